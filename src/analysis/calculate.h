@@ -1,0 +1,42 @@
+// The calculate command: reads the worksheet's data, runs the repeated-measures analysis of
+// variance and writes the results report to a file the user names. The window binds it to
+// the 計算 button and supplies the two services below.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace rmanova {
+
+class Worksheet;
+
+struct CalculateServices {
+    /// Asks the user for the report file, with `title` (UTF-8) as the dialog's caption and no
+    /// proposed name. Returns the chosen path, or nullopt when the user cancelled.
+    std::function<std::optional<std::string>(std::string_view title)> askOutputFile;
+    /// Moves the keyboard focus to the exit button.
+    std::function<void()> focusExitButton;
+};
+
+struct CalculateOutcome {
+    enum class Status {
+        Written,    ///< the report was written and the focus moved to the exit button
+        NotANumber, ///< a data cell is not a number; nothing was asked or written
+        Cancelled,  ///< the user dismissed the file dialog; nothing was written
+    };
+    Status status = Status::Written;
+    /// With NotANumber, the message to show, as Shift-JIS bytes (it quotes the cell):
+    ///   Error ===>  Cells[1,3] = abc
+    std::string message;
+};
+
+/// Runs the calculate command on `sheet`, reading numbers with `decimalSeparator`.
+/// Throws ArithmeticError (analysis/anova.h) when the analysis divides by zero, meets 0/0 or
+/// overflows, and FileError (text/text_file.h) when the report cannot be written; in both
+/// cases the report file holds what was written before the failure and is closed.
+CalculateOutcome calculate(const Worksheet &sheet, char decimalSeparator,
+                           const CalculateServices &services);
+
+} // namespace rmanova

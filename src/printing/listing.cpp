@@ -1,0 +1,1 @@
+// (the listing's lines and page layout arrive here)

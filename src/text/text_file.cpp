@@ -1,0 +1,114 @@
+#include "text/text_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace rmanova {
+namespace {
+
+constexpr std::size_t kBufferBytes = 1 << 16;
+constexpr std::string_view kLineEnd = "\r\n";
+
+} // namespace
+
+FileError::FileError(const std::string &what, int osError)
+    : std::runtime_error(what), osError_(osError) {}
+
+void throwFileError(std::string_view path, std::string_view action, int osError) {
+    std::string message = "ファイル \"";
+    message.append(path);
+    message.append("\" ");
+    message.append(action);
+    message.append(": ");
+    message.append(std::strerror(osError));
+    throw FileError(message, osError);
+}
+
+TextFileWriter::TextFileWriter(std::string path, Mode mode) : path_(std::move(path)) {
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == Mode::CreateNew ? O_EXCL : O_TRUNC);
+    do {
+        fd_ = ::open(path_.c_str(), flags, 0666);
+    } while (fd_ < 0 && errno == EINTR);
+    if (fd_ < 0) {
+        throwFileError(path_, "を作成できません", errno);
+    }
+    buffer_.reserve(kBufferBytes);
+}
+
+TextFileWriter::~TextFileWriter() {
+    if (fd_ >= 0) {
+        try {
+            flush();
+        } catch (const FileError &) {
+            // The owner is already unwinding from a failure or chose not to close();
+            // the file is released all the same.
+        }
+        ::close(fd_);
+    }
+}
+
+void TextFileWriter::write(std::string_view bytes) {
+    if (fd_ < 0) {
+        throwFileError(path_, "に書き込めません", EBADF);
+    }
+    if (buffer_.size() + bytes.size() > kBufferBytes) {
+        flush();
+    }
+    if (bytes.size() >= kBufferBytes) {
+        buffer_.assign(bytes);
+        flush();
+    } else {
+        buffer_.append(bytes);
+    }
+}
+
+void TextFileWriter::writeLine(std::string_view bytes) {
+    write(bytes);
+    write(kLineEnd);
+}
+
+void TextFileWriter::flush() {
+    std::size_t done = 0;
+    while (done < buffer_.size()) {
+        const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            const int error = errno;
+            buffer_.clear();
+            throwFileError(path_, "に書き込めません", error);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    buffer_.clear();
+}
+
+void TextFileWriter::sync() {
+    flush();
+    if (::fsync(fd_) != 0) {
+        throwFileError(path_, "に書き込めません", errno);
+    }
+}
+
+void TextFileWriter::close() {
+    if (fd_ < 0) {
+        return;
+    }
+    const int fd = fd_;
+    try {
+        flush();
+    } catch (...) {
+        fd_ = -1;
+        ::close(fd);
+        throw;
+    }
+    fd_ = -1;
+    if (::close(fd) != 0 && errno != EINTR) {
+        throwFileError(path_, "を閉じられません", errno);
+    }
+}
+
+} // namespace rmanova

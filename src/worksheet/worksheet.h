@@ -1,0 +1,70 @@
+// The worksheet: the one document of rmanova, a table of Shift-JIS cell texts.
+//
+//   row 0            header row: (0,0) empty, (c,0) the caption of condition c ("条件 c")
+//   row 1            label row:  (0,1) "ラベル", (c,1) the label the user gave condition c
+//   rows 2..Rows-1   data rows:  (0,r) the subject caption ("r-1番目"), (c,r) the measurement
+//                    of subject r-1 under condition c, exactly as typed
+//
+// Column 0 and row 0 are captions; the current cell is never in them. k = ColCount - 1
+// conditions, n = RowCount - 2 subjects.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace rmanova {
+
+/// The current cell as a rectangle; range selection is off, so Left == Right, Top == Bottom.
+struct GridRect {
+    std::int32_t Left = 1;
+    std::int32_t Top = 1;
+    std::int32_t Right = 1;
+    std::int32_t Bottom = 1;
+    friend bool operator==(const GridRect &, const GridRect &) = default;
+};
+
+class Worksheet {
+public:
+    /// A worksheet of 2 columns and 2 rows, all cells empty, current cell (1,1).
+    /// Initialise() gives it the start-up content.
+    Worksheet();
+
+    /// The start-up content: one condition "条件 １" labelled "ラベル１", one empty subject
+    /// "1番目", current cell (1,1).
+    void Initialise();
+
+    std::int32_t ColCount() const { return colCount_; }
+    std::int32_t RowCount() const { return rowCount_; }
+    /// Growing adds empty columns at the right (rows at the bottom); shrinking drops the
+    /// highest ones and moves the current cell into the new last column (row) when it lay in
+    /// the dropped part. Counts below 2 are refused with std::invalid_argument.
+    void setColCount(std::int32_t count);
+    void setRowCount(std::int32_t count);
+
+    /// The text of cell (col, row), addressed column first; never-set cells read as "".
+    /// Indexes outside the counts throw std::out_of_range.
+    const std::string &Cells(std::int32_t col, std::int32_t row) const;
+    void setCell(std::int32_t col, std::int32_t row, std::string text);
+    /// Direct access for commands that move whole rows or columns.
+    std::string &cell(std::int32_t col, std::int32_t row);
+
+    const GridRect &Selection() const { return selection_; }
+    /// Makes (col, row) the current cell; a cell in row 0 or column 0, or outside the
+    /// worksheet, is refused with std::out_of_range.
+    void setSelection(std::int32_t col, std::int32_t row);
+
+    /// k and n.
+    std::int32_t conditionCount() const { return colCount_ - 1; }
+    std::int32_t subjectCount() const { return rowCount_ - 2; }
+
+private:
+    std::size_t index(std::int32_t col, std::int32_t row) const;
+
+    std::int32_t colCount_ = 2;
+    std::int32_t rowCount_ = 2;
+    std::vector<std::string> cells_; // row by row: cells_[row * colCount_ + col]
+    GridRect selection_;
+};
+
+} // namespace rmanova

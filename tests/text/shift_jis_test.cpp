@@ -1,0 +1,88 @@
+#include "text/shift_jis.h"
+
+#include <gtest/gtest.h>
+
+namespace rmanova {
+namespace {
+
+struct EncodeCase {
+    const char *name;
+    std::string_view utf8;
+    std::string_view shiftJis;
+};
+
+TEST(ShiftJis, EncodesJapaneseAndTheMicrosoftVariants) {
+    const EncodeCase cases[] = {
+        {"ascii", "A 1.5", "A 1.5"},
+        {"katakana", "ラベル", "\x83\x89\x83\x78\x83\x8B"},
+        {"ideographic space", "\u3000", "\x81\x40"},
+        {"full-width F", "Ｆ", "\x82\x65"},
+        {"wave dash", "\u301C", "\x81\x60"},
+        {"full-width tilde", "\uFF5E", "\x81\x60"},
+        {"double vertical line", "\u2016", "\x81\x61"},
+        {"minus sign", "\u2212", "\x81\x7C"},
+        {"cent", "\u00A2", "\x81\x91"},
+        {"pound", "\u00A3", "\x81\x92"},
+        {"not sign", "\u00AC", "\x81\xCA"},
+        {"half-width katakana", "ｱ", "\xB1"},
+        {"NEC special", "①", "\x87\x40"},
+        {"empty", "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto encoded = utf8ToShiftJis(c.utf8);
+        ASSERT_TRUE(encoded.ok());
+        EXPECT_EQ(encoded.bytes, c.shiftJis);
+    }
+}
+
+TEST(ShiftJis, ReportsTheFirstCharacterWithNoShiftJisForm) {
+    const struct {
+        const char *name;
+        std::string_view utf8;
+        char32_t unencodable;
+    } cases[] = {
+        {"emoji", "ab\U0001F600cd", U'\U0001F600'},
+        {"hangul after kana", "ア한", U'한'},
+        {"euro sign", "\u20AC", U'\u20AC'},
+        {"malformed utf-8", "a\xFF", U'\uFFFD'},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto encoded = utf8ToShiftJis(c.utf8);
+        ASSERT_FALSE(encoded.ok());
+        EXPECT_EQ(*encoded.unencodable, c.unencodable);
+    }
+}
+
+TEST(ShiftJis, DecodesValidTextAndMarksInvalidBytes) {
+    EXPECT_EQ(shiftJisToUtf8("\x83\x89\x83\x78\x83\x8B\x82\x50"), "ラベル１");
+    EXPECT_EQ(shiftJisToUtf8("\x81\x60"), "\uFF5E");
+    EXPECT_EQ(shiftJisToUtf8("a\xFF" "b"), "a\uFFFDb");
+    EXPECT_EQ(shiftJisToUtf8("x\x83"), "x\uFFFD"); // lead byte cut off at the end
+    EXPECT_EQ(shiftJisToUtf8(std::string_view("\0z", 2)), std::string("\0z", 2));
+}
+
+TEST(ShiftJis, EveryValidDoubleByteCodeRoundTrips) {
+    int checked = 0;
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            const char bytes[] = {static_cast<char>(lead), static_cast<char>(trail)};
+            const std::string_view sjis(bytes, 2);
+            const std::string utf8 = shiftJisToUtf8(sjis);
+            if (utf8.find("\uFFFD") != std::string::npos) {
+                continue; // not a character of code page 932
+            }
+            const auto back = utf8ToShiftJis(utf8);
+            ASSERT_TRUE(back.ok()) << std::hex << lead << ' ' << trail;
+            // Code page 932 has a few duplicate codes (NEC and IBM extensions); they decode to
+            // one character that encodes to its preferred code, which decodes the same.
+            EXPECT_EQ(shiftJisToUtf8(back.bytes), utf8);
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 7000);
+}
+
+} // namespace
+} // namespace rmanova

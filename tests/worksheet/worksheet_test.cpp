@@ -1,0 +1,66 @@
+#include "worksheet/captions.h"
+#include "worksheet/worksheet.h"
+
+#include <gtest/gtest.h>
+
+namespace rmanova {
+namespace {
+
+TEST(Worksheet, StartsWithOneConditionOneEmptySubjectAndTheLabelCurrent) {
+    Worksheet sheet;
+    sheet.Initialise();
+    EXPECT_EQ(sheet.ColCount(), 2);
+    EXPECT_EQ(sheet.RowCount(), 3);
+    EXPECT_EQ(sheet.conditionCount(), 1);
+    EXPECT_EQ(sheet.subjectCount(), 1);
+    EXPECT_EQ(sheet.Cells(0, 0), "");
+    EXPECT_EQ(sheet.Cells(0, 1), "\x83\x89\x83\x78\x83\x8B");         // ラベル
+    EXPECT_EQ(sheet.Cells(0, 2), "1\x94\xD4\x96\xDA");                 // 1番目
+    EXPECT_EQ(sheet.Cells(1, 0), "\x8F\xF0\x8C\x8F\x20\x82\x50");      // 条件 １
+    EXPECT_EQ(sheet.Cells(1, 1), "\x83\x89\x83\x78\x83\x8B\x82\x50");  // ラベル１
+    EXPECT_EQ(sheet.Cells(1, 2), "");
+    EXPECT_EQ(sheet.Selection(), (GridRect{1, 1, 1, 1}));
+}
+
+TEST(Worksheet, CaptionsUseAsciiDigits) {
+    EXPECT_EQ(conditionCaption(12), "\x8F\xF0\x8C\x8F\x20" "12");
+    EXPECT_EQ(subjectCaption(2), "1\x94\xD4\x96\xDA");
+    EXPECT_EQ(subjectCaption(12), "11\x94\xD4\x96\xDA");
+}
+
+TEST(Worksheet, ShrinkingMovesTheCurrentCellIntoTheWorksheet) {
+    Worksheet sheet;
+    sheet.Initialise();
+    sheet.setColCount(4);
+    sheet.setRowCount(5);
+    sheet.setCell(2, 2, "kept");
+    sheet.setCell(3, 4, "dropped");
+    sheet.setSelection(3, 4);
+    sheet.setRowCount(3);
+    EXPECT_EQ(sheet.Selection(), (GridRect{3, 2, 3, 2}));
+    sheet.setColCount(3);
+    EXPECT_EQ(sheet.Selection(), (GridRect{2, 2, 2, 2}));
+    EXPECT_EQ(sheet.Cells(2, 2), "kept");
+    sheet.setColCount(4);
+    sheet.setRowCount(5);
+    EXPECT_EQ(sheet.Cells(3, 4), "") << "grown cells start empty";
+    EXPECT_EQ(sheet.Cells(2, 2), "kept");
+    EXPECT_EQ(sheet.Selection(), (GridRect{2, 2, 2, 2})) << "growing leaves the current cell";
+}
+
+TEST(Worksheet, RefusesCellsOutsideItAndCountsBelowTwo) {
+    Worksheet sheet;
+    sheet.Initialise();
+    EXPECT_THROW(sheet.Cells(2, 0), std::out_of_range);
+    EXPECT_THROW(sheet.Cells(0, 3), std::out_of_range);
+    EXPECT_THROW(sheet.Cells(-1, 0), std::out_of_range);
+    EXPECT_THROW(sheet.setSelection(0, 1), std::out_of_range);
+    EXPECT_THROW(sheet.setSelection(1, 0), std::out_of_range);
+    EXPECT_THROW(sheet.setColCount(1), std::invalid_argument);
+    EXPECT_THROW(sheet.setRowCount(-5), std::invalid_argument);
+    EXPECT_EQ(sheet.ColCount(), 2);
+    EXPECT_EQ(sheet.RowCount(), 3);
+}
+
+} // namespace
+} // namespace rmanova
