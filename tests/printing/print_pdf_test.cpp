@@ -1,0 +1,117 @@
+#include "printing/listing.h"
+#include "printing/print_on_device.h"
+
+#include "gui_app.h"
+#include "pdf_text.h"
+#include "text/shift_jis.h"
+#include "worksheet/sheet_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include <filesystem>
+
+namespace rmanova {
+namespace {
+
+using testing::makeSheet;
+using testing::normalisedText;
+using testing::pdfLines;
+using Lines = std::vector<std::string>;
+
+std::string sj(const std::string &utf8) { return utf8ToShiftJis(utf8).bytes; }
+
+class PrintToPdf : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::ensureGuiApplication();
+        ASSERT_TRUE(dir_.isValid());
+    }
+
+    // Prints `sheet` as a PDF file and returns its path.
+    std::string print(const Worksheet &sheet) {
+        const QString path = dir_.filePath("listing.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        printListingOn(sheet, printer);
+        return path.toStdString();
+    }
+
+    // The listing's text lines as pdftotext should give them back.
+    static Lines expectedLines(const Worksheet &sheet) {
+        Lines lines;
+        for (const auto &line : listingLines(sheet)) {
+            if (!line.empty()) {
+                lines.push_back(normalisedText(shiftJisToUtf8(line)));
+            }
+        }
+        return lines;
+    }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(PrintToPdf, PrintsEveryLineInOrderJapaneseIncluded) {
+    const auto sheet = makeSheet({sj("反応時間（秒）～"), sj("ｶﾀｶﾅ￡￠￢")},
+                                 {{"12", "15"}, {"9.5", " "}, {sj("１２"), "-3"}});
+    const auto path = print(sheet);
+    EXPECT_EQ(pdfLines(path), expectedLines(sheet));
+    EXPECT_EQ(pdfLines(path),
+              (Lines{"Data =", "第1条件 ==> 反応時間（秒）〜", "2 12", "3 9.5", "4 １２",
+                     "第2条件 ==> ｶﾀｶﾅ£¢¬", "2 15", "3", "4 -3"}));
+}
+
+TEST_F(PrintToPdf, UsesAMinchoFace) {
+    const auto fonts = testing::runCommand("pdffonts '" + print(makeSheet({"A"}, {{"1"}})) + "'");
+    EXPECT_NE(fonts.find("Mincho"), std::string::npos) << fonts;
+}
+
+TEST_F(PrintToPdf, ALongListingContinuesOnFurtherPages) {
+    std::vector<std::vector<std::string>> data;
+    for (int i = 1; i <= 150; ++i) {
+        data.push_back({std::to_string(i), std::to_string(-i)});
+    }
+    const auto sheet = makeSheet({"A", "B"}, data);
+    const auto path = print(sheet);
+    EXPECT_EQ(pdfLines(path), expectedLines(sheet));
+    const auto info = testing::runCommand("pdfinfo '" + path + "'");
+    EXPECT_EQ(info.find("Pages:           1\n"), std::string::npos) << info;
+
+    // On every page the row numbers end, and the values start, at the same place.
+    std::size_t valueLines = 0;
+    const auto lines = testing::pdfWordLines(path);
+    for (const auto &words : lines) {
+        if (words.size() == 2 && words[0].text != "Data") {
+            ++valueLines;
+            EXPECT_NEAR(words[0].xMax, lines[2][0].xMax, 0.5) << words[0].text;
+            EXPECT_NEAR(words[1].xMin, lines[2][1].xMin, 0.5) << words[1].text;
+        }
+    }
+    EXPECT_EQ(valueLines, 300u);
+}
+
+TEST_F(PrintToPdf, BytesThatAreNotShiftJisPrintAsReplacementMarks) {
+    const auto sheet = makeSheet({"A"}, {{"\x82\x20\xFF"}, {"7"}});
+    EXPECT_EQ(pdfLines(print(sheet)),
+              (Lines{"Data =", "第1条件 ==> A", "2 \uFFFD \uFFFD", "3 7"}));
+}
+
+TEST_F(PrintToPdf, AnOutputThatCannotBeOpenedEndsWithItsName) {
+    const std::string path = dir_.filePath("missing/listing.pdf").toStdString();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(path));
+    try {
+        printListingOn(makeSheet({"A"}, {{"1"}}), printer);
+        FAIL() << "no error";
+    } catch (const std::runtime_error &e) {
+        EXPECT_STREQ(e.what(), ("ファイル \"" + path + "\" で印刷を開始できません").c_str());
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+} // namespace
+} // namespace rmanova
