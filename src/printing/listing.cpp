@@ -7,8 +7,8 @@ namespace rmanova {
 namespace {
 
 constexpr const char *kDataHeading = "Data =";
-constexpr const char *kConditionPrefix = "\x91\xE6";                   // 第
-constexpr const char *kConditionSuffix = "\x8F\xF0\x8C\x8F ==> ";      // 条件 ==>
+constexpr const char *kConditionPrefix = "\x91\xE6";              // 第
+constexpr const char *kConditionSuffix = "\x8F\xF0\x8C\x8F ==> "; // 条件 ==>
 constexpr int kRowFieldWidth = 5;
 constexpr const char *kRowSeparator = "   ";
 

@@ -25,8 +25,8 @@ PageLayout layOutPages(const std::vector<std::string> &lines, const DeviceMetric
     // long long throughout: the sums below cannot overflow for any int metrics.
     const long long height = std::max(device.textHeight, 0);
     const long long width = std::max(device.printableWidth, 0);
-    const long long pageBottom = static_cast<long long>(std::max(device.printableHeight, 0)) -
-                                 2 * height;
+    const long long pageBottom =
+        static_cast<long long>(std::max(device.printableHeight, 0)) - 2 * height;
 
     PageLayout layout;
     int page = 0;

@@ -34,10 +34,11 @@ std::string targetName(const QPrinter &printer) {
 // device units, rounded (67 at 300 dpi). No kerning, so a line is as wide as its characters.
 QFont printerFont(const QPrinter &printer) {
     QFont font;
-    font.setFamilies({QString::fromUtf8(kPrinterFontFamily), QString::fromUtf8(kFallbackFontFamily)});
+    font.setFamilies(
+        {QString::fromUtf8(kPrinterFontFamily), QString::fromUtf8(kFallbackFontFamily)});
     font.setStyleHint(QFont::Serif);
-    font.setPixelSize(static_cast<int>(
-        std::lround(kPrinterFontPoints * printer.logicalDpiY() / kPointsPerInch)));
+    font.setPixelSize(
+        static_cast<int>(std::lround(kPrinterFontPoints * printer.logicalDpiY() / kPointsPerInch)));
     font.setKerning(false);
     return font;
 }
@@ -46,7 +47,8 @@ QFont printerFont(const QPrinter &printer) {
 // few distinct characters.
 class CharWidthCache {
 public:
-    explicit CharWidthCache(const QFontMetricsF &metrics) : metrics_(metrics), widths_(0x10000, -1) {}
+    explicit CharWidthCache(const QFontMetricsF &metrics)
+        : metrics_(metrics), widths_(0x10000, -1) {}
 
     int operator()(std::string_view sjisChar) {
         unsigned code = static_cast<unsigned char>(sjisChar[0]);

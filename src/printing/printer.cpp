@@ -31,8 +31,8 @@ void submitJob(const QString &queue, const QString &documentPath) {
     const QByteArray name = queue.toLocal8Bit();
     const QByteArray path = QFile::encodeName(documentPath);
     if (cupsPrintFile(name.constData(), path.constData(), kJobTitle, 0, nullptr) == 0) {
-        throw std::runtime_error("プリンタ \"" + utf8(queue) + "\" に印刷データを送れません: " +
-                                 cupsLastErrorString());
+        throw std::runtime_error("プリンタ \"" + utf8(queue) +
+                                 "\" に印刷データを送れません: " + cupsLastErrorString());
     }
 }
 

@@ -27,9 +27,9 @@ Lines toUtf8(const Lines &lines) {
 
 TEST(Listing, LinesFollowTheConditionsAndRowsOfTheGrid) {
     const auto sheet = makeSheet({"A", "B"}, {{"12", "15"}, {"9.5", "11"}});
-    EXPECT_EQ(listingLines(sheet), (Lines{"", "", "Data =", sj("第1条件 ==> A"), "    2   12",
-                                          "    3   9.5", sj("第2条件 ==> B"), "    2   15",
-                                          "    3   11"}));
+    EXPECT_EQ(listingLines(sheet),
+              (Lines{"", "", "Data =", sj("第1条件 ==> A"), "    2   12", "    3   9.5",
+                     sj("第2条件 ==> B"), "    2   15", "    3   11"}));
 }
 
 TEST(Listing, CellsPrintAsHeldIncludingBlanksAndBytesThatAreNotShiftJis) {
@@ -89,9 +89,9 @@ TEST(PageLayout, PlacesTheListingOfAWorksheet) {
          {"A"},
          {{"1"}, {"2"}, {"3"}, {"4"}, {"5"}, {"6"}, {"7"}, {"8"}, {"9"}, {"10"}},
          roomy,
-         {"0 20 Data =", "0 32 第1条件 ==> A", "0 44     2   1", "0 56     3   2",
-          "0 68     4   3", "0 80     5   4", "0 92     6   5", "0 104     7   6",
-          "0 116     8   7", "0 128     9   8", "0 140    10   9", "0 152    11   10"},
+         {"0 20 Data =", "0 32 第1条件 ==> A", "0 44     2   1", "0 56     3   2", "0 68     4   3",
+          "0 80     5   4", "0 92     6   5", "0 104     7   6", "0 116     8   7",
+          "0 128     9   8", "0 140    10   9", "0 152    11   10"},
          1},
         // "第1条件 ==> " is 12 bytes; a cut after 15 bytes would split the second あ.
         {"a long label wraps before the character that does not fit",
@@ -111,15 +111,13 @@ TEST(PageLayout, PlacesTheListingOfAWorksheet) {
          {"A"},
          {{"1"}, {"2"}, {"3"}},
          {10, 1000, 64},
-         {"0 20 Data =", "0 32 第1条件 ==> A", "0 44     2   1", "1 0     3   2",
-          "1 12     4   3"},
+         {"0 20 Data =", "0 32 第1条件 ==> A", "0 44     2   1", "1 0     3   2", "1 12     4   3"},
          2},
         {"one unit further down the next line starts a new page",
          {"A"},
          {{"1"}, {"2"}, {"3"}},
          {10, 1000, 63},
-         {"0 20 Data =", "0 32 第1条件 ==> A", "1 0     2   1", "1 12     3   2",
-          "1 24     4   3"},
+         {"0 20 Data =", "0 32 第1条件 ==> A", "1 0     2   1", "1 12     3   2", "1 24     4   3"},
          2},
         // The last line moves the position past the page end: no empty page follows.
         {"no empty page after the last line",
@@ -167,10 +165,7 @@ TEST(PageLayout, AlwaysMakesProgressAndNeverSplitsACharacter) {
          {"ab", "", "c"},
          {-5, -1, 0},
          {"0 0 a", "1 0 b", "2 0 c"}},
-        {"zero metrics: empty lines do not advance",
-         {"", "", "a"},
-         {0, 0, 0},
-         {"0 0 a"}},
+        {"zero metrics: empty lines do not advance", {"", "", "a"}, {0, 0, 0}, {"0 0 a"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,12 +180,12 @@ TEST(PageLayout, NegativeCharacterWidthsCountAsZero) {
 }
 
 TEST(ShiftJisCharLength, PairsALeadByteOnlyWithAValidTrailByte) {
-    EXPECT_EQ(shiftJisCharLength("\x82\xA0", 0), 2u);  // あ
-    EXPECT_EQ(shiftJisCharLength("\xE0\x40", 0), 2u);  // lead from the upper range
-    EXPECT_EQ(shiftJisCharLength("\x82\x7F", 0), 1u);  // 0x7F is never a trail byte
-    EXPECT_EQ(shiftJisCharLength("\x82\x20", 0), 1u);  // a space is not a trail byte
-    EXPECT_EQ(shiftJisCharLength("\x82", 0), 1u);      // cut off at the end
-    EXPECT_EQ(shiftJisCharLength("\xB1\x82", 0), 1u);  // half-width katakana
+    EXPECT_EQ(shiftJisCharLength("\x82\xA0", 0), 2u); // あ
+    EXPECT_EQ(shiftJisCharLength("\xE0\x40", 0), 2u); // lead from the upper range
+    EXPECT_EQ(shiftJisCharLength("\x82\x7F", 0), 1u); // 0x7F is never a trail byte
+    EXPECT_EQ(shiftJisCharLength("\x82\x20", 0), 1u); // a space is not a trail byte
+    EXPECT_EQ(shiftJisCharLength("\x82", 0), 1u);     // cut off at the end
+    EXPECT_EQ(shiftJisCharLength("\xB1\x82", 0), 1u); // half-width katakana
     EXPECT_EQ(shiftJisCharLength("a\x82\xA0", 1), 2u);
 }
 

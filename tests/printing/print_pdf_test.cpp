@@ -59,9 +59,8 @@ TEST_F(PrintToPdf, PrintsEveryLineInOrderJapaneseIncluded) {
                                  {{"12", "15"}, {"9.5", " "}, {sj("１２"), "-3"}});
     const auto path = print(sheet);
     EXPECT_EQ(pdfLines(path), expectedLines(sheet));
-    EXPECT_EQ(pdfLines(path),
-              (Lines{"Data =", "第1条件 ==> 反応時間（秒）〜", "2 12", "3 9.5", "4 １２",
-                     "第2条件 ==> ｶﾀｶﾅ£¢¬", "2 15", "3", "4 -3"}));
+    EXPECT_EQ(pdfLines(path), (Lines{"Data =", "第1条件 ==> 反応時間（秒）〜", "2 12", "3 9.5",
+                                     "4 １２", "第2条件 ==> ｶﾀｶﾅ£¢¬", "2 15", "3", "4 -3"}));
 }
 
 TEST_F(PrintToPdf, UsesAMinchoFace) {
@@ -95,8 +94,7 @@ TEST_F(PrintToPdf, ALongListingContinuesOnFurtherPages) {
 
 TEST_F(PrintToPdf, BytesThatAreNotShiftJisPrintAsReplacementMarks) {
     const auto sheet = makeSheet({"A"}, {{"\x82\x20\xFF"}, {"7"}});
-    EXPECT_EQ(pdfLines(print(sheet)),
-              (Lines{"Data =", "第1条件 ==> A", "2 \uFFFD \uFFFD", "3 7"}));
+    EXPECT_EQ(pdfLines(print(sheet)), (Lines{"Data =", "第1条件 ==> A", "2 \uFFFD \uFFFD", "3 7"}));
 }
 
 TEST_F(PrintToPdf, AnOutputThatCannotBeOpenedEndsWithItsName) {
