@@ -28,7 +28,7 @@ std::string utf8(const QString &text) { return text.toUtf8().toStdString(); }
 // Hands the finished document to the queue in one request: the job is created and its file
 // sent, or the scheduler cancels it again.
 void submitJob(const QString &queue, const QString &documentPath) {
-    const QByteArray name = queue.toLocal8Bit();
+    const QByteArray name = queue.section(u'/', 0, 0).toLocal8Bit(); // without "/instance"
     const QByteArray path = QFile::encodeName(documentPath);
     if (cupsPrintFile(name.constData(), path.constData(), kJobTitle, 0, nullptr) == 0) {
         throw std::runtime_error("プリンタ \"" + utf8(queue) +

@@ -31,9 +31,10 @@ protected:
     }
 
     // Prints `sheet` as a PDF file and returns its path.
-    std::string print(const Worksheet &sheet) {
+    std::string print(const Worksheet &sheet, int dotsPerInch = 1200) {
         const QString path = dir_.filePath("listing.pdf");
         QPrinter printer(QPrinter::HighResolution);
+        printer.setResolution(dotsPerInch);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
         printListingOn(sheet, printer);
@@ -66,6 +67,18 @@ TEST_F(PrintToPdf, PrintsEveryLineInOrderJapaneseIncluded) {
 TEST_F(PrintToPdf, UsesAMinchoFace) {
     const auto fonts = testing::runCommand("pdffonts '" + print(makeSheet({"A"}, {{"1"}})) + "'");
     EXPECT_NE(fonts.find("Mincho"), std::string::npos) << fonts;
+}
+
+TEST_F(PrintToPdf, TheFontIsSixteenPointsAtAnyResolution) {
+    // A half-width character of the Mincho face is half an em wide: 8 points at 16 points.
+    // At 300 dpi the character height rounds to 67 dots, 16.08 points.
+    for (const int dpi : {300, 600, 1200}) {
+        SCOPED_TRACE(dpi);
+        const auto lines = testing::pdfWordLines(print(makeSheet({"A"}, {{"1"}}), dpi));
+        ASSERT_FALSE(lines.empty());
+        ASSERT_EQ(lines[0][0].text, "Data");
+        EXPECT_NEAR(lines[0][0].xMax - lines[0][0].xMin, 4 * 8.0, 0.5);
+    }
 }
 
 TEST_F(PrintToPdf, ALongListingContinuesOnFurtherPages) {
