@@ -19,18 +19,22 @@ std::string kindText(ArithmeticError::Kind kind) {
 
 // Every operand is finite (the reader refuses values beyond the range and every step below
 // is checked), so an infinite result is an overflow and 0 / 0 the only invalid operation.
-long double checked(long double result, const char *step) {
-    if (std::isinf(result)) {
-        throw ArithmeticError(ArithmeticError::Kind::Overflow, step);
+[[noreturn, gnu::noinline]] void fail(ArithmeticError::Kind kind, const char *step) {
+    throw ArithmeticError(kind, step);
+}
+
+inline long double checked(long double result, const char *step) {
+    if (std::isinf(result)) [[unlikely]] {
+        fail(ArithmeticError::Kind::Overflow, step);
     }
     return result;
 }
 
 long double divide(long double a, long double b, const char *step) {
-    if (b == 0) {
-        throw ArithmeticError(a == 0 ? ArithmeticError::Kind::InvalidOperation
-                                     : ArithmeticError::Kind::DivisionByZero,
-                              step);
+    if (b == 0) [[unlikely]] {
+        fail(a == 0 ? ArithmeticError::Kind::InvalidOperation
+                    : ArithmeticError::Kind::DivisionByZero,
+             step);
     }
     return checked(a / b, step);
 }

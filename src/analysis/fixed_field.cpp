@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace rmanova {
 namespace {
@@ -15,18 +16,39 @@ constexpr std::uint64_t kCarryLimit = 1000000000000000000ULL; // 10^18
 constexpr long double kExponentFormFrom = 0x1p120L; // 2^120, about 1.33e36
 constexpr int kLog2Of10Times65536 = 19728;          // floor(log10(2) * 65536)
 
+// Rounds 0 <= v < 2^63 to the nearest integer, ties to even: past 2^63 the extended format
+// has no fraction bits, so the addition itself rounds (in the default rounding mode), exactly
+// as nearbyint would, without its save and restore of the floating-point environment.
+std::uint64_t roundToInteger(long double v) {
+    constexpr long double kNoFraction = 0x1p63L;
+    const long double rounded = (v + kNoFraction) - kNoFraction;
+    return static_cast<std::uint64_t>(rounded);
+}
+
 // The decimal digits of |x| as steps 2 and 3 make them.
 struct Digits {
-    char text[kDigits + 2]; // the 18 digits, with room for a leading 1 in front
+    char text[kDigits + 1]; // the 18 digits, after a leading 1 when there is one
     int length = 0;         // digits in text, the leading 1 included
     bool leadingOne = false;
     int exponent = 0;       // e: the decimal exponent of the first of the 18 digits
 };
 
+constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233"
+                          "34353637383940414243444546474849505152535455565758596061626364656667"
+                          "6869707172737475767778798081828384858687888990919293949596979899";
+
+// floor(log2 a) for a normal positive a, read from the exponent field of the x87 format
+// (bytes 8 and 9 on x86, below the sign bit) rather than through libm's ilogb.
+int binaryExponent(long double a) {
+    unsigned char bytes[sizeof a];
+    std::memcpy(bytes, &a, sizeof a);
+    return ((bytes[9] & 0x7F) << 8 | bytes[8]) - 16383;
+}
+
 Digits digitString(long double a) {
     Digits d;
     while (a >= 10) {
-        const int b = std::ilogb(a);
+        const int b = binaryExponent(a);
         const int s = static_cast<int>((static_cast<long>(b) * kLog2Of10Times65536) >> 16);
         if (s == 0) {
             break;
@@ -34,15 +56,17 @@ Digits digitString(long double a) {
         d.exponent += s;
         a /= powerOfTen(s);
     }
-    auto n = static_cast<std::uint64_t>(std::nearbyint(a * kScale)); // ties to even
+    std::uint64_t n = roundToInteger(a * kScale);
     if (n >= kCarryLimit) {
         d.leadingOne = true;
         n -= kCarryLimit;
     }
     char *p = d.text + (d.leadingOne ? 1 : 0);
-    for (int i = kDigits - 1; i >= 0; --i) {
-        p[i] = static_cast<char>('0' + n % 10);
-        n /= 10;
+    for (int i = kDigits - 2; i >= 0; i -= 2) {
+        const auto pair = static_cast<std::size_t>(n % 100) * 2;
+        n /= 100;
+        p[i] = kPairs[pair];
+        p[i + 1] = kPairs[pair + 1];
     }
     if (d.leadingOne) {
         d.text[0] = '1';
@@ -51,29 +75,33 @@ Digits digitString(long double a) {
     return d;
 }
 
-// Keeps `wanted` digits after the optional leading 1: cuts and rounds half up on the digit
-// string, or pads with zeros. Returns the kept digits; a carry out of the first digit puts a
-// 1 in front.
-std::string roundDigits(const Digits &d, int wanted) {
+// Keeps `wanted` digits after the optional leading 1 in out: cuts and rounds half up on the
+// digit string, or pads with zeros. A carry out of the first digit puts a 1 in front. Returns
+// the number of digits; out must have room for wanted + 2.
+int roundDigits(const Digits &d, int wanted, char *out) {
     const int lead = d.leadingOne ? 1 : 0;
-    std::string kept(d.text, static_cast<std::size_t>(lead + std::min(wanted, kDigits)));
+    const int copied = lead + std::min(wanted, kDigits);
+    std::memcpy(out + 1, d.text, static_cast<std::size_t>(copied));
+    int length = copied;
     if (wanted < kDigits) {
         if (d.text[lead + wanted] >= '5') {
-            int i = static_cast<int>(kept.size()) - 1;
-            while (i >= 0 && kept[static_cast<std::size_t>(i)] == '9') {
-                kept[static_cast<std::size_t>(i)] = '0';
-                --i;
+            int i = copied; // out[1 .. copied] holds the digits
+            while (i >= 1 && out[i] == '9') {
+                out[i--] = '0';
             }
-            if (i >= 0) {
-                ++kept[static_cast<std::size_t>(i)];
+            if (i >= 1) {
+                ++out[i];
             } else {
-                kept.insert(kept.begin(), '1');
+                out[0] = '1';
+                return copied + 1; // the digits start at out[0]
             }
         }
     } else {
-        kept.append(static_cast<std::size_t>(wanted - kDigits), '0');
+        std::memset(out + 1 + copied, '0', static_cast<std::size_t>(wanted - kDigits));
+        length += wanted - kDigits;
     }
-    return kept;
+    std::memmove(out, out + 1, static_cast<std::size_t>(length));
+    return length;
 }
 
 void appendAligned(std::string &out, const char *text, std::size_t length, int width) {
@@ -88,9 +116,8 @@ void appendExponentForm(std::string &out, long double a, bool negative, int widt
     const Digits d = digitString(a);
     // The first significant digit is the leading 1 when there is one.
     int exponent = d.exponent + (d.leadingOne ? 1 : 0);
-    std::string digits = roundDigits(d, d.leadingOne ? m - 1 : m);
-    if (static_cast<int>(digits.size()) > m) { // 9.99.. rounded up to 10.0..
-        digits.resize(static_cast<std::size_t>(m));
+    char digits[kDigits + 2];
+    if (roundDigits(d, d.leadingOne ? m - 1 : m, digits) > m) { // 9.99.. rounded up to 10.0..
         ++exponent;
     }
     char text[40];
@@ -99,11 +126,11 @@ void appendExponentForm(std::string &out, long double a, bool negative, int widt
     text[n++] = digits[0];
     text[n++] = '.';
     for (int i = 1; i < m; ++i) {
-        text[n++] = digits[static_cast<std::size_t>(i)];
+        text[n++] = digits[i];
     }
     text[n++] = 'E';
     text[n++] = exponent < 0 ? '-' : '+';
-    int magnitude = std::abs(exponent);
+    const int magnitude = std::abs(exponent);
     for (int div = 1000; div > 0; div /= 10) {
         text[n++] = static_cast<char>('0' + (magnitude / div) % 10);
     }
@@ -125,31 +152,29 @@ void appendFixedField(std::string &out, long double x, int width, int decimals) 
         return;
     }
     const Digits d = digitString(a);
-    const std::string digits = roundDigits(d, d.exponent + 1 + decimals);
-    const std::size_t integerDigits = digits.size() - static_cast<std::size_t>(decimals);
-
+    const int wanted = d.exponent + 1 + decimals;
     char buffer[64];
-    std::string longText; // only for widths and decimals beyond the buffer
-    const std::size_t length = (negative ? 1 : 0) + digits.size() + (decimals > 0 ? 1 : 0);
-    char *text = buffer;
-    if (length > sizeof buffer) {
-        longText.resize(length);
-        text = longText.data();
+    std::string longDigits; // only for decimals beyond the buffer
+    char *digits = buffer;
+    if (wanted + 2 > static_cast<int>(sizeof buffer)) {
+        longDigits.resize(static_cast<std::size_t>(wanted) + 2);
+        digits = longDigits.data();
     }
-    std::size_t n = 0;
+    const int length = roundDigits(d, wanted, digits);
+    const int integerDigits = length - decimals;
+
+    const int textLength = (negative ? 1 : 0) + length + (decimals > 0 ? 1 : 0);
+    if (width > textLength) {
+        out.append(static_cast<std::size_t>(width - textLength), ' ');
+    }
     if (negative) {
-        text[n++] = '-';
+        out += '-';
     }
-    for (std::size_t i = 0; i < integerDigits; ++i) {
-        text[n++] = digits[i];
-    }
+    out.append(digits, static_cast<std::size_t>(integerDigits));
     if (decimals > 0) {
-        text[n++] = '.';
-        for (std::size_t i = integerDigits; i < digits.size(); ++i) {
-            text[n++] = digits[i];
-        }
+        out += '.';
+        out.append(digits + integerDigits, static_cast<std::size_t>(decimals));
     }
-    appendAligned(out, text, n, width);
 }
 
 std::string fixedField(long double x, int width, int decimals) {

@@ -11,7 +11,7 @@ namespace rmanova {
 static_assert(sizeof(long double) == 16 && __LDBL_MANT_DIG__ == 64,
               "rmanova computes in the 80-bit x87 extended format");
 
-long double powerOfTen(int p) {
+long double largePowerOfTen(int p) {
     if (p < 0 || p > kMaxPowerOfTen) {
         throw std::out_of_range("power of ten out of the extended range: " + std::to_string(p));
     }
