@@ -19,7 +19,8 @@
 // Reading is byte-based and forgiving, so that files written by hand or by other tools load:
 //   count      bytes up to 0x20 are skipped across line ends (blank lines before a count are
 //              passed over); end of file or a Ctrl-Z byte (0x1A) there gives 0, no error.
-//              Otherwise the run of bytes above 0x20 (at most kMaxCountBytes) must be
+//              Otherwise the run of bytes above 0x20 (at most kMaxCountBytes; a longer run
+//              is refused rather than cut) must be
 //                [+-]decimal-digits            fitting in a 32-bit signed integer, or
 //                ($|x|X|0x|0X)hex-digits       1 to 8 digits, a 32-bit two's-complement value
 //              ("$FFFFFFFF" -> -1); anything else is an error. Then the rest of the line is

@@ -272,6 +272,10 @@ TEST_F(WorksheetFileTest, SaveReplacesTheFileBehindALinkAndKeepsItsPermissions) 
     putFile(real, "old");
     fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     fs::create_symlink("real.txt", link);
+    const bool root = ::geteuid() == 0;
+    if (root) { // only root may give a file away; then the replacement must keep the owner
+        ASSERT_EQ(::chown(real.c_str(), kNobody, kNobody), 0);
+    }
 
     saveWorksheet(sampleSheet(), link.string());
     EXPECT_TRUE(fs::is_symlink(link));
@@ -279,6 +283,9 @@ TEST_F(WorksheetFileTest, SaveReplacesTheFileBehindALinkAndKeepsItsPermissions) 
     EXPECT_EQ(fs::status(real).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(namesIn(dir_), (std::vector<std::string>{"link.txt", "real.txt"}));
+    struct stat info {};
+    ASSERT_EQ(::stat(real.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, root ? kNobody : ::geteuid());
 }
 
 TEST_F(WorksheetFileTest, SaveRefusesWhatItCannotWriteFaithfullyBeforeTouchingTheFile) {
@@ -322,6 +329,9 @@ TEST_F(WorksheetFileTest, LoadFailuresNameTheFileAndLeaveTheWorksheet) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
     const auto link = dir_ / "loop";
     fs::create_symlink("loop", link);
+    const auto huge = dir_ / "huge.txt"; // sparse: costs no disk, and is refused unread
+    putFile(huge, "0\r\n0\r\n");
+    fs::resize_file(huge, kMaxWorksheetFileBytes + 1);
     const struct {
         const char *name;
         fs::path path;
@@ -334,6 +344,10 @@ TEST_F(WorksheetFileTest, LoadFailuresNameTheFileAndLeaveTheWorksheet) {
          "ファイル \"" + fifo.string() + "\" を開けません: 通常のファイルではありません"},
         {"a link to itself", link, message(link, "を開けません", ELOOP)},
         {"empty name", "", message("", "を開けません", ENOENT)},
+        {"more than the capacity in bytes", huge,
+         "ファイル \"" + huge.string() +
+             "\" を読み込めません: ファイルが大きすぎます: 1073741825 バイト (上限 1073741824 "
+             "バイト)"},
     };
     const std::size_t openBefore = openFileCount();
     for (const auto &c : cases) {
