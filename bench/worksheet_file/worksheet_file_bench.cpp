@@ -4,11 +4,13 @@
 #include "worksheet/captions.h"
 #include "worksheet/worksheet.h"
 #include "worksheet_file/worksheet_file.h"
+#include "worksheet_file/worksheet_reader.h"
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <malloc.h>
@@ -80,8 +82,9 @@ Worksheet makeSheet(Shape shape) {
     for (std::int32_t r = 2; r < shape.rows; ++r) {
         sheet.setCell(0, r, subjectCaption(r));
         for (std::int32_t c = 1; c < shape.cols; ++c) {
-            sheet.setCell(c, r, std::to_string((r * 7919 + c * 104729) % 100000) + "." +
-                                    std::to_string(r % 100));
+            sheet.setCell(c, r,
+                          std::to_string((r * 7919 + c * 104729) % 100000) + "." +
+                              std::to_string(r % 100));
         }
     }
     return sheet;
@@ -90,8 +93,7 @@ Worksheet makeSheet(Shape shape) {
 // A scratch folder for the files, removed at exit.
 const fs::path &benchFolder() {
     static const struct Folder {
-        fs::path path =
-            fs::temp_directory_path() / ("rmanova-bench-" + std::to_string(::getpid()));
+        fs::path path = fs::temp_directory_path() / ("rmanova-bench-" + std::to_string(::getpid()));
         Folder() { fs::create_directories(path); }
         ~Folder() { fs::remove_all(path); }
     } folder;
@@ -100,8 +102,8 @@ const fs::path &benchFolder() {
 
 // One file per shape, written once.
 fs::path fileFor(Shape shape) {
-    const auto path = benchFolder() /
-                      (std::to_string(shape.cols) + "x" + std::to_string(shape.rows) + ".txt");
+    const auto path =
+        benchFolder() / (std::to_string(shape.cols) + "x" + std::to_string(shape.rows) + ".txt");
     if (!fs::exists(path)) {
         saveWorksheet(makeSheet(shape), path.string());
     }
@@ -145,6 +147,31 @@ void BM_Load(benchmark::State &state) {
     setCounters(state, shape, static_cast<std::int64_t>(fs::file_size(path)), peak, kept);
 }
 
+// The reading alone (bytes already in memory, no worksheet built): the part of a load that
+// does not depend on how the worksheet stores its cells.
+void BM_ReadBytes(benchmark::State &state) {
+    const Shape shape = shapeOf(state.range(0), state.range(1) != 0);
+    const auto path = fileFor(shape);
+    std::string bytes(fs::file_size(path), '\0');
+    {
+        std::FILE *f = std::fopen(path.c_str(), "rb");
+        benchmark::DoNotOptimize(std::fread(bytes.data(), 1, bytes.size(), f));
+        std::fclose(f);
+    }
+    std::int64_t peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string copy = bytes;
+        const std::int64_t before = heapNow.load();
+        heapPeak = before;
+        state.ResumeTiming();
+        const WorksheetFileContent content = readWorksheetFile(std::move(copy), path.string());
+        benchmark::DoNotOptimize(content.cell(1, 1));
+        peak = heapPeak.load() - before;
+    }
+    setCounters(state, shape, static_cast<std::int64_t>(bytes.size()), peak, -1);
+}
+
 void BM_Save(benchmark::State &state) {
     const Shape shape = shapeOf(state.range(0), state.range(1) != 0);
     const Worksheet sheet = makeSheet(shape);
@@ -161,9 +188,13 @@ void BM_Save(benchmark::State &state) {
 
 // {cells, square?}
 #define RMANOVA_SHAPES                                                                             \
-    Args({100'000, 0})->Args({1'000'000, 0})->Args({10'000'000, 0})->Args({1'000'000, 1})        \
+    Args({100'000, 0})                                                                             \
+        ->Args({1'000'000, 0})                                                                     \
+        ->Args({10'000'000, 0})                                                                    \
+        ->Args({1'000'000, 1})                                                                     \
         ->Args({10'000'000, 1})
 BENCHMARK(BM_Load)->RMANOVA_SHAPES->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadBytes)->RMANOVA_SHAPES->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Save)->RMANOVA_SHAPES->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -117,10 +117,10 @@ void replaceFile(const std::string &path, const std::function<void(TextFileWrite
     std::optional<TextFileWriter> file;
     std::optional<TemporaryFile> temporary;
     for (int attempt = 0; !file; ++attempt) {
-        const std::string name = temporaryName(folder);
+        std::string name = temporaryName(folder);
         try {
             file.emplace(name, TextFileWriter::Mode::CreateNew);
-            temporary.emplace(name);
+            temporary.emplace(std::move(name)); // ours now: removed on every path from here
         } catch (const FileError &e) {
             if (e.osError() != EEXIST || attempt + 1 == kTempNameAttempts) {
                 throwFileError(path, kCannotCreate, e.osError());

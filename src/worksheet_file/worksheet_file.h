@@ -82,6 +82,7 @@ void saveWorksheet(const Worksheet &sheet, const std::string &path);
 /// the captions; cells (0,0) and (0,1) keep their texts and the current cell stays unless the
 /// worksheet shrank past it. All or nothing: on any failure it throws (FileError or
 /// WorksheetFileError, the message naming the file and the reason) and `sheet` is unchanged.
+/// On success the whole worksheet was replaced in one step (a view of it should reset).
 void loadWorksheet(Worksheet &sheet, const std::string &path);
 
 /// loadWorksheet on the file's bytes already in memory; `path` only names the file in
