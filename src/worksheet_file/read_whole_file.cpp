@@ -1,0 +1,97 @@
+#include "worksheet_file/read_whole_file.h"
+
+#include "text/integer_field.h"
+#include "text/text_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace rmanova {
+namespace {
+
+constexpr std::string_view kCannotOpen = "を開けません";
+constexpr std::string_view kCannotRead = "を読み込めません";
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() { ::close(fd_); } // read-only: nothing to learn from close
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+[[noreturn]] void refuse(const std::string &path, std::string_view action, std::string_view reason,
+                         int osError) {
+    throw FileError("ファイル \"" + path + "\" " + std::string(action) + ": " + std::string(reason),
+                    osError);
+}
+
+[[noreturn]] void tooLarge(const std::string &path, std::size_t size, std::size_t maxBytes) {
+    refuse(path, kCannotRead,
+           "ファイルが大きすぎます: " + integerField(static_cast<std::int64_t>(size)) +
+               " バイト (上限 " + integerField(static_cast<std::int64_t>(maxBytes)) + " バイト)",
+           EFBIG);
+}
+
+} // namespace
+
+std::string readWholeFile(const std::string &path, std::size_t maxBytes) {
+    int fd;
+    do { // O_NONBLOCK: opening a pipe with no writer must not wait; it is refused below
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        throwFileError(path, kCannotOpen, errno);
+    }
+    const FileDescriptor file(fd);
+
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        throwFileError(path, kCannotRead, errno);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        throwFileError(path, kCannotOpen, EISDIR);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        refuse(path, kCannotOpen, "通常のファイルではありません", EINVAL);
+    }
+    const auto announced = static_cast<std::size_t>(info.st_size);
+    if (announced > maxBytes) {
+        tooLarge(path, announced, maxBytes);
+    }
+
+    // One read normally does it; the loop covers short reads and a file that changed size
+    // since fstat (one byte more than allowed is enough to know it is too large).
+    std::string bytes(announced + 1, '\0');
+    std::size_t done = 0;
+    for (;;) {
+        if (done == bytes.size()) {
+            if (bytes.size() > maxBytes) {
+                tooLarge(path, bytes.size(), maxBytes);
+            }
+            bytes.resize(std::min(maxBytes + 1, bytes.size() * 2));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throwFileError(path, kCannotRead, errno);
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    bytes.resize(done);
+    return bytes;
+}
+
+} // namespace rmanova

@@ -1,0 +1,161 @@
+#include "worksheet_file/replace_file.h"
+
+#include "text/text_file.h"
+
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <optional>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace rmanova {
+namespace {
+
+constexpr std::string_view kCannotCreate = "を作成できません";
+constexpr std::string_view kCannotWrite = "に書き込めません";
+constexpr std::string_view kCannotClose = "を閉じられません";
+constexpr int kTempNameAttempts = 100;
+
+// Where the new file goes and what it inherits from the file it replaces.
+struct Target {
+    std::string path; // symbolic links resolved
+    std::optional<struct stat> existing;
+};
+
+Target resolveTarget(const std::string &path) {
+    if (path.empty()) {
+        throwFileError(path, kCannotCreate, ENOENT);
+    }
+    Target target{path, std::nullopt};
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+        if (errno != ENOENT) {
+            throwFileError(path, kCannotCreate, errno);
+        }
+        return target; // a new file; a missing folder shows when the temporary file is created
+    }
+    if (S_ISLNK(info.st_mode)) {
+        std::array<char, PATH_MAX> resolved{};
+        if (::realpath(path.c_str(), resolved.data()) == nullptr ||
+            ::stat(resolved.data(), &info) != 0) {
+            throwFileError(path, kCannotCreate, errno);
+        }
+        target.path = resolved.data();
+    }
+    if (S_ISDIR(info.st_mode)) {
+        throwFileError(path, kCannotCreate, EISDIR);
+    }
+    if (!S_ISREG(info.st_mode)) { // renaming over a device or a pipe would replace the node
+        throw FileError("ファイル \"" + path + "\" " + std::string(kCannotCreate) +
+                            ": 通常のファイルではありません",
+                        EINVAL);
+    }
+    if (::access(target.path.c_str(), W_OK) != 0) { // the rename alone would not ask the file
+        throwFileError(path, kCannotWrite, errno);
+    }
+    target.existing = info;
+    return target;
+}
+
+std::string folderOf(const std::string &path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string temporaryName(const std::string &folder) {
+    static std::mt19937_64 random{std::random_device{}()};
+    constexpr std::string_view kDigits = "0123456789abcdef";
+    std::string name = folder == "/" ? "/" : folder + "/";
+    name += ".rmanova-";
+    std::uint64_t bits = random();
+    for (int i = 0; i < 12; ++i, bits >>= 4) {
+        name += kDigits[bits & 0xF];
+    }
+    name += ".tmp";
+    return name;
+}
+
+// Removes the temporary file unless the rename took it.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
+    ~TemporaryFile() {
+        if (!path_.empty()) {
+            ::unlink(path_.c_str());
+        }
+    }
+    TemporaryFile(const TemporaryFile &) = delete;
+    TemporaryFile &operator=(const TemporaryFile &) = delete;
+    const std::string &path() const { return path_; }
+    void release() { path_.clear(); }
+
+private:
+    std::string path_;
+};
+
+void syncFolder(const std::string &folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd); // the rename is done: a failure here cannot be undone or usefully reported
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+void replaceFile(const std::string &path, const std::function<void(TextFileWriter &)> &write) {
+    const Target target = resolveTarget(path);
+    const std::string folder = folderOf(target.path);
+
+    std::optional<TextFileWriter> file;
+    std::optional<TemporaryFile> temporary;
+    for (int attempt = 0; !file; ++attempt) {
+        std::string name = temporaryName(folder);
+        try {
+            file.emplace(name, TextFileWriter::Mode::CreateNew);
+            temporary.emplace(std::move(name)); // ours now: removed on every path from here
+        } catch (const FileError &e) {
+            if (e.osError() != EEXIST || attempt + 1 == kTempNameAttempts) {
+                throwFileError(path, kCannotCreate, e.osError());
+            }
+        }
+    }
+
+    try {
+        write(*file);
+        if (target.existing) {
+            const struct stat &old = *target.existing;
+            // Owner first: changing it may clear mode bits. Only the owner's own user (or
+            // root) may give the file away; otherwise it stays the saver's, as when created.
+            if (::chown(temporary->path().c_str(), old.st_uid, old.st_gid) != 0 &&
+                ::chown(temporary->path().c_str(), static_cast<uid_t>(-1), old.st_gid) != 0) {
+                // keep the saver's owner and group
+            }
+            if (::chmod(temporary->path().c_str(), old.st_mode & 0777) != 0) {
+                throwFileError(path, kCannotWrite, errno);
+            }
+        }
+        file->sync();
+    } catch (const FileError &e) { // it names the temporary file; say which file it was for
+        throwFileError(path, kCannotWrite, e.osError());
+    }
+    try {
+        file->close();
+    } catch (const FileError &e) {
+        throwFileError(path, kCannotClose, e.osError());
+    }
+    if (::rename(temporary->path().c_str(), target.path.c_str()) != 0) {
+        throwFileError(path, kCannotWrite, errno);
+    }
+    temporary->release();
+    syncFolder(folder);
+}
+
+} // namespace rmanova

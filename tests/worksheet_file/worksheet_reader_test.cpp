@@ -1,0 +1,242 @@
+// Reading worksheet files from bytes: what each file gives, and what is refused with the
+// worksheet left as it was.
+#include "worksheet_file/worksheet_file.h"
+
+#include "worksheet/captions.h"
+#include "worksheet/sheet_builder.h"
+
+#include <gtest/gtest.h>
+
+namespace rmanova {
+namespace {
+
+using testing::body;
+using testing::makeSheet;
+using Rows = std::vector<std::vector<std::string>>;
+
+constexpr std::string_view kPath = "/data/sheet.txt";
+
+Worksheet startupSheet() {
+    Worksheet sheet;
+    sheet.Initialise();
+    return sheet;
+}
+
+struct ReadCase {
+    const char *name;
+    std::string file;
+    std::int32_t cols;
+    std::int32_t rows;
+    Rows expectedBody; // label row first, then the subjects
+};
+
+TEST(WorksheetFile, ReadsTheFileFormsAndEdgeCases) {
+    const ReadCase cases[] = {
+        {"example with CR LF",
+         "1\r\n3\r\nA\r\n12\r\n9.5\r\n\r\nB\r\n15\r\n11\r\n7\r\n",
+         3,
+         5,
+         {{"A", "B"}, {"12", "15"}, {"9.5", "11"}, {"", "7"}}},
+        {"example with LF only",
+         "1\n3\nA\n12\n9.5\n\nB\n15\n11\n7\n",
+         3,
+         5,
+         {{"A", "B"}, {"12", "15"}, {"9.5", "11"}, {"", "7"}}},
+        {"CR only: the first skip runs to the end",
+         "1\r3\rA\r12\r9.5\r\rB\r15\r11\r7\r",
+         3,
+         2,
+         {{"", ""}}},
+        {"empty file: one condition, no subjects", "", 2, 2, {{""}}},
+        {"0 and 1: one condition, one subject", "0\r\n1\r\n", 2, 3, {{""}, {""}}},
+        {"no subjects", "1\r\n0\r\nA\r\nB\r\n", 3, 2, {{"A", "B"}}},
+        {"blank lines and tabs before the counts",
+         "\r\n \t\r\n1\r\n\r\n  2 \r\nA\r\nx\r\ny\r\nB\r\n",
+         3,
+         4,
+         {{"A", "B"}, {"x", ""}, {"y", ""}}},
+        {"text after a count is skipped",
+         "1 conditions less one\r\n1\tsubject\r\nA\r\n1\r\nB\r\n2\r\n",
+         3,
+         3,
+         {{"A", "B"}, {"1", "2"}}},
+        {"hexadecimal counts",
+         "0X1\r\n$2\r\nA\r\n1\r\n2\r\nB\r\n3\r\n4\r\n",
+         3,
+         4,
+         {{"A", "B"}, {"1", "3"}, {"2", "4"}}},
+        {"signed decimal counts", "+1\r\n-0\r\nA\r\nB\r\n", 3, 2, {{"A", "B"}}},
+        {"a short file leaves the rest empty",
+         "2\r\n2\r\nA\r\n1\r\n",
+         4,
+         4,
+         {{"A", "", ""}, {"1", "", ""}, {"", "", ""}}},
+        {"lines beyond the counts are ignored",
+         "0\r\n1\r\nA\r\n5\r\nextra\r\n9\r\n",
+         2,
+         3,
+         {{"A"}, {"5"}}},
+        {"last line without a line end", "0\r\n1\r\nA\r\n12", 2, 3, {{"A"}, {"12"}}},
+        {"a lone CR is dropped and does not end the line",
+         "0\r\n2\r\nA\rB\r\n1\r2\r\r\n3\r",
+         2,
+         4,
+         {{"AB"}, {"12"}, {"3"}}},
+        {"Ctrl-Z ends a cell and the rest of its line",
+         "1\r\n1\r\nA\x1Arest\r\n1\r\nB\r\n2\r\n",
+         3,
+         3,
+         {{"A", "B"}, {"1", "2"}}},
+        {"Ctrl-Z before the counts: both are 0",
+         "\x1A"
+         "5\r\n7\r\nA\r\n",
+         2,
+         2,
+         {{""}}},
+        {"Ctrl-Z after the first count: the second is 0", "1\x1A\r\nA\r\nB\r\n", 3, 2, {{"", "A"}}},
+        {"two Ctrl-Z on one line end one cell each",
+         "1\r\n0\r\nA\x1Ax\x1A"
+         "B\r\nC\r\n",
+         3,
+         2,
+         {{"A", ""}}},
+        {"cells are kept byte for byte",
+         "1\r\n1\r\n \x83\x89\x83\x78\x83\x8B\t\r\n \x81\x40"
+         "1 \r\n\x80\xA0\xFF\x01\r\n\x82\r\n",
+         3,
+         3,
+         {{" \x83\x89\x83\x78\x83\x8B\t", "\x80\xA0\xFF\x01"},
+          {" \x81\x40"
+           "1 ",
+           "\x82"}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Worksheet sheet = startupSheet();
+        loadWorksheetFromBytes(sheet, c.file, kPath);
+        EXPECT_EQ(sheet.ColCount(), c.cols);
+        EXPECT_EQ(sheet.RowCount(), c.rows);
+        EXPECT_EQ(body(sheet), c.expectedBody);
+    }
+}
+
+TEST(WorksheetFile, ReadsCountsInDecimalAndHexadecimal) {
+    const struct {
+        const char *text;
+        std::int32_t value;
+    } cases[] = {
+        {"0", 0},
+        {"7", 7},
+        {"+7", 7},
+        {"0007", 7},
+        {"-1", -1},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"$1f", 31},
+        {"x1F", 31},
+        {"X1f", 31},
+        {"0x1F", 31},
+        {"0X1f", 31},
+        {"$00000003", 3},
+        {"$7FFFFFFF", 2147483647},
+        {"$FFFFFFFF", -1},
+        {"0x80000000", -2147483647 - 1},
+        {"00000000000000000000000000000005", 5}, // 32 bytes
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        // A count is seen through ColCount when it makes a worksheet, and through the message
+        // that names it when it is refused.
+        Worksheet sheet = startupSheet();
+        try {
+            loadWorksheetFromBytes(sheet, std::string(c.text) + "\r\n0\r\n", kPath);
+            EXPECT_EQ(sheet.ColCount() - 2, c.value);
+        } catch (const WorksheetFileError &e) { // too few conditions, or too many columns
+            const std::string message = e.what();
+            EXPECT_TRUE(message.find(" " + std::to_string(c.value) + " ") != std::string::npos ||
+                        message.find(" " + std::to_string(std::int64_t{c.value} + 2) + " 列") !=
+                            std::string::npos)
+                << message;
+        }
+    }
+}
+
+TEST(WorksheetFile, RefusesBadCountsAndLeavesTheWorksheetAsItWas) {
+    const std::string prefix = "ファイル \"/data/sheet.txt\" を読み込めません: ";
+    const struct {
+        std::string file;
+        std::string reason;
+    } cases[] = {
+        {"abc\r\n1\r\n", "1 行目の \"abc\" は整数ではありません"},
+        {"1.5\r\n1\r\n", "1 行目の \"1.5\" は整数ではありません"},
+        {"12abc 3\r\n1\r\n", "1 行目の \"12abc\" は整数ではありません"},
+        {"+\r\n", "1 行目の \"+\" は整数ではありません"},
+        {"-$1\r\n", "1 行目の \"-$1\" は整数ではありません"},
+        {"$\r\n", "1 行目の \"$\" は整数ではありません"},
+        {"0x\r\n", "1 行目の \"0x\" は整数ではありません"},
+        {"$123456789\r\n", "1 行目の \"$123456789\" は整数ではありません"},
+        {"$12G\r\n", "1 行目の \"$12G\" は整数ではありません"},
+        {"\x82\x50\r\n", "1 行目の \"１\" は整数ではありません"},
+        {"2147483648\r\n", "1 行目の \"2147483648\" は 32 ビットの整数に収まりません"},
+        {"-2147483649\r\n", "1 行目の \"-2147483649\" は 32 ビットの整数に収まりません"},
+        {"99999999999999999999999\r\n",
+         "1 行目の \"99999999999999999999999\" は 32 ビットの整数に収まりません"},
+        {std::string(32, '0') + "1\r\n", "1 行目の \"" + std::string(32, '0') +
+                                             "…\" は長すぎて整数として読めません (32 バイトまで)"},
+        {"0\r\n\r\nxyz\r\n", "3 行目の \"xyz\" は整数ではありません"},
+        {"-1\r\n1\r\n", "1 行目の -1 では条件の数が 1 未満になります"},
+        {"$FFFFFFFF\r\n1\r\n", "1 行目の -1 では条件の数が 1 未満になります"},
+        {"1\r\n-1\r\n", "2 行目の -1 では被験者の数が負になります"},
+        {"9\r\n999999\r\n",
+         "表が大きすぎます: 11 列 × 1000001 行 = 11000011 セル (上限 10000000 セル)"},
+        {"2147483647\r\n2147483647\r\n",
+         "表が大きすぎます: 2147483649 列 × 2147483649 行 = 4611686022722355201 セル (上限 "
+         "10000000 セル)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        Worksheet sheet = makeSheet({"A", "B"}, {{"1", "2"}, {"3", "4"}});
+        sheet.setSelection(2, 3);
+        const Worksheet before = sheet;
+        try {
+            loadWorksheetFromBytes(sheet, c.file, kPath);
+            ADD_FAILURE() << "no error";
+        } catch (const WorksheetFileError &e) {
+            EXPECT_EQ(std::string(e.what()), prefix + c.reason);
+        }
+        EXPECT_EQ(sheet.ColCount(), before.ColCount());
+        EXPECT_EQ(sheet.RowCount(), before.RowCount());
+        EXPECT_EQ(body(sheet), body(before));
+        EXPECT_EQ(sheet.Selection(), before.Selection());
+    }
+}
+
+TEST(WorksheetFile, LoadsATableOfExactlyTheCapacity) {
+    Worksheet sheet = startupSheet();
+    loadWorksheetFromBytes(sheet, "8\r\n999998\r\n", kPath); // 10 x 1,000,000 cells
+    EXPECT_EQ(std::int64_t{sheet.ColCount()} * sheet.RowCount(), kMaxWorksheetCells);
+    EXPECT_EQ(sheet.Cells(9, 999999), "");
+    EXPECT_EQ(sheet.Cells(0, 999999), subjectCaption(999999));
+}
+
+TEST(WorksheetFile, LoadRegeneratesCaptionsAndKeepsTheCornerAndTheCurrentCell) {
+    Worksheet sheet = startupSheet();
+    sheet.setColCount(5);
+    sheet.setRowCount(6);
+    sheet.setCell(0, 0, "corner");
+    sheet.setCell(4, 0, "old caption");
+    sheet.setSelection(2, 5);
+    loadWorksheetFromBytes(sheet, "2\r\n1\r\nA\r\n1\r\nB\r\n2\r\nC\r\n3\r\n", kPath);
+    EXPECT_EQ(sheet.ColCount(), 4);
+    EXPECT_EQ(sheet.RowCount(), 3);
+    EXPECT_EQ(sheet.Cells(0, 0), "corner");
+    EXPECT_EQ(sheet.Cells(0, 1), kLabelRowCaption);
+    EXPECT_EQ(sheet.Cells(0, 2), subjectCaption(2));
+    for (std::int32_t c = 1; c < 4; ++c) {
+        EXPECT_EQ(sheet.Cells(c, 0), conditionCaption(c));
+    }
+    EXPECT_EQ(sheet.Selection(), (GridRect{2, 2, 2, 2})); // row 5 is gone: the last row
+}
+
+} // namespace
+} // namespace rmanova
