@@ -1,5 +1,6 @@
 #include "ui/string_grid.h"
 
+#include <QEvent>
 #include <QHeaderView>
 
 namespace rmanova {
@@ -53,6 +54,16 @@ QWidget *StringGrid::openEditor() const {
         return nullptr;
     }
     return indexWidget(currentIndex());
+}
+
+void StringGrid::changeEvent(QEvent *event) {
+    // The captions are cells of the grid and share its font; the headers' style sheet would
+    // otherwise keep them at the font they had when it was set.
+    if (event->type() == QEvent::FontChange) {
+        horizontalHeader()->setFont(font());
+        verticalHeader()->setFont(font());
+    }
+    QTableView::changeEvent(event);
 }
 
 void StringGrid::commitOpenEditor() {

@@ -20,6 +20,9 @@ public:
     void commitOpenEditor();
     /// The open in-place editor, or nullptr.
     QWidget *openEditor() const;
+
+protected:
+    void changeEvent(QEvent *event) override;
 };
 
 } // namespace rmanova

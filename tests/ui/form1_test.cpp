@@ -230,6 +230,8 @@ private slots:
         QCOMPARE(grid->horizontalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
         QVERIFY(QFontMetrics(grid->font()).height() <= 16);
         QVERIFY(QFontMetrics(grid->font()).height() >= 14);
+        QCOMPARE(grid->horizontalHeader()->font(), grid->font());
+        QCOMPARE(grid->verticalHeader()->font(), grid->font());
         QVERIFY(form->model().flags(form->model().index(0, 0)) & Qt::ItemIsEditable);
 
         form->resize(TForm1::kClientWidth + 100, TForm1::kClientHeight + 50);
