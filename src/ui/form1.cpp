@@ -157,10 +157,7 @@ void TForm1::runCommand(const std::function<void()> &command) {
     showCurrentCell();
 }
 
-void TForm1::ExitButtonClick() {
-    StringGrid1->commitOpenEditor();
-    close();
-}
+void TForm1::ExitButtonClick() { close(); }
 
 void TForm1::AddButtonClick() {
     runCommand([this] { model_->addSubject(); });

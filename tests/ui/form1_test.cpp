@@ -11,13 +11,16 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -463,6 +466,12 @@ private slots:
         QVERIFY(dialogs.messages.isEmpty());
     }
 
+    void enterOnTheFocusedExitButtonEndsTheProgram() {
+        form->ExitButton->setFocus();
+        QTest::keyClick(form->ExitButton, Qt::Key_Return);
+        QVERIFY(!form->isVisible());
+    }
+
     void aCharacterWithNoShiftJisFormIsRefused() {
         typeInto(1, 2, QStringLiteral("1\u00E9"));
         pressReturn();
@@ -479,6 +488,84 @@ private slots:
         QTRY_COMPARE(dialogs.messages.size(), 2);
         QVERIFY(dialogs.messages[1].contains(QStringLiteral("U+1F600")));
         QCOMPARE(cell(1, 1), sj("\x83\x89\x83\x78\x83\x8B\x82\x50")); // ラベル１
+    }
+
+    void realFileDialogIsQtsOwnInJapaneseAndRemembersTheName() {
+        ModalDialogs real;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("out.txt");
+        FileDialog dialog{FileDialog::Kind::Save, QStringLiteral("Title"), QString()};
+        QString title;
+        bool widgetDialog = false;
+        QStringList buttons;
+        QTimer::singleShot(0, form.get(), [&] {
+            auto *shown = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            QVERIFY(shown);
+            title = shown->windowTitle();
+            widgetDialog = shown->testOption(QFileDialog::DontUseNativeDialog);
+            for (const QPushButton *button : shown->findChildren<QPushButton *>()) {
+                buttons.append(button->text());
+            }
+            shown->selectFile(path);
+            static_cast<QDialog *>(shown)->accept(); // as the 保存 button does
+        });
+        QVERIFY(real.execute(dialog, form.get()));
+        QCOMPARE(dialog.fileName, path);
+        QCOMPARE(title, QStringLiteral("Title"));
+        QVERIFY(widgetDialog);
+        QVERIFY2(buttons.filter(sj("\x95\xDB\x91\xB6")).size() == 1,
+                 qPrintable(buttons.join('|'))); // 保存
+        QVERIFY2(buttons.filter(sj("\x83\x4C\x83\x83\x83\x93\x83\x5A\x83\x8B")).size() ==
+                     1, // キャンセル
+                 qPrintable(buttons.join('|')));
+
+        // The next time it proposes that name; dismissing it keeps the name.
+        QString proposed;
+        QTimer::singleShot(0, form.get(), [&] {
+            auto *shown = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            QVERIFY(shown);
+            proposed = shown->selectedFiles().value(0);
+            shown->reject();
+        });
+        QVERIFY(!real.execute(dialog, form.get()));
+        QCOMPARE(proposed, path);
+        QCOMPARE(dialog.fileName, path);
+        QVERIFY(!QFile::exists(path));
+    }
+
+    void realMessageBoxesCarryTheTitleAndOneOkButton_data() {
+        QTest::addColumn<bool>("error");
+        QTest::addColumn<int>("icon");
+        QTest::newRow("message") << false << int(QMessageBox::NoIcon);
+        QTest::newRow("error") << true << int(QMessageBox::Critical);
+    }
+
+    void realMessageBoxesCarryTheTitleAndOneOkButton() {
+        QFETCH(bool, error);
+        QFETCH(int, icon);
+        ModalDialogs real;
+        int shownIcon = -1;
+        QString caption;
+        QString text;
+        qsizetype buttonCount = 0;
+        QTimer::singleShot(0, form.get(), [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            shownIcon = int(box->icon());
+            caption = box->windowTitle();
+            text = box->text();
+            buttonCount = box->buttons().size();
+            box->accept();
+        });
+        if (error) {
+            real.showError(applicationTitle(), QStringLiteral("text"));
+        } else {
+            real.showMessage(applicationTitle(), QStringLiteral("text"));
+        }
+        QCOMPARE(shownIcon, icon);
+        QCOMPARE(caption, applicationTitle());
+        QCOMPARE(text, QStringLiteral("text"));
+        QCOMPARE(buttonCount, 1);
     }
 
     void decimalSymbolComesFromTheLocale_data() {
