@@ -1,11 +1,48 @@
 #include "analysis/calculate.h"
 
-#include <stdexcept>
+#include "analysis/anova.h"
+#include "analysis/data_matrix.h"
+#include "analysis/report.h"
+#include "text/integer_field.h"
+#include "text/text_file.h"
 
 namespace rmanova {
+namespace {
 
-CalculateOutcome calculate(const Worksheet &, char, const CalculateServices &) {
-    throw std::logic_error("calculate: not built yet");
+constexpr std::string_view kDialogTitle = "計算結果の出力用ファイル"; // UTF-8: for the window
+constexpr std::string_view kConversionPrefix = "Error ===>  Cells[1,";
+
+} // namespace
+
+CalculateOutcome calculate(const Worksheet &sheet, char decimalSeparator,
+                           const CalculateServices &services) {
+    MatrixReading reading = readDataMatrix(sheet, decimalSeparator);
+    if (reading.failure) {
+        std::string message(kConversionPrefix);
+        message += integerField(reading.failure->subject);
+        message += "] = ";
+        message += reading.failure->text;
+        return {CalculateOutcome::Status::NotANumber, std::move(message)};
+    }
+    const DataMatrix &x = reading.matrix;
+
+    const std::optional<std::string> path = services.askOutputFile(kDialogTitle);
+    if (!path) {
+        return {CalculateOutcome::Status::Cancelled, {}};
+    }
+
+    // On a failure the writer's destructor hands what was written to the file and closes it.
+    TextFileWriter file(*path);
+    writeDataBlock(file, x);
+    VarianceTable table;
+    computeMeans(x, table);
+    writeMeans(file, table);
+    computeSquares(x, table);
+    writeVarianceTable(file, table);
+    file.close();
+
+    services.focusExitButton();
+    return {CalculateOutcome::Status::Written, {}};
 }
 
 } // namespace rmanova

@@ -1,0 +1,42 @@
+// The numbers of the worksheet's data rows.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rmanova {
+
+class Worksheet;
+
+/// X[i][j] for subject i = 1..n and condition j = 1..k: the number in cell (j, i + 1).
+struct DataMatrix {
+    std::int32_t n = 0;
+    std::int32_t k = 0;
+    std::vector<long double> values; // subject by subject
+
+    /// X[i][j], 1-based.
+    long double operator()(std::int32_t i, std::int32_t j) const {
+        return values[static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(k) +
+                      static_cast<std::size_t>(j - 1)];
+    }
+};
+
+/// The first data cell that is not a number, in reading order (subject by subject).
+struct ConversionFailure {
+    std::int32_t subject = 0;   ///< i, 1-based
+    std::int32_t condition = 0; ///< j, 1-based
+    std::string text;           ///< the cell's text as held (Shift-JIS)
+};
+
+struct MatrixReading {
+    DataMatrix matrix;                       ///< complete only without a failure
+    std::optional<ConversionFailure> failure;
+};
+
+/// Reads every data cell of `sheet` (i = 1..n outer, j = 1..k inner) with readNumber and stops
+/// at the first cell that is not a number.
+MatrixReading readDataMatrix(const Worksheet &sheet, char decimalSeparator);
+
+} // namespace rmanova

@@ -1,0 +1,205 @@
+#include "analysis/anova.h"
+#include "analysis/calculate.h"
+#include "text/shift_jis.h"
+#include "text/text_file.h"
+#include "worksheet/sheet_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace rmanova {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::makeSheet;
+
+// Report lines written in UTF-8 for readability, joined with CR LF and encoded as the program
+// writes them. `open` leaves the last line without its line end.
+std::string reportBytes(const std::vector<std::string> &lines, bool open = false) {
+    std::string utf8;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        utf8 += lines[i];
+        if (!open || i + 1 < lines.size()) {
+            utf8 += "\r\n";
+        }
+    }
+    const auto encoded = utf8ToShiftJis(utf8);
+    EXPECT_TRUE(encoded.ok());
+    return encoded.bytes;
+}
+
+const std::string kHeading = std::string(17, ' ') +
+                             "       平方和　　自由度　　平均平方和　  　    Ｆ";
+
+class CalculateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("rmanova-calc-" + std::string(::testing::UnitTest::GetInstance()
+                                                  ->current_test_info()
+                                                  ->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        path_ = (dir_ / "report.txt").string();
+        services_.askOutputFile = [this](std::string_view title) -> std::optional<std::string> {
+            ++asked_;
+            title_ = title;
+            return answer_;
+        };
+        services_.focusExitButton = [this] { ++focused_; };
+        answer_ = path_;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string report() const {
+        std::ifstream in(path_, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    fs::path dir_;
+    std::string path_;
+    std::optional<std::string> answer_;
+    CalculateServices services_;
+    int asked_ = 0;
+    int focused_ = 0;
+    std::string title_;
+};
+
+TEST_F(CalculateTest, WritesTheWorkedExampleByteForByte) {
+    const Worksheet sheet = makeSheet({"A", "B"}, {{"1", "2"}, {"3", "5"}});
+    const CalculateOutcome outcome = calculate(sheet, '.', services_);
+    EXPECT_EQ(outcome.status, CalculateOutcome::Status::Written);
+    EXPECT_EQ(title_, "計算結果の出力用ファイル");
+    EXPECT_EQ(focused_, 1);
+    EXPECT_EQ(report(), reportBytes({
+                            "データ =",
+                            "      1.00      2.00",
+                            "      3.00      5.00",
+                            "",
+                            "平均値",
+                            "      2.00      3.50",
+                            "",
+                            kHeading,
+                            "被験者間                  6.250      1          6.250",
+                            "要因（主効果）            2.250      1          2.250          9.000",
+                            "残差（交互作用）          0.250      1          0.250",
+                        }));
+    EXPECT_EQ(report().size(), 8 + 2 + 2 * 22 + 2 + 8 + 22 + 2 + 68 + 3 * 55 + 15);
+}
+
+TEST_F(CalculateTest, WritesNegativeAndWideValuesInFull) {
+    const Worksheet sheet =
+        makeSheet({"A", "B"}, {{"-1.5", "12345678.9"}, {" 2 ", "3"}, {"4", "1"}});
+    ASSERT_EQ(calculate(sheet, '.', services_).status, CalculateOutcome::Status::Written);
+    const std::string text = report();
+    EXPECT_NE(text.find("\r\n     -1.5012345678.90\r\n"), std::string::npos) << text;
+}
+
+TEST_F(CalculateTest, ReportsTheFirstCellThatIsNotANumberWithoutAskingForAFile) {
+    const struct {
+        const char *name;
+        std::vector<std::vector<std::string>> data;
+        std::string message;
+    } cases[] = {
+        {"empty cell of the first subject", {{"", "1"}}, "Error ===>  Cells[1,1] = "},
+        {"blank new cell", {{"1", "2"}, {"3", " "}}, "Error ===>  Cells[1,2] =  "},
+        {"the failing cell's own text, in a later column", {{"1", "x1"}, {"y", "2"}},
+         "Error ===>  Cells[1,1] = x1"},
+        {"tab before a number", {{"1", "2"}, {"3", "4"}, {"\t5", "6"}},
+         "Error ===>  Cells[1,3] = \t5"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Worksheet sheet = makeSheet({"A", "B"}, c.data);
+        const CalculateOutcome outcome = calculate(sheet, '.', services_);
+        EXPECT_EQ(outcome.status, CalculateOutcome::Status::NotANumber);
+        EXPECT_EQ(outcome.message, c.message);
+    }
+    EXPECT_EQ(asked_, 0);
+    EXPECT_FALSE(fs::exists(path_));
+}
+
+TEST_F(CalculateTest, TheStartUpWorksheetIsNotANumber) {
+    Worksheet sheet;
+    sheet.Initialise();
+    EXPECT_EQ(calculate(sheet, '.', services_).message, "Error ===>  Cells[1,1] = ");
+}
+
+TEST_F(CalculateTest, UsesTheGivenDecimalSeparator) {
+    const Worksheet sheet = makeSheet({"A", "B"}, {{"1,0", "2"}, {"3", "5,0"}});
+    EXPECT_EQ(calculate(sheet, '.', services_).status, CalculateOutcome::Status::NotANumber);
+    EXPECT_EQ(calculate(sheet, ',', services_).status, CalculateOutcome::Status::Written);
+}
+
+TEST_F(CalculateTest, ADismissedDialogTouchesNothing) {
+    std::ofstream(path_) << "previous report";
+    answer_.reset();
+    const Worksheet sheet = makeSheet({"A", "B"}, {{"1", "2"}, {"3", "5"}});
+    EXPECT_EQ(calculate(sheet, '.', services_).status, CalculateOutcome::Status::Cancelled);
+    EXPECT_EQ(report(), "previous report");
+    EXPECT_EQ(focused_, 0);
+}
+
+TEST_F(CalculateTest, AnUnwritableFileIsAFileErrorAndTheFocusStays) {
+    answer_ = (dir_ / "missing" / "report.txt").string();
+    const Worksheet sheet = makeSheet({"A", "B"}, {{"1", "2"}, {"3", "5"}});
+    EXPECT_THROW(calculate(sheet, '.', services_), FileError);
+    answer_ = "";
+    EXPECT_THROW(calculate(sheet, '.', services_), FileError);
+    EXPECT_EQ(focused_, 0);
+}
+
+TEST_F(CalculateTest, AnArithmeticFailureLeavesWhatWasWrittenBeforeIt) {
+    using Kind = ArithmeticError::Kind;
+    const struct {
+        const char *name;
+        std::vector<std::vector<std::string>> data;
+        Kind kind;
+        std::string written;
+    } cases[] = {
+        {"no subjects", {}, Kind::InvalidOperation, reportBytes({"データ ="})},
+        {"one subject",
+         {{"1", "2"}},
+         Kind::InvalidOperation,
+         reportBytes({"データ =", "      1.00      2.00", "", "平均値", "      1.00      2.00"},
+                     true)},
+        {"no interaction",
+         {{"1", "2"}, {"2", "3"}},
+         Kind::DivisionByZero,
+         reportBytes({"データ =", "      1.00      2.00", "      2.00      3.00", "", "平均値",
+                      "      1.50      2.50"},
+                     true)},
+        {"a subject's sum overflows",
+         {{"1E4932", "1E4932"}, {"1", "2"}},
+         Kind::Overflow,
+         reportBytes({"データ =", " 1.0E+4932 1.0E+4932", "      1.00      2.00"})},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Worksheet sheet = makeSheet({"A", "B"}, c.data);
+        try {
+            calculate(sheet, '.', services_);
+            ADD_FAILURE() << "no arithmetic error";
+        } catch (const ArithmeticError &e) {
+            EXPECT_EQ(e.kind(), c.kind);
+        }
+        EXPECT_EQ(report(), c.written);
+        EXPECT_EQ(focused_, 0);
+    }
+}
+
+TEST_F(CalculateTest, OneConditionStopsAfterTheMeansWithATieRoundedAway) {
+    const Worksheet sheet = makeSheet({"A"}, {{"2.67"}, {"2.68"}});
+    EXPECT_THROW(calculate(sheet, '.', services_), ArithmeticError);
+    EXPECT_EQ(report(), reportBytes({"データ =", "      2.67", "      2.68", "", "平均値",
+                                     "      2.68"},
+                                    true));
+}
+
+} // namespace
+} // namespace rmanova
