@@ -319,11 +319,17 @@ private slots:
         const QString report = dir.filePath("report.txt");
         dialogs.answer = report;
         form->OpenDialog1.fileName = QStringLiteral("/tmp/last-used.txt");
+        // Two subjects and two conditions, X = [[?, 2], [3, 5]].
+        form->AddColButton->click();
+        form->AddButton->click();
+        setCell(2, 2, "2");
+        setCell(1, 3, "3");
+        setCell(2, 3, "5");
 
-        typeInto(1, 2, QStringLiteral("3.5"));
+        typeInto(1, 2, QStringLiteral("1.25"));
         click(form->CalcButton); // no Return: the click itself must store the text
 
-        QCOMPARE(cell(1, 2), QStringLiteral("3.5"));
+        QCOMPARE(cell(1, 2), QStringLiteral("1.25"));
         QCOMPARE(dialogs.errors, QStringList());
         QCOMPARE(dialogs.fileCalls.size(), 1);
         QCOMPARE(dialogs.fileCalls[0].kind, FileDialog::Kind::Open);
@@ -331,7 +337,10 @@ private slots:
                  sj("\x8C\x76\x8E\x5A\x8C\x8B\x89\xCA\x82\xCC\x8F\x6F\x97\xCD\x97\x70\x83\x74\x83"
                     "\x40\x83\x43\x83\x8B"));               // 計算結果の出力用ファイル
         QCOMPARE(dialogs.fileCalls[0].proposed, QString()); // the last name was cleared
-        QVERIFY(readFile(report).contains(QStringLiteral("      3.50\r\n")));
+        const QString written = readFile(report);
+        QVERIFY2(written.contains(
+                     QStringLiteral("\r\n      1.25      2.00\r\n      3.00      5.00\r\n")),
+                 qPrintable(written));
         QTRY_VERIFY(form->ExitButton->hasFocus());
     }
 
