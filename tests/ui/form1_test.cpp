@@ -9,6 +9,7 @@
 #include "ui/worksheet_model.h"
 #include "worksheet/worksheet.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -268,6 +269,9 @@ private slots:
     }
 
     void editingButtonsChangeTheWorksheetAtTheCurrentCell() {
+        // Checks that every insertion and removal the model announces matches its counts.
+        QAbstractItemModelTester tester(&form->model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         form->StringGrid1->commitOpenEditor();
         // Subjects A, B, C; the current cell on A.
         form->AddButton->click();
