@@ -42,6 +42,19 @@ constexpr const char *kNoShiftJisForm =
     "\xBD\x82\xDF\x81\x41\x93\xFC\x97\xCD\x82\xF0\x8E\xE6\x82\xE8\x8F\xC1\x82\xB5\x82\xDC\x82"
     "\xB5\x82\xBD"; // はシフトJISで表せないため、入力を取り消しました
 
+// Button captions; the two-character ones have two ASCII spaces in the middle.
+constexpr const char *kExitCaption = "\x8F\x49\x20\x20\x97\xB9";                // 終  了
+constexpr const char *kDelCaption = "\x8D\xED\x8F\x9C\x81\x69\x8D\x73\x81\x6A"; // 削除（行）
+constexpr const char *kAddCaption = "\x92\xC7\x89\xC1\x81\x69\x8D\x73\x81\x6A"; // 追加（行）
+constexpr const char *kDelColCaption =
+    "\x8D\xED\x8F\x9C\x81\x69\x8F\xF0\x8C\x8F\x81\x6A"; // 削除（条件）
+constexpr const char *kAddColCaption =
+    "\x92\xC7\x89\xC1\x81\x69\x8F\xF0\x8C\x8F\x81\x6A";           // 追加（条件）
+constexpr const char *kSaveCaption = "\x95\xDB\x20\x20\x91\xB6";  // 保  存
+constexpr const char *kLoadCaption = "\x93\xC7\x20\x20\x8F\x6F";  // 読  出
+constexpr const char *kCalcCaption = "\x8C\x76\x20\x20\x8E\x5A";  // 計  算
+constexpr const char *kPrintCaption = "\x88\xF3\x20\x20\x8D\xFC"; // 印  刷
+
 // Layout at the default client size: the grid, then the buttons' column.
 constexpr int kGridLeft = 24;
 constexpr int kGridTop = 8;
@@ -66,22 +79,16 @@ QFont fontWithCellHeight(const QString &family, int height) {
 
 TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
     : QWidget(parent), dialogs_(dialogs), StringGrid1(new StringGrid(this)),
-      AddButton(makeButton("\x92\xC7\x89\xC1\x81\x69\x8D\x73\x81\x6A", 104, // 追加（行）
-                           &TForm1::AddButtonClick)),
-      ExitButton(makeButton("\x8F\x49\x20\x20\x97\xB9", 24, &TForm1::ExitButtonClick)), // 終  了
-      DelButton(makeButton("\x8D\xED\x8F\x9C\x81\x69\x8D\x73\x81\x6A", 64, // 削除（行）
-                           &TForm1::DelButtonClick)),
-      CalcButton(makeButton("\x8C\x76\x20\x20\x8E\x5A", 304, &TForm1::CalcButtonClick)), // 計  算
-      SaveButton(makeButton("\x95\xDB\x20\x20\x91\xB6", 224, &TForm1::SaveButtonClick)), // 保  存
-      LoadButton(makeButton("\x93\xC7\x20\x20\x8F\x6F", 264, &TForm1::LoadButtonClick)), // 読  出
+      AddButton(makeButton(kAddCaption, 104, &TForm1::AddButtonClick)),
+      ExitButton(makeButton(kExitCaption, 24, &TForm1::ExitButtonClick)),
+      DelButton(makeButton(kDelCaption, 64, &TForm1::DelButtonClick)),
+      CalcButton(makeButton(kCalcCaption, 304, &TForm1::CalcButtonClick)),
+      SaveButton(makeButton(kSaveCaption, 224, &TForm1::SaveButtonClick)),
+      LoadButton(makeButton(kLoadCaption, 264, &TForm1::LoadButtonClick)),
       SaveDialog1{FileDialog::Kind::Save, {}, {}}, OpenDialog1{FileDialog::Kind::Open, {}, {}},
-      PButton(makeButton("\x88\xF3\x20\x20\x8D\xFC", 344, &TForm1::PButtonClick)), // 印  刷
-      AddColButton(makeButton("\x92\xC7\x89\xC1\x81\x69\x8F\xF0\x8C\x8F\x81\x6A",
-                              184, // 追加（条件）
-                              &TForm1::AddColButtonClick)),
-      DelColButton(makeButton("\x8D\xED\x8F\x9C\x81\x69\x8F\xF0\x8C\x8F\x81\x6A",
-                              144, // 削除（条件）
-                              &TForm1::DelColButtonClick)),
+      PButton(makeButton(kPrintCaption, 344, &TForm1::PButtonClick)),
+      AddColButton(makeButton(kAddColCaption, 184, &TForm1::AddColButtonClick)),
+      DelColButton(makeButton(kDelColCaption, 144, &TForm1::DelColButtonClick)),
       model_(new WorksheetModel(sheet_, this)), decimalSymbol_(decimalSymbolOf(QLocale::system())) {
     setWindowTitle(QStringLiteral("Form1"));
     QFont formFont(fromShiftJis(kFormFont));
