@@ -348,6 +348,25 @@ private slots:
         QTRY_VERIFY(form->ExitButton->hasFocus());
     }
 
+    // Run by ctest a second time under a German locale (ui_tests_decimal_comma).
+    void typedNumbersUseTheUsersDecimalSymbol() {
+        if (form->decimalSymbol() != ',') {
+            QSKIP("needs a decimal-comma locale, as in the ctest entry ui_tests_decimal_comma");
+        }
+        QTemporaryDir dir;
+        dialogs.answer = dir.filePath("report.txt");
+        form->AddColButton->click();
+        form->AddButton->click();
+        setCell(2, 2, "2");
+        setCell(1, 3, "3");
+        setCell(2, 3, "5");
+        typeInto(1, 2, QStringLiteral("1,25"));
+        click(form->CalcButton);
+        QCOMPARE(dialogs.errors, QStringList());
+        QCOMPARE(dialogs.messages, QStringList());
+        QVERIFY(readFile(*dialogs.answer).contains(QStringLiteral("\r\n      1.25      2.00\r\n")));
+    }
+
     void aCellThatIsNotANumberGivesTheConversionMessage() {
         dialogs.answer = QStringLiteral("/nonexistent/never-written.txt");
         typeInto(1, 2, QStringLiteral("abc"));
