@@ -1,0 +1,42 @@
+// The modal dialogs the window runs: its two file dialogs and its message boxes. They are
+// reached through the Dialogs interface so that tests can answer them without a modal loop.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace rmanova {
+
+/// A file dialog's state between uses: it remembers the last file name and proposes it the
+/// next time. No filter, no default extension; neither the file nor its folder need exist,
+/// and an existing file is used without a question.
+struct FileDialog {
+    enum class Kind { Open, Save };
+    Kind kind = Kind::Open;
+    QString title;    ///< the dialog window's caption, set by each command before running it
+    QString fileName; ///< proposed when the dialog opens; the chosen full path afterwards
+};
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    /// Runs `dialog` modally. Confirming stores the full path in dialog.fileName and returns
+    /// true; dismissing leaves dialog.fileName as it was and returns false.
+    virtual bool execute(FileDialog &dialog, QWidget *parent) = 0;
+    /// A message box with one OK button and no icon, captioned `caption`.
+    virtual void showMessage(const QString &caption, const QString &text) = 0;
+    /// The error box that ends a failed command: a stop icon and one OK button.
+    virtual void showError(const QString &caption, const QString &text) = 0;
+};
+
+/// The real dialogs: Qt's widget file dialog (the same on every desktop) and QMessageBox,
+/// centred on the screen.
+class ModalDialogs final : public Dialogs {
+public:
+    bool execute(FileDialog &dialog, QWidget *parent) override;
+    void showMessage(const QString &caption, const QString &text) override;
+    void showError(const QString &caption, const QString &text) override;
+};
+
+} // namespace rmanova

@@ -1,0 +1,274 @@
+#include "ui/form1.h"
+
+#include "analysis/calculate.h"
+#include "printing/printer.h"
+#include "ui/application.h"
+#include "ui/error_text.h"
+#include "ui/qt_text.h"
+#include "ui/string_grid.h"
+#include "ui/worksheet_model.h"
+#include "worksheet_file/worksheet_file.h"
+
+#include <QEvent>
+#include <QFont>
+#include <QFontMetrics>
+#include <QItemSelectionModel>
+#include <QLocale>
+#include <QPushButton>
+
+#include <algorithm>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace rmanova {
+namespace {
+
+constexpr const char *kFormFont =
+    "\x82\x6C\x82\x72\x20\x82\x6F\x83\x53\x83\x56\x83\x62\x83\x4E"; // ＭＳ Ｐゴシック
+constexpr const char *kGridFont =
+    "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E"; // ＭＳ ゴシック
+constexpr int kFormFontHeight = 12; // character height, internal leading excluded
+constexpr int kGridFontHeight = 16; // the full character cell, internal leading included
+
+constexpr const char *kFileNameTitle = "\x83\x74\x83\x40\x83\x43\x83\x8B\x96\xBC"; // ファイル名
+constexpr const char *kUnknownError =
+    "\x95\x73\x96\xBE\x82\xC8\x83\x47\x83\x89\x81\x5B\x82\xAA\x94\xAD\x90\xB6\x82\xB5\x82\xDC"
+    "\x82\xB5\x82\xBD"; // 不明なエラーが発生しました
+constexpr const char *kCharacterWord = "\x95\xB6\x8E\x9A"; // 文字
+constexpr const char *kNoShiftJisForm =
+    "\x82\xCD\x83\x56\x83\x74\x83\x67\x4A\x49\x53\x82\xC5\x95\x5C\x82\xB9\x82\xC8\x82\xA2\x82"
+    "\xBD\x82\xDF\x81\x41\x93\xFC\x97\xCD\x82\xF0\x8E\xE6\x82\xE8\x8F\xC1\x82\xB5\x82\xDC\x82"
+    "\xB5\x82\xBD"; // はシフトJISで表せないため、入力を取り消しました
+
+// Button captions; the two-character ones have two ASCII spaces in the middle.
+constexpr const char *kExitCaption = "\x8F\x49\x20\x20\x97\xB9";                // 終  了
+constexpr const char *kDelCaption = "\x8D\xED\x8F\x9C\x81\x69\x8D\x73\x81\x6A"; // 削除（行）
+constexpr const char *kAddCaption = "\x92\xC7\x89\xC1\x81\x69\x8D\x73\x81\x6A"; // 追加（行）
+constexpr const char *kDelColCaption =
+    "\x8D\xED\x8F\x9C\x81\x69\x8F\xF0\x8C\x8F\x81\x6A"; // 削除（条件）
+constexpr const char *kAddColCaption =
+    "\x92\xC7\x89\xC1\x81\x69\x8F\xF0\x8C\x8F\x81\x6A";           // 追加（条件）
+constexpr const char *kSaveCaption = "\x95\xDB\x20\x20\x91\xB6";  // 保  存
+constexpr const char *kLoadCaption = "\x93\xC7\x20\x20\x8F\x6F";  // 読  出
+constexpr const char *kCalcCaption = "\x8C\x76\x20\x20\x8E\x5A";  // 計  算
+constexpr const char *kPrintCaption = "\x88\xF3\x20\x20\x8D\xFC"; // 印  刷
+
+// Layout at the default client size: the grid, then the buttons' column.
+constexpr int kGridLeft = 24;
+constexpr int kGridTop = 8;
+constexpr int kGridWidth = 329;
+constexpr int kGridHeight = 401;
+constexpr int kButtonLeft = 392;
+constexpr int kButtonWidth = 75;
+constexpr int kButtonHeight = 25;
+
+// A font of `family` whose full character cell is at most `height` pixels.
+QFont fontWithCellHeight(const QString &family, int height) {
+    QFont font(family);
+    int pixels = height;
+    font.setPixelSize(pixels);
+    while (pixels > 1 && QFontMetrics(font).height() > height) {
+        font.setPixelSize(--pixels);
+    }
+    return font;
+}
+
+} // namespace
+
+TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
+    : QWidget(parent), dialogs_(dialogs), StringGrid1(new StringGrid(this)),
+      AddButton(makeButton(kAddCaption, 104, &TForm1::AddButtonClick)),
+      ExitButton(makeButton(kExitCaption, 24, &TForm1::ExitButtonClick)),
+      DelButton(makeButton(kDelCaption, 64, &TForm1::DelButtonClick)),
+      CalcButton(makeButton(kCalcCaption, 304, &TForm1::CalcButtonClick)),
+      SaveButton(makeButton(kSaveCaption, 224, &TForm1::SaveButtonClick)),
+      LoadButton(makeButton(kLoadCaption, 264, &TForm1::LoadButtonClick)),
+      SaveDialog1{FileDialog::Kind::Save, {}, {}}, OpenDialog1{FileDialog::Kind::Open, {}, {}},
+      PButton(makeButton(kPrintCaption, 344, &TForm1::PButtonClick)),
+      AddColButton(makeButton(kAddColCaption, 184, &TForm1::AddColButtonClick)),
+      DelColButton(makeButton(kDelColCaption, 144, &TForm1::DelColButtonClick)),
+      model_(new WorksheetModel(sheet_, this)), decimalSymbol_(decimalSymbolOf(QLocale::system())) {
+    setWindowTitle(QStringLiteral("Form1"));
+    QFont formFont(fromShiftJis(kFormFont));
+    formFont.setPixelSize(kFormFontHeight);
+    setFont(formFont);
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+    resize(kClientWidth, kClientHeight);
+
+    QFont gridFont(fromShiftJis(kGridFont));
+    gridFont.setPixelSize(kFormFontHeight);
+    StringGrid1->setFont(gridFont);
+    StringGrid1->setModel(model_);
+    connect(StringGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) {
+                // The view moves its current cell by itself while rows or columns go; the
+                // worksheet moves its own then and is shown afterwards.
+                if (current.isValid() && !model_->changingShape()) {
+                    sheet_.setSelection(current.column() + 1, current.row() + 1);
+                }
+            });
+    // Queued: the refusal happens inside the editor's commit, which a message box must not
+    // interrupt.
+    connect(model_, &WorksheetModel::textRefused, this, &TForm1::refuseText, Qt::QueuedConnection);
+
+    setTabOrder(StringGrid1, AddButton);
+    setTabOrder(AddButton, ExitButton);
+    setTabOrder(ExitButton, DelButton);
+    setTabOrder(DelButton, CalcButton);
+    setTabOrder(CalcButton, SaveButton);
+    setTabOrder(SaveButton, LoadButton);
+    setTabOrder(LoadButton, PButton);
+    setTabOrder(PButton, AddColButton);
+    setTabOrder(AddColButton, DelColButton);
+
+    placeControls();
+    FormCreate();
+}
+
+TForm1::~TForm1() {
+    // The grid and the model read the worksheet, which goes before the children would:
+    // take them down first.
+    delete StringGrid1;
+    delete model_;
+}
+
+QPushButton *TForm1::makeButton(const char *shiftJisCaption, int top, void (TForm1::*handler)()) {
+    auto *button = new QPushButton(fromShiftJis(shiftJisCaption), this);
+    button->setGeometry(kButtonLeft, top, kButtonWidth, kButtonHeight);
+    button->setAutoDefault(true); // Enter presses the button that has the focus
+    connect(button, &QPushButton::clicked, this, handler);
+    return button;
+}
+
+void TForm1::FormCreate() {
+    model_->rebuild([](Worksheet &sheet) { sheet.Initialise(); });
+    StringGrid1->setFont(fontWithCellHeight(fromShiftJis(kGridFont), kGridFontHeight));
+    StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    showCurrentCell();
+    StringGrid1->setFocus();
+    StringGrid1->edit(StringGrid1->currentIndex()); // the editor takes the focus from the grid
+}
+
+void TForm1::runCommand(const std::function<void()> &command) {
+    StringGrid1->commitOpenEditor();
+    try {
+        command();
+    } catch (const std::exception &error) {
+        dialogs_.showError(applicationTitle(), withFullStop(QString::fromUtf8(error.what())));
+    } catch (...) {
+        dialogs_.showError(applicationTitle(), withFullStop(fromShiftJis(kUnknownError)));
+    }
+    showCurrentCell();
+}
+
+void TForm1::ExitButtonClick() { close(); }
+
+void TForm1::AddButtonClick() {
+    runCommand([this] { model_->addSubject(); });
+}
+
+void TForm1::DelButtonClick() {
+    runCommand([this] { model_->deleteSubject(); });
+}
+
+void TForm1::AddColButtonClick() {
+    runCommand([this] { model_->addCondition(); });
+}
+
+void TForm1::DelColButtonClick() {
+    runCommand([this] { model_->deleteCondition(); });
+}
+
+void TForm1::CalcButtonClick() {
+    runCommand([this] {
+        CalculateServices services;
+        services.askOutputFile = [this](std::string_view title) -> std::optional<std::string> {
+            OpenDialog1.title =
+                QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
+            OpenDialog1.fileName.clear();
+            if (!dialogs_.execute(OpenDialog1, this)) {
+                return std::nullopt;
+            }
+            return localPath(OpenDialog1.fileName);
+        };
+        services.focusExitButton = [this] { ExitButton->setFocus(); };
+        const CalculateOutcome outcome = calculate(sheet_, decimalSymbol_, services);
+        if (outcome.status == CalculateOutcome::Status::NotANumber) {
+            dialogs_.showMessage(applicationTitle(), fromShiftJis(outcome.message));
+        }
+    });
+}
+
+void TForm1::SaveButtonClick() {
+    runCommand([this] {
+        SaveDialog1.title = fromShiftJis(kFileNameTitle);
+        if (!dialogs_.execute(SaveDialog1, this)) {
+            return; // dismissed: nothing is written
+        }
+        saveWorksheet(sheet_, localPath(SaveDialog1.fileName));
+    });
+}
+
+void TForm1::LoadButtonClick() {
+    runCommand([this] {
+        OpenDialog1.title = fromShiftJis(kFileNameTitle);
+        if (!dialogs_.execute(OpenDialog1, this)) {
+            return; // dismissed: nothing is read
+        }
+        const std::string path = localPath(OpenDialog1.fileName);
+        model_->rebuild([&path](Worksheet &sheet) { loadWorksheet(sheet, path); });
+    });
+}
+
+void TForm1::PButtonClick() {
+    runCommand([this] { printListing(sheet_); });
+}
+
+void TForm1::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::LocaleChange) {
+        decimalSymbol_ = decimalSymbolOf(QLocale::system());
+    }
+    QWidget::changeEvent(event);
+}
+
+void TForm1::resizeEvent(QResizeEvent *event) {
+    placeControls();
+    QWidget::resizeEvent(event);
+}
+
+void TForm1::placeControls() {
+    // A larger window gives its room to the grid; the buttons keep their distance from the
+    // right edge. Below the default size everything stays where it is.
+    const int extraWidth = std::max(0, width() - kClientWidth);
+    const int extraHeight = std::max(0, height() - kClientHeight);
+    StringGrid1->setGeometry(kGridLeft, kGridTop, kGridWidth + extraWidth,
+                             kGridHeight + extraHeight);
+    for (QPushButton *button : {ExitButton, DelButton, AddButton, DelColButton, AddColButton,
+                                SaveButton, LoadButton, CalcButton, PButton}) {
+        button->move(kButtonLeft + extraWidth, button->y());
+    }
+}
+
+void TForm1::showCurrentCell() {
+    const QModelIndex current = model_->currentIndex();
+    if (current != StringGrid1->currentIndex()) {
+        StringGrid1->setCurrentIndex(current);
+    } else {
+        StringGrid1->scrollTo(current);
+    }
+}
+
+void TForm1::refuseText(char32_t character) {
+    const QString shown = QString::fromUcs4(&character, 1);
+    const QString code =
+        QStringLiteral("U+%1").arg(static_cast<uint>(character), 4, 16, QLatin1Char('0')).toUpper();
+    dialogs_.showMessage(applicationTitle(), fromShiftJis(kCharacterWord) + QStringLiteral(" \"") +
+                                                 shown + QStringLiteral("\" (") + code +
+                                                 QStringLiteral(") ") +
+                                                 fromShiftJis(kNoShiftJisForm));
+}
+
+} // namespace rmanova

@@ -1,0 +1,89 @@
+// The main window: the worksheet grid on the left and a column of nine buttons on the right.
+// Each button runs one command on the worksheet through runCommand(), which first stores
+// the text of the grid's open editor and shows any failure in the error box.
+#pragma once
+
+#include "ui/dialogs.h"
+#include "worksheet/worksheet.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QPushButton;
+
+namespace rmanova {
+
+class StringGrid;
+class WorksheetModel;
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    /// The client area at its default size; every control position below is for this size.
+    static constexpr int kClientWidth = 484;
+    static constexpr int kClientHeight = 419;
+
+    /// Builds the window and runs FormCreate(). `dialogs` runs the file dialogs and message
+    /// boxes and must outlive the window.
+    explicit TForm1(Dialogs &dialogs, QWidget *parent = nullptr);
+    ~TForm1() override;
+
+private:
+    Worksheet sheet_; // the document, shown and edited through model_
+    Dialogs &dialogs_;
+
+public:
+    StringGrid *StringGrid1;
+    QPushButton *AddButton;
+    QPushButton *ExitButton;
+    QPushButton *DelButton;
+    QPushButton *CalcButton;
+    QPushButton *SaveButton;
+    QPushButton *LoadButton;
+    FileDialog SaveDialog1;
+    FileDialog OpenDialog1;
+    QPushButton *PButton;
+    QPushButton *AddColButton;
+    QPushButton *DelColButton;
+
+    Worksheet &worksheet() { return sheet_; }
+    WorksheetModel &model() { return *model_; }
+    /// The user's decimal symbol, handed to the calculate command.
+    char decimalSymbol() const { return decimalSymbol_; }
+
+    /// Runs one command: stores the open editor's text first, then runs `command`; a
+    /// failure it throws is shown in the error box (stop icon, the application's title as
+    /// caption, a full stop appended) and the window goes on as the command left it.
+    void runCommand(const std::function<void()> &command);
+
+    /// Start-up: the worksheet's start-up content, the grid font, the current cell (1,1) and
+    /// the in-place editor open on it with its text selected.
+    void FormCreate();
+
+    void ExitButtonClick();
+    void AddButtonClick();
+    void DelButtonClick();
+    void AddColButtonClick();
+    void DelColButtonClick();
+    void CalcButtonClick();
+    void SaveButtonClick();
+    void LoadButtonClick();
+    void PButtonClick();
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QPushButton *makeButton(const char *shiftJisCaption, int top, void (TForm1::*handler)());
+    void placeControls();
+    void showCurrentCell();
+    void refuseText(char32_t character);
+
+    WorksheetModel *model_;
+    char decimalSymbol_ = '.';
+};
+
+} // namespace rmanova

@@ -1,0 +1,191 @@
+#include "ui/worksheet_model.h"
+
+#include "text/shift_jis.h"
+#include "ui/qt_text.h"
+#include "worksheet/editing.h"
+#include "worksheet/worksheet.h"
+
+#include <utility>
+
+namespace rmanova {
+namespace {
+
+// Sets a flag for the duration of a shape change, also when the change throws.
+class ShapeChange {
+public:
+    explicit ShapeChange(bool &flag) : flag_(flag) { flag_ = true; }
+    ~ShapeChange() { flag_ = false; }
+    ShapeChange(const ShapeChange &) = delete;
+    ShapeChange &operator=(const ShapeChange &) = delete;
+
+private:
+    bool &flag_;
+};
+
+} // namespace
+
+WorksheetModel::WorksheetModel(Worksheet &sheet, QObject *parent)
+    : QAbstractTableModel(parent), sheet_(sheet) {}
+
+QModelIndex WorksheetModel::currentIndex() const {
+    const GridRect &current = sheet_.Selection();
+    return index(current.Top - 1, current.Left - 1);
+}
+
+int WorksheetModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : sheet_.RowCount() - 1;
+}
+
+int WorksheetModel::columnCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : sheet_.ColCount() - 1;
+}
+
+QVariant WorksheetModel::data(const QModelIndex &index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid)) {
+        return {};
+    }
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return fromShiftJis(sheet_.Cells(index.column() + 1, index.row() + 1));
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignTop));
+    default:
+        return {};
+    }
+}
+
+QVariant WorksheetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole || section < 0) {
+        return {};
+    }
+    if (orientation == Qt::Horizontal) {
+        return section + 1 < sheet_.ColCount() ? fromShiftJis(sheet_.Cells(section + 1, 0))
+                                               : QVariant();
+    }
+    return section + 1 < sheet_.RowCount() ? fromShiftJis(sheet_.Cells(0, section + 1))
+                                           : QVariant();
+}
+
+Qt::ItemFlags WorksheetModel::flags(const QModelIndex &index) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid)) {
+        return Qt::NoItemFlags;
+    }
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable;
+}
+
+bool WorksheetModel::setData(const QModelIndex &index, const QVariant &value, int role) {
+    if (role != Qt::EditRole || !checkIndex(index, CheckIndexOption::IndexIsValid)) {
+        return false;
+    }
+    ShiftJisEncoding encoded = utf8ToShiftJis(value.toString().toStdString());
+    if (!encoded.ok()) {
+        emit textRefused(*encoded.unencodable);
+        return false;
+    }
+    std::string &cell = sheet_.cell(index.column() + 1, index.row() + 1);
+    if (cell != encoded.bytes) {
+        cell = std::move(encoded.bytes);
+        emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    }
+    return true;
+}
+
+// Each command below announces exactly the row or column that rmanova::addSubject (and the
+// others) insert or remove, worked out from the current cell as they do; the captions of the
+// other rows or columns are rewritten, so their header sections are announced as changed.
+
+void WorksheetModel::addSubject() {
+    const ShapeChange change(changingShape_);
+    const int t = sheet_.Selection().Top;
+    const int last = sheet_.RowCount(); // the new last row
+    const int row = (t <= 1 || t >= last - 1) ? last : t + 1;
+    beginInsertRows({}, row - 1, row - 1);
+    try {
+        rmanova::addSubject(sheet_);
+    } catch (...) {
+        endInsertRows();
+        beginResetModel();
+        endResetModel();
+        throw;
+    }
+    endInsertRows();
+}
+
+void WorksheetModel::deleteSubject() {
+    const ShapeChange change(changingShape_);
+    const int t = sheet_.Selection().Top;
+    if (t > 1) {
+        beginRemoveRows({}, t - 1, t - 1);
+        try {
+            rmanova::deleteSubject(sheet_);
+        } catch (...) {
+            endRemoveRows();
+            beginResetModel();
+            endResetModel();
+            throw;
+        }
+        endRemoveRows();
+    } else {
+        rmanova::deleteSubject(sheet_);
+    }
+    if (rowCount() > 1) {
+        emit headerDataChanged(Qt::Vertical, 1, rowCount() - 1);
+    }
+}
+
+void WorksheetModel::addCondition() {
+    const ShapeChange change(changingShape_);
+    const int s = sheet_.Selection().Left;
+    const int last = sheet_.ColCount(); // the new last column
+    const int column = s >= last - 1 ? last : s + 1;
+    beginInsertColumns({}, column - 1, column - 1);
+    try {
+        rmanova::addCondition(sheet_);
+    } catch (...) {
+        endInsertColumns();
+        beginResetModel();
+        endResetModel();
+        throw;
+    }
+    endInsertColumns();
+    captionsChanged();
+}
+
+void WorksheetModel::deleteCondition() {
+    const ShapeChange change(changingShape_);
+    const int s = sheet_.Selection().Left;
+    if (sheet_.ColCount() > 2) {
+        beginRemoveColumns({}, s - 1, s - 1);
+        try {
+            rmanova::deleteCondition(sheet_);
+        } catch (...) {
+            endRemoveColumns();
+            beginResetModel();
+            endResetModel();
+            throw;
+        }
+        endRemoveColumns();
+    } else {
+        rmanova::deleteCondition(sheet_);
+    }
+    captionsChanged();
+}
+
+void WorksheetModel::rebuild(const std::function<void(Worksheet &)> &rebuild) {
+    const ShapeChange change(changingShape_);
+    beginResetModel();
+    try {
+        rebuild(sheet_);
+    } catch (...) {
+        endResetModel();
+        throw;
+    }
+    endResetModel();
+}
+
+void WorksheetModel::captionsChanged() {
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+} // namespace rmanova

@@ -1,0 +1,64 @@
+// The grid's view of the worksheet: a table model that reads and writes the Worksheet
+// itself, with no copy and no item per cell, so a worksheet of millions of cells opens at
+// once. Row 0 and column 0 of the worksheet are the captions; they are the header sections,
+// and the model's cells are the editable area:
+//
+//   model (row, column)  <->  worksheet Cells[column + 1, row + 1]
+//   horizontal header c  <->  Cells[c + 1, 0]   (condition captions)
+//   vertical header r    <->  Cells[0, r + 1]   (ラベル, then the subject captions)
+//
+// Cell texts are Shift-JIS bytes in the worksheet and QStrings here; an edit whose text has
+// no Shift-JIS form is refused (the cell keeps its text) and reported by textRefused().
+#pragma once
+
+#include <QAbstractTableModel>
+
+#include <functional>
+
+namespace rmanova {
+
+class Worksheet;
+
+class WorksheetModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    explicit WorksheetModel(Worksheet &sheet, QObject *parent = nullptr);
+
+    Worksheet &worksheet() { return sheet_; }
+    /// The model cell of the worksheet's current cell.
+    QModelIndex currentIndex() const;
+    /// True while a command changes the worksheet's shape; the view's own moves of its
+    /// current cell at that time are not the user's and must not reach the worksheet.
+    bool changingShape() const { return changingShape_; }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+
+    // The four editing commands at the worksheet's current cell, announced to the views as
+    // the row or column they insert or remove.
+    void addSubject();
+    void deleteSubject();
+    void addCondition();
+    void deleteCondition();
+    /// Runs `rebuild`, which may change anything in the worksheet (loading a file), and
+    /// tells the views to read everything again.
+    void rebuild(const std::function<void(Worksheet &)> &rebuild);
+
+signals:
+    /// An edit was refused because `character` has no Shift-JIS form.
+    void textRefused(char32_t character);
+
+private:
+    void captionsChanged();
+
+    Worksheet &sheet_;
+    bool changingShape_ = false;
+};
+
+} // namespace rmanova
