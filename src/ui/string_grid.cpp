@@ -1,7 +1,10 @@
 #include "ui/string_grid.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
 
 namespace rmanova {
 namespace {
@@ -26,6 +29,39 @@ void fixSections(QHeaderView *header, int size) {
     header->setStyleSheet(QString::fromLatin1(kHeaderStyle));
 }
 
+// Draws a cell's text in one line, 2 pixels in from its left and top edges and clipped to
+// the cell, like the captions; background, selection and focus frame are the style's.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override {
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        const QString text = cell.text;
+        cell.text.clear();
+        const QWidget *widget = cell.widget;
+        QStyle *style = widget != nullptr ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+
+        const QPalette::ColorGroup group =
+            cell.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
+        painter->save();
+        painter->setClipRect(cell.rect);
+        painter->setFont(cell.font);
+        painter->setPen(cell.palette.color(group, cell.state & QStyle::State_Selected
+                                                      ? QPalette::HighlightedText
+                                                      : QPalette::Text));
+        painter->drawText(cell.rect.adjusted(kTextInset, kTextInset, 0, 0),
+                          Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+        painter->restore();
+    }
+
+private:
+    static constexpr int kTextInset = 2;
+};
+
 } // namespace
 
 StringGrid::StringGrid(QWidget *parent) : QTableView(parent) {
@@ -35,6 +71,7 @@ StringGrid::StringGrid(QWidget *parent) : QTableView(parent) {
     verticalHeader()->setFixedWidth(kColumnWidth);
     setCornerButtonEnabled(false);
 
+    setItemDelegate(new CellDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
