@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace rmanova {
 namespace {
@@ -64,7 +65,9 @@ TEST_F(TextFileWriterTest, CreateFailuresNameTheFileAndTheReason) {
         {"missing folder", (dir_ / "no" / "out.txt").string(), ENOENT},
         {"a folder", dir_.string(), EISDIR},
         {"empty name", "", ENOENT},
+        {"a pipe nobody reads", (dir_ / "fifo").string(), ENXIO},
     };
+    ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         try {
