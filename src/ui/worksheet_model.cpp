@@ -101,15 +101,7 @@ void WorksheetModel::addSubject() {
     const int last = sheet_.RowCount(); // the new last row
     const int row = (t <= 1 || t >= last - 1) ? last : t + 1;
     beginInsertRows({}, row - 1, row - 1);
-    try {
-        rmanova::addSubject(sheet_);
-    } catch (...) {
-        endInsertRows();
-        beginResetModel();
-        endResetModel();
-        throw;
-    }
-    endInsertRows();
+    runBracketed(rmanova::addSubject, &WorksheetModel::endInsertRows);
 }
 
 void WorksheetModel::deleteSubject() {
@@ -117,15 +109,7 @@ void WorksheetModel::deleteSubject() {
     const int t = sheet_.Selection().Top;
     if (t > 1) {
         beginRemoveRows({}, t - 1, t - 1);
-        try {
-            rmanova::deleteSubject(sheet_);
-        } catch (...) {
-            endRemoveRows();
-            beginResetModel();
-            endResetModel();
-            throw;
-        }
-        endRemoveRows();
+        runBracketed(rmanova::deleteSubject, &WorksheetModel::endRemoveRows);
     } else {
         rmanova::deleteSubject(sheet_);
     }
@@ -140,15 +124,7 @@ void WorksheetModel::addCondition() {
     const int last = sheet_.ColCount(); // the new last column
     const int column = s >= last - 1 ? last : s + 1;
     beginInsertColumns({}, column - 1, column - 1);
-    try {
-        rmanova::addCondition(sheet_);
-    } catch (...) {
-        endInsertColumns();
-        beginResetModel();
-        endResetModel();
-        throw;
-    }
-    endInsertColumns();
+    runBracketed(rmanova::addCondition, &WorksheetModel::endInsertColumns);
     captionsChanged();
 }
 
@@ -157,19 +133,25 @@ void WorksheetModel::deleteCondition() {
     const int s = sheet_.Selection().Left;
     if (sheet_.ColCount() > 2) {
         beginRemoveColumns({}, s - 1, s - 1);
-        try {
-            rmanova::deleteCondition(sheet_);
-        } catch (...) {
-            endRemoveColumns();
-            beginResetModel();
-            endResetModel();
-            throw;
-        }
-        endRemoveColumns();
+        runBracketed(rmanova::deleteCondition, &WorksheetModel::endRemoveColumns);
     } else {
         rmanova::deleteCondition(sheet_);
     }
     captionsChanged();
+}
+
+void WorksheetModel::runBracketed(void (*command)(Worksheet &), void (WorksheetModel::*end)()) {
+    try {
+        command(sheet_);
+    } catch (...) {
+        // Only running out of memory gets here; the bracket is closed and the view starts
+        // afresh from whatever the worksheet now holds.
+        (this->*end)();
+        beginResetModel();
+        endResetModel();
+        throw;
+    }
+    (this->*end)();
 }
 
 void WorksheetModel::rebuild(const std::function<void(Worksheet &)> &rebuild) {

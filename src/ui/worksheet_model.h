@@ -56,6 +56,9 @@ signals:
 
 private:
     void captionsChanged();
+    /// Runs a shape-changing command after its begin...() notification and sends the
+    /// matching `end`, also when the command throws (then the view is reset as well).
+    void runBracketed(void (*command)(Worksheet &), void (WorksheetModel::*end)());
 
     Worksheet &sheet_;
     bool changingShape_ = false;
