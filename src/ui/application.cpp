@@ -14,10 +14,6 @@
 namespace rmanova {
 namespace {
 
-constexpr const char *kPGothic =
-    "\x82\x6C\x82\x72\x20\x82\x6F\x83\x53\x83\x56\x83\x62\x83\x4E"; // ＭＳ Ｐゴシック
-constexpr const char *kGothic =
-    "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";             // ＭＳ ゴシック
 constexpr const char *kMincho = "\x82\x6C\x82\x72\x20\x96\xBE\x92\xA9"; // ＭＳ 明朝
 
 } // namespace
@@ -43,8 +39,8 @@ void initialiseApplication(QApplication &app) {
         titleFromProgramFile(QFileInfo(QCoreApplication::applicationFilePath()).fileName()));
 
     // The window's faces come first; the IPA faces stand in for them where they are missing.
-    QFont::insertSubstitutions(fromShiftJis(kPGothic), {"IPAPGothic", "IPAGothic"});
-    QFont::insertSubstitutions(fromShiftJis(kGothic), {"IPAGothic", "IPAPGothic"});
+    QFont::insertSubstitutions(fromShiftJis(kFormFontFamily), {"IPAPGothic", "IPAGothic"});
+    QFont::insertSubstitutions(fromShiftJis(kGridFontFamily), {"IPAGothic", "IPAPGothic"});
     QFont::insertSubstitutions(fromShiftJis(kMincho), {"IPAMincho", "IPAPMincho"});
 
     // Qt's own Japanese texts for the buttons of file dialogs and message boxes. Missing

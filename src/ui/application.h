@@ -8,6 +8,13 @@ class QString;
 
 namespace rmanova {
 
+/// The window's font families, as Shift-JIS bytes; initialiseApplication() maps them to the
+/// installed IPA faces.
+inline constexpr const char *kFormFontFamily =
+    "\x82\x6C\x82\x72\x20\x82\x6F\x83\x53\x83\x56\x83\x62\x83\x4E"; // ＭＳ Ｐゴシック
+inline constexpr const char *kGridFontFamily =
+    "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E"; // ＭＳ ゴシック
+
 /// The application's title from the program file's name: the name up to its first full stop,
 /// its first character kept and the rest in lower case ("RMANOVA.EXE" -> "Rmanova",
 /// "rmanova" -> "rmanova").

@@ -25,10 +25,6 @@
 namespace rmanova {
 namespace {
 
-constexpr const char *kFormFont =
-    "\x82\x6C\x82\x72\x20\x82\x6F\x83\x53\x83\x56\x83\x62\x83\x4E"; // ＭＳ Ｐゴシック
-constexpr const char *kGridFont =
-    "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E"; // ＭＳ ゴシック
 constexpr int kFormFontHeight = 12; // character height, internal leading excluded
 constexpr int kGridFontHeight = 16; // the full character cell, internal leading included
 
@@ -91,14 +87,14 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
       DelColButton(makeButton(kDelColCaption, 144, &TForm1::DelColButtonClick)),
       model_(new WorksheetModel(sheet_, this)), decimalSymbol_(decimalSymbolOf(QLocale::system())) {
     setWindowTitle(QStringLiteral("Form1"));
-    QFont formFont(fromShiftJis(kFormFont));
+    QFont formFont(fromShiftJis(kFormFontFamily));
     formFont.setPixelSize(kFormFontHeight);
     setFont(formFont);
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
     resize(kClientWidth, kClientHeight);
 
-    QFont gridFont(fromShiftJis(kGridFont));
+    QFont gridFont(fromShiftJis(kGridFontFamily));
     gridFont.setPixelSize(kFormFontHeight);
     StringGrid1->setFont(gridFont);
     StringGrid1->setModel(model_);
@@ -145,7 +141,7 @@ QPushButton *TForm1::makeButton(const char *shiftJisCaption, int top, void (TFor
 
 void TForm1::FormCreate() {
     model_->rebuild([](Worksheet &sheet) { sheet.Initialise(); });
-    StringGrid1->setFont(fontWithCellHeight(fromShiftJis(kGridFont), kGridFontHeight));
+    StringGrid1->setFont(fontWithCellHeight(fromShiftJis(kGridFontFamily), kGridFontHeight));
     StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     showCurrentCell();
     StringGrid1->setFocus();
