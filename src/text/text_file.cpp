@@ -16,14 +16,19 @@ constexpr std::string_view kLineEnd = "\r\n";
 FileError::FileError(const std::string &what, int osError)
     : std::runtime_error(what), osError_(osError) {}
 
-void throwFileError(std::string_view path, std::string_view action, int osError) {
+std::string fileErrorMessage(std::string_view path, std::string_view action,
+                             std::string_view reason) {
     std::string message = "ファイル \"";
     message.append(path);
     message.append("\" ");
     message.append(action);
     message.append(": ");
-    message.append(std::strerror(osError));
-    throw FileError(message, osError);
+    message.append(reason);
+    return message;
+}
+
+void throwFileError(std::string_view path, std::string_view action, int osError) {
+    throw FileError(fileErrorMessage(path, action, std::strerror(osError)), osError);
 }
 
 TextFileWriter::TextFileWriter(std::string path, Mode mode) : path_(std::move(path)) {

@@ -18,7 +18,11 @@ private:
     int osError_;
 };
 
-/// Builds the message of a FileError for `action` ("を作成できません", ...) on `path`.
+/// The message of a failed file operation: ファイル "<path>" <action>: <reason>.
+std::string fileErrorMessage(std::string_view path, std::string_view action,
+                             std::string_view reason);
+
+/// Throws a FileError for `action` ("を作成できません", ...) on `path`, with the OS reason.
 [[noreturn]] void throwFileError(std::string_view path, std::string_view action, int osError);
 
 /// A text file open for writing. The constructor creates the file, or empties an existing one

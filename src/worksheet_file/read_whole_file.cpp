@@ -29,8 +29,7 @@ private:
 
 [[noreturn]] void refuse(const std::string &path, std::string_view action, std::string_view reason,
                          int osError) {
-    throw FileError("ファイル \"" + path + "\" " + std::string(action) + ": " + std::string(reason),
-                    osError);
+    throw FileError(fileErrorMessage(path, action, reason), osError);
 }
 
 [[noreturn]] void tooLarge(const std::string &path, std::size_t size, std::size_t maxBytes) {

@@ -50,8 +50,7 @@ Target resolveTarget(const std::string &path) {
         throwFileError(path, kCannotCreate, EISDIR);
     }
     if (!S_ISREG(info.st_mode)) { // renaming over a device or a pipe would replace the node
-        throw FileError("ファイル \"" + path + "\" " + std::string(kCannotCreate) +
-                            ": 通常のファイルではありません",
+        throw FileError(fileErrorMessage(path, kCannotCreate, "通常のファイルではありません"),
                         EINVAL);
     }
     if (::access(target.path.c_str(), W_OK) != 0) { // the rename alone would not ask the file

@@ -37,14 +37,10 @@ bool survivesReading(std::string_view text) {
 }
 
 [[noreturn]] void refuseCell(std::string_view path, std::int32_t col, std::int32_t row) {
-    std::string message = "ファイル \"";
-    message.append(path);
-    message.append("\" に保存できません: 条件 ");
-    message.append(integerField(col));
-    message.append(row == 1 ? " のラベル"
-                            : " の " + integerField(std::int64_t{row} - 1) + "番目の値");
-    message.append("に改行か Ctrl-Z が含まれています");
-    throw WorksheetFileError(message);
+    std::string reason = "条件 " + integerField(col);
+    reason.append(row == 1 ? " のラベル" : " の " + integerField(std::int64_t{row} - 1) + "番目の値");
+    reason.append("に改行か Ctrl-Z が含まれています");
+    throw WorksheetFileError(fileErrorMessage(path, "に保存できません", reason));
 }
 
 // Hands each line of the file, without its line end, to `line`, in order.

@@ -11,6 +11,7 @@
 
 #include "text/integer_field.h"
 #include "text/shift_jis.h"
+#include "text/text_file.h"
 #include "worksheet_file/worksheet_file.h"
 
 #include <algorithm>
@@ -30,11 +31,7 @@ constexpr unsigned char kBlank = 0x20; // this byte and all below it are blanks 
 constexpr int kMaxHexDigits = 8;
 
 [[noreturn]] void refuse(std::string_view path, std::string_view reason) {
-    std::string message = "ファイル \"";
-    message.append(path);
-    message.append("\" を読み込めません: ");
-    message.append(reason);
-    throw WorksheetFileError(message);
+    throw WorksheetFileError(fileErrorMessage(path, "を読み込めません", reason));
 }
 
 int hexDigit(unsigned char b) {
