@@ -44,8 +44,7 @@ long double square(long double d, const char *step) { return checked(d * d, step
 } // namespace
 
 ArithmeticError::ArithmeticError(Kind kind, const std::string &step)
-    : std::runtime_error(step + "の計算で" + kindText(kind) + "が発生しました"),
-      kind_(kind) {}
+    : std::runtime_error(step + "の計算で" + kindText(kind) + "が発生しました"), kind_(kind) {}
 
 void computeMeans(const DataMatrix &x, VarianceTable &t) {
     const std::int32_t n = x.n;
@@ -96,15 +95,15 @@ void computeSquares(const DataMatrix &x, VarianceTable &t) {
     constexpr const char *kSums = "平方和";
     std::vector<long double> columnDeviation(static_cast<std::size_t>(k));
     for (std::int32_t j = 1; j <= k; ++j) {
-        columnDeviation[static_cast<std::size_t>(j - 1)] = square(
-            checked(t.conditionMeans[static_cast<std::size_t>(j - 1)] - g, kSums), kSums);
+        columnDeviation[static_cast<std::size_t>(j - 1)] =
+            square(checked(t.conditionMeans[static_cast<std::size_t>(j - 1)] - g, kSums), kSums);
     }
     long double total = 0;
     long double conditions = 0;
     long double subjects = 0;
     for (std::int32_t i = 1; i <= n; ++i) {
-        const long double rowDeviation = square(
-            checked(t.subjectMeans[static_cast<std::size_t>(i - 1)] - g, kSums), kSums);
+        const long double rowDeviation =
+            square(checked(t.subjectMeans[static_cast<std::size_t>(i - 1)] - g, kSums), kSums);
         for (std::int32_t j = 1; j <= k; ++j) {
             total = checked(total + square(checked(x(i, j) - g, kSums), kSums), kSums);
             conditions =
@@ -121,12 +120,11 @@ void computeSquares(const DataMatrix &x, VarianceTable &t) {
     t.dfConditions = k - 1;
     t.dfResidual = (n - 1) * (k - 1);
 
-    t.msSubjects = divide(t.ssSubjects, static_cast<long double>(t.dfSubjects),
-                          "被験者間の平均平方和");
-    t.msConditions = divide(t.ssConditions, static_cast<long double>(t.dfConditions),
-                            "要因の平均平方和");
-    t.msResidual = divide(t.ssResidual, static_cast<long double>(t.dfResidual),
-                          "残差の平均平方和");
+    t.msSubjects =
+        divide(t.ssSubjects, static_cast<long double>(t.dfSubjects), "被験者間の平均平方和");
+    t.msConditions =
+        divide(t.ssConditions, static_cast<long double>(t.dfConditions), "要因の平均平方和");
+    t.msResidual = divide(t.ssResidual, static_cast<long double>(t.dfResidual), "残差の平均平方和");
     t.F = divide(t.msConditions, t.msResidual, "F 値");
 }
 

@@ -31,7 +31,7 @@ struct ConversionFailure {
 };
 
 struct MatrixReading {
-    DataMatrix matrix;                       ///< complete only without a failure
+    DataMatrix matrix; ///< complete only without a failure
     std::optional<ConversionFailure> failure;
 };
 

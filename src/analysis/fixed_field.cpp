@@ -10,11 +10,11 @@
 namespace rmanova {
 namespace {
 
-constexpr int kDigits = 18;                        // digits of N
-constexpr long double kScale = 1e17L;              // 10^17: 17 decimals below 10
+constexpr int kDigits = 18;                                   // digits of N
+constexpr long double kScale = 1e17L;                         // 10^17: 17 decimals below 10
 constexpr std::uint64_t kCarryLimit = 1000000000000000000ULL; // 10^18
-constexpr long double kExponentFormFrom = 0x1p120L; // 2^120, about 1.33e36
-constexpr int kLog2Of10Times65536 = 19728;          // floor(log10(2) * 65536)
+constexpr long double kExponentFormFrom = 0x1p120L;           // 2^120, about 1.33e36
+constexpr int kLog2Of10Times65536 = 19728;                    // floor(log10(2) * 65536)
 
 // Rounds 0 <= v < 2^63 to the nearest integer, ties to even: past 2^63 the extended format
 // has no fraction bits, so the addition itself rounds (in the default rounding mode), exactly
@@ -30,7 +30,7 @@ struct Digits {
     char text[kDigits + 1]; // the 18 digits, after a leading 1 when there is one
     int length = 0;         // digits in text, the leading 1 included
     bool leadingOne = false;
-    int exponent = 0;       // e: the decimal exponent of the first of the 18 digits
+    int exponent = 0; // e: the decimal exponent of the first of the 18 digits
 };
 
 constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233"

@@ -12,7 +12,7 @@ namespace rmanova {
 namespace {
 
 constexpr std::string_view kDataTitle = "\x83\x66\x81\x5B\x83\x5E\x20\x3D"; // データ =
-constexpr std::string_view kMeansTitle = "\x95\xBD\x8B\xCF\x92\x6C";         // 平均値
+constexpr std::string_view kMeansTitle = "\x95\xBD\x8B\xCF\x92\x6C";        // 平均値
 // "       平方和　　自由度　　平均平方和　  　    Ｆ" (ideographic spaces between the words)
 constexpr std::string_view kTableHeading =
     "\x20\x20\x20\x20\x20\x20\x20\x95\xBD\x95\xFB\x98\x61\x81\x40\x81\x40\x8E\xA9\x97\x52\x93"

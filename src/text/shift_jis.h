@@ -9,8 +9,8 @@
 namespace rmanova {
 
 struct ShiftJisEncoding {
-    std::string bytes;                     ///< the Shift-JIS bytes (complete only on success)
-    std::optional<char32_t> unencodable;   ///< the first character with no Shift-JIS form
+    std::string bytes;                   ///< the Shift-JIS bytes (complete only on success)
+    std::optional<char32_t> unencodable; ///< the first character with no Shift-JIS form
     bool ok() const { return !unencodable; }
 };
 

@@ -34,8 +34,8 @@ void throwFileError(std::string_view path, std::string_view action, int osError)
 TextFileWriter::TextFileWriter(std::string path, Mode mode) : path_(std::move(path)) {
     // O_NONBLOCK only for the open itself: a FIFO nobody reads then fails at once (ENXIO)
     // instead of hanging the window; regular files are not affected by it.
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK |
-                      (mode == Mode::CreateNew ? O_EXCL : O_TRUNC);
+    const int flags =
+        O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (mode == Mode::CreateNew ? O_EXCL : O_TRUNC);
     do {
         fd_ = ::open(path_.c_str(), flags, 0666);
     } while (fd_ < 0 && errno == EINTR);

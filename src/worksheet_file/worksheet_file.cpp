@@ -38,7 +38,8 @@ bool survivesReading(std::string_view text) {
 
 [[noreturn]] void refuseCell(std::string_view path, std::int32_t col, std::int32_t row) {
     std::string reason = "条件 " + integerField(col);
-    reason.append(row == 1 ? " のラベル" : " の " + integerField(std::int64_t{row} - 1) + "番目の値");
+    reason.append(row == 1 ? " のラベル"
+                           : " の " + integerField(std::int64_t{row} - 1) + "番目の値");
     reason.append("に改行か Ctrl-Z が含まれています");
     throw WorksheetFileError(fileErrorMessage(path, "に保存できません", reason));
 }
