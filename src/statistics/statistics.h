@@ -1,0 +1,129 @@
+// The complete analysis of a repeated-measures worksheet: the ANOVA table with p, Mauchly's
+// test of sphericity, the Greenhouse-Geisser and Huynh-Feldt corrections, effect sizes,
+// descriptives per condition and pairwise comparisons. Plain C++; distributions come from
+// Boost.Math and linear algebra from Eigen.
+//
+// Every quantity that cannot be computed (n = 1, a zero variance, MS_residual = 0, a singular
+// covariance) is a Value without a number and with a short reason; nothing here returns NaN
+// or infinity.
+#pragma once
+
+#include "analysis/data_matrix.h"
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace rmanova {
+
+class Worksheet;
+
+/// A number, or "not defined" with the reason (UTF-8, Japanese, no final full stop).
+struct Value {
+    std::optional<long double> value;
+    std::string reason; ///< empty when defined
+
+    bool defined() const { return value.has_value(); }
+    static Value of(long double v) { return Value{v, {}}; }
+    static Value undefined(std::string why) { return Value{std::nullopt, std::move(why)}; }
+};
+
+struct AnovaRow {
+    long double ss = 0;
+    std::int32_t df = 0;
+    Value ms;
+};
+
+struct AnovaTable {
+    AnovaRow subjects;
+    AnovaRow conditions;
+    AnovaRow residual;
+    Value F; ///< MS_conditions / MS_residual
+    Value p; ///< upper tail of F(k - 1, (n - 1)(k - 1)) at F
+};
+
+/// Mauchly's test; absent (with the reason) when k = 2 or n - 1 < k - 1.
+struct Sphericity {
+    long double W = 0;
+    long double chi2 = 0;
+    std::int32_t df = 0;
+    long double p = 0;
+};
+
+/// A corrected test: df1 = eps (k - 1), df2 = eps (n - 1)(k - 1).
+struct Correction {
+    long double epsilon = 0;
+    long double df1 = 0;
+    long double df2 = 0;
+    Value p;
+};
+
+struct Descriptive {
+    std::int32_t condition = 0; ///< j, 1-based
+    std::string label;          ///< the label cell's text as held (Shift-JIS)
+    std::int32_t n = 0;
+    Value mean, sd, se, ciLow, ciHigh; ///< 95 % CI = mean -/+ t(0.975, n - 1) SE
+};
+
+struct PairwiseComparison {
+    std::int32_t a = 0, b = 0; ///< conditions, 1-based, a < b; d = X[.][a] - X[.][b]
+    Value meanDifference, se, t;
+    std::int32_t df = 0;
+    Value p, pHolm, pBonferroni, ciLow, ciHigh, cohensDz;
+};
+
+struct Summary {
+    std::int32_t subjects = 0;         ///< n analysed
+    std::int32_t conditions = 0;       ///< k
+    std::int32_t excludedSubjects = 0; ///< left out by the listwise option
+    AnovaTable anova;
+    std::optional<Sphericity> sphericity;
+    std::string sphericityReason; ///< why it is absent
+    std::optional<Correction> greenhouseGeisser;
+    std::optional<Correction> huynhFeldt;
+    std::string correctionReason; ///< why they are absent
+    Value partialEtaSquared;
+    Value generalizedEtaSquared;
+    std::vector<Descriptive> descriptives;
+    std::vector<PairwiseComparison> pairwise;
+};
+
+/// Thrown when not even the ANOVA table exists (n = 0 or k = 0 after exclusions).
+class AnalysisUnavailable : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct SummaryOptions {
+    char decimalSeparator = '.';
+    /// Leave out (listwise) every subject with an empty or blank data cell; any other text
+    /// that is not a number is still a failure.
+    bool excludeIncomplete = false;
+};
+
+/// The outcome of reading a worksheet: the summary, or the first data cell that is not a
+/// number (the same cell and message the calculate command reports).
+struct SummaryReading {
+    std::optional<Summary> summary;
+    std::optional<ConversionFailure> failure;
+};
+
+/// Reads the worksheet's data (and labels) and analyses it. Throws AnalysisUnavailable.
+SummaryReading summarise(const Worksheet &sheet, const SummaryOptions &options);
+
+/// Analyses numbers already read; `labels` (Shift-JIS, one per condition) may be empty.
+/// Throws AnalysisUnavailable.
+Summary summarise(const DataMatrix &x, const std::vector<std::string> &labels = {});
+
+/// The summary as a readable Japanese table (UTF-8, aligned columns, LF line ends).
+std::string summaryText(const Summary &summary);
+
+/// The summary as one JSON object (the shape `rmanova summary --json` prints), LF-terminated.
+std::string summaryJson(const Summary &summary);
+
+/// A p-value as a researcher writes it: ".023", "< .001", "1.000".
+std::string formatP(long double p);
+
+} // namespace rmanova
