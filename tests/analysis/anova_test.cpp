@@ -1,9 +1,12 @@
 #include "analysis/anova.h"
+#include "support/expect_throw.h"
 
 #include <gtest/gtest.h>
 
 namespace rmanova {
 namespace {
+
+using test_support::thrownBy;
 
 DataMatrix matrix(const std::vector<std::vector<long double>> &rows) {
     DataMatrix x;
@@ -69,14 +72,13 @@ TEST(Anova, StopsAtTheStepWhereTheArithmeticFails) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         VarianceTable t;
-        try {
+        const auto e = thrownBy<ArithmeticError>([&] {
             computeMeans(c.x, t);
             EXPECT_TRUE(c.meansComplete) << "the means should have failed";
             computeSquares(c.x, t);
-            ADD_FAILURE() << "no arithmetic error";
-        } catch (const ArithmeticError &e) {
-            EXPECT_EQ(e.kind(), c.kind) << e.what();
-        }
+        });
+        ASSERT_TRUE(e) << "no arithmetic error";
+        EXPECT_EQ(e->kind(), c.kind) << e->what();
     }
 }
 
@@ -84,12 +86,8 @@ TEST(Anova, NamesTheKindAndTheStepInItsMessage) {
     VarianceTable t;
     const DataMatrix x = matrix({{1, 2, 3}, {2, 3, 4}, {3, 4, 5}});
     computeMeans(x, t);
-    try {
-        computeSquares(x, t);
-        FAIL();
-    } catch (const ArithmeticError &e) {
-        EXPECT_STREQ(e.what(), "F 値の計算でゼロによる除算が発生しました");
-    }
+    EXPECT_THROW_MSG(computeSquares(x, t), ArithmeticError,
+                     "F 値の計算でゼロによる除算が発生しました");
 }
 
 } // namespace

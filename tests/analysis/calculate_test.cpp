@@ -3,6 +3,7 @@
 #include "text/shift_jis.h"
 #include "text/text_file.h"
 #include "worksheet/sheet_builder.h"
+#include "support/expect_throw.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 
 namespace rmanova {
 namespace {
+
+using test_support::thrownBy;
 
 namespace fs = std::filesystem;
 using testing::makeSheet;
@@ -182,12 +185,10 @@ TEST_F(CalculateTest, AnArithmeticFailureLeavesWhatWasWrittenBeforeIt) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const Worksheet sheet = makeSheet({"A", "B"}, c.data);
-        try {
-            calculate(sheet, '.', services_);
-            ADD_FAILURE() << "no arithmetic error";
-        } catch (const ArithmeticError &e) {
-            EXPECT_EQ(e.kind(), c.kind);
-        }
+        const auto e =
+            thrownBy<ArithmeticError>([&] { calculate(sheet, '.', services_); });
+        ASSERT_TRUE(e) << "no arithmetic error";
+        EXPECT_EQ(e->kind(), c.kind);
         EXPECT_EQ(report(), c.written);
         EXPECT_EQ(focused_, 0);
     }

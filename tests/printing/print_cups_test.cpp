@@ -7,6 +7,7 @@
 #include "pdf_text.h"
 #include "text/shift_jis.h"
 #include "worksheet/sheet_builder.h"
+#include "support/expect_throw.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,8 @@ extern char **environ;
 
 namespace rmanova {
 namespace {
+
+using test_support::thrownBy;
 
 using testing::makeSheet;
 using testing::runCommand;
@@ -153,13 +156,9 @@ TEST_F(PrintThroughCups, PrintsTheListingOnTheDefaultPrinter) {
 
 TEST_F(PrintThroughCups, WithoutADefaultPrinterNothingIsSent) {
     addQueue("other"); // a queue exists, but none is the default
-    try {
-        printListing(makeSheet({"A"}, {{"1"}}));
-        FAIL() << "no error";
-    } catch (const std::runtime_error &e) {
-        EXPECT_STREQ(e.what(), "既定のプリンタが設定されていません。"
-                               "プリンタを既定に設定してから印刷してください。");
-    }
+    EXPECT_THROW_MSG(printListing(makeSheet({"A"}, {{"1"}})), std::runtime_error,
+                     "既定のプリンタが設定されていません。"
+                     "プリンタを既定に設定してから印刷してください。");
     EXPECT_EQ(cups("jobs", "other"), "");
     EXPECT_FALSE(std::filesystem::exists(outputOf("other")));
 }
@@ -168,14 +167,11 @@ TEST_F(PrintThroughCups, AJobTheQueueRefusesEndsWithTheSchedulersReason) {
     addQueue("closed");
     cups("set-default", "closed");
     cups("reject", "closed");
-    try {
-        printListing(makeSheet({"A"}, {{"1"}}));
-        FAIL() << "no error";
-    } catch (const std::runtime_error &e) {
-        EXPECT_EQ(std::string(e.what()).rfind("プリンタ \"closed\" に印刷データを送れません: ", 0),
-                  0u)
-            << e.what();
-    }
+    const auto e =
+        thrownBy<std::runtime_error>([&] { printListing(makeSheet({"A"}, {{"1"}})); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(std::string(e->what()).rfind("プリンタ \"closed\" に印刷データを送れません: ", 0), 0u)
+        << e->what();
     EXPECT_EQ(cups("jobs", "closed"), "");
     EXPECT_FALSE(std::filesystem::exists(outputOf("closed")));
 }

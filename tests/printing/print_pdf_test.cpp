@@ -5,6 +5,7 @@
 #include "pdf_text.h"
 #include "text/shift_jis.h"
 #include "worksheet/sheet_builder.h"
+#include "support/expect_throw.h"
 
 #include <gtest/gtest.h>
 
@@ -115,12 +116,8 @@ TEST_F(PrintToPdf, AnOutputThatCannotBeOpenedEndsWithItsName) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(path));
-    try {
-        printListingOn(makeSheet({"A"}, {{"1"}}), printer);
-        FAIL() << "no error";
-    } catch (const std::runtime_error &e) {
-        EXPECT_STREQ(e.what(), ("ファイル \"" + path + "\" で印刷を開始できません").c_str());
-    }
+    EXPECT_THROW_MSG(printListingOn(makeSheet({"A"}, {{"1"}}), printer), std::runtime_error,
+                     "ファイル \"" + path + "\" で印刷を開始できません");
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 

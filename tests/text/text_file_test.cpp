@@ -1,4 +1,5 @@
 #include "text/text_file.h"
+#include "support/expect_throw.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 
 namespace rmanova {
 namespace {
+
+using test_support::thrownBy;
 
 namespace fs = std::filesystem;
 
@@ -70,14 +73,11 @@ TEST_F(TextFileWriterTest, CreateFailuresNameTheFileAndTheReason) {
     ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            TextFileWriter file(c.path);
-            FAIL() << "no error";
-        } catch (const FileError &e) {
-            EXPECT_EQ(e.osError(), c.error);
-            EXPECT_EQ(std::string(e.what()), "ファイル \"" + c.path + "\" を作成できません: " +
-                                                 std::strerror(c.error));
-        }
+        const auto e = thrownBy<FileError>([&] { TextFileWriter file(c.path); });
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->osError(), c.error);
+        EXPECT_EQ(std::string(e->what()),
+                  "ファイル \"" + c.path + "\" を作成できません: " + std::strerror(c.error));
     }
 }
 
@@ -91,14 +91,11 @@ TEST_F(TextFileWriterTest, CreateNewRefusesAnExistingFile) {
 TEST_F(TextFileWriterTest, AFullDiskIsReportedAtTheWrite) {
     TextFileWriter file("/dev/full");
     file.writeLine("data");
-    try {
-        file.close();
-        FAIL() << "no error";
-    } catch (const FileError &e) {
-        EXPECT_EQ(e.osError(), ENOSPC);
-        EXPECT_EQ(std::string(e.what()),
-                  std::string("ファイル \"/dev/full\" に書き込めません: ") + std::strerror(ENOSPC));
-    }
+    const auto e = thrownBy<FileError>([&] { file.close(); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->osError(), ENOSPC);
+    EXPECT_EQ(std::string(e->what()),
+              std::string("ファイル \"/dev/full\" に書き込めません: ") + std::strerror(ENOSPC));
 }
 
 } // namespace
