@@ -37,26 +37,78 @@ constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252
                           "34353637383940414243444546474849505152535455565758596061626364656667"
                           "6869707172737475767778798081828384858687888990919293949596979899";
 
-// floor(log2 a) for a normal positive a, read from the exponent field of the x87 format
-// (bytes 8 and 9 on x86, below the sign bit) rather than through libm's ilogb.
-int binaryExponent(long double a) {
-    unsigned char bytes[sizeof a];
-    std::memcpy(bytes, &a, sizeof a);
-    return ((bytes[9] & 0x7F) << 8 | bytes[8]) - 16383;
+// The x87 format on x86: the 64-bit significand with its explicit leading bit in bytes 0..7,
+// the biased exponent in bytes 8 and 9 below the sign bit.
+constexpr int kExponentBias = 16383;
+constexpr int kSignificandBits = 64;
+
+std::uint64_t significandOf(long double a) {
+    std::uint64_t significand = 0;
+    std::memcpy(&significand, &a, sizeof significand);
+    return significand;
 }
 
-Digits digitString(long double a) {
-    Digits d;
+int biasedExponentOf(long double a) {
+    unsigned char bytes[sizeof a];
+    std::memcpy(bytes, &a, sizeof a);
+    return (bytes[9] & 0x7F) << 8 | bytes[8];
+}
+
+// floor(log2 a) for a normal positive a, read from the exponent field rather than through
+// libm's ilogb.
+int binaryExponent(long double a) { return biasedExponentOf(a) - kExponentBias; }
+
+// The scaling of step 2: divides a >= 10 by powers of ten until it is below 16; e grows by
+// each power.
+long double scaleBelowSixteen(long double a, int &exponent) {
     while (a >= 10) {
         const int b = binaryExponent(a);
         const int s = static_cast<int>((static_cast<long>(b) * kLog2Of10Times65536) >> 16);
         if (s == 0) {
             break;
         }
-        d.exponent += s;
+        exponent += s;
         a /= powerOfTen(s);
     }
-    std::uint64_t n = roundToInteger(a * kScale);
+    return a;
+}
+
+__extension__ typedef unsigned __int128 Uint128;
+
+// v / 2^shift rounded to the nearest integer, ties to even; 0 < shift < 128.
+Uint128 shiftRoundingToEven(Uint128 v, int shift) {
+    const Uint128 half = Uint128{1} << (shift - 1);
+    const Uint128 rest = v & ((half << 1) - 1);
+    Uint128 q = v >> shift;
+    if (rest > half || (rest == half && (q & 1) != 0)) {
+        ++q;
+    }
+    return q;
+}
+
+constexpr std::uint64_t kScaleInteger = 100000000000000000ULL; // 10^17
+
+// round(a * 10^17) as the extended arithmetic computes it, for a normal 0 < a < 16: the
+// product is exact in 128 bits, then rounded to the 64-bit significand (ties to even, as the
+// x87 multiplication rounds), then to an integer (ties to even, as roundToInteger does).
+std::uint64_t scaleToIntegerExactly(long double a) {
+    const Uint128 product = Uint128{significandOf(a)} * kScaleInteger;
+    // product >= 2^63 * 10^17 > 2^119 and < 2^64 * 10^17 < 2^121: 120 or 121 bits
+    const int dropped = (product >> 120) != 0 ? 57 : 56;
+    const Uint128 rounded = shiftRoundingToEven(product, dropped); // at most 2^64
+    // rounded * 2^(dropped + b - 63) with b = floor(log2 a) <= 3: always a right shift
+    const int shift = kSignificandBits - 1 - dropped - binaryExponent(a);
+    if (shift >= kSignificandBits + 2) {
+        return 0; // at most 2^64 / 2^66: below one half
+    }
+    return static_cast<std::uint64_t>(shiftRoundingToEven(rounded, shift));
+}
+
+Digits digitString(long double a) {
+    const detail::ScaledDigits scaled = detail::scaledDigits(a);
+    Digits d;
+    d.exponent = scaled.exponent;
+    std::uint64_t n = scaled.n;
     if (n >= kCarryLimit) {
         d.leadingOne = true;
         n -= kCarryLimit;
@@ -183,4 +235,28 @@ std::string fixedField(long double x, int width, int decimals) {
     return out;
 }
 
+namespace detail {
+
+ScaledDigits scaledDigitsExtended(long double a) {
+    ScaledDigits scaled;
+    a = scaleBelowSixteen(a, scaled.exponent);
+    scaled.n = roundToInteger(a * kScale);
+    return scaled;
+}
+
+ScaledDigits scaledDigits(long double a) {
+    ScaledDigits scaled;
+    a = scaleBelowSixteen(a, scaled.exponent);
+    if (a == 0) {
+        return scaled;
+    }
+    if (biasedExponentOf(a) == 0) { // subnormal: the significand is not normalised
+        scaled.n = roundToInteger(a * kScale);
+        return scaled;
+    }
+    scaled.n = scaleToIntegerExactly(a);
+    return scaled;
+}
+
+} // namespace detail
 } // namespace rmanova

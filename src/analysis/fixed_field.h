@@ -18,9 +18,14 @@
 //   fixedField(-0.001L, 10, 2) -> "     -0.00"      fixedField(9.995L, 10, 2) -> "     10.00"
 //   fixedField(12345678.9L, 10, 2) -> "12345678.90" (11 characters: the field widens)
 //   fixedField(1.5e36L, 10, 2) -> " 1.5E+0036"
-// Infinities and NaN, which the analysis never lets through, print as INF and NAN.
+// Infinities and NaN, which the analysis never lets through, print as INF, -INF and NAN.
+//
+// Speed: the product a * 10^17 of step 2 and its two roundings are done in 128-bit integer
+// arithmetic that reproduces the extended ones bit for bit; only the rare subnormal a takes
+// the extended product.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace rmanova {
@@ -29,5 +34,25 @@ namespace rmanova {
 void appendFixedField(std::string &out, long double x, int width, int decimals);
 
 std::string fixedField(long double x, int width, int decimals);
+
+namespace detail {
+
+/// Step 2 for a finite a >= 0: N = round(a' * 10^17), with a' = a / 10^e scaled below 16,
+/// and e. N below 10^18 has 18 digits; from 10^18 on it carries the leading 1.
+///   scaledDigits(2.675L) -> {267500000000000000, 0}
+///   scaledDigits(1e20L)  -> {1000000000000000000, 19}   (1e20 / 10^19 = 10: the leading 1)
+struct ScaledDigits {
+    std::uint64_t n = 0;
+    int exponent = 0;
+};
+
+/// Step 2 as the field computes it.
+ScaledDigits scaledDigits(long double a);
+
+/// Step 2 in extended arithmetic throughout, as written out above: the same result as
+/// scaledDigits, kept to check it against.
+ScaledDigits scaledDigitsExtended(long double a);
+
+} // namespace detail
 
 } // namespace rmanova
