@@ -20,9 +20,13 @@
 //   fixedField(1.5e36L, 10, 2) -> " 1.5E+0036"
 // Infinities and NaN, which the analysis never lets through, print as INF, -INF and NAN.
 //
-// Speed: the product a * 10^17 of step 2 and its two roundings are done in 128-bit integer
-// arithmetic that reproduces the extended ones bit for bit; only the rare subnormal a takes
-// the extended product.
+// Speed: for 0 <= |x| < 2^67 with fewer than 18 digits wanted (every field of an ordinary
+// report) the field is computed in integer arithmetic that reproduces the extended roundings
+// bit for bit: the divisions by 10^s as 128-by-64-bit divisions rounded to the 64-bit
+// significand, ties to even; the product with 10^17 exact in 128 bits and rounded twice, as
+// the x87 and then the rounding to an integer round it; the half-up cut of step 3 as an
+// addition of 5 followed by zeros. Everything else, subnormals included, takes the extended
+// arithmetic.
 #pragma once
 
 #include <cstdint>
@@ -52,6 +56,10 @@ ScaledDigits scaledDigits(long double a);
 /// Step 2 in extended arithmetic throughout, as written out above: the same result as
 /// scaledDigits, kept to check it against.
 ScaledDigits scaledDigitsExtended(long double a);
+
+/// appendFixedField with every step in extended arithmetic and on the digit string: the same
+/// text, kept to check it against.
+void appendFixedFieldExtended(std::string &out, long double x, int width, int decimals);
 
 } // namespace detail
 

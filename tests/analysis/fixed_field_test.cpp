@@ -120,7 +120,7 @@ TEST(FixedField, AgreesWithTheTypedDecimalsOnGeneratedValues) {
 }
 
 // The extended value with this 64-bit significand (leading bit set) and floor(log2) = b.
-long double extended(std::uint64_t significand, int b) {
+long double withBits(std::uint64_t significand, int b) {
     long double x = 0;
     std::memcpy(&x, &significand, sizeof significand);
     const auto biased = static_cast<std::uint16_t>(b + 16383);
@@ -135,7 +135,7 @@ void expectSameDigits(long double a) {
     ASSERT_EQ(fast.exponent, extended.exponent) << std::hexfloat << a;
 }
 
-TEST(FixedField, IntegerProductGivesTheExtendedDigits) {
+TEST(FixedField, IntegerArithmeticGivesTheExtendedDigits) {
     EXPECT_EQ(detail::scaledDigits(2.675L).n, 267500000000000000U);
     EXPECT_EQ(detail::scaledDigits(1e20L).n, 1000000000000000000U);
     EXPECT_EQ(detail::scaledDigits(1e20L).exponent, 19);
@@ -143,14 +143,14 @@ TEST(FixedField, IntegerProductGivesTheExtendedDigits) {
     std::mt19937_64 random(17);
     const auto significand = [&] { return random() | 0x8000000000000000ULL; };
     // Values near the switch-over points: where the scaling starts (10) and stops (16), where
-    // the product rounds to 0 (2^-60), the smallest normal, the exponent form (2^120), powers
-    // of ten, and any exponent at all.
-    const int nearBits[] = {3, 4, -59, -60, -16382, 119, 120, 0, -1};
+    // the product rounds to 0 (2^-60), the smallest normal, the end of the integer path (2^67),
+    // the exponent form (2^120), powers of ten, and any exponent at all.
+    const int nearBits[] = {3, 4, -59, -60, -16382, 66, 67, 119, 120, 0, -1};
     for (int n = 0; n < RMANOVA_DIFFERENTIAL_VALUES; ++n) {
         const int b = n % 4 == 0   ? nearBits[random() % std::size(nearBits)]
                       : n % 4 == 1 ? static_cast<int>(random() % 32766) - 16382
                                    : static_cast<int>(random() % 200) - 70;
-        expectSameDigits(extended(significand(), b));
+        expectSameDigits(withBits(significand(), b));
         if (n % 64 == 0) {
             const long double ten = powerOfTen(static_cast<int>(random() % 40));
             expectSameDigits(ten);
@@ -176,8 +176,51 @@ TEST(FixedField, IntegerProductGivesTheExtendedDigits) {
             (significand() & ~((std::uint64_t{1} << (half + 1)) - 1)) | std::uint64_t{1} << half;
         const int b = static_cast<int>(random() % 64) - 60;
         for (const std::uint64_t nearby : {m - 1, m, m + 1}) {
-            expectSameDigits(extended(nearby, b));
+            expectSameDigits(withBits(nearby, b));
         }
+    }
+}
+
+TEST(FixedField, IntegerArithmeticGivesTheExtendedText) {
+    // The whole field, rounding and text included, for values with up to 17 digits wanted
+    // (beyond, the field is the extended one itself): random values of either sign around the
+    // magnitudes where the number of digits changes, typed decimals with ties, subnormals.
+    std::mt19937_64 random(18);
+    std::string fast;
+    std::string extended;
+    const auto compare = [&](long double x, int width, int decimals) {
+        fast.clear();
+        extended.clear();
+        appendFixedField(fast, x, width, decimals);
+        detail::appendFixedFieldExtended(extended, x, width, decimals);
+        ASSERT_EQ(fast, extended) << std::hexfloat << x << " " << width << " " << decimals;
+    };
+    const int decimalsChoices[] = {0, 1, 2, 3, 2, 3, 5, 9, 16, 17};
+    for (int n = 0; n < RMANOVA_DIFFERENTIAL_VALUES; ++n) {
+        long double x = 0;
+        switch (n % 4) {
+        case 0:
+            x = withBits(random() | 0x8000000000000000ULL, static_cast<int>(random() % 90) - 20);
+            break;
+        case 1: // decimal ties: k + 1/2 units of the last decimal kept
+            x = (static_cast<long double>(random() % 100000000) + 0.5L) /
+                powerOfTen(static_cast<int>(random() % 5));
+            break;
+        case 2: // just beside a power of ten, where a rounding carries into a new digit
+            x = std::nextafter(powerOfTen(static_cast<int>(random() % 22)),
+                               random() % 2 == 0 ? 0.0L : 1e30L);
+            break;
+        default:
+            x = static_cast<long double>(random() % 1000000) / 1000;
+        }
+        if (random() % 2 == 0) {
+            x = -x;
+        }
+        compare(x, random() % 2 == 0 ? 10 : 15, decimalsChoices[random() % 10]);
+    }
+    for (const long double x : {0.0L, -0.0L, std::numeric_limits<long double>::denorm_min(),
+                                -std::numeric_limits<long double>::min()}) {
+        compare(x, 10, 2);
     }
 }
 
