@@ -229,7 +229,7 @@ Binary divideByPowerOfTen(Binary a, int s) {
 // Below 2^67 the scaling divides by at most 10^19, which fits 64 bits.
 constexpr int kIntegerPathBelowBinaryExponent = 67;
 
-// Step 2 in integers for 0 < a < 2^67 normal, or nullopt outside that range.
+// Step 2 in integers for a = 0 or a normal a < 2^67, or nullopt outside that range.
 std::optional<detail::ScaledDigits> scaledDigitsInIntegers(std::uint64_t m, int biased) {
     if (biased == 0) {
         if (m == 0) {
@@ -238,8 +238,8 @@ std::optional<detail::ScaledDigits> scaledDigitsInIntegers(std::uint64_t m, int 
         return std::nullopt; // subnormal: no leading significand bit
     }
     Binary a{m, biased - kExponentBias};
-    if (a.b >= kIntegerPathBelowBinaryExponent) {
-        return std::nullopt;
+    if (a.b >= kIntegerPathBelowBinaryExponent || (m >> (kSignificandBits - 1)) == 0) {
+        return std::nullopt; // too large, or not a value arithmetic makes (an "unnormal")
     }
     detail::ScaledDigits scaled;
     while (a.b >= 4) { // a >= 16; from 10 to 16 the step is 0
