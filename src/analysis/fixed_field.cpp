@@ -3,9 +3,11 @@
 #include "analysis/power_of_ten.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace rmanova {
 namespace {
@@ -37,26 +39,67 @@ constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252
                           "34353637383940414243444546474849505152535455565758596061626364656667"
                           "6869707172737475767778798081828384858687888990919293949596979899";
 
-// floor(log2 a) for a normal positive a, read from the exponent field of the x87 format
-// (bytes 8 and 9 on x86, below the sign bit) rather than through libm's ilogb.
-int binaryExponent(long double a) {
+// The x87 format on x86: the 64-bit significand with its explicit leading bit in bytes 0..7,
+// the biased exponent in bytes 8 and 9 below the sign bit.
+constexpr int kExponentBias = 16383;
+constexpr int kSignificandBits = 64;
+
+int biasedExponentOf(long double a) {
     unsigned char bytes[sizeof a];
     std::memcpy(bytes, &a, sizeof a);
-    return ((bytes[9] & 0x7F) << 8 | bytes[8]) - 16383;
+    return (bytes[9] & 0x7F) << 8 | bytes[8];
 }
 
-Digits digitString(long double a) {
-    Digits d;
+// floor(log2 a) for a normal positive a, read from the exponent field rather than through
+// libm's ilogb.
+int binaryExponent(long double a) { return biasedExponentOf(a) - kExponentBias; }
+
+// The scaling of step 2: divides a >= 10 by powers of ten until it is below 16; e grows by
+// each power.
+long double scaleBelowSixteen(long double a, int &exponent) {
     while (a >= 10) {
         const int b = binaryExponent(a);
         const int s = static_cast<int>((static_cast<long>(b) * kLog2Of10Times65536) >> 16);
         if (s == 0) {
             break;
         }
-        d.exponent += s;
+        exponent += s;
         a /= powerOfTen(s);
     }
-    std::uint64_t n = roundToInteger(a * kScale);
+    return a;
+}
+
+__extension__ typedef unsigned __int128 Uint128;
+
+// v / 2^shift rounded to the nearest integer, ties to even; 0 < shift < 128 and v < 2^127.
+// Without branches: adding half - 1, and one more when the kept part is odd, carries into the
+// kept part exactly when the rest is above one half, or is one half and the kept part odd.
+Uint128 shiftRoundingToEven(Uint128 v, int shift) {
+    const Uint128 odd = (v >> shift) & 1;
+    return (v + ((Uint128{1} << (shift - 1)) - 1) + odd) >> shift;
+}
+
+constexpr std::uint64_t kScaleInteger = 100000000000000000ULL; // 10^17
+constexpr int kProductBits = 120; // M * 10^17 >= 2^63 * 10^17 > 2^119; below 2^121
+
+// round(a * 10^17) as the extended arithmetic computes it, for a normal 0 < a < 16: the
+// product is exact in 128 bits, then rounded to the 64-bit significand (ties to even, as the
+// x87 multiplication rounds), then to an integer (ties to even, as roundToInteger does).
+std::uint64_t scaleToIntegerExactly(std::uint64_t significand, int b) {
+    const Uint128 product = Uint128{significand} * kScaleInteger;
+    // 120 or 121 bits, of which all but 64 go
+    const int dropped = kProductBits - kSignificandBits + static_cast<int>(product >> kProductBits);
+    const Uint128 rounded = shiftRoundingToEven(product, dropped); // at most 2^64
+    // rounded * 2^(dropped + b - 63) with b = floor(log2 a) <= 3: a right shift by 3 or more;
+    // from 66 on, the at most 2^64 leave less than one half, and so does the shift by 127
+    const int shift = std::min(kSignificandBits - 1 - dropped - b, 127);
+    return static_cast<std::uint64_t>(shiftRoundingToEven(rounded, shift));
+}
+
+Digits digitString(detail::ScaledDigits scaled) {
+    Digits d;
+    d.exponent = scaled.exponent;
+    std::uint64_t n = scaled.n;
     if (n >= kCarryLimit) {
         d.leadingOne = true;
         n -= kCarryLimit;
@@ -113,7 +156,7 @@ void appendAligned(std::string &out, const char *text, std::size_t length, int w
 
 void appendExponentForm(std::string &out, long double a, bool negative, int width) {
     const int m = std::clamp(width - 8, 2, kDigits);
-    const Digits d = digitString(a);
+    const Digits d = digitString(detail::scaledDigitsExtended(a));
     // The first significant digit is the leading 1 when there is one.
     int exponent = d.exponent + (d.leadingOne ? 1 : 0);
     char digits[kDigits + 2];
@@ -137,9 +180,151 @@ void appendExponentForm(std::string &out, long double a, bool negative, int widt
     appendAligned(out, text, n, width);
 }
 
+// ---- The integer path: the same digits and text without extended arithmetic ----
+
+// A positive normal extended value a = m * 2^(b - 63), the leading bit of m set.
+struct Binary {
+    std::uint64_t m = 0;
+    int b = 0;
+};
+
+// 10^0 .. 10^19, the powers of ten below 2^64.
+constexpr auto kIntegerPowersOfTen = [] {
+    std::array<std::uint64_t, 20> powers{};
+    std::uint64_t p = 1;
+    for (auto &power : powers) {
+        power = p;
+        p *= 10;
+    }
+    return powers;
+}();
+
+// a / 10^s rounded to the 64-bit significand, ties to even, as the x87 division rounds it
+// (10^s is exact in extended precision up to 10^27); a >= 10, 1 <= s <= 19.
+Binary divideByPowerOfTen(Binary a, int s) {
+    const std::uint64_t d = kIntegerPowersOfTen[static_cast<std::size_t>(s)];
+    // m * 2^j / d in [2^63, 2^64): a 64-bit quotient, so one divq does it
+    int j = kSignificandBits - __builtin_clzll(d);
+    Uint128 dividend = Uint128{a.m} << j;
+    if (static_cast<std::uint64_t>(dividend >> kSignificandBits) >= d) {
+        --j;
+        dividend >>= 1;
+    }
+    std::uint64_t quotient = 0;
+    std::uint64_t remainder = 0;
+    __asm__("divq %[d]"
+            : "=a"(quotient), "=d"(remainder)
+            : [d] "rm"(d), "a"(static_cast<std::uint64_t>(dividend)),
+              "d"(static_cast<std::uint64_t>(dividend >> kSignificandBits)));
+    // remainder against d / 2 without overflow; an exact half cannot occur (it would need
+    // m * 2^(j + 1 - s) = odd * 5^s with j >= s), but the rule is written out in full
+    const std::uint64_t rest = d - remainder;
+    quotient += remainder > rest || (remainder == rest && (quotient & 1) != 0) ? 1 : 0;
+    if (quotient == 0) { // rounded up to 2^64
+        return {std::uint64_t{1} << (kSignificandBits - 1), a.b - j + 1};
+    }
+    return {quotient, a.b - j};
+}
+
+// Below 2^67 the scaling divides by at most 10^19, which fits 64 bits.
+constexpr int kIntegerPathBelowBinaryExponent = 67;
+
+// Step 2 in integers for a = 0 or a normal a < 2^67, or nullopt outside that range.
+std::optional<detail::ScaledDigits> scaledDigitsInIntegers(std::uint64_t m, int biased) {
+    if (biased == 0) {
+        if (m == 0) {
+            return detail::ScaledDigits{};
+        }
+        return std::nullopt; // subnormal: no leading significand bit
+    }
+    Binary a{m, biased - kExponentBias};
+    if (a.b >= kIntegerPathBelowBinaryExponent || (m >> (kSignificandBits - 1)) == 0) {
+        return std::nullopt; // too large, or not a value arithmetic makes (an "unnormal")
+    }
+    detail::ScaledDigits scaled;
+    while (a.b >= 4) { // a >= 16; from 10 to 16 the step is 0
+        const int s = (a.b * kLog2Of10Times65536) >> 16;
+        scaled.exponent += s;
+        a = divideByPowerOfTen(a, s);
+    }
+    scaled.n = scaleToIntegerExactly(a.m, a.b);
+    return scaled;
+}
+
+struct Fields {
+    std::uint64_t m = 0;
+    int biased = 0;
+    bool negative = false;
+};
+
+Fields fieldsOf(long double x) {
+    unsigned char bytes[10]; // the 80 bits of the format; the rest is padding
+    std::memcpy(bytes, &x, sizeof bytes);
+    Fields f;
+    std::memcpy(&f.m, bytes, sizeof f.m);
+    f.biased = (bytes[9] & 0x7F) << 8 | bytes[8];
+    f.negative = (bytes[9] & 0x80) != 0;
+    return f;
+}
+
+// Steps 3 to 5 on N, when fewer than 18 digits are wanted: the first dropped digit is 5 or
+// more exactly when N's dropped part is at least 5 followed by zeros, so adding that and
+// cutting rounds half up on the digit string, carries included.
+// Returns false, having written nothing, for the few values the integer path leaves out.
+bool appendFixedFieldInIntegers(std::string &out, long double x, int width, int decimals) {
+    const Fields f = fieldsOf(x);
+    if (decimals < 0 || decimals >= kDigits) {
+        return false;
+    }
+    const auto scaled = scaledDigitsInIntegers(f.m, f.biased);
+    if (!scaled) {
+        return false;
+    }
+    const int wanted = scaled->exponent + 1 + decimals;
+    if (wanted >= kDigits) {
+        return false;
+    }
+    const std::uint64_t cut = kIntegerPowersOfTen[static_cast<std::size_t>(kDigits - wanted)];
+    std::uint64_t kept = (scaled->n + cut / 2) / cut;
+
+    char text[48]; // sign, 19 digits and the point at most
+    char *const end = text + sizeof text;
+    char *p = end;
+    for (int i = 0; i < decimals; ++i) {
+        *--p = static_cast<char>('0' + kept % 10);
+        kept /= 10;
+    }
+    if (decimals > 0) {
+        *--p = '.';
+    }
+    do {
+        *--p = static_cast<char>('0' + kept % 10);
+        kept /= 10;
+    } while (kept != 0);
+    if (f.negative) {
+        *--p = '-';
+    }
+    appendAligned(out, p, static_cast<std::size_t>(end - p), width);
+    return true;
+}
+
 } // namespace
 
 void appendFixedField(std::string &out, long double x, int width, int decimals) {
+    if (!appendFixedFieldInIntegers(out, x, width, decimals)) {
+        detail::appendFixedFieldExtended(out, x, width, decimals);
+    }
+}
+
+std::string fixedField(long double x, int width, int decimals) {
+    std::string out;
+    appendFixedField(out, x, width, decimals);
+    return out;
+}
+
+namespace detail {
+
+void appendFixedFieldExtended(std::string &out, long double x, int width, int decimals) {
     const bool negative = std::signbit(x);
     const long double a = std::fabs(x);
     if (!std::isfinite(a)) {
@@ -151,7 +336,7 @@ void appendFixedField(std::string &out, long double x, int width, int decimals) 
         appendExponentForm(out, a, negative, width);
         return;
     }
-    const Digits d = digitString(a);
+    const Digits d = digitString(scaledDigitsExtended(a));
     const int wanted = d.exponent + 1 + decimals;
     char buffer[64];
     std::string longDigits; // only for decimals beyond the buffer
@@ -177,10 +362,20 @@ void appendFixedField(std::string &out, long double x, int width, int decimals) 
     }
 }
 
-std::string fixedField(long double x, int width, int decimals) {
-    std::string out;
-    appendFixedField(out, x, width, decimals);
-    return out;
+ScaledDigits scaledDigitsExtended(long double a) {
+    ScaledDigits scaled;
+    a = scaleBelowSixteen(a, scaled.exponent);
+    scaled.n = roundToInteger(a * kScale);
+    return scaled;
 }
 
+ScaledDigits scaledDigits(long double a) {
+    const Fields f = fieldsOf(a);
+    if (const auto scaled = scaledDigitsInIntegers(f.m, f.biased)) {
+        return *scaled;
+    }
+    return scaledDigitsExtended(a);
+}
+
+} // namespace detail
 } // namespace rmanova

@@ -18,9 +18,18 @@
 //   fixedField(-0.001L, 10, 2) -> "     -0.00"      fixedField(9.995L, 10, 2) -> "     10.00"
 //   fixedField(12345678.9L, 10, 2) -> "12345678.90" (11 characters: the field widens)
 //   fixedField(1.5e36L, 10, 2) -> " 1.5E+0036"
-// Infinities and NaN, which the analysis never lets through, print as INF and NAN.
+// Infinities and NaN, which the analysis never lets through, print as INF, -INF and NAN.
+//
+// Speed: for 0 <= |x| < 2^67 with fewer than 18 digits wanted (every field of an ordinary
+// report) the field is computed in integer arithmetic that reproduces the extended roundings
+// bit for bit: the divisions by 10^s as 128-by-64-bit divisions rounded to the 64-bit
+// significand, ties to even; the product with 10^17 exact in 128 bits and rounded twice, as
+// the x87 and then the rounding to an integer round it; the half-up cut of step 3 as an
+// addition of 5 followed by zeros. Everything else, subnormals included, takes the extended
+// arithmetic.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace rmanova {
@@ -29,5 +38,29 @@ namespace rmanova {
 void appendFixedField(std::string &out, long double x, int width, int decimals);
 
 std::string fixedField(long double x, int width, int decimals);
+
+namespace detail {
+
+/// Step 2 for a finite a >= 0: N = round(a' * 10^17), with a' = a / 10^e scaled below 16,
+/// and e. N below 10^18 has 18 digits; from 10^18 on it carries the leading 1.
+///   scaledDigits(2.675L) -> {267500000000000000, 0}
+///   scaledDigits(1e20L)  -> {1000000000000000000, 19}   (1e20 / 10^19 = 10: the leading 1)
+struct ScaledDigits {
+    std::uint64_t n = 0;
+    int exponent = 0;
+};
+
+/// Step 2 as the field computes it.
+ScaledDigits scaledDigits(long double a);
+
+/// Step 2 in extended arithmetic throughout, as written out above: the same result as
+/// scaledDigits, kept to check it against.
+ScaledDigits scaledDigitsExtended(long double a);
+
+/// appendFixedField with every step in extended arithmetic and on the digit string: the same
+/// text, kept to check it against.
+void appendFixedFieldExtended(std::string &out, long double x, int width, int decimals);
+
+} // namespace detail
 
 } // namespace rmanova

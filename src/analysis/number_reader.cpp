@@ -3,79 +3,65 @@
 #include "analysis/power_of_ten.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 namespace rmanova {
 namespace {
 
 constexpr int kExponentLimit = 500; // once reached, a further exponent digit is refused
+constexpr int kExactDigits = 19;    // 10^19 - 1 < 2^64: integer and conversion are exact
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// acc * 10^p, rounded to nearest, for any p; beyond the table the scaling goes in two steps
-// so that tiny results still come out as subnormals rather than a premature 0.
-long double scale(long double acc, long p) {
-    if (acc == 0) {
-        return 0;
-    }
-    if (p >= 0) {
-        return p > kMaxPowerOfTen ? std::numeric_limits<long double>::infinity()
-                                  : acc * powerOfTen(static_cast<int>(p));
-    }
-    long q = -p;
-    if (q > kMaxPowerOfTen) {
-        acc /= powerOfTen(kMaxPowerOfTen);
-        q -= kMaxPowerOfTen;
-        if (q > kMaxPowerOfTen) {
-            return 0;
-        }
-    }
-    return acc / powerOfTen(static_cast<int>(q));
-}
+// A text that has the form of a number, taken apart.
+struct Parts {
+    bool negative = false;
+    std::string_view integerDigits;
+    std::string_view fractionDigits;
+    long exponent = 0;
+    std::uint64_t significand = 0; // the digits as an integer while significantDigits <= 19
+    int significantDigits = 0;     // digits from the first nonzero one on
+};
 
-} // namespace
-
-std::optional<long double> readNumber(std::string_view text, char decimalSeparator) {
+std::optional<Parts> parse(std::string_view text, char decimalSeparator) {
+    Parts parts;
     const std::size_t end = text.size();
     std::size_t pos = 0;
     while (pos < end && text[pos] == ' ') {
         ++pos;
     }
-    bool negative = false;
     if (pos < end && (text[pos] == '+' || text[pos] == '-')) {
-        negative = text[pos] == '-';
+        parts.negative = text[pos] == '-';
         ++pos;
     }
 
-    // Significand. Once the integer would leave the extended range (thousands of digits),
-    // further digits only shift the decimal point, so a long but modest number still reads.
-    constexpr long double kAccumulateLimit = std::numeric_limits<long double>::max() / 10 - 10;
-    long double acc = 0;
-    long power = 0;
-    bool significand = false;
-    while (pos < end && isDigit(text[pos])) {
-        if (acc < kAccumulateLimit) {
-            acc = acc * 10 + (text[pos] - '0');
-        } else {
-            ++power;
-        }
-        significand = true;
-        ++pos;
-    }
-    if (pos < end && text[pos] == decimalSeparator) {
-        significand = true;
-        ++pos;
+    // unsigned: past 19 digits the integer wraps harmlessly and is not used
+    std::uint64_t significand = 0;
+    int significantDigits = 0;
+    const auto digitsFrom = [&](std::size_t from) {
         while (pos < end && isDigit(text[pos])) {
-            if (acc < kAccumulateLimit) {
-                acc = acc * 10 + (text[pos] - '0');
-                --power;
-            }
+            const int digit = text[pos] - '0';
+            significand = significand * 10 + static_cast<unsigned>(digit);
+            significantDigits += significantDigits != 0 || digit != 0 ? 1 : 0;
             ++pos;
         }
+        return text.substr(from, pos - from);
+    };
+    parts.integerDigits = digitsFrom(pos);
+    bool separator = false;
+    if (pos < end && text[pos] == decimalSeparator) {
+        separator = true;
+        ++pos;
+        parts.fractionDigits = digitsFrom(pos);
     }
-    if (!significand) {
+    if (parts.integerDigits.empty() && !separator) {
         return std::nullopt;
     }
+    parts.significand = significand;
+    parts.significantDigits = significantDigits;
 
     if (pos < end && (text[pos] == 'E' || text[pos] == 'e')) {
         ++pos;
@@ -92,7 +78,7 @@ std::optional<long double> readNumber(std::string_view text, char decimalSeparat
             exponent = exponent * 10 + (text[pos] - '0');
             ++pos;
         }
-        power += negativeExponent ? -exponent : exponent;
+        parts.exponent = negativeExponent ? -exponent : exponent;
     }
 
     while (pos < end && text[pos] == ' ') {
@@ -101,12 +87,86 @@ std::optional<long double> readNumber(std::string_view text, char decimalSeparat
     if (pos != end) {
         return std::nullopt;
     }
+    return parts;
+}
 
-    const long double value = scale(acc, power);
+// acc / 10^q for a q beyond the table, where 10^q itself is out of the extended range. glibc
+// prints the integer acc with all its decimal digits and strtold rounds acc x 10^-q once, to
+// the nearest extended value: a subnormal or 0 (both are exact, correctly rounded routines).
+long double divideBeyondTable(long double acc, long q) {
+    // acc < 1.19e4932 has at most 4933 digits; then "e-" and q's digits
+    char text[kMaxPowerOfTen + 32];
+    std::snprintf(text, sizeof text, "%.0Lfe-%ld", acc, q);
+    return std::strtold(text, nullptr);
+}
+
+// acc * 10^p, rounded to nearest, for an integer acc and any p.
+long double scale(long double acc, long p) {
+    if (acc == 0) {
+        return 0;
+    }
+    if (p >= 0) {
+        return p > kMaxPowerOfTen ? std::numeric_limits<long double>::infinity()
+                                  : acc * powerOfTen(static_cast<int>(p));
+    }
+    const long q = -p;
+    return q > kMaxPowerOfTen ? divideBeyondTable(acc, q) : acc / powerOfTen(static_cast<int>(q));
+}
+
+// The significand accumulated digit by digit in extended precision, times its power of ten.
+// Once the integer would leave the extended range (thousands of digits), further digits only
+// shift the decimal point, so a long but modest number still reads.
+long double accumulateAndScale(const Parts &parts) {
+    constexpr long double kAccumulateLimit = std::numeric_limits<long double>::max() / 10 - 10;
+    long double acc = 0;
+    long power = parts.exponent;
+    for (const char c : parts.integerDigits) {
+        if (acc < kAccumulateLimit) {
+            acc = acc * 10 + (c - '0');
+        } else {
+            ++power;
+        }
+    }
+    for (const char c : parts.fractionDigits) {
+        if (acc < kAccumulateLimit) {
+            acc = acc * 10 + (c - '0');
+            --power;
+        }
+    }
+    return scale(acc, power);
+}
+
+std::optional<long double> signedFinite(const Parts &parts, long double value) {
     if (std::isinf(value)) {
         return std::nullopt;
     }
-    return negative ? -value : value;
+    return parts.negative ? -value : value;
 }
 
+} // namespace
+
+std::optional<long double> readNumber(std::string_view text, char decimalSeparator) {
+    const auto parts = parse(text, decimalSeparator);
+    if (!parts) {
+        return std::nullopt;
+    }
+    if (parts->significantDigits > kExactDigits) {
+        return signedFinite(*parts, accumulateAndScale(*parts));
+    }
+    // The extended accumulation of these digits is exact too, so this is the same integer.
+    const long power = parts->exponent - static_cast<long>(parts->fractionDigits.size());
+    return signedFinite(*parts, scale(static_cast<long double>(parts->significand), power));
+}
+
+namespace detail {
+
+std::optional<long double> readNumberExtended(std::string_view text, char decimalSeparator) {
+    const auto parts = parse(text, decimalSeparator);
+    if (!parts) {
+        return std::nullopt;
+    }
+    return signedFinite(*parts, accumulateAndScale(*parts));
+}
+
+} // namespace detail
 } // namespace rmanova

@@ -12,7 +12,12 @@
 // (exact up to 19 digits, rounded at each step beyond), then multiplied by the power of ten
 // that the separator and the exponent give, or divided by it for a negative power, rounding
 // to nearest. A value beyond the extended range (about 1.19e4932) is not a number; one below
-// it becomes a tiny number or 0.
+// it becomes the nearest extended value, a subnormal down to about 3.6e-4951, or 0.
+//   "1" x 66 "." "1" x 4866 "E-4999" -> about 1.11e-4934 (a subnormal)
+//
+// Speed: a significand of up to 19 significant digits is accumulated as a 64-bit integer,
+// which is exact, as the extended accumulation is, and then scaled once; longer ones take
+// the digit-by-digit extended accumulation. Both give the same bits.
 #pragma once
 
 #include <optional>
@@ -25,5 +30,14 @@ namespace rmanova {
 ///   readNumber(" 12.5 ", '.') -> 12.5        readNumber("\t12.5", '.') -> nullopt
 ///   readNumber("12,5", ',')   -> 12.5        readNumber("12,5", '.')   -> nullopt
 std::optional<long double> readNumber(std::string_view text, char decimalSeparator);
+
+namespace detail {
+
+/// readNumber with every significand accumulated digit by digit in extended precision: the
+/// value rule written out plainly, kept so that the faster readNumber can be checked against
+/// it. Same results, bit for bit.
+std::optional<long double> readNumberExtended(std::string_view text, char decimalSeparator);
+
+} // namespace detail
 
 } // namespace rmanova

@@ -1,11 +1,15 @@
 #include "analysis/fixed_field.h"
 #include "analysis/number_reader.h"
+#include "analysis/power_of_ten.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 
 namespace rmanova {
@@ -112,6 +116,111 @@ TEST(FixedField, AgreesWithTheTypedDecimalsOnGeneratedValues) {
             const std::string expected = roundTypedDecimal(integer, fraction, decimals, negative);
             ASSERT_EQ(fixedField(value, 0, decimals), expected) << typed << " to " << decimals;
         }
+    }
+}
+
+// The extended value with this 64-bit significand (leading bit set) and floor(log2) = b.
+long double withBits(std::uint64_t significand, int b) {
+    long double x = 0;
+    std::memcpy(&x, &significand, sizeof significand);
+    const auto biased = static_cast<std::uint16_t>(b + 16383);
+    std::memcpy(reinterpret_cast<char *>(&x) + 8, &biased, sizeof biased);
+    return x;
+}
+
+void expectSameDigits(long double a) {
+    const auto fast = detail::scaledDigits(a);
+    const auto extended = detail::scaledDigitsExtended(a);
+    ASSERT_EQ(fast.n, extended.n) << static_cast<double>(a) << " " << std::hexfloat << a;
+    ASSERT_EQ(fast.exponent, extended.exponent) << std::hexfloat << a;
+}
+
+TEST(FixedField, IntegerArithmeticGivesTheExtendedDigits) {
+    EXPECT_EQ(detail::scaledDigits(2.675L).n, 267500000000000000U);
+    EXPECT_EQ(detail::scaledDigits(1e20L).n, 1000000000000000000U);
+    EXPECT_EQ(detail::scaledDigits(1e20L).exponent, 19);
+
+    std::mt19937_64 random(17);
+    const auto significand = [&] { return random() | 0x8000000000000000ULL; };
+    // Values near the switch-over points: where the scaling starts (10) and stops (16), where
+    // the product rounds to 0 (2^-60), the smallest normal, the end of the integer path (2^67),
+    // the exponent form (2^120), powers of ten, and any exponent at all.
+    const int nearBits[] = {3, 4, -59, -60, -16382, 66, 67, 119, 120, 0, -1};
+    for (int n = 0; n < RMANOVA_DIFFERENTIAL_VALUES; ++n) {
+        const int b = n % 4 == 0   ? nearBits[random() % std::size(nearBits)]
+                      : n % 4 == 1 ? static_cast<int>(random() % 32766) - 16382
+                                   : static_cast<int>(random() % 200) - 70;
+        expectSameDigits(withBits(significand(), b));
+        if (n % 64 == 0) {
+            const long double ten = powerOfTen(static_cast<int>(random() % 40));
+            expectSameDigits(ten);
+            expectSameDigits(std::nextafter(ten, 0.0L));
+            expectSameDigits(std::nextafter(ten, 100.0L * ten));
+        }
+    }
+
+    // Ties. The second rounding: a * 10^17 lands on N + 1/2 (the neighbours of a just beside).
+    for (int n = 0; n < RMANOVA_DIFFERENTIAL_VALUES / 4; ++n) {
+        const auto whole = static_cast<long double>(random() % 1600000000000000000ULL);
+        long double a = (whole + 0.5L) / 1e17L;
+        a = std::nextafter(a, 0.0L);
+        for (int i = 0; i < 3; ++i, a = std::nextafter(a, 16.0L)) {
+            expectSameDigits(a);
+        }
+    }
+    // The first rounding: M * 10^17 = M * 5^17 * 2^17 drops its low 56 or 57 bits, and they
+    // are exactly one half when M = 2^38 or 2^39 modulo twice that. With one more or less.
+    for (int n = 0; n < RMANOVA_DIFFERENTIAL_VALUES / 4; ++n) {
+        const int half = 38 + static_cast<int>(random() % 2);
+        const std::uint64_t m =
+            (significand() & ~((std::uint64_t{1} << (half + 1)) - 1)) | std::uint64_t{1} << half;
+        const int b = static_cast<int>(random() % 64) - 60;
+        for (const std::uint64_t nearby : {m - 1, m, m + 1}) {
+            expectSameDigits(withBits(nearby, b));
+        }
+    }
+}
+
+TEST(FixedField, IntegerArithmeticGivesTheExtendedText) {
+    // The whole field, rounding and text included, for values with up to 17 digits wanted
+    // (beyond, the field is the extended one itself): random values of either sign around the
+    // magnitudes where the number of digits changes, typed decimals with ties, subnormals.
+    std::mt19937_64 random(18);
+    std::string fast;
+    std::string extended;
+    const auto compare = [&](long double x, int width, int decimals) {
+        fast.clear();
+        extended.clear();
+        appendFixedField(fast, x, width, decimals);
+        detail::appendFixedFieldExtended(extended, x, width, decimals);
+        ASSERT_EQ(fast, extended) << std::hexfloat << x << " " << width << " " << decimals;
+    };
+    const int decimalsChoices[] = {0, 1, 2, 3, 2, 3, 5, 9, 16, 17};
+    for (int n = 0; n < RMANOVA_DIFFERENTIAL_VALUES; ++n) {
+        long double x = 0;
+        switch (n % 4) {
+        case 0:
+            x = withBits(random() | 0x8000000000000000ULL, static_cast<int>(random() % 90) - 20);
+            break;
+        case 1: // decimal ties: k + 1/2 units of the last decimal kept
+            x = (static_cast<long double>(random() % 100000000) + 0.5L) /
+                powerOfTen(static_cast<int>(random() % 5));
+            break;
+        case 2: // just beside a power of ten, where a rounding carries into a new digit
+            x = std::nextafter(powerOfTen(static_cast<int>(random() % 22)),
+                               random() % 2 == 0 ? 0.0L : 1e30L);
+            break;
+        default:
+            x = static_cast<long double>(random() % 1000000) / 1000;
+        }
+        if (random() % 2 == 0) {
+            x = -x;
+        }
+        compare(x, random() % 2 == 0 ? 10 : 15, decimalsChoices[random() % 10]);
+    }
+    for (const long double x : {0.0L, -0.0L, std::numeric_limits<long double>::denorm_min(),
+                                -std::numeric_limits<long double>::min()}) {
+        compare(x, 10, 2);
     }
 }
 
