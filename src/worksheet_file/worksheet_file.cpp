@@ -4,8 +4,8 @@
 #include "text/text_file.h"
 #include "worksheet/captions.h"
 #include "worksheet/worksheet.h"
-#include "worksheet_file/read_whole_file.h"
-#include "worksheet_file/replace_file.h"
+#include "text/read_whole_file.h"
+#include "text/replace_file.h"
 #include "worksheet_file/worksheet_reader.h"
 
 #include <algorithm>
