@@ -17,7 +17,7 @@ namespace {
 
 using namespace rmanova;
 
-// Tables larger than this are only read, not built into a worksheet, to keep each run short.
+// Tables larger than this are only measured, not built into a worksheet, to keep each run short.
 constexpr std::int64_t kMaxBuiltCells = 1 << 12;
 
 void check(bool condition) {
@@ -46,10 +46,10 @@ bool sameSheet(const Worksheet &a, const Worksheet &b) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char *>(data), size);
     try {
-        const WorksheetFileContent content = readWorksheetFile(bytes, "fuzz");
-        check(content.ColCount() >= 2 && content.RowCount() >= 2);
-        check(std::int64_t{content.ColCount()} * content.RowCount() <= kMaxWorksheetCells);
-        if (std::int64_t{content.ColCount()} * content.RowCount() > kMaxBuiltCells) {
+        const WorksheetShape shape = readWorksheetShape(bytes, "fuzz");
+        check(shape.cols >= 2 && shape.rows >= 2);
+        check(std::int64_t{shape.cols} * shape.rows <= kMaxWorksheetCells);
+        if (std::int64_t{shape.cols} * shape.rows > kMaxBuiltCells) {
             return 0;
         }
     } catch (const WorksheetFileError &) {
@@ -70,8 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     loadWorksheetFromBytes(sheet, bytes, "fuzz");
     for (std::int32_t c = 1; c < sheet.ColCount(); ++c) {
         for (std::int32_t r = 1; r < sheet.RowCount(); ++r) {
-            const std::string &text = sheet.Cells(c, r);
-            check(text.find_first_of("\r\n\x1A") == std::string::npos);
+            const std::string_view text = sheet.Cells(c, r);
+            check(text.find_first_of("\r\n\x1A") == std::string_view::npos);
         }
     }
     const std::string saved = formatWorksheet(sheet, "fuzz");

@@ -82,7 +82,7 @@ void Floor(benchmark::State &state) {
         for (std::int32_t r = 2; r < subjects + 2; ++r) {
             double row = 0;
             for (std::int32_t c = 1; c <= kConditions; ++c) {
-                const std::string &text = sheet.Cells(c, r);
+                const std::string_view text = sheet.Cells(c, r);
                 double v = 0;
                 std::from_chars(text.data(), text.data() + text.size(), v);
                 values[at++] = v;

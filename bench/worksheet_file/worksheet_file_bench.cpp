@@ -4,7 +4,6 @@
 #include "worksheet/captions.h"
 #include "worksheet/worksheet.h"
 #include "worksheet_file/worksheet_file.h"
-#include "worksheet_file/worksheet_reader.h"
 
 #include <benchmark/benchmark.h>
 
@@ -147,9 +146,8 @@ void BM_Load(benchmark::State &state) {
     setCounters(state, shape, static_cast<std::int64_t>(fs::file_size(path)), peak, kept);
 }
 
-// The reading alone (bytes already in memory, no worksheet built): the part of a load that
-// does not depend on how the worksheet stores its cells.
-void BM_ReadBytes(benchmark::State &state) {
+// The load without the file system: the bytes are already in memory.
+void BM_LoadFromBytes(benchmark::State &state) {
     const Shape shape = shapeOf(state.range(0), state.range(1) != 0);
     const auto path = fileFor(shape);
     std::string bytes(fs::file_size(path), '\0');
@@ -161,13 +159,17 @@ void BM_ReadBytes(benchmark::State &state) {
     std::int64_t peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        std::string copy = bytes;
+        auto sheet = std::make_unique<Worksheet>();
+        sheet->Initialise();
         const std::int64_t before = heapNow.load();
         heapPeak = before;
         state.ResumeTiming();
-        const WorksheetFileContent content = readWorksheetFile(std::move(copy), path.string());
-        benchmark::DoNotOptimize(content.cell(1, 1));
+        loadWorksheetFromBytes(*sheet, bytes, path.string());
         peak = heapPeak.load() - before;
+        state.PauseTiming();
+        benchmark::DoNotOptimize(sheet->Cells(1, 1));
+        sheet.reset();
+        state.ResumeTiming();
     }
     setCounters(state, shape, static_cast<std::int64_t>(bytes.size()), peak, -1);
 }
@@ -194,7 +196,7 @@ void BM_Save(benchmark::State &state) {
         ->Args({1'000'000, 1})                                                                     \
         ->Args({10'000'000, 1})
 BENCHMARK(BM_Load)->RMANOVA_SHAPES->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ReadBytes)->RMANOVA_SHAPES->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadFromBytes)->RMANOVA_SHAPES->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Save)->RMANOVA_SHAPES->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -13,10 +13,10 @@ MatrixReading readDataMatrix(const Worksheet &sheet, char decimalSeparator) {
     m.values.reserve(static_cast<std::size_t>(m.n) * static_cast<std::size_t>(m.k));
     for (std::int32_t i = 1; i <= m.n; ++i) {
         for (std::int32_t j = 1; j <= m.k; ++j) {
-            const std::string &text = sheet.Cells(j, i + 1);
+            const std::string_view text = sheet.Cells(j, i + 1);
             const auto value = readNumber(text, decimalSeparator);
             if (!value) {
-                reading.failure = ConversionFailure{i, j, text};
+                reading.failure = ConversionFailure{i, j, std::string(text)};
                 return reading;
             }
             m.values.push_back(*value);

@@ -22,9 +22,11 @@ std::vector<std::string> listingLines(const Worksheet &sheet) {
     lines.emplace_back();
     lines.emplace_back(kDataHeading);
     for (std::int32_t c = 1; c < sheet.ColCount(); ++c) {
-        lines.push_back(kConditionPrefix + integerField(c) + kConditionSuffix + sheet.Cells(c, 1));
+        lines.push_back(kConditionPrefix + integerField(c) + kConditionSuffix);
+        lines.back().append(sheet.Cells(c, 1));
         for (std::int32_t r = 2; r < sheet.RowCount(); ++r) {
-            lines.push_back(integerField(r, kRowFieldWidth) + kRowSeparator + sheet.Cells(c, r));
+            lines.push_back(integerField(r, kRowFieldWidth) + kRowSeparator);
+            lines.back().append(sheet.Cells(c, r));
         }
     }
     return lines;

@@ -1,5 +1,7 @@
 #include "printing/page_layout.h"
 
+#include "text/shift_jis.h"
+
 #include <algorithm>
 
 namespace rmanova {
@@ -7,18 +9,7 @@ namespace {
 
 constexpr long long kTextLineGap = 2; // device units below a line that holds text
 
-bool isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-bool isTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
-
 } // namespace
-
-std::size_t shiftJisCharLength(std::string_view text, std::size_t pos) {
-    if (pos + 1 < text.size() && isLeadByte(static_cast<unsigned char>(text[pos])) &&
-        isTrailByte(static_cast<unsigned char>(text[pos + 1]))) {
-        return 2;
-    }
-    return 1;
-}
 
 PageLayout layOutPages(const std::vector<std::string> &lines, const DeviceMetrics &device,
                        const CharWidth &charWidth) {

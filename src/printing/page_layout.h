@@ -56,8 +56,4 @@ struct PageLayout {
 PageLayout layOutPages(const std::vector<std::string> &lines, const DeviceMetrics &device,
                        const CharWidth &charWidth);
 
-/// The length in bytes (1 or 2) of the Shift-JIS character starting at text[pos]: 2 for a
-/// lead byte (0x81-0x9F, 0xE0-0xFC) followed by a trail byte (0x40-0x7E, 0x80-0xFC), else 1.
-std::size_t shiftJisCharLength(std::string_view text, std::size_t pos);
-
 } // namespace rmanova

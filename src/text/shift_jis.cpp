@@ -92,4 +92,19 @@ std::string shiftJisToUtf8(std::string_view shiftJis) {
     return out;
 }
 
+namespace {
+
+bool isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool isTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+
+} // namespace
+
+std::size_t shiftJisCharLength(std::string_view text, std::size_t pos) {
+    if (pos + 1 < text.size() && isLeadByte(static_cast<unsigned char>(text[pos])) &&
+        isTrailByte(static_cast<unsigned char>(text[pos + 1]))) {
+        return 2;
+    }
+    return 1;
+}
+
 } // namespace rmanova

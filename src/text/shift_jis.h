@@ -2,6 +2,7 @@
 // Cell texts live in the program as Shift-JIS bytes; only the window and the printer convert.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,5 +24,9 @@ ShiftJisEncoding utf8ToShiftJis(std::string_view utf8);
 /// Decodes Shift-JIS bytes as UTF-8. A byte that does not start a valid Shift-JIS sequence
 /// becomes U+FFFD and decoding goes on with the next byte, so any bytes can be shown.
 std::string shiftJisToUtf8(std::string_view shiftJis);
+
+/// The length in bytes (1 or 2) of the Shift-JIS character starting at text[pos]: 2 for a
+/// lead byte (0x81-0x9F, 0xE0-0xFC) followed by a trail byte (0x40-0x7E, 0x80-0xFC), else 1.
+std::size_t shiftJisCharLength(std::string_view text, std::size_t pos);
 
 } // namespace rmanova

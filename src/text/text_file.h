@@ -46,8 +46,6 @@ public:
     /// Flushes and closes; further writes are errors.
     void close();
 
-    const std::string &path() const { return path_; }
-
 private:
     void flush();
 

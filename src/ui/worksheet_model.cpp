@@ -83,32 +83,30 @@ bool WorksheetModel::setData(const QModelIndex &index, const QVariant &value, in
         emit textRefused(*encoded.unencodable);
         return false;
     }
-    std::string &cell = sheet_.cell(index.column() + 1, index.row() + 1);
-    if (cell != encoded.bytes) {
-        cell = std::move(encoded.bytes);
+    const int col = index.column() + 1;
+    const int row = index.row() + 1;
+    if (sheet_.Cells(col, row) != encoded.bytes) {
+        sheet_.setCell(col, row, encoded.bytes);
         emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     }
     return true;
 }
 
-// Each command below announces exactly the row or column that rmanova::addSubject (and the
-// others) insert or remove, worked out from the current cell as they do; the captions of the
-// other rows or columns are rewritten, so their header sections are announced as changed.
+// Each command below announces the row or column that editing.h says it inserts or removes;
+// the captions of the other rows or columns are rewritten, so their header sections are
+// announced as changed.
 
 void WorksheetModel::addSubject() {
     const ShapeChange change(changingShape_);
-    const int t = sheet_.Selection().Top;
-    const int last = sheet_.RowCount(); // the new last row
-    const int row = (t <= 1 || t >= last - 1) ? last : t + 1;
-    beginInsertRows({}, row - 1, row - 1);
+    const int row = insertedSubjectRow(sheet_) - 1;
+    beginInsertRows({}, row, row);
     runBracketed(rmanova::addSubject, &WorksheetModel::endInsertRows);
 }
 
 void WorksheetModel::deleteSubject() {
     const ShapeChange change(changingShape_);
-    const int t = sheet_.Selection().Top;
-    if (t > 1) {
-        beginRemoveRows({}, t - 1, t - 1);
+    if (const auto removed = removedSubjectRow(sheet_)) {
+        beginRemoveRows({}, *removed - 1, *removed - 1);
         runBracketed(rmanova::deleteSubject, &WorksheetModel::endRemoveRows);
     } else {
         rmanova::deleteSubject(sheet_);
@@ -120,19 +118,16 @@ void WorksheetModel::deleteSubject() {
 
 void WorksheetModel::addCondition() {
     const ShapeChange change(changingShape_);
-    const int s = sheet_.Selection().Left;
-    const int last = sheet_.ColCount(); // the new last column
-    const int column = s >= last - 1 ? last : s + 1;
-    beginInsertColumns({}, column - 1, column - 1);
+    const int column = insertedConditionColumn(sheet_) - 1;
+    beginInsertColumns({}, column, column);
     runBracketed(rmanova::addCondition, &WorksheetModel::endInsertColumns);
     captionsChanged();
 }
 
 void WorksheetModel::deleteCondition() {
     const ShapeChange change(changingShape_);
-    const int s = sheet_.Selection().Left;
-    if (sheet_.ColCount() > 2) {
-        beginRemoveColumns({}, s - 1, s - 1);
+    if (const auto removed = removedConditionColumn(sheet_)) {
+        beginRemoveColumns({}, *removed - 1, *removed - 1);
         runBracketed(rmanova::deleteCondition, &WorksheetModel::endRemoveColumns);
     } else {
         rmanova::deleteCondition(sheet_);

@@ -25,7 +25,6 @@ class WorksheetModel : public QAbstractTableModel {
 public:
     explicit WorksheetModel(Worksheet &sheet, QObject *parent = nullptr);
 
-    Worksheet &worksheet() { return sheet_; }
     /// The model cell of the worksheet's current cell.
     QModelIndex currentIndex() const;
     /// True while a command changes the worksheet's shape; the view's own moves of its

@@ -3,11 +3,30 @@
 // Selection().Left. New cells hold " " (one space). Afterwards the subject captions number
 // the data rows 1, 2, 3, ... and, after a condition command, the condition captions number
 // the columns 1, 2, 3, ... in ASCII digits.
+//
+// Where each command acts follows from the worksheet before it runs; the functions below say
+// it, so that the commands and a view announcing their changes agree by construction.
 #pragma once
+
+#include <cstdint>
+#include <optional>
 
 namespace rmanova {
 
 class Worksheet;
+
+/// The worksheet row that addSubject fills with the blank subject: the row below the current
+/// data row, or the new last row (RowCount before the command) when the current cell is in
+/// the label row or on the last subject.
+std::int32_t insertedSubjectRow(const Worksheet &sheet);
+/// The worksheet row that deleteSubject removes: the current row; none in the label row.
+std::optional<std::int32_t> removedSubjectRow(const Worksheet &sheet);
+/// The worksheet column that addCondition fills with the blank condition: the column right of
+/// the current one (ColCount before the command when that is the last).
+std::int32_t insertedConditionColumn(const Worksheet &sheet);
+/// The worksheet column that deleteCondition removes: the current one; none when it is the
+/// only condition.
+std::optional<std::int32_t> removedConditionColumn(const Worksheet &sheet);
 
 /// Inserts a blank subject below the current data row, or appends one when the current cell
 /// is in the label row.

@@ -9,9 +9,10 @@
 // conditions, n = RowCount - 2 subjects.
 #pragma once
 
+#include "worksheet/cell_store.h"
+
 #include <cstdint>
-#include <string>
-#include <vector>
+#include <string_view>
 
 namespace rmanova {
 
@@ -43,11 +44,14 @@ public:
     void setRowCount(std::int32_t count);
 
     /// The text of cell (col, row), addressed column first; never-set cells read as "".
-    /// Indexes outside the counts throw std::out_of_range.
-    const std::string &Cells(std::int32_t col, std::int32_t row) const;
-    void setCell(std::int32_t col, std::int32_t row, std::string text);
-    /// Direct access for commands that move whole rows or columns.
-    std::string &cell(std::int32_t col, std::int32_t row);
+    /// The view is valid until the worksheet next changes. Indexes outside the counts throw
+    /// std::out_of_range.
+    std::string_view Cells(std::int32_t col, std::int32_t row) const;
+    /// `text` may be a view of one of this worksheet's own cells.
+    void setCell(std::int32_t col, std::int32_t row, std::string_view text);
+    /// Moves the text of (col, row) to (toCol, toRow) and leaves (col, row) empty: the
+    /// commands that shift whole rows or columns move texts without copying them.
+    void moveCell(std::int32_t col, std::int32_t row, std::int32_t toCol, std::int32_t toRow);
 
     const GridRect &Selection() const { return selection_; }
     /// Makes (col, row) the current cell; a cell in row 0 or column 0, or outside the
@@ -59,11 +63,11 @@ public:
     std::int32_t subjectCount() const { return rowCount_ - 2; }
 
 private:
-    std::size_t index(std::int32_t col, std::int32_t row) const;
+    void checkCell(std::int32_t col, std::int32_t row) const;
 
     std::int32_t colCount_ = 2;
     std::int32_t rowCount_ = 2;
-    std::vector<std::string> cells_; // row by row: cells_[row * colCount_ + col]
+    CellStore cells_{2, 2};
     GridRect selection_;
 };
 

@@ -4,8 +4,8 @@
 #include "text/text_file.h"
 #include "worksheet/captions.h"
 #include "worksheet/worksheet.h"
-#include "worksheet_file/read_whole_file.h"
-#include "worksheet_file/replace_file.h"
+#include "text/read_whole_file.h"
+#include "text/replace_file.h"
 #include "worksheet_file/worksheet_reader.h"
 
 #include <algorithm>
@@ -50,7 +50,7 @@ void writeLines(const Worksheet &sheet, std::string_view path, LineFn &&line) {
     line(integerField(sheet.ColCount() - 2));
     line(integerField(sheet.RowCount() - 2));
     for (std::int32_t c = 1; c < sheet.ColCount(); ++c) {
-        const std::string &label = sheet.Cells(c, 1);
+        const std::string_view label = sheet.Cells(c, 1);
         if (!survivesReading(label)) {
             refuseCell(path, c, 1);
         }
@@ -65,14 +65,11 @@ void writeLines(const Worksheet &sheet, std::string_view path, LineFn &&line) {
     }
 }
 
-// Builds the new worksheet beside the old one and swaps it in only when complete, so that a
-// failure (memory) leaves `sheet` as it was.
-void replaceContent(Worksheet &sheet, const WorksheetFileContent &content) {
-    const std::int32_t cols = content.ColCount();
-    const std::int32_t rows = content.RowCount();
-    Worksheet loaded;
-    loaded.setColCount(cols);
-    loaded.setRowCount(rows);
+// Completes the worksheet read from the file and swaps it in, so that a failure before (a
+// refused file, memory) leaves `sheet` as it was.
+void replaceContent(Worksheet &sheet, Worksheet loaded) {
+    const std::int32_t cols = loaded.ColCount();
+    const std::int32_t rows = loaded.RowCount();
     loaded.setCell(0, 0, sheet.Cells(0, 0));
     loaded.setCell(0, 1, sheet.Cells(0, 1));
     for (std::int32_t c = 1; c < cols; ++c) {
@@ -80,11 +77,6 @@ void replaceContent(Worksheet &sheet, const WorksheetFileContent &content) {
     }
     for (std::int32_t r = 2; r < rows; ++r) {
         loaded.setCell(0, r, subjectCaption(r));
-    }
-    for (std::int32_t r = 1; r < rows; ++r) {
-        for (std::int32_t c = 1; c < cols; ++c) {
-            loaded.cell(c, r).assign(content.cell(c, r));
-        }
     }
     // The current cell stays, moved into the worksheet when it shrank past it.
     loaded.setSelection(std::min(sheet.Selection().Left, cols - 1),
@@ -104,8 +96,8 @@ void loadWorksheet(Worksheet &sheet, const std::string &path) {
     loadWorksheetFromBytes(sheet, readWholeFile(path, kMaxWorksheetFileBytes), path);
 }
 
-void loadWorksheetFromBytes(Worksheet &sheet, std::string bytes, std::string_view path) {
-    replaceContent(sheet, readWorksheetFile(std::move(bytes), path));
+void loadWorksheetFromBytes(Worksheet &sheet, std::string_view bytes, std::string_view path) {
+    replaceContent(sheet, readWorksheetFile(bytes, path));
 }
 
 std::string formatWorksheet(const Worksheet &sheet, std::string_view path) {

@@ -32,10 +32,11 @@
 //              the end of the file every further cell is empty.
 // A file shorter than its counts announce is not an error; lines beyond them are ignored.
 //
-// Loading is all or nothing: the whole file is read into memory and checked before the
-// worksheet changes. Counts that would leave fewer than one condition or a negative number of
-// subjects, a table of more than kMaxWorksheetCells cells, or a file of more than
-// kMaxWorksheetFileBytes bytes are refused with a message naming the file and the reason.
+// Loading is all or nothing: the whole file is read into memory and a new worksheet is built
+// from it beside the old one, which it replaces only when complete. Counts that would leave fewer
+// than one condition or a negative number of subjects, a table of more than kMaxWorksheetCells
+// cells, or a file of more than kMaxWorksheetFileBytes bytes are refused with a message naming the
+// file and the reason.
 //
 // Saving never destroys the previous file: the worksheet is written to a new temporary file in
 // the same folder, flushed to the disk, and renamed over the target only when complete.
@@ -52,9 +53,10 @@ namespace rmanova {
 class Worksheet;
 
 /// The largest worksheet a file may announce, counted as ColCount x RowCount (captions
-/// included): ten million cells, for example 10 columns of 1,000,000 rows or 3,000 columns of
-/// 3,333 rows. Larger announcements are refused before anything is allocated for them.
-inline constexpr std::int64_t kMaxWorksheetCells = 10'000'000;
+/// included): a hundred million cells, for example 10 columns of 10,000,000 rows or 10,000
+/// columns of 10,000 rows (1.6 GB of cells at 16 bytes each). Larger announcements are
+/// refused before anything is allocated for them.
+inline constexpr std::int64_t kMaxWorksheetCells = 100'000'000;
 
 /// The largest worksheet file that is read: 1 GiB. The file is read whole into memory.
 inline constexpr std::size_t kMaxWorksheetFileBytes = std::size_t{1} << 30;
@@ -87,7 +89,7 @@ void loadWorksheet(Worksheet &sheet, const std::string &path);
 
 /// loadWorksheet on the file's bytes already in memory; `path` only names the file in
 /// messages.
-void loadWorksheetFromBytes(Worksheet &sheet, std::string bytes, std::string_view path);
+void loadWorksheetFromBytes(Worksheet &sheet, std::string_view bytes, std::string_view path);
 
 /// The bytes saveWorksheet writes for `sheet`. Throws WorksheetFileError (naming `path`) for a
 /// cell that cannot be written faithfully.

@@ -1,28 +1,24 @@
-// One pass over the file's bytes:
+// One pass over the file's bytes, straight into a new worksheet:
 //   1. two counts, each: [bytes <= 0x20 but Ctrl-Z]* (token of bytes > 0x20 | Ctrl-Z | end),
 //      then the rest of the line up to and including LF (stopping before Ctrl-Z or at the end);
 //   2. the counts are checked (at least one condition, no negative number of subjects, at most
-//      kMaxWorksheetCells cells) before the table of cell ends is allocated;
-//   3. (ColCount - 1) x (RowCount - 1) cell lines, column by column. Each cell's bytes are moved
-//      down to the end of the previous cell's, so the texts end up back to back at the start of
-//      the same buffer: a cell never takes more bytes than it consumed from the file, so the
-//      write position never passes the read position.
+//      kMaxWorksheetCells cells) before the worksheet is given its size;
+//   3. (ColCount - 1) x (RowCount - 1) cell lines, column by column, each set into its cell as
+//      a view of the file's bytes. Only a line holding a lone CR (dropped from the text) is
+//      pieced together in a scratch buffer. Once the file ends the remaining cells stay empty.
 #include "worksheet_file/worksheet_reader.h"
 
 #include "text/integer_field.h"
 #include "text/shift_jis.h"
 #include "text/text_file.h"
+#include "worksheet/worksheet.h"
 #include "worksheet_file/worksheet_file.h"
 
 #include <algorithm>
 #include <cstddef>
-#include <limits>
 
 namespace rmanova {
 namespace {
-
-static_assert(kMaxWorksheetFileBytes <= std::numeric_limits<std::uint32_t>::max(),
-              "cell ends are 32-bit offsets into the file's bytes");
 
 constexpr unsigned char kLf = 0x0A;
 constexpr unsigned char kCr = 0x0D;
@@ -108,8 +104,9 @@ ParsedCount parseCount(std::string_view token) {
 
 class Reader {
 public:
-    Reader(std::string &bytes, std::string_view path)
-        : p_(reinterpret_cast<unsigned char *>(bytes.data())), size_(bytes.size()), path_(path) {}
+    Reader(std::string_view bytes, std::string_view path)
+        : p_(reinterpret_cast<const unsigned char *>(bytes.data())), size_(bytes.size()),
+          path_(path) {}
 
     struct Count {
         std::int32_t value;
@@ -135,32 +132,75 @@ public:
         return count;
     }
 
-    // Reads one cell line, moving its text to `out`; returns the new end of the texts.
-    std::size_t readCell(std::size_t out) {
-        while (pos_ < size_) {
-            const unsigned char b = p_[pos_++];
-            if (b > kCtrlZ) { // the common case: an ordinary byte (LF, CR and Ctrl-Z are below)
-                p_[out++] = b;
-            } else if (b == kLf) {
-                return out;
-            } else if (b == kCr) {
-                if (pos_ < size_ && p_[pos_] == kLf) {
-                    ++pos_;
-                    return out;
-                } // a lone CR is dropped
-            } else if (b == kCtrlZ) {
-                skipRestOfLine();
-                return out;
-            } else {
-                p_[out++] = b;
+    bool atEnd() const { return pos_ == size_; }
+
+    // Reads one cell line; the text is valid until the next call.
+    std::string_view readCell() {
+        std::size_t start = pos_;
+        bool pieced = false; // the text is being put together in scratch_
+        for (;;) {
+            while (pos_ < size_ && !endsRun(p_[pos_])) {
+                ++pos_;
             }
+            const std::string_view run(reinterpret_cast<const char *>(p_ + start), pos_ - start);
+            if (pos_ < size_ && p_[pos_] == kCr && !(pos_ + 1 < size_ && p_[pos_ + 1] == kLf)) {
+                if (!pieced) { // a lone CR is dropped and the text goes on after it
+                    scratch_.clear();
+                    pieced = true;
+                }
+                scratch_.append(run);
+                start = ++pos_;
+                continue;
+            }
+            if (pos_ < size_) {
+                const unsigned char end = p_[pos_];
+                pos_ += end == kCr ? 2 : 1; // LF, CR LF or Ctrl-Z
+                if (end == kCtrlZ) {
+                    skipRestOfLine();
+                }
+            }
+            if (!pieced) {
+                return run;
+            }
+            scratch_.append(run);
+            return scratch_;
         }
-        return out;
+    }
+
+    // Checks the worksheet's size against the limits and returns it as {ColCount, RowCount}.
+    WorksheetShape readShape() {
+        if (size_ > kMaxWorksheetFileBytes) {
+            fail("ファイルが大きすぎます: " + integerField(static_cast<std::int64_t>(size_)) +
+                 " バイト (上限 " +
+                 integerField(static_cast<std::int64_t>(kMaxWorksheetFileBytes)) + " バイト)");
+        }
+        const Count d = readCount();
+        const Count e = readCount();
+        if (d.value < 0) {
+            fail(integerField(static_cast<std::int64_t>(d.line)) + " 行目の " +
+                 integerField(d.value) + " では条件の数が 1 未満になります");
+        }
+        if (e.value < 0) {
+            fail(integerField(static_cast<std::int64_t>(e.line)) + " 行目の " +
+                 integerField(e.value) + " では被験者の数が負になります");
+        }
+        const std::int64_t cols = std::int64_t{d.value} + 2;
+        const std::int64_t rows = std::int64_t{e.value} + 2;
+        if (cols * rows > kMaxWorksheetCells) { // both below 2^32: the product fits in 64 bits
+            fail("表が大きすぎます: " + integerField(cols) + " 列 × " + integerField(rows) +
+                 " 行 = " + integerField(cols * rows) + " セル (上限 " +
+                 integerField(kMaxWorksheetCells) + " セル)");
+        }
+        return {static_cast<std::int32_t>(cols), static_cast<std::int32_t>(rows)};
     }
 
     [[noreturn]] void fail(std::string_view reason) const { refuse(path_, reason); }
 
 private:
+    static bool endsRun(unsigned char b) {
+        return b <= kCtrlZ && (b == kLf || b == kCr || b == kCtrlZ);
+    }
+
     void skipRestOfLine() {
         while (pos_ < size_ && p_[pos_] != kCtrlZ) {
             if (p_[pos_++] == kLf) {
@@ -192,61 +232,31 @@ private:
         fail(where + "\" は読めません");
     }
 
-    unsigned char *p_;
+    const unsigned char *p_;
     std::size_t size_;
     std::size_t pos_ = 0;
     std::string_view path_;
+    std::string scratch_;
 };
 
 } // namespace
 
-std::string_view WorksheetFileContent::cell(std::int32_t col, std::int32_t row) const {
-    const std::size_t i =
-        static_cast<std::size_t>(col - 1) * static_cast<std::size_t>(rowCount_ - 1) +
-        static_cast<std::size_t>(row - 1);
-    const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
-    return std::string_view(text_).substr(begin, ends_[i] - begin);
+WorksheetShape readWorksheetShape(std::string_view bytes, std::string_view path) {
+    return Reader(bytes, path).readShape();
 }
 
-WorksheetFileContent readWorksheetFile(std::string bytes, std::string_view path) {
+Worksheet readWorksheetFile(std::string_view bytes, std::string_view path) {
     Reader reader(bytes, path);
-    if (bytes.size() > kMaxWorksheetFileBytes) {
-        reader.fail("ファイルが大きすぎます: " +
-                    integerField(static_cast<std::int64_t>(bytes.size())) + " バイト (上限 " +
-                    integerField(static_cast<std::int64_t>(kMaxWorksheetFileBytes)) + " バイト)");
+    const WorksheetShape shape = reader.readShape();
+    Worksheet sheet;
+    sheet.setColCount(shape.cols);
+    sheet.setRowCount(shape.rows);
+    for (std::int32_t c = 1; c < shape.cols && !reader.atEnd(); ++c) {
+        for (std::int32_t r = 1; r < shape.rows && !reader.atEnd(); ++r) {
+            sheet.setCell(c, r, reader.readCell());
+        }
     }
-
-    const Reader::Count d = reader.readCount();
-    const Reader::Count e = reader.readCount();
-    if (d.value < 0) {
-        reader.fail(integerField(static_cast<std::int64_t>(d.line)) + " 行目の " +
-                    integerField(d.value) + " では条件の数が 1 未満になります");
-    }
-    if (e.value < 0) {
-        reader.fail(integerField(static_cast<std::int64_t>(e.line)) + " 行目の " +
-                    integerField(e.value) + " では被験者の数が負になります");
-    }
-    const std::int64_t cols = std::int64_t{d.value} + 2;
-    const std::int64_t rows = std::int64_t{e.value} + 2;
-    if (cols * rows > kMaxWorksheetCells) { // both below 2^32: the product fits in 64 bits
-        reader.fail("表が大きすぎます: " + integerField(cols) + " 列 × " + integerField(rows) +
-                    " 行 = " + integerField(cols * rows) + " セル (上限 " +
-                    integerField(kMaxWorksheetCells) + " セル)");
-    }
-
-    WorksheetFileContent content;
-    content.colCount_ = static_cast<std::int32_t>(cols);
-    content.rowCount_ = static_cast<std::int32_t>(rows);
-    const auto cells = static_cast<std::size_t>((cols - 1) * (rows - 1));
-    content.ends_.resize(cells);
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < cells; ++i) {
-        out = reader.readCell(out);
-        content.ends_[i] = static_cast<std::uint32_t>(out);
-    }
-    bytes.resize(out);
-    content.text_ = std::move(bytes);
-    return content;
+    return sheet;
 }
 
 } // namespace rmanova

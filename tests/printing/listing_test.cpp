@@ -179,15 +179,5 @@ TEST(PageLayout, NegativeCharacterWidthsCountAsZero) {
     EXPECT_EQ(printed(lines, layout), (Lines{"0 0 abc"}));
 }
 
-TEST(ShiftJisCharLength, PairsALeadByteOnlyWithAValidTrailByte) {
-    EXPECT_EQ(shiftJisCharLength("\x82\xA0", 0), 2u); // あ
-    EXPECT_EQ(shiftJisCharLength("\xE0\x40", 0), 2u); // lead from the upper range
-    EXPECT_EQ(shiftJisCharLength("\x82\x7F", 0), 1u); // 0x7F is never a trail byte
-    EXPECT_EQ(shiftJisCharLength("\x82\x20", 0), 1u); // a space is not a trail byte
-    EXPECT_EQ(shiftJisCharLength("\x82", 0), 1u);     // cut off at the end
-    EXPECT_EQ(shiftJisCharLength("\xB1\x82", 0), 1u); // half-width katakana
-    EXPECT_EQ(shiftJisCharLength("a\x82\xA0", 1), 2u);
-}
-
 } // namespace
 } // namespace rmanova

@@ -38,7 +38,7 @@ inline std::vector<std::vector<std::string>> body(const Worksheet &sheet) {
     for (std::int32_t r = 1; r < sheet.RowCount(); ++r) {
         std::vector<std::string> row;
         for (std::int32_t c = 1; c < sheet.ColCount(); ++c) {
-            row.push_back(sheet.Cells(c, r));
+            row.emplace_back(sheet.Cells(c, r));
         }
         rows.push_back(row);
     }

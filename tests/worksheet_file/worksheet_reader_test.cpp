@@ -187,11 +187,13 @@ TEST(WorksheetFile, RefusesBadCountsAndLeavesTheWorksheetAsItWas) {
         {"-1\r\n1\r\n", "1 行目の -1 では条件の数が 1 未満になります"},
         {"$FFFFFFFF\r\n1\r\n", "1 行目の -1 では条件の数が 1 未満になります"},
         {"1\r\n-1\r\n", "2 行目の -1 では被験者の数が負になります"},
-        {"9\r\n999999\r\n",
-         "表が大きすぎます: 11 列 × 1000001 行 = 11000011 セル (上限 10000000 セル)"},
+        {"9\r\n9999999\r\n",
+         "表が大きすぎます: 11 列 × 10000001 行 = 110000011 セル (上限 100000000 セル)"},
+        {"9999\r\n9998\r\n",
+         "表が大きすぎます: 10001 列 × 10000 行 = 100010000 セル (上限 100000000 セル)"},
         {"2147483647\r\n2147483647\r\n",
          "表が大きすぎます: 2147483649 列 × 2147483649 行 = 4611686022722355201 セル (上限 "
-         "10000000 セル)"},
+         "100000000 セル)"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
@@ -213,10 +215,12 @@ TEST(WorksheetFile, RefusesBadCountsAndLeavesTheWorksheetAsItWas) {
 
 TEST(WorksheetFile, LoadsATableOfExactlyTheCapacity) {
     Worksheet sheet = startupSheet();
-    loadWorksheetFromBytes(sheet, "8\r\n999998\r\n", kPath); // 10 x 1,000,000 cells
+    loadWorksheetFromBytes(sheet, "9998\r\n9998\r\nfirst label\r\n", kPath); // 10,000 x 10,000
     EXPECT_EQ(std::int64_t{sheet.ColCount()} * sheet.RowCount(), kMaxWorksheetCells);
-    EXPECT_EQ(sheet.Cells(9, 999999), "");
-    EXPECT_EQ(sheet.Cells(0, 999999), subjectCaption(999999));
+    EXPECT_EQ(sheet.Cells(1, 1), "first label");
+    EXPECT_EQ(sheet.Cells(9999, 9999), "");
+    EXPECT_EQ(sheet.Cells(9999, 0), conditionCaption(9999));
+    EXPECT_EQ(sheet.Cells(0, 9999), subjectCaption(9999));
 }
 
 TEST(WorksheetFile, LoadRegeneratesCaptionsAndKeepsTheCornerAndTheCurrentCell) {

@@ -1,5 +1,6 @@
-#include "worksheet_file/read_whole_file.h"
+#include "text/read_whole_file.h"
 
+#include "text/file_descriptor.h"
 #include "text/integer_field.h"
 #include "text/text_file.h"
 
@@ -14,18 +15,6 @@ namespace {
 
 constexpr std::string_view kCannotOpen = "を開けません";
 constexpr std::string_view kCannotRead = "を読み込めません";
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() { ::close(fd_); } // read-only: nothing to learn from close
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 [[noreturn]] void refuse(const std::string &path, std::string_view action, std::string_view reason,
                          int osError) {

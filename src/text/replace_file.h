@@ -19,7 +19,9 @@ class TextFileWriter;
 ///     before anything is created.
 /// On any failure (including an exception from `write`) the temporary file is removed and the
 /// old file is untouched. OS failures throw FileError naming `path` (never the temporary
-/// file) and the reason; exceptions from `write` pass through unchanged.
+/// file) and the reason. A FileError thrown by `write` (such as the writer's own, naming the
+/// temporary file) becomes such a FileError for `path` with the same OS reason; any other
+/// exception from `write` passes through unchanged.
 void replaceFile(const std::string &path, const std::function<void(TextFileWriter &)> &write);
 
 } // namespace rmanova

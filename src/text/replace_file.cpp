@@ -1,4 +1,4 @@
-#include "worksheet_file/replace_file.h"
+#include "text/replace_file.h"
 
 #include "text/text_file.h"
 

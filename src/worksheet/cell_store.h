@@ -1,0 +1,76 @@
+// The worksheet's table of texts in 16 bytes per cell.
+//
+//   cell (16 bytes)       text of up to 15 bytes          longer text
+//   bytes 0..14           the text itself                 offset in the arena (8 bytes),
+//                                                         length (4 bytes)
+//   byte 15               its length, 0..15               kLong
+//
+// A longer text lies in one byte arena shared by the whole table. Overwriting or dropping it
+// leaves its bytes there as garbage; the arena is compacted when the garbage outgrows both
+// the live texts and a quarter of the cells' own size, so it never holds more than about
+// twice the live bytes plus 4 bytes per cell, and the compaction's cost is paid for by the
+// bytes written before it. Cells lie row by row (index row * cols + col), so a changed row
+// count keeps every cell where it is and a changed column count moves each kept row once, in
+// place.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rmanova {
+
+class CellStore {
+public:
+    /// The longest text held inside its cell.
+    static constexpr std::size_t kInlineBytes = 15;
+
+    /// A table of `cols` x `rows` empty texts.
+    CellStore(std::int32_t cols, std::int32_t rows);
+
+    std::int32_t cols() const { return cols_; }
+    std::int32_t rows() const { return rows_; }
+
+    /// The text of (col, row), valid until the table next changes. No range check.
+    std::string_view get(std::int32_t col, std::int32_t row) const;
+    /// Copies `text` into (col, row); `text` may lie in this table. Texts of 4 GiB and more are
+    /// refused with std::length_error.
+    void set(std::int32_t col, std::int32_t row, std::string_view text);
+    /// Moves the text of (col, row) to (toCol, toRow), leaving (col, row) empty.
+    void move(std::int32_t col, std::int32_t row, std::int32_t toCol, std::int32_t toRow);
+    /// Gives the table `cols` x `rows` cells: cells inside both shapes keep their texts, new
+    /// ones are empty.
+    void reshape(std::int32_t cols, std::int32_t rows);
+
+    /// Bytes the arena holds, live and garbage (for tests and benchmarks).
+    std::size_t arenaBytes() const { return arena_.size(); }
+
+private:
+    struct Cell {
+        std::array<char, 16> bytes; // value-initialised (Cell{}): all zero, the empty text
+    };
+    static constexpr unsigned char kLong = 0xFF;
+
+    std::size_t index(std::int32_t col, std::int32_t row) const {
+        return static_cast<std::size_t>(row) * static_cast<std::size_t>(cols_) +
+               static_cast<std::size_t>(col);
+    }
+    static bool isLong(const Cell &cell) {
+        return static_cast<unsigned char>(cell.bytes[15]) == kLong;
+    }
+    static std::uint32_t longSize(const Cell &cell);
+    std::string_view text(const Cell &cell) const;
+    void discard(std::size_t begin, std::size_t end);
+    void compactIfWasteful();
+
+    std::int32_t cols_;
+    std::int32_t rows_;
+    std::vector<Cell> cells_;
+    std::string arena_;
+    std::size_t garbage_ = 0; // arena bytes no cell refers to
+};
+
+} // namespace rmanova
