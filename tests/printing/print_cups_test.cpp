@@ -157,8 +157,8 @@ TEST_F(PrintThroughCups, WithoutADefaultPrinterNothingIsSent) {
         printListing(makeSheet({"A"}, {{"1"}}));
         FAIL() << "no error";
     } catch (const std::runtime_error &e) {
-        EXPECT_STREQ(e.what(), "既定のプリンタが設定されていません。"
-                               "プリンタを既定に設定してから印刷してください。");
+        EXPECT_STREQ(e.what(), "既定のプリンタが設定されていません: "
+                               "プリンタを既定に設定してから印刷してください");
     }
     EXPECT_EQ(cups("jobs", "other"), "");
     EXPECT_FALSE(std::filesystem::exists(outputOf("other")));
