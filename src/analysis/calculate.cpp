@@ -4,6 +4,7 @@
 #include "analysis/data_matrix.h"
 #include "analysis/report.h"
 #include "text/integer_field.h"
+#include "text/shift_jis.h"
 #include "text/text_file.h"
 
 namespace rmanova {
@@ -21,7 +22,7 @@ CalculateOutcome calculate(const Worksheet &sheet, char decimalSeparator,
         std::string message(kConversionPrefix);
         message += integerField(reading.failure->subject);
         message += "] = ";
-        message += reading.failure->text;
+        message += shiftJisToUtf8(reading.failure->text);
         return {CalculateOutcome::Status::NotANumber, std::move(message)};
     }
     const DataMatrix &x = reading.matrix;

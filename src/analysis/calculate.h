@@ -27,7 +27,8 @@ struct CalculateOutcome {
         Cancelled,  ///< the user dismissed the file dialog; nothing was written
     };
     Status status = Status::Written;
-    /// With NotANumber, the message to show, as Shift-JIS bytes (it quotes the cell):
+    /// With NotANumber, the message to show, in UTF-8; it quotes the cell's text, with bytes
+    /// that are not Shift-JIS as U+FFFD:
     ///   Error ===>  Cells[1,3] = abc
     std::string message;
 };

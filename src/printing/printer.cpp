@@ -20,7 +20,7 @@ namespace rmanova {
 namespace {
 
 constexpr const char *kNoDefaultPrinter =
-    "既定のプリンタが設定されていません。プリンタを既定に設定してから印刷してください。";
+    "既定のプリンタが設定されていません: プリンタを既定に設定してから印刷してください";
 constexpr const char *kJobTitle = ""; // the job carries no document name
 
 std::string utf8(const QString &text) { return text.toUtf8().toStdString(); }

@@ -1,20 +1,30 @@
 #include "ui/application.h"
 
-#include "ui/qt_text.h"
+#include "printing/print_on_device.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QFont>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QTranslator>
 
+// The icon's pictures are compiled into this library, which the linker would leave out
+// unless something names them.
+static void initialiseIconResource() { Q_INIT_RESOURCE(icons); }
+
 namespace rmanova {
 namespace {
 
-constexpr const char *kMincho = "\x82\x6C\x82\x72\x20\x96\xBE\x92\xA9"; // ＭＳ 明朝
+// Kept here rather than as Qt's application display name, which Qt would append to every
+// window caption ("Form1 — rmanova").
+QString &title() {
+    static QString value;
+    return value;
+}
 
 } // namespace
 
@@ -35,13 +45,22 @@ char decimalSymbolOf(const QLocale &locale) {
 }
 
 void initialiseApplication(QApplication &app) {
-    QGuiApplication::setApplicationDisplayName(
-        titleFromProgramFile(QFileInfo(QCoreApplication::applicationFilePath()).fileName()));
+    title() = titleFromProgramFile(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    // The window class on X11; on Wayland the desktop entry's name identifies the program.
+    QCoreApplication::setApplicationName(title());
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(kDesktopEntryName));
+
+    initialiseIconResource();
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/icons/rmanova-48.png"), QSize(48, 48));
+    icon.addFile(QStringLiteral(":/icons/rmanova-256.png"), QSize(256, 256));
+    QApplication::setWindowIcon(icon);
 
     // The window's faces come first; the IPA faces stand in for them where they are missing.
-    QFont::insertSubstitutions(fromShiftJis(kFormFontFamily), {"IPAPGothic", "IPAGothic"});
-    QFont::insertSubstitutions(fromShiftJis(kGridFontFamily), {"IPAGothic", "IPAPGothic"});
-    QFont::insertSubstitutions(fromShiftJis(kMincho), {"IPAMincho", "IPAPMincho"});
+    QFont::insertSubstitutions(QString::fromUtf8(kFormFontFamily), {"IPAPGothic", "IPAGothic"});
+    QFont::insertSubstitutions(QString::fromUtf8(kGridFontFamily), {"IPAGothic", "IPAPGothic"});
+    QFont::insertSubstitutions(QString::fromUtf8(kPrinterFontFamily),
+                               {QString::fromUtf8(kFallbackFontFamily), "IPAPMincho"});
 
     // Qt's own Japanese texts for the buttons of file dialogs and message boxes. Missing
     // translations leave the English texts; that is no reason to stop.
@@ -52,6 +71,6 @@ void initialiseApplication(QApplication &app) {
     }
 }
 
-QString applicationTitle() { return QGuiApplication::applicationDisplayName(); }
+QString applicationTitle() { return title(); }
 
 } // namespace rmanova

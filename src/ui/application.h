@@ -1,5 +1,5 @@
-// Application-wide set-up of the window: its title, fonts, Japanese dialog texts and the
-// user's decimal symbol.
+// Application-wide set-up of the window: its title, class and icon, fonts, Japanese dialog
+// texts and the user's decimal symbol.
 #pragma once
 
 class QApplication;
@@ -8,12 +8,13 @@ class QString;
 
 namespace rmanova {
 
-/// The window's font families, as Shift-JIS bytes; initialiseApplication() maps them to the
-/// installed IPA faces.
-inline constexpr const char *kFormFontFamily =
-    "\x82\x6C\x82\x72\x20\x82\x6F\x83\x53\x83\x56\x83\x62\x83\x4E"; // ＭＳ Ｐゴシック
-inline constexpr const char *kGridFontFamily =
-    "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E"; // ＭＳ ゴシック
+/// The window's font families; initialiseApplication() maps them to the installed IPA faces.
+inline constexpr const char *kFormFontFamily = "ＭＳ Ｐゴシック"; // full-width ＭＳ and Ｐ
+inline constexpr const char *kGridFontFamily = "ＭＳ ゴシック";
+
+/// The name of the program's desktop entry (without ".desktop"): the desktop matches the
+/// running window to it, and so to its menu entry and icon.
+inline constexpr const char *kDesktopEntryName = "rmanova";
 
 /// The application's title from the program file's name: the name up to its first full stop,
 /// its first character kept and the rest in lower case ("RMANOVA.EXE" -> "Rmanova",
@@ -24,9 +25,11 @@ QString titleFromProgramFile(const QString &fileName);
 /// (Arabic "٫", for instance); the calculate command reads numbers with it.
 char decimalSymbolOf(const QLocale &locale);
 
-/// Sets the title from the running program's file name, maps the fonts the window asks for
-/// ("ＭＳ Ｐゴシック", "ＭＳ ゴシック", "ＭＳ 明朝") to the installed IPA faces, and loads
-/// Qt's Japanese texts for dialogs and message boxes.
+/// Sets the title from the running program's file name and makes it the window class (the
+/// name the desktop shows for the program), sets the program's icon, maps the fonts the
+/// window asks for ("ＭＳ Ｐゴシック", "ＭＳ ゴシック", "ＭＳ 明朝") to the installed IPA faces,
+/// and loads Qt's Japanese texts for dialogs and message boxes. Window captions stay exactly
+/// as each window sets them: the title is not appended to them.
 void initialiseApplication(QApplication &app);
 
 /// The title set by initialiseApplication(): the caption of every message box.

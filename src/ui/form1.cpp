@@ -10,6 +10,7 @@
 #include "worksheet_file/worksheet_file.h"
 
 #include <QEvent>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QItemSelectionModel>
@@ -28,28 +29,22 @@ namespace {
 constexpr int kFormFontHeight = 12; // character height, internal leading excluded
 constexpr int kGridFontHeight = 16; // the full character cell, internal leading included
 
-constexpr const char *kFileNameTitle = "\x83\x74\x83\x40\x83\x43\x83\x8B\x96\xBC"; // ファイル名
-constexpr const char *kUnknownError =
-    "\x95\x73\x96\xBE\x82\xC8\x83\x47\x83\x89\x81\x5B\x82\xAA\x94\xAD\x90\xB6\x82\xB5\x82\xDC"
-    "\x82\xB5\x82\xBD"; // 不明なエラーが発生しました
-constexpr const char *kCharacterWord = "\x95\xB6\x8E\x9A"; // 文字
-constexpr const char *kNoShiftJisForm =
-    "\x82\xCD\x83\x56\x83\x74\x83\x67\x4A\x49\x53\x82\xC5\x95\x5C\x82\xB9\x82\xC8\x82\xA2\x82"
-    "\xBD\x82\xDF\x81\x41\x93\xFC\x97\xCD\x82\xF0\x8E\xE6\x82\xE8\x8F\xC1\x82\xB5\x82\xDC\x82"
-    "\xB5\x82\xBD"; // はシフトJISで表せないため、入力を取り消しました
+constexpr const char *kFileNameTitle = "ファイル名";
+constexpr const char *kUnknownError = "不明なエラーが発生しました";
+constexpr const char *kCharacterWord = "文字";
+constexpr const char *kNoShiftJisForm = "はシフトJISで表せないため、入力を取り消しました";
 
-// Button captions; the two-character ones have two ASCII spaces in the middle.
-constexpr const char *kExitCaption = "\x8F\x49\x20\x20\x97\xB9";                // 終  了
-constexpr const char *kDelCaption = "\x8D\xED\x8F\x9C\x81\x69\x8D\x73\x81\x6A"; // 削除（行）
-constexpr const char *kAddCaption = "\x92\xC7\x89\xC1\x81\x69\x8D\x73\x81\x6A"; // 追加（行）
-constexpr const char *kDelColCaption =
-    "\x8D\xED\x8F\x9C\x81\x69\x8F\xF0\x8C\x8F\x81\x6A"; // 削除（条件）
-constexpr const char *kAddColCaption =
-    "\x92\xC7\x89\xC1\x81\x69\x8F\xF0\x8C\x8F\x81\x6A";           // 追加（条件）
-constexpr const char *kSaveCaption = "\x95\xDB\x20\x20\x91\xB6";  // 保  存
-constexpr const char *kLoadCaption = "\x93\xC7\x20\x20\x8F\x6F";  // 読  出
-constexpr const char *kCalcCaption = "\x8C\x76\x20\x20\x8E\x5A";  // 計  算
-constexpr const char *kPrintCaption = "\x88\xF3\x20\x20\x8D\xFC"; // 印  刷
+// Button captions; the two-character ones have two ASCII spaces in the middle, the
+// parentheses are full-width.
+constexpr const char *kExitCaption = "終  了";
+constexpr const char *kDelCaption = "削除（行）";
+constexpr const char *kAddCaption = "追加（行）";
+constexpr const char *kDelColCaption = "削除（条件）";
+constexpr const char *kAddColCaption = "追加（条件）";
+constexpr const char *kSaveCaption = "保  存";
+constexpr const char *kLoadCaption = "読  出";
+constexpr const char *kCalcCaption = "計  算";
+constexpr const char *kPrintCaption = "印  刷";
 
 // Layout at the default client size: the grid, then the buttons' column.
 constexpr int kGridLeft = 24;
@@ -87,14 +82,14 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
       DelColButton(makeButton(kDelColCaption, 144, &TForm1::DelColButtonClick)),
       model_(new WorksheetModel(sheet_, this)), decimalSymbol_(decimalSymbolOf(QLocale::system())) {
     setWindowTitle(QStringLiteral("Form1"));
-    QFont formFont(fromShiftJis(kFormFontFamily));
+    QFont formFont(QString::fromUtf8(kFormFontFamily));
     formFont.setPixelSize(kFormFontHeight);
     setFont(formFont);
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
     resize(kClientWidth, kClientHeight);
 
-    QFont gridFont(fromShiftJis(kGridFontFamily));
+    QFont gridFont(QString::fromUtf8(kGridFontFamily));
     gridFont.setPixelSize(kFormFontHeight);
     StringGrid1->setFont(gridFont);
     StringGrid1->setModel(model_);
@@ -131,8 +126,8 @@ TForm1::~TForm1() {
     delete model_;
 }
 
-QPushButton *TForm1::makeButton(const char *shiftJisCaption, int top, void (TForm1::*handler)()) {
-    auto *button = new QPushButton(fromShiftJis(shiftJisCaption), this);
+QPushButton *TForm1::makeButton(const char *caption, int top, void (TForm1::*handler)()) {
+    auto *button = new QPushButton(QString::fromUtf8(caption), this);
     button->setGeometry(kButtonLeft, top, kButtonWidth, kButtonHeight);
     button->setAutoDefault(true); // Enter presses the button that has the focus
     connect(button, &QPushButton::clicked, this, handler);
@@ -141,7 +136,7 @@ QPushButton *TForm1::makeButton(const char *shiftJisCaption, int top, void (TFor
 
 void TForm1::FormCreate() {
     model_->rebuild([](Worksheet &sheet) { sheet.Initialise(); });
-    StringGrid1->setFont(fontWithCellHeight(fromShiftJis(kGridFontFamily), kGridFontHeight));
+    StringGrid1->setFont(fontWithCellHeight(QString::fromUtf8(kGridFontFamily), kGridFontHeight));
     StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     showCurrentCell();
     StringGrid1->setFocus();
@@ -155,7 +150,7 @@ void TForm1::runCommand(const std::function<void()> &command) {
     } catch (const std::exception &error) {
         dialogs_.showError(applicationTitle(), withFullStop(QString::fromUtf8(error.what())));
     } catch (...) {
-        dialogs_.showError(applicationTitle(), withFullStop(fromShiftJis(kUnknownError)));
+        dialogs_.showError(applicationTitle(), withFullStop(QString::fromUtf8(kUnknownError)));
     }
     showCurrentCell();
 }
@@ -193,14 +188,14 @@ void TForm1::CalcButtonClick() {
         services.focusExitButton = [this] { ExitButton->setFocus(); };
         const CalculateOutcome outcome = calculate(sheet_, decimalSymbol_, services);
         if (outcome.status == CalculateOutcome::Status::NotANumber) {
-            dialogs_.showMessage(applicationTitle(), fromShiftJis(outcome.message));
+            dialogs_.showMessage(applicationTitle(), QString::fromUtf8(outcome.message));
         }
     });
 }
 
 void TForm1::SaveButtonClick() {
     runCommand([this] {
-        SaveDialog1.title = fromShiftJis(kFileNameTitle);
+        SaveDialog1.title = QString::fromUtf8(kFileNameTitle);
         if (!dialogs_.execute(SaveDialog1, this)) {
             return; // dismissed: nothing is written
         }
@@ -210,13 +205,24 @@ void TForm1::SaveButtonClick() {
 
 void TForm1::LoadButtonClick() {
     runCommand([this] {
-        OpenDialog1.title = fromShiftJis(kFileNameTitle);
+        OpenDialog1.title = QString::fromUtf8(kFileNameTitle);
         if (!dialogs_.execute(OpenDialog1, this)) {
             return; // dismissed: nothing is read
         }
-        const std::string path = localPath(OpenDialog1.fileName);
-        model_->rebuild([&path](Worksheet &sheet) { loadWorksheet(sheet, path); });
+        loadFile(OpenDialog1.fileName);
     });
+}
+
+void TForm1::openFile(const QString &path) {
+    runCommand([this, &path] {
+        OpenDialog1.fileName = QFileInfo(path).absoluteFilePath(); // as if chosen in the dialog
+        loadFile(OpenDialog1.fileName);
+    });
+}
+
+void TForm1::loadFile(const QString &fileName) {
+    const std::string path = localPath(fileName);
+    model_->rebuild([&path](Worksheet &sheet) { loadWorksheet(sheet, path); });
 }
 
 void TForm1::PButtonClick() {
@@ -261,10 +267,10 @@ void TForm1::refuseText(char32_t character) {
     const QString shown = QString::fromUcs4(&character, 1);
     const QString code =
         QStringLiteral("U+%1").arg(static_cast<uint>(character), 4, 16, QLatin1Char('0')).toUpper();
-    dialogs_.showMessage(applicationTitle(), fromShiftJis(kCharacterWord) + QStringLiteral(" \"") +
-                                                 shown + QStringLiteral("\" (") + code +
-                                                 QStringLiteral(") ") +
-                                                 fromShiftJis(kNoShiftJisForm));
+    dialogs_.showMessage(applicationTitle(),
+                         QString::fromUtf8(kCharacterWord) + QStringLiteral(" \"") + shown +
+                             QStringLiteral("\" (") + code + QStringLiteral(") ") +
+                             QString::fromUtf8(kNoShiftJisForm));
 }
 
 } // namespace rmanova

@@ -72,15 +72,21 @@ public:
     void LoadButtonClick();
     void PButtonClick();
 
+    /// Loads the worksheet file `path` as 読出 does once its dialog is confirmed, with the
+    /// same error box on failure; the open dialog proposes the file next time. Used for a
+    /// file named on the command line.
+    void openFile(const QString &path);
+
 protected:
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QPushButton *makeButton(const char *shiftJisCaption, int top, void (TForm1::*handler)());
+    QPushButton *makeButton(const char *caption, int top, void (TForm1::*handler)());
     void placeControls();
     void showCurrentCell();
     void refuseText(char32_t character);
+    void loadFile(const QString &fileName);
 
     WorksheetModel *model_;
     char decimalSymbol_ = '.';

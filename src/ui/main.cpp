@@ -1,15 +1,20 @@
-// The program entry: the application, the main window, the event loop.
+// The program entry: the application, the main window, the event loop. A first argument
+// names a worksheet file, loaded once the window is up.
 #include "ui/application.h"
 #include "ui/dialogs.h"
 #include "ui/form1.h"
 
 #include <QApplication>
+#include <QFile>
 
 int main(int argc, char *argv[]) {
-    QApplication app(argc, argv);
+    QApplication app(argc, argv); // takes Qt's own options out of argv
     rmanova::initialiseApplication(app);
     rmanova::ModalDialogs dialogs;
     rmanova::TForm1 Form1(dialogs);
     Form1.show();
+    if (argc > 1) {
+        Form1.openFile(QFile::decodeName(argv[1]));
+    }
     return QApplication::exec();
 }

@@ -1,5 +1,6 @@
 #include "ui/string_grid.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
@@ -10,11 +11,17 @@ namespace rmanova {
 namespace {
 
 // Caption cells in the button-face colour with the same thin lines as the data cells, their
-// text 2 pixels in from the left and top edges.
+// text 2 pixels in from the left and top edges. Past the last caption the header shows the
+// grid's own background, as the data area does past the last cell.
 constexpr const char *kHeaderStyle =
-    "QHeaderView::section { background-color: palette(button); color: palette(button-text);"
+    "QHeaderView { background-color: palette(base); }"
+    " QHeaderView::section { background-color: palette(button); color: palette(button-text);"
     " border: none; border-right: 1px solid palette(mid); border-bottom: 1px solid palette(mid);"
     " padding-left: 2px; padding-top: 2px; }";
+// The corner cell, where the caption row and column meet, is drawn like the captions.
+constexpr const char *kCornerStyle =
+    "QTableCornerButton::section { background-color: palette(button); border: none;"
+    " border-right: 1px solid palette(mid); border-bottom: 1px solid palette(mid); }";
 
 void fixSections(QHeaderView *header, int size) {
     // Fixed sizes: sizing sections to their contents would read every caption of a large
@@ -65,11 +72,16 @@ private:
 } // namespace
 
 StringGrid::StringGrid(QWidget *parent) : QTableView(parent) {
-    fixSections(horizontalHeader(), kColumnWidth);
-    fixSections(verticalHeader(), kRowHeight);
-    horizontalHeader()->setFixedHeight(kRowHeight);
-    verticalHeader()->setFixedWidth(kColumnWidth);
+    // A section holds a cell and the line after it: the view draws its grid lines, and the
+    // headers their borders, on a section's last pixel column and row.
+    fixSections(horizontalHeader(), kColumnPitch);
+    fixSections(verticalHeader(), kRowPitch);
+    horizontalHeader()->setFixedHeight(kRowPitch);
+    verticalHeader()->setFixedWidth(kColumnPitch);
     setCornerButtonEnabled(false);
+    if (auto *corner = findChild<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly)) {
+        corner->setStyleSheet(QString::fromLatin1(kCornerStyle));
+    }
 
     setItemDelegate(new CellDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);

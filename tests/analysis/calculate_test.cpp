@@ -115,6 +115,10 @@ TEST_F(CalculateTest, ReportsTheFirstCellThatIsNotANumberWithoutAskingForAFile) 
          "Error ===>  Cells[1,1] = x1"},
         {"tab before a number", {{"1", "2"}, {"3", "4"}, {"\t5", "6"}},
          "Error ===>  Cells[1,3] = \t5"},
+        // The message is UTF-8; the cell's Shift-JIS text is converted, a stray byte shown
+        // as U+FFFD.
+        {"Japanese text", {{"\x82\x50\x82\x4F", "1"}}, "Error ===>  Cells[1,1] = １０"},
+        {"a byte that is not Shift-JIS", {{"1\xFF", "1"}}, "Error ===>  Cells[1,1] = 1\uFFFD"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

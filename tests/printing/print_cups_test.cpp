@@ -157,8 +157,8 @@ TEST_F(PrintThroughCups, PrintsTheListingOnTheDefaultPrinter) {
 TEST_F(PrintThroughCups, WithoutADefaultPrinterNothingIsSent) {
     addQueue("other"); // a queue exists, but none is the default
     EXPECT_THROW_MSG(printListing(makeSheet({"A"}, {{"1"}})), std::runtime_error,
-                     "既定のプリンタが設定されていません。"
-                     "プリンタを既定に設定してから印刷してください。");
+                     "既定のプリンタが設定されていません: "
+                     "プリンタを既定に設定してから印刷してください");
     EXPECT_EQ(cups("jobs", "other"), "");
     EXPECT_FALSE(std::filesystem::exists(outputOf("other")));
 }

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -227,10 +228,10 @@ private slots:
     void gridHasFixedCellsAndGrowsWithTheWindow() {
         StringGrid *grid = form->StringGrid1;
         QCOMPARE(grid->geometry(), QRect(24, 8, 329, 401));
-        QCOMPARE(grid->horizontalHeader()->sectionSize(0), 64);
-        QCOMPARE(grid->verticalHeader()->sectionSize(0), 24);
-        QCOMPARE(grid->verticalHeader()->width(), 64);
-        QCOMPARE(grid->horizontalHeader()->height(), 24);
+        QCOMPARE(grid->horizontalHeader()->sectionSize(0), 65); // a cell and its line
+        QCOMPARE(grid->verticalHeader()->sectionSize(0), 25);
+        QCOMPARE(grid->verticalHeader()->width(), 65);
+        QCOMPARE(grid->horizontalHeader()->height(), 25);
         QCOMPARE(grid->horizontalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
         QVERIFY(QFontMetrics(grid->font()).height() <= 16);
         QVERIFY(QFontMetrics(grid->font()).height() >= 14);
@@ -242,6 +243,47 @@ private slots:
         QCOMPARE(grid->geometry(), QRect(24, 8, 429, 451));
         QCOMPARE(form->ExitButton->geometry(), QRect(492, 24, 75, 25));
         QCOMPARE(form->PButton->geometry(), QRect(492, 344, 75, 25));
+    }
+
+    // Every cell, captions included, is 64 x 24 pixels with a 1-pixel line after it: cell
+    // (c, r) covers client x = 25 + 65c ... + 63 and y = 9 + 25r ... + 23. Checked on the
+    // drawn window, so captions and data cells are held to the same lines.
+    void cellsAre64By24WithLinesBetween() {
+        form->AddColButton->click();
+        form->AddButton->click(); // three columns, four rows
+        StringGrid *grid = form->StringGrid1;
+        grid->commitOpenEditor();
+        grid->setCurrentIndex(form->model().index(0, 0)); // cell (1,1), not sampled below
+        const auto cellRect = [](int c, int r) { return QRect(25 + 65 * c, 9 + 25 * r, 64, 24); };
+
+        for (const QPoint cell : {QPoint(1, 2), QPoint(2, 3), QPoint(2, 1)}) {
+            const QModelIndex index = form->model().index(cell.y() - 1, cell.x() - 1);
+            const QRect shown = grid->visualRect(index);
+            QCOMPARE(QRect(grid->viewport()->mapTo(form.get(), shown.topLeft()), shown.size()),
+                     cellRect(cell.x(), cell.y()));
+        }
+
+        const QImage image = form->grab().toImage();
+        const QRgb base = grid->palette().color(QPalette::Base).rgb();
+        for (const QPoint cell :
+             {QPoint(0, 0), QPoint(1, 0), QPoint(2, 0), QPoint(0, 1), QPoint(0, 3), QPoint(1, 2),
+              QPoint(2, 3), QPoint(2, 1)}) {
+            const QString where = QStringLiteral("cell (%1,%2)").arg(cell.x()).arg(cell.y());
+            const QRect rect = cellRect(cell.x(), cell.y());
+            // Sample below the text and right of it, where every cell shows its fill.
+            const QRgb fill = image.pixel(rect.left() + 56, rect.top() + 21);
+            QVERIFY2(image.pixel(rect.left(), rect.top() + 21) == fill, qPrintable(where));
+            QVERIFY2(image.pixel(rect.right(), rect.top() + 21) == fill, qPrintable(where));
+            QVERIFY2(image.pixel(rect.left() + 56, rect.bottom()) == fill, qPrintable(where));
+            QVERIFY2(image.pixel(rect.right() + 1, rect.top() + 21) != fill, qPrintable(where));
+            QVERIFY2(image.pixel(rect.left() + 56, rect.bottom() + 1) != fill, qPrintable(where));
+            QVERIFY2((fill == base) == (cell.x() > 0 && cell.y() > 0), qPrintable(where));
+        }
+        // Beyond the last column and below the last row: the grid's background, also under
+        // the caption column.
+        QCOMPARE(image.pixel(cellRect(3, 2).left() + 30, cellRect(3, 2).top() + 10), base);
+        QCOMPARE(image.pixel(cellRect(0, 6).left() + 30, cellRect(0, 6).top() + 10), base);
+        QCOMPARE(image.pixel(cellRect(2, 6).left() + 30, cellRect(2, 6).top() + 10), base);
     }
 
     void captionClicksDoNotMoveTheCurrentCell() {
@@ -481,6 +523,33 @@ private slots:
         QCOMPARE(dialogs.errors.size(), 1);
         QVERIFY(dialogs.errors[0].contains(QStringLiteral("missing.txt")));
         QCOMPARE(cell(1, 2), QStringLiteral("12"));
+    }
+
+    void aFileNamedAtStartIsLoadedAsTheLoadCommandLoadsIt() {
+        QTemporaryDir dir;
+        QFile file(dir.filePath("sheet.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("1\r\n2\r\nA\r\n1\r\n2\r\nB\r\n3\r\n4\r\n");
+        file.close();
+
+        form->openFile(file.fileName());
+        QCOMPARE(dialogs.errors, QStringList());
+        QVERIFY(dialogs.fileCalls.isEmpty());
+        QCOMPARE(form->model().columnCount(), 2);
+        QCOMPARE(form->model().rowCount(), 3);
+        QCOMPARE(form->model().data(form->model().index(0, 1)).toString(), QStringLiteral("B"));
+        QCOMPARE(form->model().data(form->model().index(2, 1)).toString(), QStringLiteral("4"));
+        QCOMPARE(form->OpenDialog1.fileName, file.fileName()); // proposed by the next 読出
+        checkCurrentCellShown();
+
+        // A file that cannot be loaded: the load command's error box, the worksheet kept.
+        form->openFile(dir.filePath("missing.txt"));
+        QCOMPARE(dialogs.errors.size(), 1);
+        QVERIFY2(dialogs.errors[0].contains(dir.filePath("missing.txt")),
+                 qPrintable(dialogs.errors[0]));
+        QCOMPARE(dialogs.captions, QStringList{applicationTitle()});
+        QCOMPARE(form->model().columnCount(), 2);
+        QCOMPARE(cell(2, 3), QStringLiteral("4"));
     }
 
     void printWithoutAPrinterShowsTheErrorBox() {
