@@ -1,0 +1,50 @@
+// Pasting a block of cell texts into the worksheet, and taking the paste back.
+//
+// The block's top-left lands on (left, top); block line i goes to row top + i, field j to
+// column left + j. Where the block reaches past the worksheet's last row or column the
+// worksheet grows first, the way the add commands grow it: a new subject gets its caption
+// ("r-1番目") and " " in every cell, a new condition " " in every cell, and the condition
+// captions are renumbered 1, 2, 3, ... in ASCII digits. Then the block's texts are written;
+// a short line leaves the cells right of it as they were.
+#pragma once
+
+#include "worksheet/clipboard_table.h"
+#include "worksheet/worksheet.h"
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace rmanova {
+
+/// What a paste replaced, enough to restore the worksheet exactly.
+struct PasteUndo {
+    std::int32_t colCount = 0;
+    std::int32_t rowCount = 0;
+    GridRect selection;
+    /// The condition captions Cells(1..colCount-1, 0) before, kept only when columns were added
+    /// (the paste renumbers them).
+    std::vector<std::string> conditionCaptions;
+    /// The replaced texts of the cells the block covered inside the old worksheet, in the
+    /// block's shape cut to the old edges.
+    TextTable replaced;
+};
+
+/// A paste that would make the worksheet larger than allowed.
+class PasteTooLarge : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// Writes `block` (texts in the worksheet's bytes) with its top-left at (left, top), growing
+/// the worksheet as needed. A worksheet of more than `maxCells` cells (ColCount x RowCount)
+/// afterwards is refused with PasteTooLarge before anything changes.
+PasteUndo pasteBlock(Worksheet &sheet, std::int32_t left, std::int32_t top, const TextTable &block,
+                     std::int64_t maxCells);
+
+/// Puts back what pasteBlock(sheet, left, top, ...) replaced; the worksheet must be as
+/// that paste left it.
+void unpasteBlock(Worksheet &sheet, std::int32_t left, std::int32_t top, const PasteUndo &undo);
+
+} // namespace rmanova

@@ -1,0 +1,165 @@
+#include "worksheet/shape_undo.h"
+
+#include "worksheet/captions.h"
+#include "worksheet/editing.h"
+
+namespace rmanova {
+namespace {
+
+bool isSubjectCommand(ShapeCommand command) {
+    return command == ShapeCommand::AddSubject || command == ShapeCommand::DeleteSubject;
+}
+
+std::vector<std::string> unnumberedCaptions(const Worksheet &sheet, bool subjects) {
+    std::vector<std::string> captions;
+    bool numbered = true;
+    if (subjects) {
+        for (std::int32_t r = 2; r < sheet.RowCount() && numbered; ++r) {
+            numbered = sheet.Cells(0, r) == subjectCaption(r);
+        }
+        if (!numbered) {
+            for (std::int32_t r = 2; r < sheet.RowCount(); ++r) {
+                captions.push_back(sheet.Cells(0, r));
+            }
+        }
+    } else {
+        for (std::int32_t c = 1; c < sheet.ColCount() && numbered; ++c) {
+            numbered = sheet.Cells(c, 0) == conditionCaption(c);
+        }
+        if (!numbered) {
+            for (std::int32_t c = 1; c < sheet.ColCount(); ++c) {
+                captions.push_back(sheet.Cells(c, 0));
+            }
+        }
+    }
+    return captions;
+}
+
+void copyCell(Worksheet &sheet, std::int32_t toCol, std::int32_t toRow, std::int32_t fromCol,
+              std::int32_t fromRow) {
+    sheet.setCell(toCol, toRow, std::string(sheet.Cells(fromCol, fromRow)));
+}
+
+// Row `row` out: rows below move up one.
+void removeRow(Worksheet &sheet, std::int32_t row) {
+    for (std::int32_t r = row; r + 1 < sheet.RowCount(); ++r) {
+        for (std::int32_t c = 1; c < sheet.ColCount(); ++c) {
+            copyCell(sheet, c, r, c, r + 1);
+        }
+    }
+    sheet.setRowCount(sheet.RowCount() - 1);
+}
+
+// A row in at `row` holding `cells` (columns 1..): rows from there move down one.
+void insertRow(Worksheet &sheet, std::int32_t row, const std::vector<std::string> &cells) {
+    sheet.setRowCount(sheet.RowCount() + 1);
+    for (std::int32_t r = sheet.RowCount() - 1; r > row; --r) {
+        for (std::int32_t c = 1; c < sheet.ColCount(); ++c) {
+            copyCell(sheet, c, r, c, r - 1);
+        }
+    }
+    for (std::int32_t c = 1; c < sheet.ColCount(); ++c) {
+        sheet.setCell(c, row, cells[static_cast<std::size_t>(c - 1)]);
+    }
+}
+
+void removeColumn(Worksheet &sheet, std::int32_t column) {
+    for (std::int32_t r = 1; r < sheet.RowCount(); ++r) {
+        for (std::int32_t c = column; c + 1 < sheet.ColCount(); ++c) {
+            copyCell(sheet, c, r, c + 1, r);
+        }
+    }
+    sheet.setColCount(sheet.ColCount() - 1);
+}
+
+void insertColumn(Worksheet &sheet, std::int32_t column, const std::vector<std::string> &cells) {
+    sheet.setColCount(sheet.ColCount() + 1);
+    for (std::int32_t r = 1; r < sheet.RowCount(); ++r) {
+        for (std::int32_t c = sheet.ColCount() - 1; c > column; --c) {
+            copyCell(sheet, c, r, c - 1, r);
+        }
+        sheet.setCell(column, r, cells[static_cast<std::size_t>(r - 1)]);
+    }
+}
+
+} // namespace
+
+ShapeChangeRecord recordShapeChange(const Worksheet &sheet, ShapeCommand command) {
+    ShapeChangeRecord record;
+    record.command = command;
+    record.selection = sheet.Selection();
+    record.colCount = sheet.ColCount();
+    record.rowCount = sheet.RowCount();
+    const std::int32_t t = record.selection.Top;
+    const std::int32_t s = record.selection.Left;
+    if (command == ShapeCommand::DeleteSubject && t > 1) {
+        for (std::int32_t c = 1; c < sheet.ColCount(); ++c) {
+            record.removed.push_back(sheet.Cells(c, t));
+        }
+    } else if (command == ShapeCommand::DeleteCondition && sheet.ColCount() > 2) {
+        for (std::int32_t r = 1; r < sheet.RowCount(); ++r) {
+            record.removed.push_back(sheet.Cells(s, r));
+        }
+    }
+    record.captions = unnumberedCaptions(sheet, isSubjectCommand(command));
+    return record;
+}
+
+void runShapeCommand(Worksheet &sheet, ShapeCommand command) {
+    switch (command) {
+    case ShapeCommand::AddSubject:
+        addSubject(sheet);
+        break;
+    case ShapeCommand::DeleteSubject:
+        deleteSubject(sheet);
+        break;
+    case ShapeCommand::AddCondition:
+        addCondition(sheet);
+        break;
+    case ShapeCommand::DeleteCondition:
+        deleteCondition(sheet);
+        break;
+    }
+}
+
+void revertShapeChange(Worksheet &sheet, const ShapeChangeRecord &record) {
+    const std::int32_t t = record.selection.Top;
+    const std::int32_t s = record.selection.Left;
+    switch (record.command) {
+    case ShapeCommand::AddSubject:
+        // The blank subject went below the current data row, or last.
+        removeRow(sheet, (t <= 1 || t >= record.rowCount - 1) ? record.rowCount : t + 1);
+        break;
+    case ShapeCommand::DeleteSubject:
+        if (!record.removed.empty()) {
+            insertRow(sheet, t, record.removed);
+        }
+        break;
+    case ShapeCommand::AddCondition:
+        removeColumn(sheet, s >= record.colCount - 1 ? record.colCount : s + 1);
+        break;
+    case ShapeCommand::DeleteCondition:
+        if (!record.removed.empty()) {
+            insertColumn(sheet, s, record.removed);
+        }
+        break;
+    }
+    if (isSubjectCommand(record.command)) {
+        for (std::int32_t r = 2; r < sheet.RowCount(); ++r) {
+            sheet.setCell(0, r,
+                          record.captions.empty()
+                              ? subjectCaption(r)
+                              : record.captions[static_cast<std::size_t>(r - 2)]);
+        }
+    } else {
+        for (std::int32_t c = 1; c < sheet.ColCount(); ++c) {
+            sheet.setCell(c, 0,
+                          record.captions.empty()
+                              ? conditionCaption(c)
+                              : record.captions[static_cast<std::size_t>(c - 1)]);
+        }
+    }
+    sheet.setSelection(record.selection.Left, record.selection.Top);
+}
+
+} // namespace rmanova

@@ -1,0 +1,54 @@
+#include "worksheet/clipboard_table.h"
+
+#include "sheet_builder.h"
+
+#include <gtest/gtest.h>
+
+using namespace rmanova;
+
+namespace {
+
+struct ParseCase {
+    const char *name;
+    std::string text;
+    TextTable expected;
+};
+
+TEST(ClipboardTable, ParsesWhatSpreadsheetsWrite) {
+    const ParseCase cases[] = {
+        {"empty", "", {}},
+        {"one cell", "12", {{"12"}}},
+        {"final LF dropped", "1\t2\n", {{"1", "2"}}},
+        {"final CR LF dropped", "1\t2\r\n3\t4\r\n", {{"1", "2"}, {"3", "4"}}},
+        {"only one final line end dropped", "1\n\n", {{"1"}, {""}}},
+        {"empty fields kept", "\t\n\t", {{"", ""}, {"", ""}}},
+        {"lone CR ends a line", "a\rb", {{"a"}, {"b"}}},
+        {"ragged lines", "1\t2\t3\n4", {{"1", "2", "3"}, {"4"}}},
+        {"quoted tab and line end", "\"x\ty\r\nz\"\t2", {{"x\ty\r\nz", "2"}}},
+        {"doubled quotes", "\"say \"\"hi\"\"\"\t\"\"", {{"say \"hi\"", ""}}},
+        {"quote inside a plain field", "5\"\t6", {{"5\"", "6"}}},
+        {"text after the closing quote", "\"a\"b\tc", {{"ab", "c"}}},
+        {"unclosed quote runs to the end", "\"a\tb\nc", {{"a\tb\nc"}}},
+        {"UTF-8 passes through", "安静時\t運動後", {{"安静時", "運動後"}}},
+    };
+    for (const ParseCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(parseClipboardTable(c.text), c.expected);
+    }
+}
+
+TEST(ClipboardTable, WorksheetTextPastesBackWhole) {
+    const Worksheet sheet = rmanova::testing::makeSheet({"A", "B\tC"}, {{"1", "x\ny"}, {"\"q\"", ""}});
+    const std::string text = worksheetTableText(sheet);
+    EXPECT_EQ(text, "A\t\"B\tC\"\n1\t\"x\ny\"\n\"\"\"q\"\"\"\t\n");
+    EXPECT_EQ(parseClipboardTable(text), rmanova::testing::body(sheet));
+}
+
+TEST(ClipboardTable, BlockTextHoldsATabOrALineEnd) {
+    EXPECT_FALSE(isBlockText("12.5"));
+    EXPECT_TRUE(isBlockText("1\t2"));
+    EXPECT_TRUE(isBlockText("1\n"));
+    EXPECT_TRUE(isBlockText("1\r"));
+}
+
+} // namespace
