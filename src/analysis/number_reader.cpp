@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 
 namespace rmanova {
@@ -154,8 +155,15 @@ std::optional<long double> readNumber(std::string_view text, char decimalSeparat
         return signedFinite(*parts, accumulateAndScale(*parts));
     }
     // The extended accumulation of these digits is exact too, so this is the same integer.
+    const auto acc = static_cast<long double>(parts->significand);
     const long power = parts->exponent - static_cast<long>(parts->fractionDigits.size());
-    return signedFinite(*parts, scale(static_cast<long double>(parts->significand), power));
+    constexpr long kExact = static_cast<long>(std::size(kExactPowersOfTen)) - 1;
+    if (power >= -kExact && power <= kExact) { // what scale does there, without the call
+        const long double value =
+            power >= 0 ? acc * kExactPowersOfTen[power] : acc / kExactPowersOfTen[-power];
+        return parts->negative ? -value : value;
+    }
+    return signedFinite(*parts, scale(acc, power));
 }
 
 namespace detail {
