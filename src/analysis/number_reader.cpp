@@ -91,9 +91,10 @@ std::optional<Parts> parse(std::string_view text, char decimalSeparator) {
     return parts;
 }
 
-// acc / 10^q for a q beyond the table, where 10^q itself is out of the extended range. glibc
-// prints the integer acc with all its decimal digits and strtold rounds acc x 10^-q once, to
-// the nearest extended value: a subnormal or 0 (both are exact, correctly rounded routines).
+// acc / 10^q for a q beyond the table, where 10^q itself is out of the extended range. glibc's
+// printf writes the integer acc with all its decimal digits and its strtold, which rounds
+// correctly, turns acc x 10^-q into the nearest extended value: mostly a subnormal or 0, a
+// normal value when acc has thousands of digits.
 long double divideBeyondTable(long double acc, long q) {
     // acc < 1.19e4932 has at most 4933 digits; then "e-" and q's digits
     char text[kMaxPowerOfTen + 32];
