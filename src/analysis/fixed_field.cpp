@@ -290,17 +290,32 @@ bool appendFixedFieldInIntegers(std::string &out, long double x, int width, int 
     char text[48]; // sign, 19 digits and the point at most
     char *const end = text + sizeof text;
     char *p = end;
-    for (int i = 0; i < decimals; ++i) {
+    const auto pairBefore = [&p](std::uint64_t &v) {
+        const auto pair = static_cast<std::size_t>(v % 100) * 2;
+        v /= 100;
+        p -= 2;
+        p[0] = kPairs[pair];
+        p[1] = kPairs[pair + 1];
+    };
+    int fraction = decimals;
+    for (; fraction >= 2; fraction -= 2) {
+        pairBefore(kept);
+    }
+    if (fraction == 1) {
         *--p = static_cast<char>('0' + kept % 10);
         kept /= 10;
     }
     if (decimals > 0) {
         *--p = '.';
     }
-    do {
-        *--p = static_cast<char>('0' + kept % 10);
-        kept /= 10;
-    } while (kept != 0);
+    while (kept >= 100) {
+        pairBefore(kept);
+    }
+    if (kept >= 10) {
+        pairBefore(kept);
+    } else {
+        *--p = static_cast<char>('0' + kept);
+    }
     if (f.negative) {
         *--p = '-';
     }

@@ -50,7 +50,8 @@ struct ScaledDigits {
     int exponent = 0;
 };
 
-/// Step 2 as the field computes it.
+/// Step 2 in the integer arithmetic of the field's fast path where that path goes (0 and
+/// normal values below 2^67), else as scaledDigitsExtended.
 ScaledDigits scaledDigits(long double a);
 
 /// Step 2 in extended arithmetic throughout, as written out above: the same result as

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 
 namespace rmanova {
@@ -90,9 +91,10 @@ std::optional<Parts> parse(std::string_view text, char decimalSeparator) {
     return parts;
 }
 
-// acc / 10^q for a q beyond the table, where 10^q itself is out of the extended range. glibc
-// prints the integer acc with all its decimal digits and strtold rounds acc x 10^-q once, to
-// the nearest extended value: a subnormal or 0 (both are exact, correctly rounded routines).
+// acc / 10^q for a q beyond the table, where 10^q itself is out of the extended range. glibc's
+// printf writes the integer acc with all its decimal digits and its strtold, which rounds
+// correctly, turns acc x 10^-q into the nearest extended value: mostly a subnormal or 0, a
+// normal value when acc has thousands of digits.
 long double divideBeyondTable(long double acc, long q) {
     // acc < 1.19e4932 has at most 4933 digits; then "e-" and q's digits
     char text[kMaxPowerOfTen + 32];
@@ -154,8 +156,15 @@ std::optional<long double> readNumber(std::string_view text, char decimalSeparat
         return signedFinite(*parts, accumulateAndScale(*parts));
     }
     // The extended accumulation of these digits is exact too, so this is the same integer.
+    const auto acc = static_cast<long double>(parts->significand);
     const long power = parts->exponent - static_cast<long>(parts->fractionDigits.size());
-    return signedFinite(*parts, scale(static_cast<long double>(parts->significand), power));
+    constexpr long kExact = static_cast<long>(std::size(kExactPowersOfTen)) - 1;
+    if (power >= -kExact && power <= kExact) { // what scale does there, without the call
+        const long double value =
+            power >= 0 ? acc * kExactPowersOfTen[power] : acc / kExactPowersOfTen[-power];
+        return parts->negative ? -value : value;
+    }
+    return signedFinite(*parts, scale(acc, power));
 }
 
 namespace detail {

@@ -11,9 +11,11 @@
 // Value: the significand's digits are accumulated as an integer in extended precision
 // (exact up to 19 digits, rounded at each step beyond), then multiplied by the power of ten
 // that the separator and the exponent give, or divided by it for a negative power, rounding
-// to nearest. A value beyond the extended range (about 1.19e4932) is not a number; one below
-// it becomes the nearest extended value, a subnormal down to about 3.6e-4951, or 0.
-//   "1" x 66 "." "1" x 4866 "E-4999" -> about 1.11e-4934 (a subnormal)
+// to nearest. A value beyond the extended range (about 1.19e4932) is not a number; tiny ones
+// become subnormals (down to about 3.6e-4951) or 0. Where the power of ten is itself beyond
+// the range (a divisor above 10^4932), the exact quotient is rounded once, to the nearest
+// extended value:
+//   "1" x 66 "." "1" x 4866 "E-4999" -> about 1.11e-4934 (a subnormal), not 0
 //
 // Speed: a significand of up to 19 significant digits is accumulated as a 64-bit integer,
 // which is exact, as the extended accumulation is, and then scaled once; longer ones take
