@@ -1,6 +1,6 @@
-// The window's grid over a large worksheet: 100,000 subjects x 10 conditions (a million
-// cells). Opening it in the grid and inserting or deleting a subject in its middle must feel
-// instant. Runs offscreen unless a platform is chosen.
+// The window's grid over a large worksheet: 100,000 and 1,000,000 subjects x 10 conditions
+// (10^6 and 10^7 cells). Opening it in the grid and inserting or deleting a subject in its
+// middle must feel instant. Runs offscreen unless a platform is chosen.
 #include "ui/string_grid.h"
 #include "ui/worksheet_model.h"
 #include "worksheet/captions.h"
@@ -17,14 +17,13 @@ using namespace rmanova;
 
 namespace {
 
-constexpr int kSubjects = 100'000;
 constexpr int kConditions = 10;
 
-Worksheet bigSheet() {
+Worksheet bigSheet(int subjects) {
     Worksheet sheet;
     sheet.Initialise();
     sheet.setColCount(kConditions + 1);
-    sheet.setRowCount(kSubjects + 2);
+    sheet.setRowCount(subjects + 2);
     for (int c = 1; c <= kConditions; ++c) {
         sheet.setCell(c, 0, conditionCaption(c));
         sheet.setCell(c, 1, "label " + std::to_string(c));
@@ -51,7 +50,7 @@ struct ShownGrid {
 
 // A new grid over the model, shown and painted once.
 void BM_OpenInNewGrid(benchmark::State &state) {
-    Worksheet sheet = bigSheet();
+    Worksheet sheet = bigSheet(static_cast<int>(state.range(0)));
     WorksheetModel model(sheet);
     for (auto _ : state) {
         ShownGrid shown(model);
@@ -63,7 +62,7 @@ void BM_OpenInNewGrid(benchmark::State &state) {
 void BM_LoadIntoOpenGrid(benchmark::State &state) {
     Worksheet sheet;
     sheet.Initialise();
-    Worksheet loaded = bigSheet();
+    Worksheet loaded = bigSheet(static_cast<int>(state.range(0)));
     WorksheetModel model(sheet);
     ShownGrid shown(model);
     for (auto _ : state) {
@@ -77,42 +76,42 @@ void BM_LoadIntoOpenGrid(benchmark::State &state) {
 }
 
 void BM_InsertSubjectInMiddle(benchmark::State &state) {
-    Worksheet sheet = bigSheet();
+    Worksheet sheet = bigSheet(static_cast<int>(state.range(0)));
     WorksheetModel model(sheet);
     ShownGrid shown(model);
-    sheet.setSelection(1, kSubjects / 2);
+    sheet.setSelection(1, static_cast<int>(state.range(0)) / 2);
     for (auto _ : state) {
         model.addSubject();
         QApplication::processEvents();
         state.PauseTiming();
-        sheet.setSelection(1, kSubjects / 2 + 1);
+        sheet.setSelection(1, static_cast<int>(state.range(0)) / 2 + 1);
         model.deleteSubject();
-        sheet.setSelection(1, kSubjects / 2);
+        sheet.setSelection(1, static_cast<int>(state.range(0)) / 2);
         QApplication::processEvents();
         state.ResumeTiming();
     }
 }
 
 void BM_DeleteSubjectInMiddle(benchmark::State &state) {
-    Worksheet sheet = bigSheet();
+    Worksheet sheet = bigSheet(static_cast<int>(state.range(0)));
     WorksheetModel model(sheet);
     ShownGrid shown(model);
     for (auto _ : state) {
-        sheet.setSelection(1, kSubjects / 2);
+        sheet.setSelection(1, static_cast<int>(state.range(0)) / 2);
         model.deleteSubject();
         QApplication::processEvents();
         state.PauseTiming();
-        sheet.setSelection(1, kSubjects / 2 - 1);
+        sheet.setSelection(1, static_cast<int>(state.range(0)) / 2 - 1);
         model.addSubject();
         QApplication::processEvents();
         state.ResumeTiming();
     }
 }
 
-BENCHMARK(BM_OpenInNewGrid)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadIntoOpenGrid)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InsertSubjectInMiddle)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DeleteSubjectInMiddle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenInNewGrid)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadIntoOpenGrid)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertSubjectInMiddle)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteSubjectInMiddle)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

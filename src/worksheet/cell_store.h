@@ -14,6 +14,8 @@
 // place.
 #pragma once
 
+#include "worksheet/large_block_allocator.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -68,7 +70,7 @@ private:
 
     std::int32_t cols_;
     std::int32_t rows_;
-    std::vector<Cell> cells_;
+    std::vector<Cell, LargeBlockAllocator<Cell>> cells_;
     std::string arena_;
     std::size_t garbage_ = 0; // arena bytes no cell refers to
 };

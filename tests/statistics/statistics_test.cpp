@@ -160,8 +160,11 @@ TEST(Statistics, TheTableIsTheReportsTable) {
 
 // The scale-free results of a table: F and the p-values, the epsilons, W, t and d_z.
 std::vector<long double> scaleFree(const Summary &s) {
-    std::vector<long double> v{*s.anova.F.value, *s.anova.p.value, s.sphericity->W,
-                               s.sphericity->p, s.greenhouseGeisser->epsilon,
+    std::vector<long double> v{*s.anova.F.value,
+                               *s.anova.p.value,
+                               s.sphericity->W,
+                               s.sphericity->p,
+                               s.greenhouseGeisser->epsilon,
                                s.huynhFeldt->epsilon};
     for (const PairwiseComparison &c : s.pairwise) {
         v.insert(v.end(), {*c.t.value, *c.p.value, *c.pHolm.value, *c.cohensDz.value});
@@ -245,8 +248,8 @@ TEST(Statistics, PropertiesHoldOnManyTables) {
 }
 
 TEST(StatisticsReading, ReadsTheWorksheetLikeTheCalculateCommand) {
-    const Worksheet sheet =
-        testing::makeSheet({"A", "B", "C"}, {{"1", "2,5", "4"}, {"2", "3", "5,25"}, {"0", "1", "1"}});
+    const Worksheet sheet = testing::makeSheet(
+        {"A", "B", "C"}, {{"1", "2,5", "4"}, {"2", "3", "5,25"}, {"0", "1", "1"}});
     const SummaryReading reading = summarise(sheet, {',', false});
     ASSERT_TRUE(reading.summary);
     EXPECT_FALSE(reading.failure);

@@ -73,14 +73,13 @@ TEST(SummaryJson, HasTheDocumentedShapeInOrder) {
 }
 
 TEST(SummaryJson, WritesNullForWhatIsNotDefined) {
-    const auto j = nlohmann::ordered_json::parse(summaryJson(summarise(
-        [] {
-            DataMatrix m;
-            m.n = 1;
-            m.k = 3;
-            m.values = {1, 2, 4};
-            return m;
-        }())));
+    const auto j = nlohmann::ordered_json::parse(summaryJson(summarise([] {
+        DataMatrix m;
+        m.n = 1;
+        m.k = 3;
+        m.values = {1, 2, 4};
+        return m;
+    }())));
     EXPECT_TRUE(j["anova"]["residual"]["ms"].is_null());
     EXPECT_TRUE(j["anova"]["conditions"]["F"].is_null());
     EXPECT_TRUE(j["sphericity"].is_null());

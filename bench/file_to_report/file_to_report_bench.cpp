@@ -1,0 +1,245 @@
+// From a worksheet file to its report, for worksheets of 10^5, 10^6 and 10^7 cells with 10
+// conditions (cells counted as ColCount x RowCount), each step against a floor:
+//   Floor          the least any program can do with the file: read its bytes, turn the digits
+//                  into doubles with a hand-written loop, and compute the three sums of
+//                  squares (conditions, subjects, error); no report
+//   Load           loadWorksheet: the file into a new worksheet
+//   Calculate      the calculate command with its report, on the loaded worksheet
+//   LoadCalculate  both, as a whole run from file to report does
+// Counters: cells, file_MB, and peak_MB: the peak resident memory of the step above what the
+// process held before it (the loaded worksheet included where the step loads). budget_MB is
+// 1.5 x the file size + 24 bytes per cell, the most a whole run may take.
+#include "analysis/calculate.h"
+#include "support/memory.h"
+#include "worksheet/worksheet.h"
+#include "worksheet_file/worksheet_file.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kConditions = 10;
+
+struct Shape {
+    std::int64_t cells;
+    int subjects;
+};
+
+Shape shapeOf(std::int64_t cells) {
+    const auto subjects = static_cast<int>(cells / (kConditions + 1) - 2);
+    return {std::int64_t{kConditions + 1} * (subjects + 2), subjects};
+}
+
+// Scratch files, removed at exit.
+struct Scratch {
+    fs::path folder = fs::temp_directory_path() / ("rmanova-bench-" + std::to_string(::getpid()));
+    Scratch() { fs::create_directories(folder); }
+    ~Scratch() { fs::remove_all(folder); }
+};
+const Scratch &scratch() {
+    static const Scratch s;
+    return s;
+}
+
+// A worksheet file of `subjects` x 10 values "ddd.dd", written once per size.
+fs::path fileFor(const Shape &shape) {
+    const fs::path path = scratch().folder / (std::to_string(shape.subjects) + ".txt");
+    if (fs::exists(path)) {
+        return path;
+    }
+    std::FILE *out = std::fopen(path.c_str(), "wb");
+    std::fprintf(out, "%d\r\n%d\r\n", kConditions - 1, shape.subjects);
+    std::mt19937 random(static_cast<unsigned>(shape.subjects));
+    std::uniform_int_distribution<int> hundredths(0, 99999);
+    for (int c = 1; c <= kConditions; ++c) {
+        std::fprintf(out, "label %d\r\n", c);
+        for (int r = 0; r < shape.subjects; ++r) {
+            const int v = hundredths(random);
+            std::fprintf(out, "%d.%02d\r\n", v / 100, v % 100);
+        }
+    }
+    std::fclose(out);
+    return path;
+}
+
+std::string reportPath() { return (scratch().folder / "report.txt").string(); }
+
+void setCounters(benchmark::State &state, const Shape &shape, const fs::path &file,
+                 long long peak) {
+    const auto fileBytes = static_cast<double>(fs::file_size(file));
+    state.counters["cells"] = static_cast<double>(shape.cells);
+    state.counters["file_MB"] = fileBytes / 1e6;
+    state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
+    state.counters["budget_MB"] = (1.5 * fileBytes + 24.0 * static_cast<double>(shape.cells)) / 1e6;
+}
+
+// The peak resident memory of `step` above what the process held before it.
+template <typename Step> long long measurePeak(Step &&step) {
+    rmanova::bench::resetPeak();
+    const long long before = rmanova::bench::statusBytes("VmRSS");
+    step();
+    return rmanova::bench::statusBytes("VmHWM") - before;
+}
+
+struct SumsOfSquares {
+    double conditions;
+    double subjects;
+    double error;
+};
+
+// The floor's parser: skips to the next line.
+const char *nextLine(const char *p, const char *end) {
+    while (p < end && *p != '\n') {
+        ++p;
+    }
+    return p < end ? p + 1 : end;
+}
+
+SumsOfSquares floorPass(const fs::path &path) {
+    std::vector<char> bytes(fs::file_size(path));
+    std::FILE *in = std::fopen(path.c_str(), "rb");
+    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), in);
+    std::fclose(in);
+    const char *p = bytes.data();
+    const char *end = p + got;
+
+    int counts[2] = {0, 0};
+    for (int &count : counts) {
+        while (p < end && *p >= '0' && *p <= '9') {
+            count = count * 10 + (*p++ - '0');
+        }
+        p = nextLine(p, end);
+    }
+    const int k = counts[0] + 1;
+    const int n = counts[1];
+    std::vector<double> subjectSums(static_cast<std::size_t>(n), 0.0);
+    std::vector<double> conditionSums(static_cast<std::size_t>(k), 0.0);
+    double squares = 0;
+    for (int j = 0; j < k; ++j) {
+        p = nextLine(p, end); // the label
+        for (int i = 0; i < n; ++i) {
+            double value = 0;
+            double scale = 1;
+            bool fraction = false;
+            for (; p < end && *p != '\r' && *p != '\n'; ++p) {
+                if (*p == '.') {
+                    fraction = true;
+                } else {
+                    value = value * 10 + (*p - '0');
+                    if (fraction) {
+                        scale *= 10;
+                    }
+                }
+            }
+            p = nextLine(p, end);
+            value /= scale;
+            subjectSums[static_cast<std::size_t>(i)] += value;
+            conditionSums[static_cast<std::size_t>(j)] += value;
+            squares += value * value;
+        }
+    }
+    double total = 0;
+    for (const double s : conditionSums) {
+        total += s;
+    }
+    const double correction = total * total / (static_cast<double>(n) * k);
+    double conditions = 0;
+    for (const double s : conditionSums) {
+        conditions += s * s;
+    }
+    double subjects = 0;
+    for (const double s : subjectSums) {
+        subjects += s * s;
+    }
+    conditions = conditions / n - correction;
+    subjects = subjects / k - correction;
+    return {conditions, subjects, squares - correction - conditions - subjects};
+}
+
+void calculateOn(const rmanova::Worksheet &sheet, const std::string &report) {
+    const rmanova::CalculateServices services{
+        [&](std::string_view) -> std::optional<std::string> { return report; }, [] {}};
+    if (rmanova::calculate(sheet, '.', services).status !=
+        rmanova::CalculateOutcome::Status::Written) {
+        std::abort();
+    }
+}
+
+std::unique_ptr<rmanova::Worksheet> load(const fs::path &path) {
+    auto sheet = std::make_unique<rmanova::Worksheet>();
+    sheet->Initialise();
+    rmanova::loadWorksheet(*sheet, path.string());
+    return sheet;
+}
+
+void Floor(benchmark::State &state) {
+    const Shape shape = shapeOf(state.range(0));
+    const fs::path path = fileFor(shape);
+    long long peak = 0;
+    for (auto _ : state) {
+        peak = measurePeak([&] { benchmark::DoNotOptimize(floorPass(path)); });
+    }
+    setCounters(state, shape, path, peak);
+}
+
+void Load(benchmark::State &state) {
+    const Shape shape = shapeOf(state.range(0));
+    const fs::path path = fileFor(shape);
+    long long peak = 0;
+    for (auto _ : state) {
+        std::unique_ptr<rmanova::Worksheet> sheet;
+        peak = measurePeak([&] { sheet = load(path); });
+        state.PauseTiming();
+        sheet.reset();
+        state.ResumeTiming();
+    }
+    setCounters(state, shape, path, peak);
+}
+
+void Calculate(benchmark::State &state) {
+    const Shape shape = shapeOf(state.range(0));
+    const fs::path path = fileFor(shape);
+    const auto sheet = load(path);
+    long long peak = 0;
+    for (auto _ : state) {
+        peak = measurePeak([&] { calculateOn(*sheet, reportPath()); });
+    }
+    setCounters(state, shape, path, peak);
+}
+
+void LoadCalculate(benchmark::State &state) {
+    const Shape shape = shapeOf(state.range(0));
+    const fs::path path = fileFor(shape);
+    long long peak = 0;
+    for (auto _ : state) {
+        std::unique_ptr<rmanova::Worksheet> sheet;
+        peak = measurePeak([&] {
+            sheet = load(path);
+            calculateOn(*sheet, reportPath());
+        });
+        state.PauseTiming();
+        sheet.reset();
+        state.ResumeTiming();
+    }
+    setCounters(state, shape, path, peak);
+}
+
+#define RMANOVA_SIZES Arg(100'000)->Arg(1'000'000)->Arg(10'000'000)
+BENCHMARK(Floor)->RMANOVA_SIZES->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Load)->RMANOVA_SIZES->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Calculate)->RMANOVA_SIZES->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(LoadCalculate)->RMANOVA_SIZES->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
