@@ -1,5 +1,7 @@
-// The program entry: the application, the main window, the event loop. A first argument
+// The program entry: the command line when the arguments name a command, else the
+// application, the main window, the event loop. A first argument that is not a command
 // names a worksheet file, loaded once the window is up.
+#include "cli/command_line.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
 #include "ui/form1.h"
@@ -8,6 +10,10 @@
 #include <QFile>
 
 int main(int argc, char *argv[]) {
+    // Before any QApplication exists: the command line needs no display.
+    if (rmanova::isCommandLine(argc, argv)) {
+        return rmanova::runCommandLine(argc, argv);
+    }
     QApplication app(argc, argv); // takes Qt's own options out of argv
     rmanova::initialiseApplication(app);
     rmanova::ModalDialogs dialogs;
