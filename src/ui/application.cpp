@@ -48,7 +48,7 @@ void initialiseApplication(QApplication &app) {
     title() = titleFromProgramFile(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     // The window class on X11; on Wayland the desktop entry's name identifies the program.
     QCoreApplication::setApplicationName(title());
-    QGuiApplication::setDesktopFileName(QString::fromUtf8(kDesktopEntryName));
+    QGuiApplication::setDesktopFileName(QStringLiteral(RMANOVA_APP_ID));
 
     initialiseIconResource();
     QIcon icon;

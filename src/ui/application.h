@@ -12,10 +12,6 @@ namespace rmanova {
 inline constexpr const char *kFormFontFamily = "ＭＳ Ｐゴシック"; // full-width ＭＳ and Ｐ
 inline constexpr const char *kGridFontFamily = "ＭＳ ゴシック";
 
-/// The name of the program's desktop entry (without ".desktop"): the desktop matches the
-/// running window to it, and so to its menu entry and icon.
-inline constexpr const char *kDesktopEntryName = "rmanova";
-
 /// The application's title from the program file's name: the name up to its first full stop,
 /// its first character kept and the rest in lower case ("RMANOVA.EXE" -> "Rmanova",
 /// "rmanova" -> "rmanova").
