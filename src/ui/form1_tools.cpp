@@ -24,6 +24,7 @@
 #include <QUndoStack>
 #include <QUrl>
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
@@ -37,6 +38,37 @@ constexpr std::int64_t kMaxUndoableLoadCells = 1'000'000;
 QString character(char32_t c) {
     return QString::fromUcs4(&c, 1) +
            QStringLiteral(" (U+%1)").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+// Clipboard text in Shift-JIS, refused whole for a character with no Shift-JIS form. Lines of
+// plain ASCII (most of a table of numbers) are the same bytes in both and skip the converter.
+// Encoding before splitting is safe: tab, CR, LF and '"' never occur inside a two-byte
+// Shift-JIS character.
+std::string encodeClipboardText(const QString &text) {
+    const std::string utf8 = text.toStdString();
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t start = 0;
+    while (start < utf8.size()) {
+        std::size_t end = utf8.find('\n', start);
+        end = end == std::string::npos ? utf8.size() : end + 1;
+        const std::string_view line(utf8.data() + start, end - start);
+        if (std::all_of(line.begin(), line.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+            out.append(line);
+        } else {
+            ShiftJisEncoding encoded = utf8ToShiftJis(line);
+            if (!encoded.ok()) {
+                throw std::runtime_error(
+                    ("文字 " + character(*encoded.unencodable) +
+                     QStringLiteral(" はシフトJISで表せないため、貼り付けませんでした"))
+                        .toStdString());
+            }
+            out += encoded.bytes;
+        }
+        start = end;
+    }
+    return out;
 }
 
 } // namespace
@@ -137,21 +169,9 @@ void TForm1::pasteClipboard() { pasteText(QApplication::clipboard()->text()); }
 
 void TForm1::pasteText(const QString &text) {
     runCommand([this, &text] {
-        TextTable block = parseClipboardTable(text.toStdString());
-        for (auto &line : block) {
-            for (auto &field : line) {
-                ShiftJisEncoding encoded = utf8ToShiftJis(field);
-                if (!encoded.ok()) {
-                    throw std::runtime_error(
-                        ("文字 " + character(*encoded.unencodable) +
-                         QStringLiteral(" はシフトJISで表せないため、貼り付けませんでした"))
-                            .toStdString());
-                }
-                field = std::move(encoded.bytes);
-            }
-        }
-        if (block.empty()) {
-            return;
+        std::string block = encodeClipboardText(text);
+        if (block.find_first_not_of("\r\n") == std::string::npos) {
+            return; // no cell to paste
         }
         const GridRect at = sheet_.Selection();
         PasteUndo replaced;

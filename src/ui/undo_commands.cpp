@@ -58,7 +58,7 @@ void RowColumnChange::reapply() {
 }
 
 PasteChange::PasteChange(WorksheetModel &model, std::int32_t left, std::int32_t top,
-                         TextTable block, PasteUndo replaced)
+                         std::string block, PasteUndo replaced)
     : WorksheetChange(model), left_(left), top_(top), block_(std::move(block)),
       replaced_(std::move(replaced)) {}
 

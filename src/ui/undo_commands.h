@@ -66,7 +66,7 @@ private:
 /// A block pasted at (left, top).
 class PasteChange : public WorksheetChange {
 public:
-    PasteChange(WorksheetModel &model, std::int32_t left, std::int32_t top, TextTable block,
+    PasteChange(WorksheetModel &model, std::int32_t left, std::int32_t top, std::string block,
                 PasteUndo replaced);
     void undo() override;
 
@@ -76,7 +76,7 @@ protected:
 private:
     std::int32_t left_;
     std::int32_t top_;
-    TextTable block_;
+    std::string block_; // the clipboard text, in the worksheet's bytes
     PasteUndo replaced_;
 };
 
