@@ -85,7 +85,7 @@ void computeMeans(const DataMatrix &x, VarianceTable &t) {
     }
 }
 
-void computeSquares(const DataMatrix &x, VarianceTable &t) {
+void computeSums(const DataMatrix &x, VarianceTable &t) {
     const std::int32_t n = x.n;
     const std::int32_t k = x.k;
     const long double g = t.grandMean;
@@ -119,6 +119,10 @@ void computeSquares(const DataMatrix &x, VarianceTable &t) {
     t.dfSubjects = n - 1;
     t.dfConditions = k - 1;
     t.dfResidual = (n - 1) * (k - 1);
+}
+
+void computeSquares(const DataMatrix &x, VarianceTable &t) {
+    computeSums(x, t);
 
     t.msSubjects =
         divide(t.ssSubjects, static_cast<long double>(t.dfSubjects), "被験者間の平均平方和");

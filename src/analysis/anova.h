@@ -60,6 +60,9 @@ struct VarianceTable {
 
 /// The subject means, the grand mean and the condition means of `x`.
 void computeMeans(const DataMatrix &x, VarianceTable &table);
+/// The sums of squares and degrees of freedom; needs computeMeans first. Divides by nothing,
+/// so it fails only on an overflow.
+void computeSums(const DataMatrix &x, VarianceTable &table);
 /// The sums of squares, degrees of freedom, mean squares and F; needs computeMeans first.
 void computeSquares(const DataMatrix &x, VarianceTable &table);
 /// Both, in order.

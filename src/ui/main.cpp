@@ -1,4 +1,6 @@
-// The program entry: the application, the main window, the event loop.
+// The program entry: the command line when the arguments name a command, else the
+// application, the main window, the event loop.
+#include "cli/command_line.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
 #include "ui/form1.h"
@@ -6,6 +8,10 @@
 #include <QApplication>
 
 int main(int argc, char *argv[]) {
+    // Before any QApplication exists: the command line needs no display.
+    if (rmanova::isCommandLine(argc, argv)) {
+        return rmanova::runCommandLine(argc, argv);
+    }
     QApplication app(argc, argv);
     rmanova::initialiseApplication(app);
     rmanova::ModalDialogs dialogs;

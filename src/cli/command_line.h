@@ -1,0 +1,31 @@
+// The command line of the rmanova executable: the same analyses as the window, without a
+// display.
+//
+//   rmanova report WORKSHEET REPORT        the results report, the bytes 計算 writes
+//   rmanova summary WORKSHEET [--json] [--exclude-incomplete]
+//   rmanova --help | --version
+//   --decimal-separator C                  for both commands; default: the locale's
+//
+// Exit codes: ExitCode below. Every message goes to standard error as one UTF-8 line.
+#pragma once
+
+namespace rmanova {
+
+enum ExitCode : int {
+    kExitDone = 0,
+    kExitUsage = 1,             ///< the arguments are wrong
+    kExitWorksheetUnloaded = 2, ///< the worksheet file cannot be loaded
+    kExitNotANumber = 3,        ///< a data cell is not a number
+    kExitNoAnalysis = 4,        ///< the analysis cannot be completed
+    kExitOutputFailed = 5,      ///< the report file or standard output cannot be written
+};
+
+/// Whether the arguments ask for the command line rather than the window: argv[1] is
+/// "report", "summary" or starts with '-' (--help, -h, --version, -v and the rest).
+bool isCommandLine(int argc, char **argv);
+
+/// Runs the command the arguments name and returns its ExitCode. Creates no QApplication
+/// and needs no display.
+int runCommandLine(int argc, char **argv);
+
+} // namespace rmanova

@@ -1,0 +1,30 @@
+// `rmanova summary`: the complete analysis as a Japanese table or one JSON object.
+#include "cli/command_line.h"
+#include "cli/commands.h"
+#include "cli/worksheet_loading.h"
+#include "statistics/statistics.h"
+
+#include <new>
+
+namespace rmanova {
+
+void runSummary(const SummaryRequest &request) {
+    const Worksheet sheet = loadForCommand(request.worksheetPath);
+    std::string output;
+    try {
+        const SummaryReading reading =
+            summarise(sheet, {request.decimalSeparator, request.excludeIncomplete});
+        if (reading.failure) {
+            throw CommandFailure(kExitNotANumber,
+                                 notANumberMessage(request.worksheetPath, *reading.failure));
+        }
+        output = request.json ? summaryJson(*reading.summary) : summaryText(*reading.summary);
+    } catch (const AnalysisUnavailable &e) {
+        throw CommandFailure(kExitNoAnalysis, request.worksheetPath + ": " + e.what());
+    } catch (const std::bad_alloc &) {
+        throw CommandFailure(kExitNoAnalysis, request.worksheetPath + ": メモリが足りません");
+    }
+    writeStandardOutput(output);
+}
+
+} // namespace rmanova

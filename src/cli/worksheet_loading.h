@@ -1,0 +1,19 @@
+// Loading the worksheet a command names, and the messages of its failures.
+#pragma once
+
+#include "analysis/data_matrix.h"
+#include "worksheet/worksheet.h"
+
+#include <string>
+
+namespace rmanova {
+
+/// The worksheet file at `path`; throws CommandFailure (kExitWorksheetUnloaded) naming the
+/// file and the reason.
+Worksheet loadForCommand(const std::string &path);
+
+/// A cell that is not a number as the window shows it, in UTF-8 and naming the file:
+///   data.txt: Error ===>  Cells[1,3] = abc
+std::string notANumberMessage(const std::string &path, const ConversionFailure &failure);
+
+} // namespace rmanova

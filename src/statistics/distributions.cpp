@@ -1,0 +1,73 @@
+#include "statistics/distributions.h"
+
+#include <boost/math/distributions/chi_squared.hpp>
+#include <boost/math/distributions/fisher_f.hpp>
+#include <boost/math/distributions/students_t.hpp>
+
+#include <cmath>
+
+namespace rmanova::distributions {
+namespace {
+
+namespace bm = boost::math;
+namespace bp = boost::math::policies;
+
+// Every error gives a NaN or an infinity, checked below; nothing is promoted, so long double
+// stays the working type.
+using Quiet =
+    bp::policy<bp::domain_error<bp::ignore_error>, bp::pole_error<bp::ignore_error>,
+               bp::overflow_error<bp::ignore_error>, bp::evaluation_error<bp::ignore_error>,
+               bp::rounding_error<bp::ignore_error>, bp::promote_float<false>,
+               bp::promote_double<false>>;
+
+bool usable(long double df) { return std::isfinite(df) && df > 0; }
+
+std::optional<long double> probability(long double p) {
+    if (!std::isfinite(p)) {
+        return std::nullopt;
+    }
+    return p < 0 ? 0.0L : (p > 1 ? 1.0L : p);
+}
+
+} // namespace
+
+std::optional<long double> fUpperTail(long double f, long double df1, long double df2) {
+    if (!usable(df1) || !usable(df2) || !std::isfinite(f) || f < 0) {
+        return std::nullopt;
+    }
+    const bm::fisher_f_distribution<long double, Quiet> dist(df1, df2);
+    return probability(bm::cdf(bm::complement(dist, f)));
+}
+
+std::optional<long double> chiSquaredUpperTail(long double x, long double df) {
+    if (!usable(df) || !std::isfinite(x) || x < 0) {
+        return std::nullopt;
+    }
+    const bm::chi_squared_distribution<long double, Quiet> dist(df);
+    return probability(bm::cdf(bm::complement(dist, x)));
+}
+
+std::optional<long double> tTwoSided(long double t, long double df) {
+    if (!usable(df) || std::isnan(t)) {
+        return std::nullopt;
+    }
+    if (std::isinf(t)) {
+        return 0.0L;
+    }
+    const bm::students_t_distribution<long double, Quiet> dist(df);
+    return probability(2 * bm::cdf(bm::complement(dist, std::fabs(t))));
+}
+
+std::optional<long double> tUpperQuantile(long double upper, long double df) {
+    if (!usable(df) || !(upper > 0 && upper < 1)) {
+        return std::nullopt;
+    }
+    const bm::students_t_distribution<long double, Quiet> dist(df);
+    const long double q = bm::quantile(bm::complement(dist, upper));
+    if (!std::isfinite(q)) {
+        return std::nullopt;
+    }
+    return q;
+}
+
+} // namespace rmanova::distributions

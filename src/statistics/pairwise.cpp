@@ -1,0 +1,114 @@
+#include "statistics/pairwise.h"
+
+#include "statistics/checked_value.h"
+#include "statistics/distributions.h"
+#include "statistics/reasons.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace rmanova {
+
+std::vector<PairwiseComparison> comparePairs(const DataMatrix &x) {
+    const std::int32_t k = x.k;
+    const std::size_t pairCount =
+        static_cast<std::size_t>(k) * static_cast<std::size_t>(std::max(k - 1, 0)) / 2;
+
+    std::vector<long double> sums(pairCount, 0);
+    for (std::int32_t i = 1; i <= x.n; ++i) {
+        std::size_t q = 0;
+        for (std::int32_t a = 1; a < k; ++a) {
+            const long double xa = x(i, a);
+            for (std::int32_t b = a + 1; b <= k; ++b) {
+                sums[q++] += xa - x(i, b);
+            }
+        }
+    }
+    const long double n = x.n;
+    std::vector<long double> means(pairCount);
+    for (std::size_t q = 0; q < pairCount; ++q) {
+        means[q] = sums[q] / n;
+    }
+    std::vector<long double> squares(pairCount, 0);
+    for (std::int32_t i = 1; i <= x.n; ++i) {
+        std::size_t q = 0;
+        for (std::int32_t a = 1; a < k; ++a) {
+            const long double xa = x(i, a);
+            for (std::int32_t b = a + 1; b <= k; ++b, ++q) {
+                const long double d = (xa - x(i, b)) - means[q];
+                squares[q] += d * d;
+            }
+        }
+    }
+
+    const auto quantile = distributions::tUpperQuantile(0.025L, n - 1);
+    std::vector<PairwiseComparison> out;
+    out.reserve(pairCount);
+    std::size_t q = 0;
+    for (std::int32_t a = 1; a < k; ++a) {
+        for (std::int32_t b = a + 1; b <= k; ++b, ++q) {
+            PairwiseComparison c;
+            c.a = a;
+            c.b = b;
+            c.df = x.n - 1;
+            const long double mean = means[q];
+            c.meanDifference = finiteValue(mean);
+            if (x.n < 2 || !std::isfinite(mean)) {
+                const char *why = x.n < 2 ? reasons::kOneSubject : reasons::kOverflow;
+                c.se = c.t = c.p = c.ciLow = c.ciHigh = c.cohensDz = Value::undefined(why);
+                out.push_back(std::move(c));
+                continue;
+            }
+            const long double sd = std::sqrt(squares[q] / (n - 1));
+            const long double se = sd / std::sqrt(n);
+            c.se = finiteValue(se);
+            if (quantile && std::isfinite(se)) {
+                c.ciLow = finiteValue(mean - *quantile * se);
+                c.ciHigh = finiteValue(mean + *quantile * se);
+            } else {
+                c.ciLow = c.ciHigh = Value::undefined(reasons::kOverflow);
+            }
+            if (!std::isfinite(sd)) {
+                c.t = c.p = c.cohensDz = Value::undefined(reasons::kOverflow);
+            } else if (sd == 0) {
+                c.t = c.p = c.cohensDz = Value::undefined(reasons::kZeroVariance);
+            } else {
+                const long double t = mean / se;
+                c.t = finiteValue(t);
+                c.p = c.t.defined() ? probabilityValue(distributions::tTwoSided(t, n - 1),
+                                                       reasons::kNoDegreesOfFreedom)
+                                    : Value::undefined(reasons::kOverflow);
+                c.cohensDz = finiteValue(mean / sd);
+            }
+            out.push_back(std::move(c));
+        }
+    }
+    adjustPValues(out);
+    return out;
+}
+
+void adjustPValues(std::vector<PairwiseComparison> &pairs) {
+    std::vector<std::size_t> order;
+    for (std::size_t q = 0; q < pairs.size(); ++q) {
+        if (pairs[q].p.defined()) {
+            order.push_back(q);
+        } else {
+            pairs[q].pHolm = pairs[q].pBonferroni = Value::undefined(reasons::kUndefinedP);
+        }
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t l, std::size_t r) {
+        return *pairs[l].p.value < *pairs[r].p.value;
+    });
+    const auto m = static_cast<long double>(order.size());
+    long double running = 0;
+    for (std::size_t r = 0; r < order.size(); ++r) {
+        PairwiseComparison &c = pairs[order[r]];
+        const long double p = *c.p.value;
+        running = std::max(running, std::min(1.0L, (m - static_cast<long double>(r)) * p));
+        c.pHolm = Value::of(running);
+        c.pBonferroni = Value::of(std::min(1.0L, m * p));
+    }
+}
+
+} // namespace rmanova

@@ -1,0 +1,153 @@
+#include "statistics/sphericity.h"
+
+#include "statistics/distributions.h"
+#include "statistics/reasons.h"
+
+#include <Eigen/Eigenvalues>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace rmanova {
+namespace {
+
+using Matrix = Eigen::Matrix<long double, Eigen::Dynamic, Eigen::Dynamic>;
+
+// An eigenvalue this small next to the largest one is a zero that rounding left behind:
+// with it S is singular and W is 0 (ln W is minus infinity).
+constexpr long double kSingularRatio = 64 * std::numeric_limits<long double>::epsilon();
+
+// S = sum of z z' / (n - 1) over subjects, z the Helmert contrasts of X[i] - C.
+Matrix contrastCovariance(const DataMatrix &x, const std::vector<long double> &c) {
+    const std::int32_t k = x.k;
+    const std::int32_t p = k - 1;
+    std::vector<long double> scale(static_cast<std::size_t>(p));
+    for (std::int32_t m = 1; m <= p; ++m) {
+        scale[static_cast<std::size_t>(m - 1)] =
+            1 / std::sqrt(static_cast<long double>(m) * static_cast<long double>(m + 1));
+    }
+    Matrix s = Matrix::Zero(p, p);
+    std::vector<long double> z(static_cast<std::size_t>(p));
+    for (std::int32_t i = 1; i <= x.n; ++i) {
+        long double prefix = 0;
+        for (std::int32_t m = 1; m <= p; ++m) {
+            prefix += x(i, m) - c[static_cast<std::size_t>(m - 1)];
+            const long double next = x(i, m + 1) - c[static_cast<std::size_t>(m)];
+            z[static_cast<std::size_t>(m - 1)] = (prefix - static_cast<long double>(m) * next) *
+                                                 scale[static_cast<std::size_t>(m - 1)];
+        }
+        for (std::int32_t b = 0; b < p; ++b) {
+            const long double zb = z[static_cast<std::size_t>(b)];
+            for (std::int32_t a = 0; a <= b; ++a) {
+                s(a, b) += z[static_cast<std::size_t>(a)] * zb;
+            }
+        }
+    }
+    const long double nu = static_cast<long double>(x.n - 1);
+    for (std::int32_t b = 0; b < p; ++b) {
+        for (std::int32_t a = 0; a <= b; ++a) {
+            s(a, b) /= nu;
+            s(b, a) = s(a, b);
+        }
+    }
+    return s;
+}
+
+long double mauchlyP(long double chi2, std::int32_t k, long double nu) {
+    const long double p = k - 1;
+    const long double rho = 1 - (2 * p * p + p + 2) / (6 * p * nu);
+    const long double f = p * (p + 1) / 2 - 1;
+    const long double npr = nu * p * rho;
+    const long double w2 =
+        (p + 2) * (p - 1) * (p - 2) * (2 * p * p * p + 6 * p * p + 3 * k + 2) / (288 * npr * npr);
+    const auto p1 = distributions::chiSquaredUpperTail(chi2, f);
+    const auto p2 = distributions::chiSquaredUpperTail(chi2, f + 4);
+    if (!p1 || !p2) {
+        return std::numeric_limits<long double>::quiet_NaN();
+    }
+    return std::clamp(*p1 + w2 * (*p2 - *p1), 0.0L, 1.0L);
+}
+
+} // namespace
+
+long double huynhFeldtUncapped(long double n, long double p, long double gg) {
+    return (n * p * gg - 2) / (p * (n - 1 - p * gg));
+}
+
+SphericityAnalysis analyseSphericity(const DataMatrix &x, const std::vector<long double> &c) {
+    SphericityAnalysis out;
+    const std::int32_t n = x.n;
+    const std::int32_t k = x.k;
+    const std::int32_t p = k - 1;
+    if (k < 2) {
+        out.mauchlyReason = reasons::kOneCondition;
+        out.epsilonReason = reasons::kOneCondition;
+        return out;
+    }
+    if (k == 2) {
+        out.mauchlyReason = reasons::kTwoConditions;
+        out.greenhouseGeisser = 1;
+        out.huynhFeldt = 1;
+        return out;
+    }
+    if (n - 1 < p) {
+        out.mauchlyReason = reasons::kTooFewSubjects;
+        out.epsilonReason = reasons::kTooFewSubjects;
+        return out;
+    }
+
+    const Matrix s = contrastCovariance(x, c);
+    Eigen::SelfAdjointEigenSolver<Matrix> solver(s, Eigen::EigenvaluesOnly);
+    if (solver.info() != Eigen::Success) {
+        out.mauchlyReason = reasons::kNoEigenvalues;
+        out.epsilonReason = reasons::kNoEigenvalues;
+        return out;
+    }
+    const auto &lambda = solver.eigenvalues(); // ascending
+    long double sum = 0;
+    long double sumSquares = 0;
+    for (Eigen::Index m = 0; m < lambda.size(); ++m) {
+        sum += lambda(m);
+        sumSquares += lambda(m) * lambda(m);
+    }
+    const long double largest = lambda(lambda.size() - 1);
+    if (!(largest > 0) || !std::isfinite(sum) || !std::isfinite(sumSquares) || sumSquares == 0) {
+        out.mauchlyReason = reasons::kNoContrastVariance;
+        out.epsilonReason = reasons::kNoContrastVariance;
+        return out;
+    }
+
+    const long double pp = p;
+    const long double gg = std::clamp(sum * sum / (pp * sumSquares), 1 / pp, 1.0L);
+    out.greenhouseGeisser = gg;
+    const long double hf = huynhFeldtUncapped(n, pp, gg);
+    out.huynhFeldt = (std::isnan(hf) || hf > 1 || hf < 0) ? 1.0L : hf;
+
+    if (lambda(0) <= largest * kSingularRatio * pp) {
+        out.mauchlyReason = reasons::kSingularCovariance;
+        return out;
+    }
+    const long double mean = sum / pp;
+    long double logW = 0;
+    for (Eigen::Index m = 0; m < lambda.size(); ++m) {
+        logW += std::log(lambda(m) / mean);
+    }
+    logW = std::min(logW, 0.0L); // W <= 1 (the mean of the eigenvalues is at least their
+                                 // geometric mean); rounding must not make chi2 negative
+    const long double nu = n - 1;
+    const long double rho = 1 - (2 * pp * pp + pp + 2) / (6 * pp * nu);
+    Sphericity test;
+    test.W = std::exp(logW);
+    test.chi2 = -nu * rho * logW;
+    test.df = p * (p + 1) / 2 - 1;
+    test.p = mauchlyP(test.chi2, k, nu);
+    if (!std::isfinite(test.W) || !std::isfinite(test.chi2) || std::isnan(test.p)) {
+        out.mauchlyReason = reasons::kSingularCovariance;
+        return out;
+    }
+    out.mauchly = test;
+    return out;
+}
+
+} // namespace rmanova

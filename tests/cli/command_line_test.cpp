@@ -1,0 +1,241 @@
+// The command line, through the real executable: report's bytes against the calculate
+// command's, summary against the library, and every exit code with its message.
+#include "analysis/calculate.h"
+#include "cli/run_program.h"
+#include "statistics/statistics.h"
+#include "text/shift_jis.h"
+#include "worksheet/sheet_builder.h"
+#include "worksheet_file/worksheet_file.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace rmanova {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using testing::makeSheet;
+using testing::ProgramRun;
+using testing::runProgram;
+using testing::Stdout;
+
+std::string slurp(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string sjis(const std::string &utf8) { return utf8ToShiftJis(utf8).bytes; }
+
+class CommandLine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("rmanova-cli-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        save("typical.txt",
+             makeSheet({sjis("前"), "B", "C"},
+                       {{"1", "2", "5"}, {"2", "4", "5"}, {"3", "3", "9"}, {"4", "4.5", "6"}}));
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string save(const std::string &name, const Worksheet &sheet) {
+        saveWorksheet(sheet, (dir_ / name).string());
+        return name;
+    }
+    ProgramRun run(const std::vector<std::string> &arguments, Stdout out = Stdout::Captured,
+                   const std::string &locale = "C.UTF-8") {
+        return runProgram(arguments, dir_.string(), out, locale);
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(CommandLine, ReportWritesTheBytesTheCalculateCommandWrites) {
+    struct Case {
+        const char *name;
+        Worksheet sheet;
+        std::vector<std::string> options;
+        char separator;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"typical",
+         makeSheet({"A", "B", "C"}, {{"1", "2", "5"}, {"2", "4", "5"}, {"3", "3", "9"}}),
+         {},
+         '.',
+         0},
+        {"decimal comma",
+         makeSheet({"A", "B"}, {{"1,5", "2"}, {"2", "4,25"}, {"3", "3"}}),
+         {"--decimal-separator", ","},
+         ',',
+         0},
+        // MS_subjects is 0 / 0: the report stops where the window's does.
+        {"one subject", makeSheet({"A", "B"}, {{"1", "2"}}), {}, '.', 4},
+        // Squares beyond the extended range.
+        {"overflow", makeSheet({"A", "B"}, {{"1E3000", "2"}, {"3", "-1E3000"}}), {}, '.', 4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        save("sheet.txt", c.sheet);
+        std::vector<std::string> arguments{"report", "sheet.txt", "cli.txt"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const ProgramRun r = run(arguments);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_EQ(r.out, "");
+
+        const std::string window = (dir_ / "window.txt").string();
+        CalculateServices services;
+        services.askOutputFile = [&](std::string_view) { return window; };
+        services.focusExitButton = [] {};
+        try {
+            calculate(c.sheet, c.separator, services);
+        } catch (const std::exception &) {
+        }
+        EXPECT_EQ(slurp(dir_ / "cli.txt"), slurp(window));
+        EXPECT_FALSE(slurp(window).empty());
+        if (c.exitCode == 0) {
+            EXPECT_EQ(r.err, "");
+        } else {
+            EXPECT_THAT(r.err, HasSubstr("sheet.txt: "));
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+        }
+    }
+}
+
+TEST_F(CommandLine, SummaryPrintsTheLibrarysTextAndJson) {
+    Worksheet sheet;
+    sheet.Initialise();
+    loadWorksheet(sheet, (dir_ / "typical.txt").string());
+    const Summary expected = *summarise(sheet, {'.', false}).summary;
+
+    const ProgramRun text = run({"summary", "typical.txt"});
+    EXPECT_EQ(text.exitCode, 0);
+    EXPECT_EQ(text.err, "");
+    EXPECT_EQ(text.out, summaryText(expected));
+    EXPECT_THAT(text.out, HasSubstr("前"));
+
+    const ProgramRun json = run({"summary", "--json", "typical.txt"});
+    EXPECT_EQ(json.exitCode, 0);
+    EXPECT_EQ(json.out, summaryJson(expected));
+    EXPECT_EQ(nlohmann::json::parse(json.out)["descriptives"][0]["label"], "前");
+}
+
+TEST_F(CommandLine, SummaryLeavesOutIncompleteSubjectsOnlyWhenAsked) {
+    save("gaps.txt", makeSheet({"A", "B"}, {{"1", "2"}, {"", "4"}, {"3", "5"}, {"2", "2"}}));
+    const ProgramRun strict = run({"summary", "gaps.txt", "--json"});
+    EXPECT_EQ(strict.exitCode, 3);
+    EXPECT_EQ(strict.err, "rmanova: gaps.txt: Error ===>  Cells[1,2] = \n");
+
+    const ProgramRun lenient = run({"summary", "gaps.txt", "--json", "--exclude-incomplete"});
+    EXPECT_EQ(lenient.exitCode, 0) << lenient.err;
+    const auto j = nlohmann::json::parse(lenient.out);
+    EXPECT_EQ(j["subjects"], 3);
+    EXPECT_EQ(j["excluded_subjects"], 1);
+    EXPECT_THAT(run({"summary", "gaps.txt", "--exclude-incomplete"}).out,
+                HasSubstr("空欄のため除外した被験者 1 人"));
+}
+
+TEST_F(CommandLine, TheDecimalSeparatorIsTheLocalesUnlessGiven) {
+    save("comma.txt", makeSheet({"A", "B"}, {{"1,5", "2"}, {"2", "4,25"}, {"3", "3"}}));
+    EXPECT_EQ(run({"summary", "comma.txt"}).exitCode, 3);
+    EXPECT_EQ(run({"summary", "comma.txt", "--decimal-separator", ","}).exitCode, 0);
+    EXPECT_EQ(run({"summary", "comma.txt"}, Stdout::Captured, "de_DE.UTF-8").exitCode, 0);
+    EXPECT_EQ(
+        run({"summary", "typical.txt", "--decimal-separator=."}, Stdout::Captured, "de_DE.UTF-8")
+            .exitCode,
+        0);
+}
+
+TEST_F(CommandLine, HelpAndVersionGoToStandardOutput) {
+    for (const char *option : {"--help", "-h"}) {
+        const ProgramRun r = run({option});
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_THAT(r.out, HasSubstr("rmanova summary WORKSHEET [--json] [--exclude-incomplete]"));
+        EXPECT_THAT(r.out, HasSubstr("5  計算結果のファイルまたは標準出力に書き込めない"));
+    }
+    for (const char *option : {"--version", "-v"}) {
+        const ProgramRun r = run({option});
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.out, std::string("rmanova ") + RMANOVA_VERSION + "\n");
+    }
+}
+
+TEST_F(CommandLine, FailuresGiveTheirExitCodeAndOneLineOnStandardError) {
+    save("text.txt", makeSheet({"A", "B"}, {{"1", "2"}, {"3", sjis("３点")}}));
+    save("empty.txt", makeSheet({"A", "B"}, {}));
+    std::ofstream(dir_ / "malformed.txt", std::ios::binary) << "two\r\n3\r\n";
+    fs::create_directory(dir_ / "folder");
+    ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+
+    struct Case {
+        const char *name;
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"unknown option", {"--frobnicate"}, 1, "frobnicate"},
+        {"missing report path", {"report", "typical.txt"}, 1, "report"},
+        {"two worksheets", {"summary", "typical.txt", "typical.txt"}, 1, "summary"},
+        {"json for report", {"report", "typical.txt", "r.txt", "--json"}, 1, "--json"},
+        {"two-character separator",
+         {"summary", "typical.txt", "--decimal-separator", ",,"},
+         1,
+         "--decimal-separator"},
+        {"missing separator",
+         {"summary", "typical.txt", "--decimal-separator"},
+         1,
+         "decimal-separator"},
+        {"missing worksheet", {"summary", "missing.txt"}, 2, "\"missing.txt\""},
+        {"folder", {"summary", "folder"}, 2, "\"folder\""},
+        {"fifo", {"report", "fifo", "r.txt"}, 2, "\"fifo\""},
+        {"malformed", {"summary", "malformed.txt"}, 2, "\"malformed.txt\""},
+        {"not a number", {"summary", "text.txt"}, 3, "text.txt: Error ===>  Cells[1,2] = ３点"},
+        {"not a number in report", {"report", "text.txt", "r.txt"}, 3, "Cells[1,2] = ３点"},
+        {"no subjects", {"summary", "empty.txt"}, 4, "empty.txt: "},
+        {"report in a missing folder",
+         {"report", "typical.txt", "no/such/r.txt"},
+         5,
+         "no/such/r.txt"},
+        {"report onto a folder", {"report", "typical.txt", "folder"}, 5, "folder"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramRun r = run(c.arguments);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_THAT(r.err, ::testing::StartsWith("rmanova: "));
+        EXPECT_THAT(r.err, HasSubstr(c.message));
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "r.txt"));
+}
+
+TEST_F(CommandLine, AFailedWriteToStandardOutputIsAnError) {
+    for (const Stdout out : {Stdout::DevFull, Stdout::Closed}) {
+        for (const std::vector<std::string> &arguments :
+             {std::vector<std::string>{"summary", "typical.txt"},
+              std::vector<std::string>{"summary", "--json", "typical.txt"},
+              std::vector<std::string>{"--help"}}) {
+            const ProgramRun r = run(arguments, out);
+            EXPECT_EQ(r.exitCode, 5);
+            EXPECT_THAT(r.err, HasSubstr("標準出力に書き込めません"));
+        }
+    }
+}
+
+} // namespace
+} // namespace rmanova

@@ -1,0 +1,23 @@
+// Running the rmanova executable as a user's shell would, with its output captured.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace rmanova::testing {
+
+struct ProgramRun {
+    int exitCode = -1; ///< -1 when the program was killed by a signal
+    std::string out;
+    std::string err;
+};
+
+enum class Stdout { Captured, DevFull, Closed };
+
+/// Runs the executable with `arguments` in `directory`, an environment of only PATH and
+/// `locale` as LC_ALL (no DISPLAY, no QT_QPA_PLATFORM), standard input from /dev/null, and a
+/// limit of 60 seconds after which it is killed.
+ProgramRun runProgram(const std::vector<std::string> &arguments, const std::string &directory,
+                      Stdout out = Stdout::Captured, const std::string &locale = "C.UTF-8");
+
+} // namespace rmanova::testing

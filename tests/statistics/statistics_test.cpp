@@ -1,0 +1,307 @@
+// Hand-made edge cases, properties every analysis must keep, and reading the worksheet.
+#include "analysis/anova.h"
+#include "analysis/data_matrix.h"
+#include "statistics/sphericity.h"
+#include "statistics/statistics.h"
+#include "worksheet/sheet_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace rmanova {
+namespace {
+
+DataMatrix matrix(const std::vector<std::vector<long double>> &rows) {
+    DataMatrix m;
+    m.n = static_cast<std::int32_t>(rows.size());
+    m.k = rows.empty() ? 0 : static_cast<std::int32_t>(rows[0].size());
+    for (const auto &row : rows) {
+        m.values.insert(m.values.end(), row.begin(), row.end());
+    }
+    return m;
+}
+
+// A reproducible table with unequal variances and correlations (so sphericity fails).
+DataMatrix generated(std::int32_t n, std::int32_t k, std::uint64_t seed) {
+    DataMatrix m;
+    m.n = n;
+    m.k = k;
+    std::uint64_t state = seed;
+    auto next = [&state] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<long double>(state >> 11) / 9007199254740992.0L - 0.5L;
+    };
+    for (std::int32_t i = 0; i < n; ++i) {
+        const long double subject = 10 * next();
+        for (std::int32_t j = 0; j < k; ++j) {
+            m.values.push_back(subject * (1 + 0.3L * j) + j + (1 + j) * next());
+        }
+    }
+    return m;
+}
+
+long double relative(long double a, long double b) {
+    return std::fabs(a - b) / std::max(std::fabs(b), 1e-300L);
+}
+
+TEST(Statistics, TwoSubjectsTwoConditions) {
+    // X = [[1, 2], [3, 5]]: F = 9 on (1, 1) df, so p = 1 - (2/pi) atan 3; the paired t test
+    // of the same two columns is the same test (t^2 = F).
+    const Summary s = summarise(matrix({{1, 2}, {3, 5}}));
+    const long double p = 1 - 2 / std::acos(-1.0L) * std::atan(3.0L);
+    EXPECT_EQ(*s.anova.F.value, 9);
+    EXPECT_LT(relative(*s.anova.p.value, p), 1e-15);
+    EXPECT_FALSE(s.sphericity);
+    EXPECT_EQ(s.sphericityReason, "条件が 2 つでは球面性は常に成り立つ");
+    ASSERT_TRUE(s.greenhouseGeisser && s.huynhFeldt);
+    EXPECT_EQ(s.greenhouseGeisser->epsilon, 1);
+    EXPECT_EQ(s.huynhFeldt->df2, 1);
+    EXPECT_LT(relative(*s.huynhFeldt->p.value, p), 1e-15);
+    ASSERT_EQ(s.pairwise.size(), 1U);
+    EXPECT_EQ(*s.pairwise[0].t.value, -3);
+    EXPECT_LT(relative(*s.pairwise[0].p.value, p), 1e-15);
+    EXPECT_EQ(*s.pairwise[0].pHolm.value, *s.pairwise[0].p.value);
+}
+
+TEST(Statistics, UndefinedQuantitiesCarryTheirReason) {
+    struct Case {
+        const char *name;
+        DataMatrix x;
+        const char *fReason;
+        const char *sphericityReason;
+        bool corrected;
+    };
+    const Case cases[] = {
+        {"one subject", matrix({{1, 2, 4}}), "自由度が 0", "被験者数が条件数以下で共分散行列が特異",
+         false},
+        {"one condition", matrix({{1}, {2}, {4}}), "自由度が 0", "条件が 1 つ", false},
+        {"fewer subjects than contrasts", matrix({{1, 2, 4, 3}, {2, 2, 5, 1}, {0, 3, 3, 3}}), "",
+         "被験者数が条件数以下で共分散行列が特異", false},
+        {"no interaction", matrix({{0, 1, 3, 4}, {2, 3, 5, 6}, {4, 5, 7, 8}, {6, 7, 9, 10}}),
+         "残差の平均平方が 0", "対比の分散がすべて 0", false},
+        {"identical columns", matrix({{1, 1, 4}, {3, 3, 5}, {0, 0, 3}, {5, 5, 9}}), "",
+         "対比の共分散行列が特異", true},
+        {"all equal", matrix({{2, 2}, {2, 2}}), "残差の平均平方が 0",
+         "条件が 2 つでは球面性は常に成り立つ", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Summary s = summarise(c.x);
+        if (*c.fReason) {
+            EXPECT_FALSE(s.anova.F.defined());
+            EXPECT_EQ(s.anova.F.reason, c.fReason);
+            EXPECT_FALSE(s.anova.p.defined());
+            EXPECT_FALSE(s.anova.p.reason.empty());
+        } else {
+            EXPECT_TRUE(s.anova.F.defined());
+            EXPECT_TRUE(s.anova.p.defined());
+        }
+        EXPECT_FALSE(s.sphericity);
+        EXPECT_EQ(s.sphericityReason, c.sphericityReason);
+        EXPECT_EQ(s.greenhouseGeisser.has_value(), c.corrected);
+        EXPECT_EQ(s.huynhFeldt.has_value(), c.corrected);
+        EXPECT_EQ(s.correctionReason.empty(), c.corrected);
+        EXPECT_EQ(s.descriptives.size(), static_cast<std::size_t>(c.x.k));
+        EXPECT_EQ(s.pairwise.size(), static_cast<std::size_t>(c.x.k * (c.x.k - 1) / 2));
+        for (const Value *v : {&s.anova.subjects.ms, &s.anova.conditions.ms, &s.anova.residual.ms,
+                               &s.partialEtaSquared, &s.generalizedEtaSquared}) {
+            EXPECT_NE(v->defined(), !v->reason.empty());
+        }
+    }
+}
+
+TEST(Statistics, OneSubjectLeavesOnlyMeansDefined) {
+    const Summary s = summarise(matrix({{1, 2, 4}}));
+    EXPECT_EQ(s.anova.subjects.ms.reason, "自由度が 0");
+    EXPECT_EQ(s.descriptives[2].mean.value, 4);
+    EXPECT_EQ(s.descriptives[2].sd.reason, "被験者が 1 人");
+    EXPECT_EQ(s.pairwise[0].meanDifference.value, -1);
+    EXPECT_EQ(s.pairwise[0].t.reason, "被験者が 1 人");
+    EXPECT_FALSE(s.pairwise[0].pHolm.defined());
+}
+
+TEST(Statistics, IdenticalColumnsLeaveTheirPairUntestedAndAdjustOverTheRest) {
+    const Summary s = summarise(matrix({{1, 1, 4}, {3, 3, 5}, {0, 0, 3}, {5, 5, 9}}));
+    const PairwiseComparison &same = s.pairwise[0];
+    EXPECT_EQ(same.meanDifference.value, 0);
+    EXPECT_EQ(same.se.value, 0);
+    EXPECT_EQ(same.ciLow.value, 0);
+    EXPECT_EQ(same.t.reason, "分散が 0");
+    EXPECT_FALSE(same.cohensDz.defined());
+    // Two defined p-values: Bonferroni doubles each.
+    EXPECT_EQ(*s.pairwise[1].pBonferroni.value, std::min(1.0L, 2 * *s.pairwise[1].p.value));
+    EXPECT_EQ(*s.pairwise[2].pBonferroni.value, std::min(1.0L, 2 * *s.pairwise[2].p.value));
+}
+
+TEST(Statistics, NoSubjectsIsNoAnalysis) {
+    EXPECT_THROW(summarise(matrix({})), AnalysisUnavailable);
+    DataMatrix empty;
+    empty.k = 3;
+    EXPECT_THROW(summarise(empty), AnalysisUnavailable);
+}
+
+TEST(Statistics, TheTableIsTheReportsTable) {
+    const DataMatrix x = generated(40, 5, 7);
+    const VarianceTable t = analyse(x);
+    const Summary s = summarise(x);
+    EXPECT_EQ(s.anova.subjects.ss, t.ssSubjects);
+    EXPECT_EQ(s.anova.conditions.ss, t.ssConditions);
+    EXPECT_EQ(s.anova.residual.ss, t.ssResidual);
+    EXPECT_EQ(s.anova.subjects.ms.value, t.msSubjects);
+    EXPECT_EQ(s.anova.conditions.ms.value, t.msConditions);
+    EXPECT_EQ(s.anova.residual.ms.value, t.msResidual);
+    EXPECT_EQ(s.anova.F.value, t.F);
+    EXPECT_EQ(s.descriptives[3].mean.value, t.conditionMeans[3]);
+}
+
+// The scale-free results of a table: F and the p-values, the epsilons, W, t and d_z.
+std::vector<long double> scaleFree(const Summary &s) {
+    std::vector<long double> v{*s.anova.F.value,
+                               *s.anova.p.value,
+                               s.sphericity->W,
+                               s.sphericity->p,
+                               s.greenhouseGeisser->epsilon,
+                               s.huynhFeldt->epsilon};
+    for (const PairwiseComparison &c : s.pairwise) {
+        v.insert(v.end(), {*c.t.value, *c.p.value, *c.pHolm.value, *c.cohensDz.value});
+    }
+    return v;
+}
+
+TEST(Statistics, ScaleFreeResultsSurviveHugeAndTinyMagnitudes) {
+    const DataMatrix x = generated(12, 4, 3);
+    const std::vector<long double> expected = scaleFree(summarise(x));
+    for (const long double scale : {1e-1000L, 1e-300L, 1e300L, 1e1000L}) {
+        SCOPED_TRACE(static_cast<double>(std::log10(scale)));
+        DataMatrix scaled = x;
+        for (long double &v : scaled.values) {
+            v *= scale;
+        }
+        const std::vector<long double> actual = scaleFree(summarise(scaled));
+        for (std::size_t q = 0; q < expected.size(); ++q) {
+            EXPECT_LT(relative(actual[q], expected[q]), 1e-12) << q;
+        }
+    }
+}
+
+TEST(Statistics, AConstantPerSubjectChangesNothingButTheSubjectsRow) {
+    const DataMatrix x = generated(30, 6, 11);
+    DataMatrix shifted = x;
+    for (std::int32_t i = 0; i < x.n; ++i) {
+        for (std::int32_t j = 0; j < x.k; ++j) {
+            shifted.values[static_cast<std::size_t>(i * x.k + j)] += 1e6L * (i % 7) - 3e5L;
+        }
+    }
+    const std::vector<long double> expected = scaleFree(summarise(x));
+    const std::vector<long double> actual = scaleFree(summarise(shifted));
+    // F and its p come from the report's SS_residual = SS_total - SS_conditions - SS_subjects,
+    // which loses digits in proportion to SS_subjects / SS_residual (here about 1e10); the
+    // sphericity and pairwise results work on differences and keep theirs.
+    EXPECT_LT(relative(actual[0], expected[0]), 1e-5);
+    EXPECT_LT(relative(actual[1], expected[1]), 1e-4);
+    for (std::size_t q = 2; q < expected.size(); ++q) {
+        EXPECT_LT(relative(actual[q], expected[q]), 1e-12) << q;
+    }
+}
+
+TEST(Statistics, PropertiesHoldOnManyTables) {
+    for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+        const std::int32_t k = 2 + static_cast<std::int32_t>(seed % 6);
+        const std::int32_t n = 2 + static_cast<std::int32_t>(seed * 7 % 23);
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const DataMatrix x = generated(n, k, seed);
+        const Summary s = summarise(x);
+        std::vector<Value> ps{s.anova.p};
+        if (s.greenhouseGeisser) {
+            const long double gg = s.greenhouseGeisser->epsilon;
+            EXPECT_GE(gg, 1.0L / (k - 1));
+            EXPECT_LE(gg, 1);
+            if (k > 2) {
+                EXPECT_GE(huynhFeldtUncapped(n, k - 1, gg), gg);
+            }
+            EXPECT_GE(s.huynhFeldt->epsilon, gg);
+            EXPECT_LE(s.huynhFeldt->epsilon, 1);
+            ps.push_back(s.greenhouseGeisser->p);
+            ps.push_back(s.huynhFeldt->p);
+        }
+        if (s.sphericity) {
+            EXPECT_GE(s.sphericity->p, 0);
+            EXPECT_LE(s.sphericity->p, 1);
+            EXPECT_GT(s.sphericity->W, 0);
+            EXPECT_LE(s.sphericity->W, 1);
+        }
+        for (const PairwiseComparison &c : s.pairwise) {
+            EXPECT_LE(*c.p.value, *c.pHolm.value);
+            EXPECT_LE(*c.pHolm.value, *c.pBonferroni.value);
+            ps.insert(ps.end(), {c.p, c.pHolm, c.pBonferroni});
+        }
+        for (const Value &p : ps) {
+            ASSERT_TRUE(p.defined()) << p.reason;
+            EXPECT_GE(*p.value, 0);
+            EXPECT_LE(*p.value, 1);
+        }
+    }
+}
+
+TEST(StatisticsReading, ReadsTheWorksheetLikeTheCalculateCommand) {
+    const Worksheet sheet = testing::makeSheet(
+        {"A", "B", "C"}, {{"1", "2,5", "4"}, {"2", "3", "5,25"}, {"0", "1", "1"}});
+    const SummaryReading reading = summarise(sheet, {',', false});
+    ASSERT_TRUE(reading.summary);
+    EXPECT_FALSE(reading.failure);
+    const Summary expected = summarise(matrix({{1, 2.5L, 4}, {2, 3, 5.25L}, {0, 1, 1}}));
+    EXPECT_EQ(reading.summary->anova.F.value, expected.anova.F.value);
+    EXPECT_EQ(reading.summary->descriptives[1].label, "B");
+    EXPECT_EQ(reading.summary->excludedSubjects, 0);
+}
+
+TEST(StatisticsReading, StopsAtTheFirstCellThatIsNotANumber) {
+    struct Case {
+        const char *name;
+        std::vector<std::vector<std::string>> data;
+        bool excludeIncomplete;
+        std::int32_t subject, condition;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"text", {{"1", "2"}, {"3", "abc"}, {"x", "1"}}, false, 2, 2, "abc"},
+        {"empty cell without the option", {{"1", "2"}, {"", "4"}}, false, 2, 1, ""},
+        {"blank cell without the option", {{"1", "2"}, {"3", "  "}}, false, 2, 2, "  "},
+        {"text beside a blank cell", {{"1", "2", "3"}, {"", "x", "3"}}, true, 2, 2, "x"},
+        {"a tab is not blank", {{"1", "2"}, {"\t", "3"}}, true, 2, 1, "\t"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> labels(c.data[0].size(), "L");
+        const SummaryReading reading =
+            summarise(testing::makeSheet(labels, c.data), {'.', c.excludeIncomplete});
+        EXPECT_FALSE(reading.summary);
+        ASSERT_TRUE(reading.failure);
+        EXPECT_EQ(reading.failure->subject, c.subject);
+        EXPECT_EQ(reading.failure->condition, c.condition);
+        EXPECT_EQ(reading.failure->text, c.text);
+    }
+}
+
+TEST(StatisticsReading, LeavesOutIncompleteSubjectsOnRequest) {
+    const Worksheet sheet = testing::makeSheet(
+        {"A", "B", "C"},
+        {{"1", "2", "4"}, {"", "3", "5"}, {"2", "3", "6"}, {"7", "   ", ""}, {"0", "1", "3"}});
+    const SummaryReading reading = summarise(sheet, {'.', true});
+    ASSERT_TRUE(reading.summary);
+    const Summary expected = summarise(matrix({{1, 2, 4}, {2, 3, 6}, {0, 1, 3}}));
+    EXPECT_EQ(reading.summary->subjects, 3);
+    EXPECT_EQ(reading.summary->excludedSubjects, 2);
+    EXPECT_EQ(reading.summary->anova.F.value, expected.anova.F.value);
+    EXPECT_EQ(reading.summary->pairwise[2].p.value, expected.pairwise[2].p.value);
+
+    const Worksheet allIncomplete = testing::makeSheet({"A", "B"}, {{"1", ""}, {"", "2"}});
+    EXPECT_THROW(summarise(allIncomplete, {'.', true}), AnalysisUnavailable);
+}
+
+} // namespace
+} // namespace rmanova
