@@ -2,11 +2,13 @@
 
 #include "analysis/calculate.h"
 #include "printing/printer.h"
+#include "ui/analysis_window.h"
 #include "ui/application.h"
 #include "ui/error_text.h"
 #include "ui/qt_text.h"
 #include "ui/string_grid.h"
 #include "ui/worksheet_model.h"
+#include "worksheet/shape_undo.h"
 #include "worksheet_file/worksheet_file.h"
 
 #include <QEvent>
@@ -16,6 +18,7 @@
 #include <QItemSelectionModel>
 #include <QLocale>
 #include <QPushButton>
+#include <QUndoStack>
 
 #include <algorithm>
 #include <exception>
@@ -117,11 +120,15 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
 
     placeControls();
     FormCreate();
+    setUpTools();
 }
 
 TForm1::~TForm1() {
     // The grid and the model read the worksheet, which goes before the children would:
-    // take them down first.
+    // take them down first, and before them the analysis window and the undo history that
+    // use them.
+    delete analysisWindow_;
+    delete undoStack_;
     delete StringGrid1;
     delete model_;
 }
@@ -158,19 +165,19 @@ void TForm1::runCommand(const std::function<void()> &command) {
 void TForm1::ExitButtonClick() { close(); }
 
 void TForm1::AddButtonClick() {
-    runCommand([this] { model_->addSubject(); });
+    runCommand([this] { runShapeCommand(ShapeCommand::AddSubject); });
 }
 
 void TForm1::DelButtonClick() {
-    runCommand([this] { model_->deleteSubject(); });
+    runCommand([this] { runShapeCommand(ShapeCommand::DeleteSubject); });
 }
 
 void TForm1::AddColButtonClick() {
-    runCommand([this] { model_->addCondition(); });
+    runCommand([this] { runShapeCommand(ShapeCommand::AddCondition); });
 }
 
 void TForm1::DelColButtonClick() {
-    runCommand([this] { model_->deleteCondition(); });
+    runCommand([this] { runShapeCommand(ShapeCommand::DeleteCondition); });
 }
 
 void TForm1::CalcButtonClick() {
@@ -218,11 +225,6 @@ void TForm1::openFile(const QString &path) {
         OpenDialog1.fileName = QFileInfo(path).absoluteFilePath(); // as if chosen in the dialog
         loadFile(OpenDialog1.fileName);
     });
-}
-
-void TForm1::loadFile(const QString &fileName) {
-    const std::string path = localPath(fileName);
-    model_->rebuild([&path](Worksheet &sheet) { loadWorksheet(sheet, path); });
 }
 
 void TForm1::PButtonClick() {

@@ -9,13 +9,19 @@
 #include <QWidget>
 
 #include <functional>
+#include <string>
 
+class QAction;
+class QMenu;
 class QPushButton;
+class QUndoStack;
 
 namespace rmanova {
 
+class AnalysisWindow;
 class StringGrid;
 class WorksheetModel;
+enum class ShapeCommand;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -77,19 +83,52 @@ public:
     /// file named on the command line.
     void openFile(const QString &path);
 
+    // Around the buttons (form1_tools.cpp): the grid's context menu and its shortcuts, the
+    // undo history, the clipboard, dropped files and the analysis window.
+
+    /// The grid's context menu: 元に戻す, やり直し, コピー, 表をコピー, 貼り付け, 分析の詳細…
+    QMenu *GridMenu;
+    QAction *UndoAction;
+    QAction *RedoAction;
+    QAction *CopyAction;
+    QAction *CopyTableAction;
+    QAction *PasteAction;
+    QAction *AnalysisAction;
+    /// Every change to the worksheet, one step each.
+    QUndoStack &undoStack() { return *undoStack_; }
+    /// The analysis window, or nullptr before it was first opened.
+    AnalysisWindow *analysisWindow() const { return analysisWindow_; }
+
+    /// Writes clipboard-style `text` into the worksheet at the current cell (one undo step).
+    void pasteText(const QString &text);
+    /// Loads the worksheet file `fileName` as 読出 does after its dialog (one undo step).
+    void loadFile(const QString &fileName);
+    /// Opens the analysis window, or raises it.
+    void showAnalysis();
+
 protected:
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QPushButton *makeButton(const char *caption, int top, void (TForm1::*handler)());
     void placeControls();
     void showCurrentCell();
     void refuseText(char32_t character);
-    void loadFile(const QString &fileName);
+    void setUpTools();
+    void runShapeCommand(ShapeCommand command);
+    void recordCellEdit(int col, int row, const std::string &before);
+    void copyCell();
+    void copyTable();
+    void pasteClipboard();
 
     WorksheetModel *model_;
     char decimalSymbol_ = '.';
+    QUndoStack *undoStack_ = nullptr;
+    AnalysisWindow *analysisWindow_ = nullptr;
 };
 
 } // namespace rmanova

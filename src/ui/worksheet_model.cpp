@@ -86,10 +86,18 @@ bool WorksheetModel::setData(const QModelIndex &index, const QVariant &value, in
     const int col = index.column() + 1;
     const int row = index.row() + 1;
     if (sheet_.Cells(col, row) != encoded.bytes) {
+        std::string before(sheet_.Cells(col, row));
         sheet_.setCell(col, row, encoded.bytes);
         emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+        emit cellEdited(col, row, before);
     }
     return true;
+}
+
+void WorksheetModel::setCellText(int col, int row, std::string text) {
+    sheet_.setCell(col, row, std::move(text));
+    const QModelIndex changed = index(row - 1, col - 1);
+    emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole});
 }
 
 // Each command below announces the row or column that editing.h says it inserts or removes;

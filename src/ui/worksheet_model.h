@@ -14,6 +14,7 @@
 #include <QAbstractTableModel>
 
 #include <functional>
+#include <string>
 
 namespace rmanova {
 
@@ -48,10 +49,15 @@ public:
     /// Runs `rebuild`, which may change anything in the worksheet (loading a file), and
     /// tells the views to read everything again.
     void rebuild(const std::function<void(Worksheet &)> &rebuild);
+    /// Puts `text` (Shift-JIS) into data cell (col, row) and tells the views; for taking an
+    /// edit back, so it is not reported by cellEdited().
+    void setCellText(int col, int row, std::string text);
 
 signals:
     /// An edit was refused because `character` has no Shift-JIS form.
     void textRefused(char32_t character);
+    /// An edit through setData() changed worksheet cell (col, row); `before` is its old text.
+    void cellEdited(int col, int row, const std::string &before);
 
 private:
     void captionsChanged();

@@ -9,24 +9,17 @@ namespace {
 
 const std::string kBlank = " ";
 
-std::size_t widestLine(const TextTable &block) {
-    std::size_t width = 0;
-    for (const auto &line : block) {
-        width = std::max(width, line.size());
-    }
-    return width;
-}
-
 } // namespace
 
-PasteUndo pasteBlock(Worksheet &sheet, std::int32_t left, std::int32_t top, const TextTable &block,
+PasteUndo pasteBlock(Worksheet &sheet, std::int32_t left, std::int32_t top, std::string_view block,
                      std::int64_t maxCells) {
     PasteUndo undo;
     undo.colCount = sheet.ColCount();
     undo.rowCount = sheet.RowCount();
     undo.selection = sheet.Selection();
-    const auto width = static_cast<std::int64_t>(widestLine(block));
-    const auto height = static_cast<std::int64_t>(block.size());
+    const TableShape shape = clipboardTableShape(block);
+    const auto width = static_cast<std::int64_t>(shape.width);
+    const auto height = static_cast<std::int64_t>(shape.lines);
     if (width == 0) {
         return undo;
     }
@@ -39,26 +32,12 @@ PasteUndo pasteBlock(Worksheet &sheet, std::int32_t left, std::int32_t top, cons
                             " セルを超えるため、貼り付けませんでした");
     }
 
-    // Everything the block overwrites inside the old edges, before anything changes.
-    undo.replaced.reserve(block.size());
-    for (std::int64_t i = 0; i < height && top + i < undo.rowCount; ++i) {
-        const auto &line = block[static_cast<std::size_t>(i)];
-        auto &kept = undo.replaced.emplace_back();
-        const auto r = static_cast<std::int32_t>(top + i);
-        for (std::int64_t j = 0;
-             j < static_cast<std::int64_t>(line.size()) && left + j < undo.colCount; ++j) {
-            kept.push_back(sheet.Cells(static_cast<std::int32_t>(left + j), r));
-        }
-    }
-    if (cols > undo.colCount) {
-        for (std::int32_t c = 1; c < undo.colCount; ++c) {
-            undo.conditionCaptions.push_back(sheet.Cells(c, 0));
-        }
-    }
-
     const auto newCols = static_cast<std::int32_t>(cols);
     const auto newRows = static_cast<std::int32_t>(rows);
     if (newCols > undo.colCount) {
+        for (std::int32_t c = 1; c < undo.colCount; ++c) {
+            undo.conditionCaptions.push_back(sheet.Cells(c, 0));
+        }
         sheet.setColCount(newCols);
         for (std::int32_t c = 1; c < newCols; ++c) {
             sheet.setCell(c, 0, conditionCaption(c));
@@ -78,13 +57,20 @@ PasteUndo pasteBlock(Worksheet &sheet, std::int32_t left, std::int32_t top, cons
             }
         }
     }
-    for (std::size_t i = 0; i < block.size(); ++i) {
-        const auto r = static_cast<std::int32_t>(top + static_cast<std::int64_t>(i));
-        for (std::size_t j = 0; j < block[i].size(); ++j) {
-            sheet.setCell(static_cast<std::int32_t>(left + static_cast<std::int64_t>(j)), r,
-                          block[i][j]);
+    // Growing kept every old cell where it was, so what the block overwrites inside the old
+    // edges is still there to keep.
+    forEachClipboardField(block, [&](std::size_t line, std::size_t column, std::string &text) {
+        const auto r = static_cast<std::int32_t>(top + static_cast<std::int64_t>(line));
+        const auto c = static_cast<std::int32_t>(left + static_cast<std::int64_t>(column));
+        if (r < undo.rowCount && c < undo.colCount) {
+            if (line >= undo.replaced.size()) {
+                undo.replaced.resize(line + 1);
+                undo.replaced[line].reserve(shape.width);
+            }
+            undo.replaced[line].push_back(sheet.Cells(c, r));
         }
-    }
+        sheet.setCell(c, r, std::move(text));
+    });
     return undo;
 }
 

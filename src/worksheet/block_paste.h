@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rmanova {
@@ -37,10 +38,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-/// Writes `block` (texts in the worksheet's bytes) with its top-left at (left, top), growing
-/// the worksheet as needed. A worksheet of more than `maxCells` cells (ColCount x RowCount)
-/// afterwards is refused with PasteTooLarge before anything changes.
-PasteUndo pasteBlock(Worksheet &sheet, std::int32_t left, std::int32_t top, const TextTable &block,
+/// Writes the table in clipboard text `block` (clipboard_table.h; in the worksheet's bytes)
+/// with its top-left at (left, top), growing the worksheet as needed. A worksheet of more than
+/// `maxCells` cells (ColCount x RowCount) afterwards is refused with PasteTooLarge before
+/// anything changes. Linear in the block's and the worksheet's size, with no copy of the
+/// block's cells on the way.
+PasteUndo pasteBlock(Worksheet &sheet, std::int32_t left, std::int32_t top, std::string_view block,
                      std::int64_t maxCells);
 
 /// Puts back what pasteBlock(sheet, left, top, ...) replaced; the worksheet must be as

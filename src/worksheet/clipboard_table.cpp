@@ -2,6 +2,8 @@
 
 #include "worksheet/worksheet.h"
 
+#include <algorithm>
+
 namespace rmanova {
 namespace {
 
@@ -27,54 +29,118 @@ void appendField(std::string &out, const std::string &cell) {
 
 bool isBlockText(std::string_view text) { return text.find_first_of("\t\r\n") != text.npos; }
 
-TextTable parseClipboardTable(std::string_view text) {
+void forEachClipboardField(
+    std::string_view text,
+    const std::function<void(std::size_t line, std::size_t column, std::string &text)> &field) {
     // One final line end belongs to the last line, not to a new empty one.
     if (text.ends_with("\r\n")) {
         text.remove_suffix(2);
     } else if (!text.empty() && isLineEnd(text.back())) {
         text.remove_suffix(1);
     }
-    TextTable table;
     if (text.empty()) {
-        return table;
+        return;
     }
-    table.emplace_back();
-    std::string field;
+    std::size_t line = 0;
+    std::size_t column = 0;
+    std::string value;
     std::size_t i = 0;
     const std::size_t size = text.size();
     while (true) {
         // One field starts at i.
-        field.clear();
+        value.clear();
         if (i < size && text[i] == '"') {
             ++i;
             while (i < size) {
                 if (text[i] == '"') {
                     if (i + 1 < size && text[i + 1] == '"') {
-                        field += '"';
+                        value += '"';
                         i += 2;
                         continue;
                     }
                     ++i; // the closing quote
                     break;
                 }
-                field += text[i++];
+                value += text[i++];
             }
         }
         const std::size_t end = text.find_first_of("\t\r\n", i);
         const std::size_t stop = end == text.npos ? size : end;
-        field.append(text.substr(i, stop - i));
-        table.back().push_back(field);
+        value.append(text.substr(i, stop - i));
+        field(line, column, value);
         if (stop == size) {
             break;
         }
         i = stop + 1;
-        if (text[stop] != '\t') {
+        if (text[stop] == '\t') {
+            ++column;
+        } else {
             if (text[stop] == '\r' && i < size && text[i] == '\n') {
                 ++i;
             }
-            table.emplace_back();
+            ++line;
+            column = 0;
         }
     }
+}
+
+TableShape clipboardTableShape(std::string_view text) {
+    // The same walk as above, counting instead of collecting.
+    if (text.ends_with("\r\n")) {
+        text.remove_suffix(2);
+    } else if (!text.empty() && isLineEnd(text.back())) {
+        text.remove_suffix(1);
+    }
+    TableShape shape;
+    if (text.empty()) {
+        return shape;
+    }
+    std::size_t column = 0;
+    shape.lines = 1;
+    std::size_t i = 0;
+    const std::size_t size = text.size();
+    while (true) {
+        if (i < size && text[i] == '"') {
+            ++i;
+            while (i < size) {
+                if (text[i] == '"') {
+                    if (i + 1 < size && text[i + 1] == '"') {
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                ++i;
+            }
+        }
+        const std::size_t end = text.find_first_of("\t\r\n", i);
+        shape.width = std::max(shape.width, column + 1);
+        if (end == text.npos) {
+            break;
+        }
+        i = end + 1;
+        if (text[end] == '\t') {
+            ++column;
+        } else {
+            if (text[end] == '\r' && i < size && text[i] == '\n') {
+                ++i;
+            }
+            ++shape.lines;
+            column = 0;
+        }
+    }
+    return shape;
+}
+
+TextTable parseClipboardTable(std::string_view text) {
+    TextTable table;
+    forEachClipboardField(text, [&table](std::size_t line, std::size_t, std::string &value) {
+        if (line == table.size()) {
+            table.emplace_back();
+        }
+        table.back().push_back(std::move(value));
+    });
     return table;
 }
 

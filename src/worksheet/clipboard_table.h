@@ -16,6 +16,8 @@
 //   "\"x\ty\"\t\"q\"\"\"" ->  {{"x\ty", "q\""}}
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +30,19 @@ using TextTable = std::vector<std::vector<std::string>>;
 
 /// True when `text` is more than one cell: it holds a tab or a line end (CR or LF).
 bool isBlockText(std::string_view text);
+
+/// Calls `field` for every field of clipboard text, in order, with its line and its place in
+/// the line (both from 0) and its text; the callee may take the text. Empty text has no fields.
+void forEachClipboardField(
+    std::string_view text,
+    const std::function<void(std::size_t line, std::size_t column, std::string &text)> &field);
+
+/// The number of lines and the length of the longest line of clipboard text.
+struct TableShape {
+    std::size_t lines = 0;
+    std::size_t width = 0;
+};
+TableShape clipboardTableShape(std::string_view text);
 
 /// Splits clipboard text into lines of fields (byte-based: works on UTF-8 and Shift-JIS alike,
 /// since tab, CR, LF and '"' never occur inside a multi-byte character of either). Empty text

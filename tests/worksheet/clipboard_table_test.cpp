@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace rmanova;
 
 namespace {
@@ -34,6 +36,14 @@ TEST(ClipboardTable, ParsesWhatSpreadsheetsWrite) {
     for (const ParseCase &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(parseClipboardTable(c.text), c.expected);
+        // The shape counted without collecting agrees with the fields collected.
+        const TableShape shape = clipboardTableShape(c.text);
+        EXPECT_EQ(shape.lines, c.expected.size());
+        std::size_t width = 0;
+        for (const auto &line : c.expected) {
+            width = std::max(width, line.size());
+        }
+        EXPECT_EQ(shape.width, width);
     }
 }
 

@@ -81,8 +81,7 @@ TEST(BlockPaste, GrowsLikeTheAddCommandsAndRevertsExactly) {
     sheet.setCell(1, 0, "unnumbered");
     sheet.setSelection(3, 3);
     const Snapshot before = snapshot(sheet);
-    const TextTable block = {{"a", "b"}, {"c"}, {"d", "e"}};
-    const PasteUndo undo = pasteBlock(sheet, 3, 3, block, 1000);
+    const PasteUndo undo = pasteBlock(sheet, 3, 3, "a\tb\nc\nd\te\n", 1000);
 
     EXPECT_EQ(sheet.ColCount(), 5);
     EXPECT_EQ(sheet.RowCount(), 6);
@@ -105,10 +104,10 @@ TEST(BlockPaste, GrowsLikeTheAddCommandsAndRevertsExactly) {
 TEST(BlockPaste, RefusesAWorksheetBeyondTheCapacityUnchanged) {
     Worksheet sheet = sample(); // 4 x 5 = 20 cells
     const Snapshot before = snapshot(sheet);
-    EXPECT_NO_THROW(pasteBlock(sheet, 3, 4, {{"x"}}, 20)); // exactly 20: fits
+    EXPECT_NO_THROW(pasteBlock(sheet, 3, 4, "x", 20)); // exactly 20: fits
     sheet = sample();
     try {
-        pasteBlock(sheet, 3, 4, {{"x"}, {"z"}}, 20); // 4 x 6 = 24
+        pasteBlock(sheet, 3, 4, "x\nz", 20); // 4 x 6 = 24
         FAIL() << "no refusal";
     } catch (const PasteTooLarge &error) {
         EXPECT_NE(std::string(error.what()).find("24"), std::string::npos) << error.what();

@@ -1,0 +1,245 @@
+// The main window's tools around its buttons: the grid's context menu with its shortcuts, the
+// undo history, copy and block paste, dropped files and the analysis window. A user who
+// never right-clicks sees the window exactly as without them.
+#include "text/shift_jis.h"
+#include "ui/analysis_window.h"
+#include "ui/application.h"
+#include "ui/form1.h"
+#include "ui/qt_text.h"
+#include "ui/string_grid.h"
+#include "ui/undo_commands.h"
+#include "ui/worksheet_model.h"
+#include "worksheet/clipboard_table.h"
+#include "worksheet_file/worksheet_file.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QUndoStack>
+#include <QUrl>
+
+#include <algorithm>
+#include <optional>
+#include <stdexcept>
+
+namespace rmanova {
+namespace {
+
+/// A load replacing a worksheet larger than this clears the history instead of keeping a
+/// copy of the old worksheet in it.
+constexpr std::int64_t kMaxUndoableLoadCells = 1'000'000;
+
+QString character(char32_t c) {
+    return QString::fromUcs4(&c, 1) +
+           QStringLiteral(" (U+%1)").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+// Clipboard text in Shift-JIS, refused whole for a character with no Shift-JIS form. Lines of
+// plain ASCII (most of a table of numbers) are the same bytes in both and skip the converter.
+// Encoding before splitting is safe: tab, CR, LF and '"' never occur inside a two-byte
+// Shift-JIS character.
+std::string encodeClipboardText(const QString &text) {
+    const std::string utf8 = text.toStdString();
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t start = 0;
+    while (start < utf8.size()) {
+        std::size_t end = utf8.find('\n', start);
+        end = end == std::string::npos ? utf8.size() : end + 1;
+        const std::string_view line(utf8.data() + start, end - start);
+        if (std::all_of(line.begin(), line.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+            out.append(line);
+        } else {
+            ShiftJisEncoding encoded = utf8ToShiftJis(line);
+            if (!encoded.ok()) {
+                throw std::runtime_error(
+                    ("文字 " + character(*encoded.unencodable) +
+                     QStringLiteral(" はシフトJISで表せないため、貼り付けませんでした"))
+                        .toStdString());
+            }
+            out += encoded.bytes;
+        }
+        start = end;
+    }
+    return out;
+}
+
+} // namespace
+
+void TForm1::setUpTools() {
+    undoStack_ = new QUndoStack(this);
+    GridMenu = new QMenu(this);
+
+    // Each item also works as a shortcut anywhere in the window; an open cell editor takes
+    // Ctrl+C, Ctrl+V and Ctrl+Z first, as a text field does.
+    auto addItem = [this](const QString &text, QList<QKeySequence> keys, auto handler) {
+        auto *action = new QAction(text, this);
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        action->setShortcutVisibleInContextMenu(true);
+        connect(action, &QAction::triggered, this, handler);
+        addAction(action);
+        GridMenu->addAction(action);
+        return action;
+    };
+    UndoAction = addItem(QStringLiteral("元に戻す"), {QKeySequence(Qt::CTRL | Qt::Key_Z)},
+                         [this] { runCommand([this] { undoStack_->undo(); }); });
+    RedoAction = addItem(
+        QStringLiteral("やり直し"),
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+        [this] { runCommand([this] { undoStack_->redo(); }); });
+    GridMenu->addSeparator();
+    CopyAction =
+        addItem(QStringLiteral("コピー"), {QKeySequence(Qt::CTRL | Qt::Key_C)}, &TForm1::copyCell);
+    CopyTableAction = addItem(QStringLiteral("表をコピー"),
+                              {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)}, &TForm1::copyTable);
+    PasteAction = addItem(QStringLiteral("貼り付け"), {QKeySequence(Qt::CTRL | Qt::Key_V)},
+                          &TForm1::pasteClipboard);
+    GridMenu->addSeparator();
+    AnalysisAction =
+        addItem(QStringLiteral("分析の詳細…"), {QKeySequence(Qt::Key_F5)}, &TForm1::showAnalysis);
+
+    UndoAction->setEnabled(false);
+    RedoAction->setEnabled(false);
+    connect(undoStack_, &QUndoStack::canUndoChanged, UndoAction, &QAction::setEnabled);
+    connect(undoStack_, &QUndoStack::canRedoChanged, RedoAction, &QAction::setEnabled);
+
+    // The context menu: right click, the Menu key or Shift+F10 on the grid.
+    StringGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(StringGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        GridMenu->popup(StringGrid1->viewport()->mapToGlobal(at));
+    });
+    auto *menuKey = new QAction(StringGrid1);
+    menuKey->setShortcuts({QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)});
+    menuKey->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(menuKey, &QAction::triggered, this, [this] {
+        StringGrid1->commitOpenEditor();
+        const QRect cell = StringGrid1->visualRect(StringGrid1->currentIndex());
+        GridMenu->popup(StringGrid1->viewport()->mapToGlobal(cell.center()));
+    });
+    StringGrid1->addAction(menuKey);
+
+    connect(model_, &WorksheetModel::cellEdited, this, &TForm1::recordCellEdit);
+    // Undo and redo move the current cell back to where the change was made.
+    connect(undoStack_, &QUndoStack::indexChanged, this, [this] { showCurrentCell(); });
+    // A block pasted into an open cell editor goes to the worksheet.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now != nullptr && now->parentWidget() == StringGrid1->viewport()) {
+            now->installEventFilter(this);
+        }
+    });
+    setAcceptDrops(true);
+}
+
+void TForm1::runShapeCommand(ShapeCommand command) {
+    ShapeChangeRecord record = recordShapeChange(sheet_, command);
+    try {
+        RowColumnChange::run(*model_, command);
+    } catch (...) {
+        undoStack_->clear(); // the worksheet may be half changed: the steps no longer fit it
+        throw;
+    }
+    undoStack_->push(new RowColumnChange(*model_, std::move(record)));
+}
+
+void TForm1::recordCellEdit(int col, int row, const std::string &before) {
+    undoStack_->push(new CellEditChange(*model_, col, row, before, sheet_.Cells(col, row)));
+}
+
+void TForm1::copyCell() {
+    runCommand([this] {
+        const GridRect &at = sheet_.Selection();
+        QApplication::clipboard()->setText(fromShiftJis(sheet_.Cells(at.Left, at.Top)));
+    });
+}
+
+void TForm1::copyTable() {
+    runCommand(
+        [this] { QApplication::clipboard()->setText(fromShiftJis(worksheetTableText(sheet_))); });
+}
+
+void TForm1::pasteClipboard() { pasteText(QApplication::clipboard()->text()); }
+
+void TForm1::pasteText(const QString &text) {
+    runCommand([this, &text] {
+        std::string block = encodeClipboardText(text);
+        if (block.find_first_not_of("\r\n") == std::string::npos) {
+            return; // no cell to paste
+        }
+        const GridRect at = sheet_.Selection();
+        PasteUndo replaced;
+        model_->rebuild([&](Worksheet &sheet) {
+            replaced = pasteBlock(sheet, at.Left, at.Top, block, kMaxWorksheetCells);
+        });
+        undoStack_->push(
+            new PasteChange(*model_, at.Left, at.Top, std::move(block), std::move(replaced)));
+    });
+}
+
+void TForm1::loadFile(const QString &fileName) {
+    const std::string path = localPath(fileName);
+    std::optional<Worksheet> before;
+    if (std::int64_t{sheet_.ColCount()} * sheet_.RowCount() <= kMaxUndoableLoadCells) {
+        before = sheet_;
+    }
+    model_->rebuild([&path](Worksheet &sheet) { loadWorksheet(sheet, path); });
+    if (before) {
+        undoStack_->push(new LoadChange(*model_, std::move(*before)));
+    } else {
+        undoStack_->clear();
+    }
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent *event) {
+    const QMimeData *data = event->mimeData();
+    if (data->hasUrls() && !data->urls().isEmpty() && data->urls().first().isLocalFile()) {
+        event->acceptProposedAction();
+    }
+}
+
+void TForm1::dropEvent(QDropEvent *event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile()) {
+        return;
+    }
+    event->acceptProposedAction();
+    const QString fileName = urls.first().toLocalFile();
+    runCommand([this, &fileName] {
+        OpenDialog1.fileName = fileName; // as if chosen in 読出's dialog
+        loadFile(fileName);
+    });
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event) {
+    // In an open cell editor, Ctrl+V of a block (a tab or a line break in the clipboard's
+    // text) stores the editor's text and pastes the block into the worksheet.
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste) &&
+        watched == StringGrid1->openEditor()) {
+        const QString text = QApplication::clipboard()->text();
+        if (isBlockText(text.toStdString())) {
+            pasteText(text);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::showAnalysis() {
+    if (analysisWindow_ == nullptr) {
+        analysisWindow_ = new AnalysisWindow(
+            *model_, dialogs_, [this] { return decimalSymbol_; }, this);
+    }
+    analysisWindow_->setAttribute(Qt::WA_ShowWithoutActivating);
+    analysisWindow_->show();
+    analysisWindow_->raise();
+}
+
+} // namespace rmanova

@@ -1,0 +1,98 @@
+// The worksheet's undo history: one QUndoCommand per change. Every command is pushed after its
+// change has been made (the change may fail, and a failed change must leave no step behind),
+// so each one's first redo() does nothing. undo() and redo() also put back the current cell
+// the change was made at; the window shows it afterwards.
+#pragma once
+
+#include "worksheet/block_paste.h"
+#include "worksheet/shape_undo.h"
+#include "worksheet/worksheet.h"
+
+#include <QUndoCommand>
+
+#include <string>
+
+namespace rmanova {
+
+class WorksheetModel;
+
+/// Base of the commands below: skips the first redo().
+class WorksheetChange : public QUndoCommand {
+public:
+    explicit WorksheetChange(WorksheetModel &model) : model_(model) {}
+    void redo() final;
+
+protected:
+    virtual void reapply() = 0;
+    WorksheetModel &model_;
+
+private:
+    bool done_ = true;
+};
+
+/// A stored cell edit.
+class CellEditChange : public WorksheetChange {
+public:
+    CellEditChange(WorksheetModel &model, int col, int row, std::string before, std::string after);
+    void undo() override;
+
+protected:
+    void reapply() override;
+
+private:
+    void put(const std::string &text);
+    int col_;
+    int row_;
+    std::string before_;
+    std::string after_;
+};
+
+/// One of the four row and condition commands.
+class RowColumnChange : public WorksheetChange {
+public:
+    RowColumnChange(WorksheetModel &model, ShapeChangeRecord record);
+    void undo() override;
+
+    /// Runs `command` through the model (which tells the views what moved).
+    static void run(WorksheetModel &model, ShapeCommand command);
+
+protected:
+    void reapply() override;
+
+private:
+    ShapeChangeRecord record_;
+};
+
+/// A block pasted at (left, top).
+class PasteChange : public WorksheetChange {
+public:
+    PasteChange(WorksheetModel &model, std::int32_t left, std::int32_t top, std::string block,
+                PasteUndo replaced);
+    void undo() override;
+
+protected:
+    void reapply() override;
+
+private:
+    std::int32_t left_;
+    std::int32_t top_;
+    std::string block_; // the clipboard text, in the worksheet's bytes
+    PasteUndo replaced_;
+};
+
+/// A loaded file: the worksheet before it is kept whole, and undo and redo swap it with the
+/// current one.
+class LoadChange : public WorksheetChange {
+public:
+    LoadChange(WorksheetModel &model, Worksheet before);
+    void undo() override;
+
+protected:
+    void reapply() override;
+
+private:
+    void swap();
+    Worksheet other_;
+};
+
+} // namespace rmanova
