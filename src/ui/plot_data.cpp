@@ -10,7 +10,7 @@
 namespace rmanova {
 namespace {
 
-bool isBlank(const std::string &text) { return text.find_first_not_of(' ') == text.npos; }
+bool isBlank(std::string_view text) { return text.find_first_not_of(' ') == text.npos; }
 
 } // namespace
 
@@ -24,7 +24,7 @@ std::optional<DataMatrix> analysedData(const Worksheet &sheet, char decimalSepar
     for (std::int32_t r = 2; r < sheet.RowCount(); ++r) {
         bool complete = true;
         for (std::int32_t c = 1; c <= x.k; ++c) {
-            const std::string &text = sheet.Cells(c, r);
+            const std::string_view text = sheet.Cells(c, r);
             if (excludeIncomplete && isBlank(text)) {
                 complete = false;
                 break;

@@ -26,6 +26,9 @@ class WorksheetModel : public QAbstractTableModel {
 public:
     explicit WorksheetModel(Worksheet &sheet, QObject *parent = nullptr);
 
+    /// The worksheet shown; changes to it go through the model's functions.
+    Worksheet &worksheet() { return sheet_; }
+
     /// The model cell of the worksheet's current cell.
     QModelIndex currentIndex() const;
     /// True while a command changes the worksheet's shape; the view's own moves of its

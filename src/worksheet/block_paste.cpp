@@ -36,7 +36,7 @@ PasteUndo pasteBlock(Worksheet &sheet, std::int32_t left, std::int32_t top, std:
     const auto newRows = static_cast<std::int32_t>(rows);
     if (newCols > undo.colCount) {
         for (std::int32_t c = 1; c < undo.colCount; ++c) {
-            undo.conditionCaptions.push_back(sheet.Cells(c, 0));
+            undo.conditionCaptions.emplace_back(sheet.Cells(c, 0));
         }
         sheet.setColCount(newCols);
         for (std::int32_t c = 1; c < newCols; ++c) {
@@ -67,7 +67,7 @@ PasteUndo pasteBlock(Worksheet &sheet, std::int32_t left, std::int32_t top, std:
                 undo.replaced.resize(line + 1);
                 undo.replaced[line].reserve(shape.width);
             }
-            undo.replaced[line].push_back(sheet.Cells(c, r));
+            undo.replaced[line].emplace_back(sheet.Cells(c, r));
         }
         sheet.setCell(c, r, std::move(text));
     });

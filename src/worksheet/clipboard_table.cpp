@@ -10,8 +10,8 @@ namespace {
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 // Appends `cell`, quoted when it holds a separator or a quote.
-void appendField(std::string &out, const std::string &cell) {
-    if (cell.find_first_of("\t\r\n\"") == std::string::npos) {
+void appendField(std::string &out, std::string_view cell) {
+    if (cell.find_first_of("\t\r\n\"") == std::string_view::npos) {
         out += cell;
         return;
     }

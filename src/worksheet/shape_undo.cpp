@@ -19,7 +19,7 @@ std::vector<std::string> unnumberedCaptions(const Worksheet &sheet, bool subject
         }
         if (!numbered) {
             for (std::int32_t r = 2; r < sheet.RowCount(); ++r) {
-                captions.push_back(sheet.Cells(0, r));
+                captions.emplace_back(sheet.Cells(0, r));
             }
         }
     } else {
@@ -28,7 +28,7 @@ std::vector<std::string> unnumberedCaptions(const Worksheet &sheet, bool subject
         }
         if (!numbered) {
             for (std::int32_t c = 1; c < sheet.ColCount(); ++c) {
-                captions.push_back(sheet.Cells(c, 0));
+                captions.emplace_back(sheet.Cells(c, 0));
             }
         }
     }
@@ -94,11 +94,11 @@ ShapeChangeRecord recordShapeChange(const Worksheet &sheet, ShapeCommand command
     const std::int32_t s = record.selection.Left;
     if (command == ShapeCommand::DeleteSubject && t > 1) {
         for (std::int32_t c = 1; c < sheet.ColCount(); ++c) {
-            record.removed.push_back(sheet.Cells(c, t));
+            record.removed.emplace_back(sheet.Cells(c, t));
         }
     } else if (command == ShapeCommand::DeleteCondition && sheet.ColCount() > 2) {
         for (std::int32_t r = 1; r < sheet.RowCount(); ++r) {
-            record.removed.push_back(sheet.Cells(s, r));
+            record.removed.emplace_back(sheet.Cells(s, r));
         }
     }
     record.captions = unnumberedCaptions(sheet, isSubjectCommand(command));

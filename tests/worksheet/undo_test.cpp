@@ -24,7 +24,7 @@ Snapshot snapshot(const Worksheet &sheet) {
     for (std::int32_t r = 0; r < sheet.RowCount(); ++r) {
         auto &row = s.all.emplace_back();
         for (std::int32_t c = 0; c < sheet.ColCount(); ++c) {
-            row.push_back(sheet.Cells(c, r));
+            row.emplace_back(sheet.Cells(c, r));
         }
     }
     s.selection = sheet.Selection();
