@@ -14,12 +14,13 @@
 #include "worksheet/worksheet.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace rmanova {
 namespace {
 
 // Empty, or nothing but ASCII spaces (the only blank the number reader knows).
-bool isBlank(const std::string &text) {
+bool isBlank(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
 }
 
@@ -124,14 +125,14 @@ SummaryReading summarise(const Worksheet &sheet, const SummaryOptions &options) 
     for (std::int32_t i = 1; i <= rows; ++i) {
         bool incomplete = false;
         for (std::int32_t j = 1; j <= m.k; ++j) {
-            const std::string &text = sheet.Cells(j, i + 1);
+            const std::string_view text = sheet.Cells(j, i + 1);
             if (options.excludeIncomplete && isBlank(text)) {
                 incomplete = true;
                 continue;
             }
             const auto value = readNumber(text, options.decimalSeparator);
             if (!value) {
-                reading.failure = ConversionFailure{i, j, text};
+                reading.failure = ConversionFailure{i, j, std::string(text)};
                 return reading;
             }
             row[static_cast<std::size_t>(j - 1)] = *value;
@@ -147,7 +148,7 @@ SummaryReading summarise(const Worksheet &sheet, const SummaryOptions &options) 
     std::vector<std::string> labels;
     labels.reserve(static_cast<std::size_t>(m.k));
     for (std::int32_t j = 1; j <= m.k; ++j) {
-        labels.push_back(sheet.Cells(j, 1));
+        labels.emplace_back(sheet.Cells(j, 1));
     }
     Summary s = summarise(m, labels);
     s.excludedSubjects = excluded;
