@@ -6,9 +6,12 @@
 //   Load           loadWorksheet: the file into a new worksheet
 //   Calculate      the calculate command with its report, on the loaded worksheet
 //   LoadCalculate  both, as a whole run from file to report does
+//   ReportProcess  `rmanova report FILE REPORT` as a process of its own, started and waited
+//                  for (built with the window; left out of a core-only build)
 // Counters: cells, file_MB, and peak_MB: the peak resident memory of the step above what the
-// process held before it (the loaded worksheet included where the step loads). budget_MB is
-// 1.5 x the file size + 24 bytes per cell, the most a whole run may take.
+// process held before it (the loaded worksheet included where the step loads); for
+// ReportProcess the whole process's peak. budget_MB is 1.5 x the file size + 24 bytes per
+// cell, the most a whole run may take.
 #include "analysis/calculate.h"
 #include "support/memory.h"
 #include "worksheet/worksheet.h"
@@ -19,6 +22,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -234,11 +240,46 @@ void LoadCalculate(benchmark::State &state) {
     setCounters(state, shape, path, peak);
 }
 
+#ifdef RMANOVA_EXECUTABLE
+// Runs `rmanova report path report` and returns its peak resident memory in bytes.
+long long runReportProcess(const fs::path &path, const std::string &report) {
+    std::string program = RMANOVA_EXECUTABLE;
+    std::string command = "report";
+    std::string input = path.string();
+    std::string output = report;
+    char *argv[] = {program.data(), command.data(), input.data(), output.data(), nullptr};
+    pid_t child = 0;
+    if (::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
+        std::abort();
+    }
+    int status = 0;
+    rusage usage{};
+    if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+        std::abort();
+    }
+    return static_cast<long long>(usage.ru_maxrss) * 1024;
+}
+
+void ReportProcess(benchmark::State &state) {
+    const Shape shape = shapeOf(state.range(0));
+    const fs::path path = fileFor(shape);
+    long long peak = 0;
+    for (auto _ : state) {
+        peak = runReportProcess(path, reportPath());
+    }
+    setCounters(state, shape, path, peak);
+}
+#endif
+
 #define RMANOVA_SIZES Arg(100'000)->Arg(1'000'000)->Arg(10'000'000)
 BENCHMARK(Floor)->RMANOVA_SIZES->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Load)->RMANOVA_SIZES->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Calculate)->RMANOVA_SIZES->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(LoadCalculate)->RMANOVA_SIZES->Unit(benchmark::kMillisecond)->UseRealTime();
+#ifdef RMANOVA_EXECUTABLE
+BENCHMARK(ReportProcess)->RMANOVA_SIZES->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
 
 } // namespace
 

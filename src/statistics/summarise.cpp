@@ -14,6 +14,7 @@
 #include "worksheet/worksheet.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace rmanova {
 namespace {

@@ -6,7 +6,8 @@
 //                    of subject r-1 under condition c, exactly as typed
 //
 // Column 0 and row 0 are captions; the current cell is never in them. k = ColCount - 1
-// conditions, n = RowCount - 2 subjects.
+// conditions, n = RowCount - 2 subjects. The texts live in a CellStore: 16 bytes per cell,
+// plus the bytes of texts longer than 15.
 #pragma once
 
 #include "worksheet/cell_store.h"
