@@ -18,6 +18,10 @@ using Matrix = Eigen::Matrix<long double, Eigen::Dynamic, Eigen::Dynamic>;
 // with it S is singular and W is 0 (ln W is minus infinity).
 constexpr long double kSingularRatio = 64 * std::numeric_limits<long double>::epsilon();
 
+// Subjects whose contrasts are gathered before they are added to S in one product: a block
+// keeps its rows in the cache and lets Eigen's blocked product do the O(p^2) work per subject.
+constexpr std::int32_t kSubjectBlock = 128;
+
 // S = sum of z z' / (n - 1) over subjects, z the Helmert contrasts of X[i] - C.
 Matrix contrastCovariance(const DataMatrix &x, const std::vector<long double> &c) {
     const std::int32_t k = x.k;
@@ -28,30 +32,24 @@ Matrix contrastCovariance(const DataMatrix &x, const std::vector<long double> &c
             1 / std::sqrt(static_cast<long double>(m) * static_cast<long double>(m + 1));
     }
     Matrix s = Matrix::Zero(p, p);
-    std::vector<long double> z(static_cast<std::size_t>(p));
-    for (std::int32_t i = 1; i <= x.n; ++i) {
-        long double prefix = 0;
-        for (std::int32_t m = 1; m <= p; ++m) {
-            prefix += x(i, m) - c[static_cast<std::size_t>(m - 1)];
-            const long double next = x(i, m + 1) - c[static_cast<std::size_t>(m)];
-            z[static_cast<std::size_t>(m - 1)] = (prefix - static_cast<long double>(m) * next) *
-                                                 scale[static_cast<std::size_t>(m - 1)];
-        }
-        for (std::int32_t b = 0; b < p; ++b) {
-            const long double zb = z[static_cast<std::size_t>(b)];
-            for (std::int32_t a = 0; a <= b; ++a) {
-                s(a, b) += z[static_cast<std::size_t>(a)] * zb;
+    Matrix z(std::min(kSubjectBlock, x.n), p); // one subject's contrasts per row
+    for (std::int32_t first = 1; first <= x.n; first += kSubjectBlock) {
+        const std::int32_t rows = std::min(kSubjectBlock, x.n - first + 1);
+        for (std::int32_t r = 0; r < rows; ++r) {
+            const std::int32_t i = first + r;
+            long double prefix = 0;
+            for (std::int32_t m = 1; m <= p; ++m) {
+                prefix += x(i, m) - c[static_cast<std::size_t>(m - 1)];
+                const long double next = x(i, m + 1) - c[static_cast<std::size_t>(m)];
+                z(r, m - 1) = (prefix - static_cast<long double>(m) * next) *
+                              scale[static_cast<std::size_t>(m - 1)];
             }
         }
+        const auto block = z.topRows(rows);
+        s.selfadjointView<Eigen::Lower>().rankUpdate(block.transpose());
     }
-    const long double nu = static_cast<long double>(x.n - 1);
-    for (std::int32_t b = 0; b < p; ++b) {
-        for (std::int32_t a = 0; a <= b; ++a) {
-            s(a, b) /= nu;
-            s(b, a) = s(a, b);
-        }
-    }
-    return s;
+    s = s.selfadjointView<Eigen::Lower>();
+    return s / static_cast<long double>(x.n - 1);
 }
 
 long double mauchlyP(long double chi2, std::int32_t k, long double nu) {

@@ -44,7 +44,8 @@ struct AnovaTable {
     Value p; ///< upper tail of F(k - 1, (n - 1)(k - 1)) at F
 };
 
-/// Mauchly's test; absent (with the reason) when k = 2 or n - 1 < k - 1.
+/// Mauchly's test; absent (with the reason) when k <= 2, n - 1 < k - 1 or the contrasts'
+/// covariance is singular (two identical columns, for instance).
 struct Sphericity {
     long double W = 0;
     long double chi2 = 0;
@@ -83,7 +84,7 @@ struct Summary {
     std::string sphericityReason; ///< why it is absent
     std::optional<Correction> greenhouseGeisser;
     std::optional<Correction> huynhFeldt;
-    std::string correctionReason; ///< why they are absent
+    std::string correctionReason; ///< why they are absent (k = 1, n - 1 < k - 1, no variance)
     Value partialEtaSquared;
     Value generalizedEtaSquared;
     std::vector<Descriptive> descriptives;
@@ -98,8 +99,9 @@ public:
 
 struct SummaryOptions {
     char decimalSeparator = '.';
-    /// Leave out (listwise) every subject with an empty or blank data cell; any other text
-    /// that is not a number is still a failure.
+    /// Leave out (listwise) every subject with an empty or blank data cell (nothing but ASCII
+    /// spaces, the only blank the number reader knows); any other text that is not a number,
+    /// in that subject's row too, is still a failure.
     bool excludeIncomplete = false;
 };
 

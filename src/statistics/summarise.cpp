@@ -106,8 +106,16 @@ Summary summarise(const DataMatrix &x, const std::vector<std::string> &labels) {
     s.huynhFeldt = correction(sphericity.huynhFeldt, t, s.anova);
     s.correctionReason = s.greenhouseGeisser ? std::string() : sphericity.epsilonReason;
 
-    s.partialEtaSquared = share(t.ssConditions, t.ssConditions + t.ssResidual);
-    s.generalizedEtaSquared = share(t.ssConditions, t.ssConditions + t.ssSubjects + t.ssResidual);
+    if (t.dfResidual == 0) {
+        // One subject or one condition: there is no residual to measure the effect against
+        // (the ratios would come out as 1 or 0 whatever the data).
+        s.partialEtaSquared = s.generalizedEtaSquared =
+            Value::undefined(reasons::kNoDegreesOfFreedom);
+    } else {
+        s.partialEtaSquared = share(t.ssConditions, t.ssConditions + t.ssResidual);
+        s.generalizedEtaSquared =
+            share(t.ssConditions, t.ssConditions + t.ssSubjects + t.ssResidual);
+    }
 
     s.descriptives = describeConditions(x, t.conditionMeans, labels);
     s.pairwise = comparePairs(x);

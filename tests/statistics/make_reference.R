@@ -1,6 +1,8 @@
 # Writes reference_cases.inc: reference values for the statistics tests, computed by R
 # (car::Anova for the univariate tests, sphericity and epsilons; afex for generalized eta
-# squared; t.test and p.adjust for the pairwise comparisons). Run from this folder:
+# squared; t.test and p.adjust for the pairwise comparisons). The tests only read the
+# result; regenerating it needs R with the Debian packages r-cran-car and r-cran-afex.
+# Run from this folder:
 #   Rscript make_reference.R > reference_cases.inc
 suppressPackageStartupMessages({ library(car); library(afex) })
 

@@ -117,6 +117,8 @@ TEST(Statistics, UndefinedQuantitiesCarryTheirReason) {
 TEST(Statistics, OneSubjectLeavesOnlyMeansDefined) {
     const Summary s = summarise(matrix({{1, 2, 4}}));
     EXPECT_EQ(s.anova.subjects.ms.reason, "自由度が 0");
+    EXPECT_EQ(s.partialEtaSquared.reason, "自由度が 0");
+    EXPECT_EQ(s.generalizedEtaSquared.reason, "自由度が 0");
     EXPECT_EQ(s.descriptives[2].mean.value, 4);
     EXPECT_EQ(s.descriptives[2].sd.reason, "被験者が 1 人");
     EXPECT_EQ(s.pairwise[0].meanDifference.value, -1);
