@@ -410,12 +410,22 @@ private slots:
             QCOMPARE(exactValue(window->DescriptiveTable, j, 3),
                      static_cast<double>(*s.descriptives[j].mean.value));
         }
-        if (s.anova.p.defined()) {
-            QCOMPARE(cellText(window->AnovaTable, 1, 5),
-                     QString::fromStdString(formatP(*s.anova.p.value)));
-            QCOMPARE(exactValue(window->AnovaTable, 1, 5), static_cast<double>(*s.anova.p.value));
+        QVERIFY(s.anova.p.defined());
+        QCOMPARE(cellText(window->AnovaTable, 1, 5),
+                 QString::fromStdString(formatP(*s.anova.p.value)));
+        QCOMPARE(exactValue(window->AnovaTable, 1, 5), static_cast<double>(*s.anova.p.value));
+        QCOMPARE(window->AnovaTable->model()->index(1, 5).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("p = ") + QString::number(double(*s.anova.p.value), 'g', 12));
+        QVERIFY(s.greenhouseGeisser);
+        QCOMPARE(exactValue(window->CorrectionTable, 0, 1),
+                 static_cast<double>(s.greenhouseGeisser->epsilon));
+        QCOMPARE(exactValue(window->EffectTable, 0, 1),
+                 static_cast<double>(*s.partialEtaSquared.value));
+        QCOMPARE(window->PairwiseTable->model()->rowCount(), 3);
+        for (int row = 0; row < 3; ++row) {
+            QCOMPARE(exactValue(window->PairwiseTable, row, 5),
+                     static_cast<double>(*s.pairwise[row].pHolm.value));
         }
-        QCOMPARE(window->PairwiseTable->model()->rowCount(), static_cast<int>(s.pairwise.size()));
 
         // The tables are copied whole as text.
         window->CopyButton->click();
