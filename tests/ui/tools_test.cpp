@@ -366,6 +366,26 @@ private slots:
         QCOMPARE(snapshot(sheet()).cells, after.cells);
     }
 
+    void loadingOverAMillionCellsClearsTheHistory() {
+        // 1 condition x 500,000 subjects: 2 x 500,002 cells, just over a million.
+        QByteArray big = "0\r\n500000\r\nL\r\n";
+        for (int i = 0; i < 500'000; ++i) {
+            big += "1\r\n";
+        }
+        const QString bigFile = writeFile("big.txt", big);
+        const QString smallFile = writeFile("small.txt", "0\r\n1\r\nS\r\n2\r\n");
+        dialogs.answer = bigFile;
+        form->LoadButtonClick();
+        QCOMPARE(sheet().RowCount(), 500'002);
+        QCOMPARE(form->undoStack().count(), 1); // the small start-up worksheet is kept
+        dialogs.answer = smallFile;
+        form->LoadButtonClick();
+        QVERIFY(dialogs.errors.isEmpty());
+        QCOMPARE(sheet().RowCount(), 3);
+        QCOMPARE(form->undoStack().count(), 0);
+        QVERIFY(!form->UndoAction->isEnabled());
+    }
+
     void savingCalculatingAndPrintingAreNoSteps() {
         fill({{"A", "B"}, {"1", "2"}, {"3", "5"}});
         dialogs.answer = dir.filePath("saved.txt");
@@ -430,6 +450,31 @@ private slots:
         // The tables are copied whole as text.
         window->CopyButton->click();
         QVERIFY(QApplication::clipboard()->text().contains(QStringLiteral("運動後")));
+    }
+
+    void aLargeWorksheetIsComputedOnRequestAndNeverShownStale() {
+        // 1 condition x 50,001 subjects: 2 x 50,003 cells, past the automatic limit.
+        form->model().rebuild([](Worksheet &s) {
+            s.Initialise();
+            s.setRowCount(50'003);
+            for (int r = 2; r < s.RowCount(); ++r) {
+                s.setCell(1, r, std::to_string(r % 7));
+            }
+        });
+        AnalysisWindow *window = openAnalysis();
+        QVERIFY(window);
+        QVERIFY(window->summary()); // computed on opening
+        QVERIFY(window->UpdateButton->isVisible());
+
+        typeAndStore(1, 2, QStringLiteral("100"));
+        QVERIFY(!window->summary()); // at once, not after a delay
+        QVERIFY(!window->message().isEmpty());
+        QTest::qWait(3 * AnalysisWindow::kSettleMs);
+        QVERIFY(!window->summary()); // and not by itself later either
+
+        window->UpdateButton->click();
+        QVERIFY(window->summary());
+        QCOMPARE(window->summary()->subjects, 50'001);
     }
 
     void analysisWindowFollowsEdits() {
