@@ -175,6 +175,8 @@ AnalysisWindow::AnalysisWindow(WorksheetModel &model, Dialogs &dialogs,
     : QWidget(parent, Qt::Window), model_(model), dialogs_(dialogs),
       decimalSymbol_(std::move(decimalSymbol)) {
     setWindowTitle(QStringLiteral("分析の詳細"));
+    // Closing the main window ends the program even while this one is open.
+    setAttribute(Qt::WA_QuitOnClose, false);
     resize(760, 560);
 
     ExcludeIncomplete = new QCheckBox(QStringLiteral("空欄のある被験者を除いて分析"), this);

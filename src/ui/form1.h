@@ -120,6 +120,7 @@ private:
     void refuseText(char32_t character);
     void setUpTools();
     void runShapeCommand(ShapeCommand command);
+    void stepThroughHistory(bool forward);
     void recordCellEdit(int col, int row, const std::string &before);
     void copyCell();
     void copyTable();

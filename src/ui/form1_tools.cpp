@@ -90,11 +90,11 @@ void TForm1::setUpTools() {
         return action;
     };
     UndoAction = addItem(QStringLiteral("元に戻す"), {QKeySequence(Qt::CTRL | Qt::Key_Z)},
-                         [this] { runCommand([this] { undoStack_->undo(); }); });
+                         [this] { runCommand([this] { stepThroughHistory(false); }); });
     RedoAction = addItem(
         QStringLiteral("やり直し"),
         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
-        [this] { runCommand([this] { undoStack_->redo(); }); });
+        [this] { runCommand([this] { stepThroughHistory(true); }); });
     GridMenu->addSeparator();
     CopyAction =
         addItem(QStringLiteral("コピー"), {QKeySequence(Qt::CTRL | Qt::Key_C)}, &TForm1::copyCell);
@@ -149,6 +149,15 @@ void TForm1::runShapeCommand(ShapeCommand command) {
     undoStack_->push(new RowColumnChange(*model_, std::move(record)));
 }
 
+void TForm1::stepThroughHistory(bool forward) {
+    try {
+        forward ? undoStack_->redo() : undoStack_->undo();
+    } catch (...) {
+        undoStack_->clear(); // a step that failed half way leaves steps that no longer fit
+        throw;
+    }
+}
+
 void TForm1::recordCellEdit(int col, int row, const std::string &before) {
     undoStack_->push(new CellEditChange(*model_, col, row, before,
                                         std::string(sheet_.Cells(col, row))));
@@ -176,9 +185,16 @@ void TForm1::pasteText(const QString &text) {
         }
         const GridRect at = sheet_.Selection();
         PasteUndo replaced;
-        model_->rebuild([&](Worksheet &sheet) {
-            replaced = pasteBlock(sheet, at.Left, at.Top, block, kMaxWorksheetCells);
-        });
+        try {
+            model_->rebuild([&](Worksheet &sheet) {
+                replaced = pasteBlock(sheet, at.Left, at.Top, block, kMaxWorksheetCells);
+            });
+        } catch (const PasteTooLarge &) {
+            throw; // refused before any change
+        } catch (...) {
+            undoStack_->clear(); // out of memory half way: the steps no longer fit
+            throw;
+        }
         undoStack_->push(
             new PasteChange(*model_, at.Left, at.Top, std::move(block), std::move(replaced)));
     });

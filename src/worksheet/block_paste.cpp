@@ -3,6 +3,7 @@
 #include "worksheet/captions.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace rmanova {
 namespace {
@@ -48,21 +49,31 @@ PasteUndo pasteBlock(Worksheet &sheet, std::int32_t left, std::int32_t top, std:
             }
         }
     }
+    // A new row gets " " in every cell the block leaves free; the next one to fill is kept
+    // per new row, so that no cell is written twice.
+    std::vector<std::int32_t> nextFree;
     if (newRows > undo.rowCount) {
         sheet.setRowCount(newRows);
+        nextFree.assign(static_cast<std::size_t>(newRows - undo.rowCount), 1);
         for (std::int32_t r = undo.rowCount; r < newRows; ++r) {
             sheet.setCell(0, r, subjectCaption(r));
-            for (std::int32_t c = 1; c < newCols; ++c) {
-                sheet.setCell(c, r, kBlank);
-            }
         }
     }
+    auto blanksUpTo = [&](std::int32_t r, std::int32_t end) {
+        std::int32_t &next = nextFree[static_cast<std::size_t>(r - undo.rowCount)];
+        for (; next < end; ++next) {
+            sheet.setCell(next, r, kBlank);
+        }
+    };
     // Growing kept every old cell where it was, so what the block overwrites inside the old
     // edges is still there to keep.
     forEachClipboardField(block, [&](std::size_t line, std::size_t column, std::string &text) {
         const auto r = static_cast<std::int32_t>(top + static_cast<std::int64_t>(line));
         const auto c = static_cast<std::int32_t>(left + static_cast<std::int64_t>(column));
-        if (r < undo.rowCount && c < undo.colCount) {
+        if (r >= undo.rowCount) {
+            blanksUpTo(r, c);
+            nextFree[static_cast<std::size_t>(r - undo.rowCount)] = c + 1;
+        } else if (c < undo.colCount) {
             if (line >= undo.replaced.size()) {
                 undo.replaced.resize(line + 1);
                 undo.replaced[line].reserve(shape.width);
@@ -71,6 +82,9 @@ PasteUndo pasteBlock(Worksheet &sheet, std::int32_t left, std::int32_t top, std:
         }
         sheet.setCell(c, r, std::move(text));
     });
+    for (std::int32_t r = undo.rowCount; r < newRows; ++r) {
+        blanksUpTo(r, newCols);
+    }
     return undo;
 }
 

@@ -1,7 +1,10 @@
 // Draws the main window into a PNG file for the README: the window as it starts, with a
 // small worksheet typed in (two conditions, two subjects) and the editor open on the first
-// label. Run it under a real display server (xvfb-run), so fonts render as on a desktop:
-//   ui_screenshot docs/window.png
+// label. With a second file, also the analysis window over a larger worksheet (three
+// conditions, eight subjects), showing its means plot. Run it under a real display server
+// (xvfb-run), so fonts render as on a desktop:
+//   ui_screenshot docs/window.png [docs/analysis.png]
+#include "ui/analysis_window.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
 #include "ui/form1.h"
@@ -11,7 +14,9 @@
 
 #include <QApplication>
 #include <QPixmap>
+#include <QCheckBox>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <cstdio>
@@ -20,8 +25,8 @@ using namespace rmanova;
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s WINDOW.png [ANALYSIS.png]\n", argv[0]);
         return 2;
     }
     initialiseApplication(app);
@@ -46,12 +51,36 @@ int main(int argc, char *argv[]) {
     form.StringGrid1->edit(model.index(0, 0));
 
     int status = 0;
-    QTimer::singleShot(500, &form, [&] {
-        if (!form.grab().save(QString::fromLocal8Bit(argv[1]), "PNG")) {
-            std::fprintf(stderr, "cannot write %s\n", argv[1]);
+    auto save = [&status](QWidget &widget, const char *path) {
+        if (!widget.grab().save(QString::fromLocal8Bit(path), "PNG")) {
+            std::fprintf(stderr, "cannot write %s\n", path);
             status = 1;
         }
-        app.quit();
+    };
+    QTimer::singleShot(500, &form, [&] {
+        save(form, argv[1]);
+        if (argc == 2) {
+            app.quit();
+            return;
+        }
+        // Reaction times (ms) of eight subjects under three conditions.
+        form.StringGrid1->commitOpenEditor();
+        form.pasteText(QStringLiteral("静か\t音楽\t雑音\n"
+                                      "512\t538\t571\n498\t520\t566\n530\t529\t590\n"
+                                      "475\t506\t532\n541\t560\t603\n506\t517\t549\n"
+                                      "489\t515\t540\n520\t548\t577\n"));
+        form.showAnalysis();
+        AnalysisWindow &analysis = *form.analysisWindow();
+        analysis.resize(760, 520);
+        analysis.SubjectLines->setChecked(true);
+        analysis.WithinSubjectCi->setChecked(true);
+        if (auto *tabs = analysis.findChild<QTabWidget *>()) {
+            tabs->setCurrentIndex(tabs->count() - 1);
+        }
+        QTimer::singleShot(500, &form, [&] {
+            save(analysis, argv[2]);
+            app.quit();
+        });
     });
     QApplication::exec();
     return status;

@@ -5,6 +5,7 @@
 #include "statistics/statistics.h"
 #include "ui/analysis_window.h"
 #include "ui/application.h"
+#include "ui/plot_data.h"
 #include "ui/dialogs.h"
 #include "ui/form1.h"
 #include "ui/qt_text.h"
@@ -19,6 +20,8 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -366,6 +369,26 @@ private slots:
         QCOMPARE(snapshot(sheet()).cells, after.cells);
     }
 
+    void loadingOverAMillionCellsClearsTheHistory() {
+        // 1 condition x 500,000 subjects: 2 x 500,002 cells, just over a million.
+        QByteArray big = "0\r\n500000\r\nL\r\n";
+        for (int i = 0; i < 500'000; ++i) {
+            big += "1\r\n";
+        }
+        const QString bigFile = writeFile("big.txt", big);
+        const QString smallFile = writeFile("small.txt", "0\r\n1\r\nS\r\n2\r\n");
+        dialogs.answer = bigFile;
+        form->LoadButtonClick();
+        QCOMPARE(sheet().RowCount(), 500'002);
+        QCOMPARE(form->undoStack().count(), 1); // the small start-up worksheet is kept
+        dialogs.answer = smallFile;
+        form->LoadButtonClick();
+        QVERIFY(dialogs.errors.isEmpty());
+        QCOMPARE(sheet().RowCount(), 3);
+        QCOMPARE(form->undoStack().count(), 0);
+        QVERIFY(!form->UndoAction->isEnabled());
+    }
+
     void savingCalculatingAndPrintingAreNoSteps() {
         fill({{"A", "B"}, {"1", "2"}, {"3", "5"}});
         dialogs.answer = dir.filePath("saved.txt");
@@ -410,16 +433,116 @@ private slots:
             QCOMPARE(exactValue(window->DescriptiveTable, j, 3),
                      static_cast<double>(*s.descriptives[j].mean.value));
         }
-        if (s.anova.p.defined()) {
-            QCOMPARE(cellText(window->AnovaTable, 1, 5),
-                     QString::fromStdString(formatP(*s.anova.p.value)));
-            QCOMPARE(exactValue(window->AnovaTable, 1, 5), static_cast<double>(*s.anova.p.value));
+        QVERIFY(s.anova.p.defined());
+        QCOMPARE(cellText(window->AnovaTable, 1, 5),
+                 QString::fromStdString(formatP(*s.anova.p.value)));
+        QCOMPARE(exactValue(window->AnovaTable, 1, 5), static_cast<double>(*s.anova.p.value));
+        QCOMPARE(window->AnovaTable->model()->index(1, 5).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("p = ") + QString::number(double(*s.anova.p.value), 'g', 12));
+        QVERIFY(s.greenhouseGeisser);
+        QCOMPARE(exactValue(window->CorrectionTable, 0, 1),
+                 static_cast<double>(s.greenhouseGeisser->epsilon));
+        QCOMPARE(exactValue(window->EffectTable, 0, 1),
+                 static_cast<double>(*s.partialEtaSquared.value));
+        QCOMPARE(window->PairwiseTable->model()->rowCount(), 3);
+        for (int row = 0; row < 3; ++row) {
+            QCOMPARE(exactValue(window->PairwiseTable, row, 5),
+                     static_cast<double>(*s.pairwise[row].pHolm.value));
         }
-        QCOMPARE(window->PairwiseTable->model()->rowCount(), static_cast<int>(s.pairwise.size()));
 
-        // The tables are copied whole as text.
+        // The tables are copied whole as text, and a selection by Ctrl+C.
         window->CopyButton->click();
         QVERIFY(QApplication::clipboard()->text().contains(QStringLiteral("運動後")));
+        QTableView *table = window->DescriptiveTable;
+        table->selectionModel()->select(
+            QItemSelection(table->model()->index(0, 1), table->model()->index(1, 2)),
+            QItemSelectionModel::Select);
+        // The user's click makes the analysis window active; while the main window is, its
+        // own Ctrl+C takes the key.
+        QApplication::setActiveWindow(window);
+        QTRY_COMPARE(QApplication::activeWindow(), window);
+        QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("安静時\t4\n運動後\t4\n"));
+    }
+
+    void analysisAndPlotAreSaved_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("plot");
+        QTest::addColumn<QByteArray>("start"); // the file's first bytes
+        QTest::newRow("text") << "analysis.txt" << false << QByteArray();
+        QTest::newRow("JSON") << "analysis.json" << false << QByteArray("{");
+        QTest::newRow("PNG") << "plot.png" << true << QByteArray("\x89PNG");
+        QTest::newRow("SVG") << "plot.SVG" << true << QByteArray("<?xml");
+    }
+
+    void analysisAndPlotAreSaved() {
+        QFETCH(QString, name);
+        QFETCH(bool, plot);
+        QFETCH(QByteArray, start);
+        fill({{"A", "B"}, {"1", "2"}, {"3", "5"}, {"2", "2"}});
+        AnalysisWindow *window = openAnalysis();
+        QVERIFY(window);
+        const QString path = dir.filePath(name);
+        dialogs.answer = path;
+        (plot ? window->SavePlotButton : window->SaveButton)->click();
+        QVERIFY2(dialogs.errors.isEmpty(), qPrintable(dialogs.errors.join('\n')));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        if (!plot) {
+            const Summary &s = *window->summary();
+            QCOMPARE(bytes.toStdString(), name.endsWith(".json") ? summaryJson(s) : summaryText(s));
+        }
+        QVERIFY(bytes.startsWith(start));
+
+        // A folder that does not exist: the error box names the file, nothing is written.
+        dialogs.answer = dir.filePath("missing/" + name);
+        (plot ? window->SavePlotButton : window->SaveButton)->click();
+        QCOMPARE(dialogs.errors.size(), 1);
+        QVERIFY(dialogs.errors[0].contains("missing/" + name));
+    }
+
+    void withinSubjectIntervalsRemoveTheSubjects() {
+        // Subjects (1, 2) and (3, 5): the normalised values spread 0.3536 in both conditions;
+        // t(0.975, 1) = 12.7062, so both half widths are 12.7062 * 0.3536 = 4.4923.
+        DataMatrix x;
+        x.n = 2;
+        x.k = 2;
+        x.values = {1, 2, 3, 5};
+        const auto intervals = withinSubjectIntervals(x);
+        QVERIFY(intervals);
+        QCOMPARE(intervals->size(), std::size_t{2});
+        QVERIFY(qAbs(double((*intervals)[0].low) - (2 - 4.49229)) < 1e-4);
+        QVERIFY(qAbs(double((*intervals)[0].high) - (2 + 4.49229)) < 1e-4);
+        QVERIFY(qAbs(double((*intervals)[1].low) - (3.5 - 4.49229)) < 1e-4);
+        x.n = 1;
+        x.values = {1, 2};
+        QVERIFY(!withinSubjectIntervals(x)); // one subject: no interval
+    }
+
+    void aLargeWorksheetIsComputedOnRequestAndNeverShownStale() {
+        // 1 condition x 50,001 subjects: 2 x 50,003 cells, past the automatic limit.
+        form->model().rebuild([](Worksheet &s) {
+            s.Initialise();
+            s.setRowCount(50'003);
+            for (int r = 2; r < s.RowCount(); ++r) {
+                s.setCell(1, r, std::to_string(r % 7));
+            }
+        });
+        AnalysisWindow *window = openAnalysis();
+        QVERIFY(window);
+        QVERIFY(window->summary()); // computed on opening
+        QVERIFY(window->UpdateButton->isVisible());
+
+        typeAndStore(1, 2, QStringLiteral("100"));
+        QVERIFY(!window->summary()); // at once, not after a delay
+        QVERIFY(!window->message().isEmpty());
+        QTest::qWait(3 * AnalysisWindow::kSettleMs);
+        QVERIFY(!window->summary()); // and not by itself later either
+
+        window->UpdateButton->click();
+        QVERIFY(window->summary());
+        QCOMPARE(window->summary()->subjects, 50'001);
     }
 
     void analysisWindowFollowsEdits() {
