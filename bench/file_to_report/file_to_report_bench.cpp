@@ -10,8 +10,9 @@
 //                  for (built with the window; left out of a core-only build)
 // Counters: cells, file_MB, and peak_MB: the peak resident memory of the step above what the
 // process held before it (the loaded worksheet included where the step loads); for
-// ReportProcess the whole process's peak. budget_MB is 1.5 x the file size + 24 bytes per
-// cell, the most a whole run may take.
+// ReportProcess the whole process's peak, and process_cpu_ms its user and system time.
+// budget_MB is 1.5 x the file size + 24 bytes per cell, the most a whole run may take.
+// On a busy machine compare the CPU columns: real time includes waiting for a core.
 #include "analysis/calculate.h"
 #include "support/memory.h"
 #include "worksheet/worksheet.h"
@@ -241,13 +242,21 @@ void LoadCalculate(benchmark::State &state) {
 }
 
 #ifdef RMANOVA_EXECUTABLE
-// Runs `rmanova report path report` and returns its peak resident memory in bytes.
-long long runReportProcess(const fs::path &path, const std::string &report) {
+struct ProcessUse {
+    long long peakBytes;
+    double cpuSeconds; // user and system
+};
+
+// Runs `rmanova report path report` and returns what it used.
+ProcessUse runReportProcess(const fs::path &path, const std::string &report) {
     std::string program = RMANOVA_EXECUTABLE;
     std::string command = "report";
     std::string input = path.string();
     std::string output = report;
     char *argv[] = {program.data(), command.data(), input.data(), output.data(), nullptr};
+    // The child's peak starts from this process's own at the exec (the kernel carries it over),
+    // so bring that down to what this process holds now.
+    rmanova::bench::resetPeak();
     pid_t child = 0;
     if (::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
         std::abort();
@@ -258,17 +267,25 @@ long long runReportProcess(const fs::path &path, const std::string &report) {
         WEXITSTATUS(status) != 0) {
         std::abort();
     }
-    return static_cast<long long>(usage.ru_maxrss) * 1024;
+    const auto seconds = [](const timeval &t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return {static_cast<long long>(usage.ru_maxrss) * 1024,
+            seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }
 
 void ReportProcess(benchmark::State &state) {
     const Shape shape = shapeOf(state.range(0));
     const fs::path path = fileFor(shape);
-    long long peak = 0;
+    ProcessUse use{};
+    double cpu = 0;
     for (auto _ : state) {
-        peak = runReportProcess(path, reportPath());
+        use = runReportProcess(path, reportPath());
+        cpu += use.cpuSeconds;
     }
-    setCounters(state, shape, path, peak);
+    setCounters(state, shape, path, use.peakBytes);
+    // The benchmark's own CPU column sees only the waiting parent.
+    state.counters["process_cpu_ms"] = 1e3 * cpu / static_cast<double>(state.iterations());
 }
 #endif
 

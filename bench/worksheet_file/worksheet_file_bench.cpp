@@ -1,55 +1,20 @@
 // Load and save of worksheets of 10^5, 10^6 and 10^7 cells (ColCount x RowCount), tall
-// (10 columns) and square. Reports the file's MB/s and the heap per cell: the peak during the
-// command above what was allocated before it, and (for load) what the loaded worksheet keeps.
+// (10 columns) and square. Reports the file's MB/s and the resident memory per cell: the peak
+// during the command above what the process held before it, and (for load) what the loaded
+// worksheet keeps.
+#include "support/memory.h"
 #include "worksheet/captions.h"
 #include "worksheet/worksheet.h"
 #include "worksheet_file/worksheet_file.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <malloc.h>
 #include <map>
-#include <new>
 #include <unistd.h>
-
-namespace {
-
-// Heap accounting through the global allocation functions.
-std::atomic<std::int64_t> heapNow{0};
-std::atomic<std::int64_t> heapPeak{0};
-
-void *allocate(std::size_t size) {
-    void *p = std::malloc(size == 0 ? 1 : size);
-    if (p == nullptr) {
-        throw std::bad_alloc();
-    }
-    const auto now = heapNow += static_cast<std::int64_t>(malloc_usable_size(p));
-    auto peak = heapPeak.load();
-    while (now > peak && !heapPeak.compare_exchange_weak(peak, now)) {
-    }
-    return p;
-}
-
-void release(void *p) {
-    if (p != nullptr) {
-        heapNow -= static_cast<std::int64_t>(malloc_usable_size(p));
-        std::free(p);
-    }
-}
-
-} // namespace
-
-void *operator new(std::size_t size) { return allocate(size); }
-void *operator new[](std::size_t size) { return allocate(size); }
-void operator delete(void *p) noexcept { release(p); }
-void operator delete[](void *p) noexcept { release(p); }
-void operator delete(void *p, std::size_t) noexcept { release(p); }
-void operator delete[](void *p, std::size_t) noexcept { release(p); }
 
 namespace rmanova {
 namespace {
@@ -130,15 +95,15 @@ void BM_Load(benchmark::State &state) {
         state.PauseTiming();
         auto sheet = std::make_unique<Worksheet>();
         sheet->Initialise();
-        const std::int64_t before = heapNow.load();
-        heapPeak = before;
+        rmanova::bench::resetPeak();
+        const std::int64_t before = rmanova::bench::statusBytes("VmRSS");
         state.ResumeTiming();
 
         loadWorksheet(*sheet, path.string());
 
         state.PauseTiming();
-        peak = heapPeak.load() - before;
-        kept = heapNow.load() - before;
+        peak = rmanova::bench::statusBytes("VmHWM") - before;
+        kept = rmanova::bench::statusBytes("VmRSS") - before;
         benchmark::DoNotOptimize(sheet->Cells(1, 1));
         sheet.reset();
         state.ResumeTiming();
@@ -161,11 +126,11 @@ void BM_LoadFromBytes(benchmark::State &state) {
         state.PauseTiming();
         auto sheet = std::make_unique<Worksheet>();
         sheet->Initialise();
-        const std::int64_t before = heapNow.load();
-        heapPeak = before;
+        rmanova::bench::resetPeak();
+        const std::int64_t before = rmanova::bench::statusBytes("VmRSS");
         state.ResumeTiming();
         loadWorksheetFromBytes(*sheet, bytes, path.string());
-        peak = heapPeak.load() - before;
+        peak = rmanova::bench::statusBytes("VmHWM") - before;
         state.PauseTiming();
         benchmark::DoNotOptimize(sheet->Cells(1, 1));
         sheet.reset();
@@ -180,10 +145,10 @@ void BM_Save(benchmark::State &state) {
     const auto path = benchFolder() / "saved.txt";
     std::int64_t peak = 0;
     for (auto _ : state) {
-        const std::int64_t before = heapNow.load();
-        heapPeak = before;
+        rmanova::bench::resetPeak();
+        const std::int64_t before = rmanova::bench::statusBytes("VmRSS");
         saveWorksheet(sheet, path.string());
-        peak = heapPeak.load() - before;
+        peak = rmanova::bench::statusBytes("VmHWM") - before;
     }
     setCounters(state, shape, static_cast<std::int64_t>(fs::file_size(path)), peak, -1);
 }

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace rmanova {
 namespace {
@@ -30,7 +31,40 @@ constexpr std::string_view kCannotRead = "を読み込めません";
 
 } // namespace
 
-std::string readWholeFile(const std::string &path, std::size_t maxBytes) {
+FileBytes::FileBytes(std::size_t capacity)
+    : data_(LargeBlockAllocator<char>().allocate(capacity)), capacity_(capacity) {}
+
+FileBytes::~FileBytes() { release(); }
+
+FileBytes::FileBytes(FileBytes &&other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
+      capacity_(std::exchange(other.capacity_, 0)) {}
+
+FileBytes &FileBytes::operator=(FileBytes &&other) noexcept {
+    if (this != &other) {
+        release();
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+        capacity_ = std::exchange(other.capacity_, 0);
+    }
+    return *this;
+}
+
+void FileBytes::release() noexcept {
+    if (data_ != nullptr) {
+        LargeBlockAllocator<char>().deallocate(data_, capacity_);
+        data_ = nullptr;
+    }
+}
+
+void FileBytes::grow(std::size_t capacity) {
+    FileBytes bigger(capacity);
+    std::copy(data_, data_ + size_, bigger.data_);
+    bigger.size_ = size_;
+    *this = std::move(bigger);
+}
+
+FileBytes readWholeFile(const std::string &path, std::size_t maxBytes) {
     int fd;
     do { // O_NONBLOCK: opening a pipe with no writer must not wait; it is refused below
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -57,16 +91,17 @@ std::string readWholeFile(const std::string &path, std::size_t maxBytes) {
 
     // One read normally does it; the loop covers short reads and a file that changed size
     // since fstat (one byte more than allowed is enough to know it is too large).
-    std::string bytes(announced + 1, '\0');
+    FileBytes bytes(announced + 1);
     std::size_t done = 0;
     for (;;) {
-        if (done == bytes.size()) {
-            if (bytes.size() > maxBytes) {
-                tooLarge(path, bytes.size(), maxBytes);
+        if (done == bytes.capacity()) {
+            if (bytes.capacity() > maxBytes) {
+                tooLarge(path, bytes.capacity(), maxBytes);
             }
-            bytes.resize(std::min(maxBytes + 1, bytes.size() * 2));
+            bytes.setSize(done);
+            bytes.grow(std::min(maxBytes + 1, bytes.capacity() * 2));
         }
-        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.capacity() - done);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -78,7 +113,7 @@ std::string readWholeFile(const std::string &path, std::size_t maxBytes) {
         }
         done += static_cast<std::size_t>(n);
     }
-    bytes.resize(done);
+    bytes.setSize(done);
     return bytes;
 }
 

@@ -14,7 +14,7 @@
 // place.
 #pragma once
 
-#include "worksheet/large_block_allocator.h"
+#include "text/large_block_allocator.h"
 
 #include <array>
 #include <cstddef>

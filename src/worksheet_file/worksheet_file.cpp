@@ -1,11 +1,11 @@
 #include "worksheet_file/worksheet_file.h"
 
 #include "text/integer_field.h"
+#include "text/read_whole_file.h"
+#include "text/replace_file.h"
 #include "text/text_file.h"
 #include "worksheet/captions.h"
 #include "worksheet/worksheet.h"
-#include "text/read_whole_file.h"
-#include "text/replace_file.h"
 #include "worksheet_file/worksheet_reader.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
-// An allocator for the worksheet's large arrays: blocks of 4 MiB and more are mapped straight
-// from the system and marked for transparent huge pages, so that filling a table of 10^8 cells
-// takes a few hundred page faults instead of hundreds of thousands. Smaller blocks come from
-// operator new.
+// An allocator for large arrays (the worksheet's cells, a file's bytes): blocks of 4 MiB and
+// more are mapped straight from the system and marked for transparent huge pages, so that
+// filling 1.6 GB takes about eight hundred page faults instead of four hundred thousand.
+// Smaller blocks come from operator new.
 #pragma once
 
 #include <cstddef>
