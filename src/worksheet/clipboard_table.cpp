@@ -9,6 +9,15 @@ namespace {
 
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
+// The first tab or line end from `from`, or the text's size. A plain loop: find_first_of
+// with a set of characters calls memchr once per character of the text.
+std::size_t fieldEnd(std::string_view text, std::size_t from) {
+    while (from < text.size() && text[from] != '\t' && !isLineEnd(text[from])) {
+        ++from;
+    }
+    return from;
+}
+
 // Appends `cell`, quoted when it holds a separator or a quote.
 void appendField(std::string &out, std::string_view cell) {
     if (cell.find_first_of("\t\r\n\"") == std::string_view::npos) {
@@ -64,8 +73,7 @@ void forEachClipboardField(
                 value += text[i++];
             }
         }
-        const std::size_t end = text.find_first_of("\t\r\n", i);
-        const std::size_t stop = end == text.npos ? size : end;
+        const std::size_t stop = fieldEnd(text, i);
         value.append(text.substr(i, stop - i));
         field(line, column, value);
         if (stop == size) {
@@ -114,9 +122,9 @@ TableShape clipboardTableShape(std::string_view text) {
                 ++i;
             }
         }
-        const std::size_t end = text.find_first_of("\t\r\n", i);
+        const std::size_t end = fieldEnd(text, i);
         shape.width = std::max(shape.width, column + 1);
-        if (end == text.npos) {
+        if (end == size) {
             break;
         }
         i = end + 1;
