@@ -17,7 +17,7 @@ namespace {
 using test_support::thrownBy;
 
 namespace fs = std::filesystem;
-using testing::makeSheet;
+using test_support::makeSheet;
 
 // Report lines written in UTF-8 for readability, joined with CR LF and encoded as the program
 // writes them. `open` leaves the last line without its line end.

@@ -22,10 +22,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
-using testing::makeSheet;
-using testing::ProgramRun;
-using testing::runProgram;
-using testing::Stdout;
+using test_support::makeSheet;
+using test_support::ProgramRun;
+using test_support::runProgram;
+using test_support::Stdout;
 
 std::string slurp(const fs::path &path) {
     std::ifstream in(path, std::ios::binary);

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <thread>
 
-namespace rmanova::testing {
+namespace rmanova::test_support {
 namespace {
 
 std::string slurp(const std::string &path) {
@@ -82,4 +82,4 @@ ProgramRun runProgram(const std::vector<std::string> &arguments, const std::stri
     return run;
 }
 
-} // namespace rmanova::testing
+} // namespace rmanova::test_support

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace rmanova::testing {
+namespace rmanova::test_support {
 
 struct ProgramRun {
     int exitCode = -1; ///< -1 when the program was killed by a signal
@@ -20,4 +20,4 @@ enum class Stdout { Captured, DevFull, Closed };
 ProgramRun runProgram(const std::vector<std::string> &arguments, const std::string &directory,
                       Stdout out = Stdout::Captured, const std::string &locale = "C.UTF-8");
 
-} // namespace rmanova::testing
+} // namespace rmanova::test_support

@@ -3,7 +3,7 @@
 
 #include <QGuiApplication>
 
-namespace rmanova::testing {
+namespace rmanova::test_support {
 
 inline void ensureGuiApplication() {
     if (QGuiApplication::instance() == nullptr) {
@@ -14,4 +14,4 @@ inline void ensureGuiApplication() {
     }
 }
 
-} // namespace rmanova::testing
+} // namespace rmanova::test_support

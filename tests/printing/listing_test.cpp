@@ -11,7 +11,7 @@
 namespace rmanova {
 namespace {
 
-using testing::makeSheet;
+using test_support::makeSheet;
 using Lines = std::vector<std::string>;
 
 // Test texts are written in UTF-8 and held as Shift-JIS, like the worksheet's cells.

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <sys/wait.h>
 
-namespace rmanova::testing {
+namespace rmanova::test_support {
 
 std::string runCommand(const std::string &command) {
     std::string out;
@@ -92,4 +92,4 @@ std::vector<std::vector<PdfWord>> pdfWordLines(const std::string &path) {
     return lines;
 }
 
-} // namespace rmanova::testing
+} // namespace rmanova::test_support

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace rmanova::testing {
+namespace rmanova::test_support {
 
 /// The standard output of `command` (run by /bin/sh); fails the current test when the
 /// command does not exit with 0.
@@ -30,4 +30,4 @@ struct PdfWord {
 /// The words of each printed line of the PDF at `path`, pages one after the other.
 std::vector<std::vector<PdfWord>> pdfWordLines(const std::string &path);
 
-} // namespace rmanova::testing
+} // namespace rmanova::test_support

@@ -28,8 +28,8 @@ namespace {
 
 using test_support::thrownBy;
 
-using testing::makeSheet;
-using testing::runCommand;
+using test_support::makeSheet;
+using test_support::runCommand;
 using Lines = std::vector<std::string>;
 
 std::string sj(const std::string &utf8) { return utf8ToShiftJis(utf8).bytes; }
@@ -51,7 +51,7 @@ protected:
         unsetenv("PRINTER");
         started_ = std::system(script("configure").c_str()) == 0 && startScheduler() &&
                    std::system(script("wait-ready").c_str()) == 0;
-        testing::ensureGuiApplication();
+        test_support::ensureGuiApplication();
     }
 
     static void TearDownTestSuite() {
@@ -147,10 +147,10 @@ TEST_F(PrintThroughCups, PrintsTheListingOnTheDefaultPrinter) {
     Lines expected;
     for (const auto &line : listingLines(sheet)) {
         if (!line.empty()) {
-            expected.push_back(testing::normalisedText(shiftJisToUtf8(line)));
+            expected.push_back(test_support::normalisedText(shiftJisToUtf8(line)));
         }
     }
-    EXPECT_EQ(testing::pdfLines(outputOf("listing")), expected);
+    EXPECT_EQ(test_support::pdfLines(outputOf("listing")), expected);
     EXPECT_EQ(expected[1], "第1条件 ==> 反応時間〜");
 }
 

@@ -17,9 +17,9 @@
 namespace rmanova {
 namespace {
 
-using testing::makeSheet;
-using testing::normalisedText;
-using testing::pdfLines;
+using test_support::makeSheet;
+using test_support::normalisedText;
+using test_support::pdfLines;
 using Lines = std::vector<std::string>;
 
 std::string sj(const std::string &utf8) { return utf8ToShiftJis(utf8).bytes; }
@@ -27,7 +27,7 @@ std::string sj(const std::string &utf8) { return utf8ToShiftJis(utf8).bytes; }
 class PrintToPdf : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::ensureGuiApplication();
+        test_support::ensureGuiApplication();
         ASSERT_TRUE(dir_.isValid());
     }
 
@@ -66,7 +66,7 @@ TEST_F(PrintToPdf, PrintsEveryLineInOrderJapaneseIncluded) {
 }
 
 TEST_F(PrintToPdf, UsesAMinchoFace) {
-    const auto fonts = testing::runCommand("pdffonts '" + print(makeSheet({"A"}, {{"1"}})) + "'");
+    const auto fonts = test_support::runCommand("pdffonts '" + print(makeSheet({"A"}, {{"1"}})) + "'");
     EXPECT_NE(fonts.find("Mincho"), std::string::npos) << fonts;
 }
 
@@ -75,7 +75,7 @@ TEST_F(PrintToPdf, TheFontIsSixteenPointsAtAnyResolution) {
     // At 300 dpi the character height rounds to 67 dots, 16.08 points.
     for (const int dpi : {300, 600, 1200}) {
         SCOPED_TRACE(dpi);
-        const auto lines = testing::pdfWordLines(print(makeSheet({"A"}, {{"1"}}), dpi));
+        const auto lines = test_support::pdfWordLines(print(makeSheet({"A"}, {{"1"}}), dpi));
         ASSERT_FALSE(lines.empty());
         ASSERT_EQ(lines[0][0].text, "Data");
         EXPECT_NEAR(lines[0][0].xMax - lines[0][0].xMin, 4 * 8.0, 0.5);
@@ -90,12 +90,12 @@ TEST_F(PrintToPdf, ALongListingContinuesOnFurtherPages) {
     const auto sheet = makeSheet({"A", "B"}, data);
     const auto path = print(sheet);
     EXPECT_EQ(pdfLines(path), expectedLines(sheet));
-    const auto info = testing::runCommand("pdfinfo '" + path + "'");
+    const auto info = test_support::runCommand("pdfinfo '" + path + "'");
     EXPECT_EQ(info.find("Pages:           1\n"), std::string::npos) << info;
 
     // On every page the row numbers end, and the values start, at the same place.
     std::size_t valueLines = 0;
-    const auto lines = testing::pdfWordLines(path);
+    const auto lines = test_support::pdfWordLines(path);
     for (const auto &words : lines) {
         if (words.size() == 2 && words[0].text != "Data") {
             ++valueLines;

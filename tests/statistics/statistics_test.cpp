@@ -250,7 +250,7 @@ TEST(Statistics, PropertiesHoldOnManyTables) {
 }
 
 TEST(StatisticsReading, ReadsTheWorksheetLikeTheCalculateCommand) {
-    const Worksheet sheet = testing::makeSheet(
+    const Worksheet sheet = test_support::makeSheet(
         {"A", "B", "C"}, {{"1", "2,5", "4"}, {"2", "3", "5,25"}, {"0", "1", "1"}});
     const SummaryReading reading = summarise(sheet, {',', false});
     ASSERT_TRUE(reading.summary);
@@ -280,7 +280,7 @@ TEST(StatisticsReading, StopsAtTheFirstCellThatIsNotANumber) {
         SCOPED_TRACE(c.name);
         const std::vector<std::string> labels(c.data[0].size(), "L");
         const SummaryReading reading =
-            summarise(testing::makeSheet(labels, c.data), {'.', c.excludeIncomplete});
+            summarise(test_support::makeSheet(labels, c.data), {'.', c.excludeIncomplete});
         EXPECT_FALSE(reading.summary);
         ASSERT_TRUE(reading.failure);
         EXPECT_EQ(reading.failure->subject, c.subject);
@@ -290,7 +290,7 @@ TEST(StatisticsReading, StopsAtTheFirstCellThatIsNotANumber) {
 }
 
 TEST(StatisticsReading, LeavesOutIncompleteSubjectsOnRequest) {
-    const Worksheet sheet = testing::makeSheet(
+    const Worksheet sheet = test_support::makeSheet(
         {"A", "B", "C"},
         {{"1", "2", "4"}, {"", "3", "5"}, {"2", "3", "6"}, {"7", "   ", ""}, {"0", "1", "3"}});
     const SummaryReading reading = summarise(sheet, {'.', true});
@@ -301,7 +301,7 @@ TEST(StatisticsReading, LeavesOutIncompleteSubjectsOnRequest) {
     EXPECT_EQ(reading.summary->anova.F.value, expected.anova.F.value);
     EXPECT_EQ(reading.summary->pairwise[2].p.value, expected.pairwise[2].p.value);
 
-    const Worksheet allIncomplete = testing::makeSheet({"A", "B"}, {{"1", ""}, {"", "2"}});
+    const Worksheet allIncomplete = test_support::makeSheet({"A", "B"}, {{"1", ""}, {"", "2"}});
     EXPECT_THROW(summarise(allIncomplete, {'.', true}), AnalysisUnavailable);
 }
 

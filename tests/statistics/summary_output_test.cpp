@@ -26,7 +26,7 @@ TEST(FormatP, WritesThreeDecimalsWithoutTheLeadingZero) {
 
 Summary sample() {
     // Labels in Shift-JIS: "ラベル" and one byte with no Shift-JIS meaning.
-    const Worksheet sheet = testing::makeSheet(
+    const Worksheet sheet = test_support::makeSheet(
         {utf8ToShiftJis("ラベル").bytes, "B\xA0", "C"},
         {{"1", "2", "4"}, {"2", "3", "6"}, {"", "3", "5"}, {"0", "1", "3"}, {"3", "3", "3"}});
     return *summarise(sheet, {'.', true}).summary;

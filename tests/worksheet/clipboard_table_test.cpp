@@ -48,10 +48,10 @@ TEST(ClipboardTable, ParsesWhatSpreadsheetsWrite) {
 }
 
 TEST(ClipboardTable, WorksheetTextPastesBackWhole) {
-    const Worksheet sheet = rmanova::testing::makeSheet({"A", "B\tC"}, {{"1", "x\ny"}, {"\"q\"", ""}});
+    const Worksheet sheet = rmanova::test_support::makeSheet({"A", "B\tC"}, {{"1", "x\ny"}, {"\"q\"", ""}});
     const std::string text = worksheetTableText(sheet);
     EXPECT_EQ(text, "A\t\"B\tC\"\n1\t\"x\ny\"\n\"\"\"q\"\"\"\t\n");
-    EXPECT_EQ(parseClipboardTable(text), rmanova::testing::body(sheet));
+    EXPECT_EQ(parseClipboardTable(text), rmanova::test_support::body(sheet));
 }
 
 TEST(ClipboardTable, BlockTextHoldsATabOrALineEnd) {

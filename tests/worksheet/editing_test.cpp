@@ -7,8 +7,8 @@
 namespace rmanova {
 namespace {
 
-using testing::body;
-using testing::makeSheet;
+using test_support::body;
+using test_support::makeSheet;
 using Rows = std::vector<std::vector<std::string>>;
 
 struct EditCase {

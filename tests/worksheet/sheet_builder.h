@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace rmanova::testing {
+namespace rmanova::test_support {
 
 /// labels: one per condition; data: one row of texts per subject.
 inline Worksheet makeSheet(const std::vector<std::string> &labels,
@@ -45,4 +45,4 @@ inline std::vector<std::vector<std::string>> body(const Worksheet &sheet) {
     return rows;
 }
 
-} // namespace rmanova::testing
+} // namespace rmanova::test_support

@@ -33,7 +33,7 @@ Snapshot snapshot(const Worksheet &sheet) {
 
 // Three conditions, three subjects, distinct texts everywhere.
 Worksheet sample() {
-    return rmanova::testing::makeSheet({"A", "B", "C"}, {{"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"}});
+    return rmanova::test_support::makeSheet({"A", "B", "C"}, {{"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"}});
 }
 
 TEST(ShapeUndo, EveryCommandAtEveryCellRevertsExactly) {
@@ -85,7 +85,7 @@ TEST(BlockPaste, GrowsLikeTheAddCommandsAndRevertsExactly) {
 
     EXPECT_EQ(sheet.ColCount(), 5);
     EXPECT_EQ(sheet.RowCount(), 6);
-    EXPECT_EQ(rmanova::testing::body(sheet), (std::vector<std::vector<std::string>>{
+    EXPECT_EQ(rmanova::test_support::body(sheet), (std::vector<std::vector<std::string>>{
                                         {"A", "B", "C", " "},
                                         {"1", "2", "3", " "},
                                         {"4", "5", "a", "b"},

@@ -27,8 +27,8 @@ namespace rmanova {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::body;
-using testing::makeSheet;
+using test_support::body;
+using test_support::makeSheet;
 using Rows = std::vector<std::vector<std::string>>;
 
 constexpr uid_t kNobody = 65534;
