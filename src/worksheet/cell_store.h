@@ -10,8 +10,8 @@
 // the live texts and a quarter of the cells' own size, so it never holds more than about
 // twice the live bytes plus 4 bytes per cell, and the compaction's cost is paid for by the
 // bytes written before it. Cells lie row by row (index row * cols + col), so a changed row
-// count keeps every cell where it is and a changed column count moves each kept row once, in
-// place.
+// count keeps every cell where it is and a changed column count moves each kept row once
+// (within the same block, after growing it).
 #pragma once
 
 #include "text/large_block_allocator.h"
