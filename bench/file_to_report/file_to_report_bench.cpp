@@ -1,7 +1,7 @@
 // From a worksheet file to its report, for worksheets of 10^5, 10^6 and 10^7 cells with 10
 // conditions (cells counted as ColCount x RowCount), each step against a floor:
-//   Floor          the least any program can do with the file: read its bytes, turn the digits
-//                  into doubles with a hand-written loop, and compute the three sums of
+//   Floor          the least any program can do with the file: stream its bytes, turn the
+//                  digits into doubles with a hand-written loop, and compute the three sums of
 //                  squares (conditions, subjects, error); no report
 //   Load           loadWorksheet: the file into a new worksheet
 //   Calculate      the calculate command with its report, on the loaded worksheet
@@ -21,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <spawn.h>
@@ -104,73 +105,108 @@ struct SumsOfSquares {
     double error;
 };
 
-// The floor's parser: skips to the next line.
-const char *nextLine(const char *p, const char *end) {
-    while (p < end && *p != '\n') {
-        ++p;
-    }
-    return p < end ? p + 1 : end;
-}
-
-SumsOfSquares floorPass(const fs::path &path) {
-    std::vector<char> bytes(fs::file_size(path));
-    std::FILE *in = std::fopen(path.c_str(), "rb");
-    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), in);
-    std::fclose(in);
-    const char *p = bytes.data();
-    const char *end = p + got;
-
-    int counts[2] = {0, 0};
-    for (int &count : counts) {
-        while (p < end && *p >= '0' && *p <= '9') {
-            count = count * 10 + (*p++ - '0');
+// The floor: the file streamed through a 1 MiB buffer (no block the size of the file), each
+// line handed to a small state machine: two counts, then per condition its label and its n
+// values, the digits turned into a double by hand.
+class FloorParser {
+public:
+    void line(const char *p, const char *end) {
+        if (counts_ < 2) {
+            int value = 0;
+            for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+                value = value * 10 + (*p - '0');
+            }
+            (counts_++ == 0 ? k_ : n_) = counts_ == 1 ? value + 1 : value;
+            if (counts_ == 2) {
+                subjectSums_.assign(static_cast<std::size_t>(n_), 0.0);
+                conditionSums_.assign(static_cast<std::size_t>(k_), 0.0);
+            }
+            return;
         }
-        p = nextLine(p, end);
-    }
-    const int k = counts[0] + 1;
-    const int n = counts[1];
-    std::vector<double> subjectSums(static_cast<std::size_t>(n), 0.0);
-    std::vector<double> conditionSums(static_cast<std::size_t>(k), 0.0);
-    double squares = 0;
-    for (int j = 0; j < k; ++j) {
-        p = nextLine(p, end); // the label
-        for (int i = 0; i < n; ++i) {
-            double value = 0;
-            double scale = 1;
-            bool fraction = false;
-            for (; p < end && *p != '\r' && *p != '\n'; ++p) {
-                if (*p == '.') {
-                    fraction = true;
-                } else {
-                    value = value * 10 + (*p - '0');
-                    if (fraction) {
-                        scale *= 10;
-                    }
+        if (j_ >= k_) {
+            return;
+        }
+        if (i_ < 0) { // the label
+            i_ = 0;
+            return;
+        }
+        double value = 0;
+        double scale = 1;
+        bool fraction = false;
+        for (; p < end && *p != '\r'; ++p) {
+            if (*p == '.') {
+                fraction = true;
+            } else {
+                value = value * 10 + (*p - '0');
+                if (fraction) {
+                    scale *= 10;
                 }
             }
-            p = nextLine(p, end);
-            value /= scale;
-            subjectSums[static_cast<std::size_t>(i)] += value;
-            conditionSums[static_cast<std::size_t>(j)] += value;
-            squares += value * value;
+        }
+        value /= scale;
+        subjectSums_[static_cast<std::size_t>(i_)] += value;
+        conditionSums_[static_cast<std::size_t>(j_)] += value;
+        squares_ += value * value;
+        if (++i_ == n_) {
+            ++j_;
+            i_ = -1;
         }
     }
-    double total = 0;
-    for (const double s : conditionSums) {
-        total += s;
+
+    SumsOfSquares sums() const {
+        double total = 0;
+        double conditions = 0;
+        for (const double s : conditionSums_) {
+            total += s;
+            conditions += s * s;
+        }
+        double subjects = 0;
+        for (const double s : subjectSums_) {
+            subjects += s * s;
+        }
+        const double correction = total * total / (static_cast<double>(n_) * k_);
+        conditions = conditions / n_ - correction;
+        subjects = subjects / k_ - correction;
+        return {conditions, subjects, squares_ - correction - conditions - subjects};
     }
-    const double correction = total * total / (static_cast<double>(n) * k);
-    double conditions = 0;
-    for (const double s : conditionSums) {
-        conditions += s * s;
+
+private:
+    int counts_ = 0;
+    int k_ = 0;
+    int n_ = 0;
+    int j_ = 0;
+    int i_ = -1;
+    double squares_ = 0;
+    std::vector<double> subjectSums_;
+    std::vector<double> conditionSums_;
+};
+
+SumsOfSquares floorPass(const fs::path &path) {
+    constexpr std::size_t kChunk = std::size_t{1} << 20;
+    static std::vector<char> buffer(kChunk);
+    FloorParser parser;
+    std::FILE *in = std::fopen(path.c_str(), "rb");
+    std::size_t kept = 0; // an unfinished line carried to the front
+    for (;;) {
+        const std::size_t got = std::fread(buffer.data() + kept, 1, kChunk - kept, in);
+        const char *p = buffer.data();
+        const char *end = p + kept + got;
+        for (;;) {
+            const auto *lf = static_cast<const char *>(std::memchr(p, '\n', end - p));
+            if (lf == nullptr) {
+                break;
+            }
+            parser.line(p, lf);
+            p = lf + 1;
+        }
+        kept = static_cast<std::size_t>(end - p);
+        std::memmove(buffer.data(), p, kept);
+        if (got == 0) {
+            break;
+        }
     }
-    double subjects = 0;
-    for (const double s : subjectSums) {
-        subjects += s * s;
-    }
-    conditions = conditions / n - correction;
-    subjects = subjects / k - correction;
-    return {conditions, subjects, squares - correction - conditions - subjects};
+    std::fclose(in);
+    return parser.sums();
 }
 
 void calculateOn(const rmanova::Worksheet &sheet, const std::string &report) {

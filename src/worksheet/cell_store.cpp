@@ -14,25 +14,6 @@ CellStore::CellStore(std::int32_t cols, std::int32_t rows)
     : cols_(cols), rows_(rows),
       cells_(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows)) {}
 
-std::uint32_t CellStore::longSize(const Cell &cell) {
-    std::uint32_t size = 0;
-    std::memcpy(&size, cell.bytes.data() + 8, sizeof size);
-    return size;
-}
-
-std::string_view CellStore::text(const Cell &cell) const {
-    if (!isLong(cell)) {
-        return {cell.bytes.data(), static_cast<unsigned char>(cell.bytes[15])};
-    }
-    std::uint64_t offset = 0;
-    std::memcpy(&offset, cell.bytes.data(), sizeof offset);
-    return {arena_.data() + offset, longSize(cell)};
-}
-
-std::string_view CellStore::get(std::int32_t col, std::int32_t row) const {
-    return text(cells_[index(col, row)]);
-}
-
 void CellStore::set(std::int32_t col, std::int32_t row, std::string_view text) {
     Cell &cell = cells_[index(col, row)];
     const std::size_t dropped = isLong(cell) ? longSize(cell) : 0;

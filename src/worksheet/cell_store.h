@@ -10,8 +10,8 @@
 // the live texts and a quarter of the cells' own size, so it never holds more than about
 // twice the live bytes plus 4 bytes per cell, and the compaction's cost is paid for by the
 // bytes written before it. Cells lie row by row (index row * cols + col), so a changed row
-// count keeps every cell where it is and a changed column count moves each kept row once, in
-// place.
+// count keeps every cell where it is and a changed column count moves each kept row once
+// (within the same block, after growing it).
 #pragma once
 
 #include "text/large_block_allocator.h"
@@ -19,6 +19,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,7 +38,9 @@ public:
     std::int32_t rows() const { return rows_; }
 
     /// The text of (col, row), valid until the table next changes. No range check.
-    std::string_view get(std::int32_t col, std::int32_t row) const;
+    std::string_view get(std::int32_t col, std::int32_t row) const {
+        return text(cells_[index(col, row)]);
+    }
     /// Copies `text` into (col, row); `text` may lie in this table. Texts of 4 GiB and more are
     /// refused with std::length_error.
     void set(std::int32_t col, std::int32_t row, std::string_view text);
@@ -63,8 +66,19 @@ private:
     static bool isLong(const Cell &cell) {
         return static_cast<unsigned char>(cell.bytes[15]) == kLong;
     }
-    static std::uint32_t longSize(const Cell &cell);
-    std::string_view text(const Cell &cell) const;
+    static std::uint32_t longSize(const Cell &cell) {
+        std::uint32_t size = 0;
+        std::memcpy(&size, cell.bytes.data() + 8, sizeof size);
+        return size;
+    }
+    std::string_view text(const Cell &cell) const {
+        if (!isLong(cell)) {
+            return {cell.bytes.data(), static_cast<unsigned char>(cell.bytes[15])};
+        }
+        std::uint64_t offset = 0;
+        std::memcpy(&offset, cell.bytes.data(), sizeof offset);
+        return {arena_.data() + offset, longSize(cell)};
+    }
     void discard(std::size_t begin, std::size_t end);
     void compactIfWasteful();
 

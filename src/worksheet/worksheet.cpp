@@ -47,17 +47,10 @@ void Worksheet::setRowCount(std::int32_t count) {
     }
 }
 
-void Worksheet::checkCell(std::int32_t col, std::int32_t row) const {
-    if (col < 0 || col >= colCount_ || row < 0 || row >= rowCount_) {
-        throw std::out_of_range("no cell (" + std::to_string(col) + "," + std::to_string(row) +
-                                ") in a worksheet of " + std::to_string(colCount_) + " x " +
-                                std::to_string(rowCount_));
-    }
-}
-
-std::string_view Worksheet::Cells(std::int32_t col, std::int32_t row) const {
-    checkCell(col, row);
-    return cells_.get(col, row);
+void Worksheet::refuseCell(std::int32_t col, std::int32_t row) const {
+    throw std::out_of_range("no cell (" + std::to_string(col) + "," + std::to_string(row) +
+                            ") in a worksheet of " + std::to_string(colCount_) + " x " +
+                            std::to_string(rowCount_));
 }
 
 void Worksheet::setCell(std::int32_t col, std::int32_t row, std::string_view text) {

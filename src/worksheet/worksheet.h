@@ -47,7 +47,10 @@ public:
     /// The text of cell (col, row), addressed column first; never-set cells read as "".
     /// The view is valid until the worksheet next changes. Indexes outside the counts throw
     /// std::out_of_range.
-    std::string_view Cells(std::int32_t col, std::int32_t row) const;
+    std::string_view Cells(std::int32_t col, std::int32_t row) const {
+        checkCell(col, row);
+        return cells_.get(col, row);
+    }
     /// `text` may be a view of one of this worksheet's own cells.
     void setCell(std::int32_t col, std::int32_t row, std::string_view text);
     /// Moves the text of (col, row) to (toCol, toRow) and leaves (col, row) empty: the
@@ -64,7 +67,12 @@ public:
     std::int32_t subjectCount() const { return rowCount_ - 2; }
 
 private:
-    void checkCell(std::int32_t col, std::int32_t row) const;
+    void checkCell(std::int32_t col, std::int32_t row) const {
+        if (col < 0 || col >= colCount_ || row < 0 || row >= rowCount_) {
+            refuseCell(col, row);
+        }
+    }
+    [[noreturn]] void refuseCell(std::int32_t col, std::int32_t row) const;
 
     std::int32_t colCount_ = 2;
     std::int32_t rowCount_ = 2;

@@ -191,6 +191,37 @@ TEST_F(WorksheetFileTest, SaveThenLoadGivesBackTheWorksheet) {
     EXPECT_EQ(loaded.Selection(), (GridRect{1, 2, 1, 2}));
 }
 
+// Files of several MiB are read into a block of their own rather than the ordinary heap; the
+// texts, short and long, must come back all the same.
+TEST_F(WorksheetFileTest, ALargeFileLoadsWhole) {
+    constexpr std::int32_t kSubjects = 400'000;
+    const std::string longText(40, 'L'); // longer than a cell holds inline
+    std::string file = "1\r\n" + std::to_string(kSubjects) + "\r\nA\r\n";
+    for (std::int32_t i = 0; i < kSubjects; ++i) {
+        file += std::to_string(i) + "\r\n";
+    }
+    file += longText + "\r\n";
+    for (std::int32_t i = 0; i < kSubjects; ++i) {
+        file += (i % 1000 == 0 ? longText : std::to_string(-i)) + "\r\n";
+    }
+    ASSERT_GT(file.size(), std::size_t{5} << 20);
+    const auto path = dir_ / "large.txt";
+    putFile(path, file);
+
+    Worksheet sheet;
+    sheet.Initialise();
+    loadWorksheet(sheet, path.string());
+    ASSERT_EQ(sheet.ColCount(), 3);
+    ASSERT_EQ(sheet.RowCount(), kSubjects + 2);
+    EXPECT_EQ(sheet.Cells(1, 2), "0");
+    EXPECT_EQ(sheet.Cells(1, kSubjects + 1), std::to_string(kSubjects - 1));
+    EXPECT_EQ(sheet.Cells(2, 1), longText);
+    EXPECT_EQ(sheet.Cells(2, 2), longText);
+    EXPECT_EQ(sheet.Cells(2, 3), "-1");
+    EXPECT_EQ(sheet.Cells(2, kSubjects + 1), std::to_string(-(kSubjects - 1)));
+    EXPECT_EQ(formatWorksheet(sheet, path.string()), file) << "saved again, byte for byte";
+}
+
 TEST_F(WorksheetFileTest, RandomWorksheetsComeBackAfterSaveAndLoad) {
     // Any bytes but line ends and Ctrl-Z in labels; values gain blanks that the save strips.
     std::mt19937 random(20240601);
