@@ -159,8 +159,8 @@ void TForm1::stepThroughHistory(bool forward) {
 }
 
 void TForm1::recordCellEdit(int col, int row, const std::string &before) {
-    undoStack_->push(new CellEditChange(*model_, col, row, before,
-                                        std::string(sheet_.Cells(col, row))));
+    undoStack_->push(
+        new CellEditChange(*model_, col, row, before, std::string(sheet_.Cells(col, row))));
 }
 
 void TForm1::copyCell() {
