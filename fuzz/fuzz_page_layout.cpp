@@ -3,6 +3,7 @@
 // layout ends, covers every byte of every non-empty line once and in order, and never cuts
 // a two-byte character.
 #include "printing/page_layout.h"
+#include "text/shift_jis.h"
 
 #include <cstdint>
 #include <cstdlib>
