@@ -1,6 +1,8 @@
 // The numbers of the worksheet's data rows.
 #pragma once
 
+#include "text/large_block_allocator.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,7 +16,9 @@ class Worksheet;
 struct DataMatrix {
     std::int32_t n = 0;
     std::int32_t k = 0;
-    std::vector<long double> values; // subject by subject
+    // subject by subject; a large matrix in huge pages, so that filling it takes few page
+    // faults
+    std::vector<long double, LargeBlockAllocator<long double>> values;
 
     /// X[i][j], 1-based.
     long double operator()(std::int32_t i, std::int32_t j) const {

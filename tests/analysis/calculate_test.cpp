@@ -206,5 +206,29 @@ TEST_F(CalculateTest, OneConditionStopsAfterTheMeansWithATieRoundedAway) {
                                     true));
 }
 
+
+// The data block of a long worksheet is formatted in chunks of rows; every row must come out
+// once, in its place, whatever chunk it fell in (a few whole chunks and a partial one).
+TEST_F(CalculateTest, WritesEveryRowOfALongDataBlockInOrder) {
+    constexpr int kRows = 4 * 8192 + 123;
+    std::vector<std::vector<std::string>> data;
+    std::vector<std::string> expected{"データ ="};
+    for (int i = 1; i <= kRows; ++i) {
+        std::vector<std::string> row;
+        std::string line;
+        for (int j = 1; j <= 3; ++j) {
+            std::string text = std::to_string(i) + ".0" + std::to_string(j);
+            line += std::string(10 - text.size(), ' ') + text;
+            row.push_back(std::move(text));
+        }
+        data.push_back(std::move(row));
+        expected.push_back(std::move(line));
+    }
+    ASSERT_EQ(calculate(makeSheet({"A", "B", "C"}, data), '.', services_).status,
+              CalculateOutcome::Status::Written);
+    const std::string block = reportBytes(expected);
+    EXPECT_EQ(report().substr(0, block.size()), block);
+}
+
 } // namespace
 } // namespace rmanova
