@@ -230,5 +230,27 @@ TEST_F(CalculateTest, WritesEveryRowOfALongDataBlockInOrder) {
     EXPECT_EQ(report().substr(0, block.size()), block);
 }
 
+// A long worksheet is read in parts; the cell reported is still the first in reading order.
+TEST_F(CalculateTest, ReportsTheFirstCellThatIsNotANumberInALongWorksheet) {
+    constexpr int kRows = 40000;
+    const struct {
+        std::vector<int> badRows;
+        int reported;
+    } cases[] = {{{30000}, 30000}, {{5, 30000}, 5}, {{20001}, 20001}, {{20000, 20001}, 20000},
+                 {{kRows}, kRows}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.reported);
+        std::vector<std::vector<std::string>> data(kRows, {"1", "2"});
+        for (const int row : c.badRows) {
+            data[static_cast<std::size_t>(row - 1)][1] = "x" + std::to_string(row);
+        }
+        const CalculateOutcome outcome = calculate(makeSheet({"A", "B"}, data), '.', services_);
+        EXPECT_EQ(outcome.status, CalculateOutcome::Status::NotANumber);
+        EXPECT_EQ(outcome.message, "Error ===>  Cells[1," + std::to_string(c.reported) +
+                                       "] = x" + std::to_string(c.reported));
+    }
+    EXPECT_EQ(asked_, 0);
+}
+
 } // namespace
 } // namespace rmanova
