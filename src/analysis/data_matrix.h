@@ -1,20 +1,41 @@
 // The numbers of the worksheet's data rows.
 #pragma once
 
+#include "text/large_block_allocator.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rmanova {
 
 class Worksheet;
 
+/// LargeBlockAllocator whose resize leaves new numbers uninitialised, for a matrix whose
+/// every number is written before it is read.
+template <typename T> struct MatrixAllocator : LargeBlockAllocator<T> {
+    template <typename U> struct rebind { using other = MatrixAllocator<U>; };
+    MatrixAllocator() = default;
+    template <typename U> MatrixAllocator(const MatrixAllocator<U> &) noexcept {}
+
+    template <typename U>
+    void construct(U *p) noexcept(noexcept(::new (static_cast<void *>(p)) U)) {
+        ::new (static_cast<void *>(p)) U;
+    }
+    template <typename U, typename... Args> void construct(U *p, Args &&...args) {
+        ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
 /// X[i][j] for subject i = 1..n and condition j = 1..k: the number in cell (j, i + 1).
 struct DataMatrix {
     std::int32_t n = 0;
     std::int32_t k = 0;
-    std::vector<long double> values; // subject by subject
+    // subject by subject; a large matrix in huge pages, so that filling it takes few page
+    // faults
+    std::vector<long double, MatrixAllocator<long double>> values;
 
     /// X[i][j], 1-based.
     long double operator()(std::int32_t i, std::int32_t j) const {

@@ -1,10 +1,13 @@
 #include "analysis/report.h"
 
 #include "analysis/anova.h"
+#include "analysis/data_matrix.h"
 #include "analysis/fixed_field.h"
 #include "text/integer_field.h"
 #include "text/text_file.h"
 
+#include <algorithm>
+#include <future>
 #include <string>
 #include <string_view>
 
@@ -31,6 +34,8 @@ constexpr int kValueDecimals = 2;
 constexpr int kTableWidth = 15; // sums of squares, mean squares, F
 constexpr int kTableDecimals = 3;
 constexpr int kDfWidth = 7;
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::int32_t kRowsPerChunk = 8192; // rows the data block formats at a time
 
 void writeRow(TextFileWriter &file, std::string_view name, long double ss, std::int32_t df,
               long double ms, const long double *f) {
@@ -44,17 +49,43 @@ void writeRow(TextFileWriter &file, std::string_view name, long double ss, std::
     file.writeLine(line);
 }
 
+// Rows from..end-1 of the data block, each with its line end.
+void appendDataRows(std::string &text, const DataMatrix &x, std::int32_t from, std::int32_t end) {
+    for (std::int32_t i = from; i < end; ++i) {
+        for (std::int32_t j = 1; j <= x.k; ++j) {
+            appendFixedField(text, x(i, j), kValueWidth, kValueDecimals);
+        }
+        text += kLineEnd;
+    }
+}
+
 } // namespace
 
 void writeDataBlock(TextFileWriter &file, const DataMatrix &x) {
     file.writeLine(kDataTitle);
-    std::string line;
-    for (std::int32_t i = 1; i <= x.n; ++i) {
-        line.clear();
-        for (std::int32_t j = 1; j <= x.k; ++j) {
-            appendFixedField(line, x(i, j), kValueWidth, kValueDecimals);
-        }
-        file.writeLine(line);
+    if (x.n < 2 * kRowsPerChunk) {
+        std::string text;
+        appendDataRows(text, x, 1, x.n + 1);
+        file.write(text);
+        return;
+    }
+    // Chunks in pairs: a second thread formats the second chunk of each pair while this one
+    // formats the first; both are written in order. Should this thread fail, the future's
+    // destructor waits for the helper before the strings go.
+    std::string first;
+    std::string second;
+    for (std::int32_t from = 1; from <= x.n; from += 2 * kRowsPerChunk) {
+        const std::int32_t middle = std::min(from + kRowsPerChunk, x.n + 1);
+        const std::int32_t end = std::min(middle + kRowsPerChunk, x.n + 1);
+        auto helper = std::async(std::launch::async, [&second, &x, middle, end] {
+            second.clear();
+            appendDataRows(second, x, middle, end);
+        });
+        first.clear();
+        appendDataRows(first, x, from, middle);
+        helper.get();
+        file.write(first);
+        file.write(second);
     }
 }
 

@@ -72,8 +72,7 @@ void TextFileWriter::write(std::string_view bytes) {
         flush();
     }
     if (bytes.size() >= kBufferBytes) {
-        buffer_.assign(bytes);
-        flush();
+        writeAll(bytes); // straight from the caller's bytes, without a copy
     } else {
         buffer_.append(bytes);
     }
@@ -84,19 +83,26 @@ void TextFileWriter::writeLine(std::string_view bytes) {
     write(kLineEnd);
 }
 
-void TextFileWriter::flush() {
+void TextFileWriter::writeAll(std::string_view bytes) {
     std::size_t done = 0;
-    while (done < buffer_.size()) {
-        const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            const int error = errno;
-            buffer_.clear();
-            throwFileError(path_, "に書き込めません", error);
+            throwFileError(path_, "に書き込めません", errno);
         }
         done += static_cast<std::size_t>(n);
+    }
+}
+
+void TextFileWriter::flush() {
+    try {
+        writeAll(buffer_);
+    } catch (const FileError &) {
+        buffer_.clear(); // not offered again
+        throw;
     }
     buffer_.clear();
 }

@@ -48,6 +48,7 @@ public:
 
 private:
     void flush();
+    void writeAll(std::string_view bytes);
 
     std::string path_;
     int fd_ = -1;

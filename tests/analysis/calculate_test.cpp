@@ -206,5 +206,51 @@ TEST_F(CalculateTest, OneConditionStopsAfterTheMeansWithATieRoundedAway) {
                                     true));
 }
 
+
+// The data block of a long worksheet is formatted in chunks of rows; every row must come out
+// once, in its place, whatever chunk it fell in (a few whole chunks and a partial one).
+TEST_F(CalculateTest, WritesEveryRowOfALongDataBlockInOrder) {
+    constexpr int kRows = 4 * 8192 + 123;
+    std::vector<std::vector<std::string>> data;
+    std::vector<std::string> expected{"データ ="};
+    for (int i = 1; i <= kRows; ++i) {
+        std::vector<std::string> row;
+        std::string line;
+        for (int j = 1; j <= 3; ++j) {
+            std::string text = std::to_string(i) + ".0" + std::to_string(j);
+            line += std::string(10 - text.size(), ' ') + text;
+            row.push_back(std::move(text));
+        }
+        data.push_back(std::move(row));
+        expected.push_back(std::move(line));
+    }
+    ASSERT_EQ(calculate(makeSheet({"A", "B", "C"}, data), '.', services_).status,
+              CalculateOutcome::Status::Written);
+    const std::string block = reportBytes(expected);
+    EXPECT_EQ(report().substr(0, block.size()), block);
+}
+
+// A long worksheet is read in parts; the cell reported is still the first in reading order.
+TEST_F(CalculateTest, ReportsTheFirstCellThatIsNotANumberInALongWorksheet) {
+    constexpr int kRows = 40000;
+    const struct {
+        std::vector<int> badRows;
+        int reported;
+    } cases[] = {{{30000}, 30000}, {{5, 30000}, 5}, {{20001}, 20001}, {{20000, 20001}, 20000},
+                 {{kRows}, kRows}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.reported);
+        std::vector<std::vector<std::string>> data(kRows, {"1", "2"});
+        for (const int row : c.badRows) {
+            data[static_cast<std::size_t>(row - 1)][1] = "x" + std::to_string(row);
+        }
+        const CalculateOutcome outcome = calculate(makeSheet({"A", "B"}, data), '.', services_);
+        EXPECT_EQ(outcome.status, CalculateOutcome::Status::NotANumber);
+        EXPECT_EQ(outcome.message, "Error ===>  Cells[1," + std::to_string(c.reported) +
+                                       "] = x" + std::to_string(c.reported));
+    }
+    EXPECT_EQ(asked_, 0);
+}
+
 } // namespace
 } // namespace rmanova
