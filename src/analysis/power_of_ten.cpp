@@ -1,7 +1,6 @@
 #include "analysis/power_of_ten.h"
 
 #include <array>
-#include <bitset>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -15,15 +14,18 @@ long double largePowerOfTen(int p) {
     if (p < 0 || p > kMaxPowerOfTen) {
         throw std::out_of_range("power of ten out of the extended range: " + std::to_string(p));
     }
-    // Filled on demand: glibc's strtold rounds correctly, so "1e<p>" gives the nearest
-    // extended value without a big-number library of our own.
-    static std::array<long double, kMaxPowerOfTen + 1> table{};
-    static std::bitset<kMaxPowerOfTen + 1> known;
-    if (!known[static_cast<std::size_t>(p)]) {
-        const std::string text = "1e" + std::to_string(p);
-        table[static_cast<std::size_t>(p)] = std::strtold(text.c_str(), nullptr);
-        known[static_cast<std::size_t>(p)] = true;
-    }
+    // Filled once, on first use, by glibc's strtold, which rounds correctly: "1e<p>" gives the
+    // nearest extended value without a big-number library of our own (about 10 ms). A
+    // function-local static is initialised exactly once even when the calculate command's two
+    // threads ask for it at the same moment.
+    static const auto table = [] {
+        std::array<long double, kMaxPowerOfTen + 1> powers{};
+        for (int q = 0; q <= kMaxPowerOfTen; ++q) {
+            const std::string text = "1e" + std::to_string(q);
+            powers[static_cast<std::size_t>(q)] = std::strtold(text.c_str(), nullptr);
+        }
+        return powers;
+    }();
     return table[static_cast<std::size_t>(p)];
 }
 
