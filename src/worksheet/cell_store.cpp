@@ -33,7 +33,31 @@ void CellStore::set(std::int32_t col, std::int32_t row, std::string_view text) {
         fresh.bytes[15] = static_cast<char>(kLong);
     }
     cell = fresh;
-    garbage_ += dropped;
+    if (dropped != 0) { // new live bytes alone never make the arena wasteful
+        garbage_ += dropped;
+        compactIfWasteful();
+    }
+}
+
+void CellStore::copyFrom(const CellStore &source, std::int32_t col, std::int32_t row,
+                         std::int32_t cols, std::int32_t rows, std::int32_t toCol,
+                         std::int32_t toRow) {
+    for (std::int32_t r = 0; r < rows; ++r) {
+        const Cell *from = &source.cells_[source.index(col, row + r)];
+        Cell *to = &cells_[index(toCol, toRow + r)];
+        for (std::int32_t c = 0; c < cols; ++c) {
+            Cell cell = from[c];
+            if (isLong(cell)) {
+                const std::uint64_t offset = arena_.size();
+                arena_.append(source.text(cell)); // may throw: nothing of this cell changed yet
+                std::memcpy(cell.bytes.data(), &offset, sizeof offset);
+            }
+            if (isLong(to[c])) {
+                garbage_ += longSize(to[c]);
+            }
+            to[c] = cell;
+        }
+    }
     compactIfWasteful();
 }
 
