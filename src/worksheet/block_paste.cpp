@@ -68,14 +68,14 @@ PasteUndo pasteBlock(Worksheet &sheet, std::int32_t left, std::int32_t top, std:
             sheet.setCell(next, r, kBlank);
         }
     };
-    forEachClipboardField(block, [&](std::size_t line, std::size_t column, std::string &text) {
+    forEachClipboardField(block, [&](std::size_t line, std::size_t column, std::string_view text) {
         const auto r = static_cast<std::int32_t>(top + static_cast<std::int64_t>(line));
         const auto c = static_cast<std::int32_t>(left + static_cast<std::int64_t>(column));
         if (r >= undo.rowCount) {
             blanksUpTo(r, c);
             nextFree[static_cast<std::size_t>(r - undo.rowCount)] = c + 1;
         }
-        sheet.setCell(c, r, std::move(text));
+        sheet.setCell(c, r, text);
     });
     for (std::int32_t r = undo.rowCount; r < newRows; ++r) {
         blanksUpTo(r, newCols);
