@@ -1,7 +1,7 @@
 // The window's tools on large worksheets, each to stay under 100 ms: pasting a block of
-// 100,000 subjects x 10 conditions, undoing the deletion of a subject in a million-cell
-// worksheet, and the analysis window's update for 100,000 cells. Runs offscreen unless a
-// platform is chosen.
+// 100,000 subjects x 10 conditions and undoing that paste, undoing the deletion of a subject in
+// a million-cell worksheet, and the analysis window's update for 100,000 cells. Runs offscreen
+// unless a platform is chosen.
 #include "ui/analysis_window.h"
 #include "ui/dialogs.h"
 #include "ui/form1.h"
@@ -95,6 +95,22 @@ void BM_PasteBlockOverLargeWorksheet(benchmark::State &state) {
     }
 }
 
+// Undo of the growing paste above: the worksheet back to its start-up shape and texts.
+void BM_UndoPasteBlock(benchmark::State &state) {
+    NoDialogs dialogs;
+    TForm1 form(dialogs);
+    form.show();
+    const QString text = blockText(100'000, 10);
+    for (auto _ : state) {
+        state.PauseTiming();
+        form.pasteText(text);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        form.undoStack().undo();
+        QApplication::processEvents();
+    }
+}
+
 // Undo of a subject deleted in the middle of 100,000 subjects x 10 conditions.
 void BM_UndoDeleteSubject(benchmark::State &state) {
     ShownForm shown(100'000, 9); // 10 x 100,002 cells with the captions
@@ -124,6 +140,7 @@ void BM_AnalysisUpdate(benchmark::State &state) {
 
 BENCHMARK(BM_PasteBlock)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PasteBlockOverLargeWorksheet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoPasteBlock)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoDeleteSubject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalysisUpdate)->Unit(benchmark::kMillisecond);
 

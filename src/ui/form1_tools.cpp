@@ -45,7 +45,12 @@ QString character(char32_t c) {
 // Encoding before splitting is safe: tab, CR, LF and '"' never occur inside a two-byte
 // Shift-JIS character.
 std::string encodeClipboardText(const QString &text) {
-    const std::string utf8 = text.toStdString();
+    std::string utf8 = text.toStdString();
+    const auto firstNonAscii = std::find_if(
+        utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (firstNonAscii == utf8.end()) {
+        return utf8; // all of it the same in Shift-JIS
+    }
     std::string out;
     out.reserve(utf8.size());
     std::size_t start = 0;

@@ -35,6 +35,9 @@ PasteUndo pasteBlock(Worksheet &sheet, std::int32_t left, std::int32_t top, std:
 
     const auto newCols = static_cast<std::int32_t>(cols);
     const auto newRows = static_cast<std::int32_t>(rows);
+    undo.replaced = sheet.cellBlock(
+        left, top, static_cast<std::int32_t>(std::min<std::int64_t>(width, undo.colCount - left)),
+        static_cast<std::int32_t>(std::min<std::int64_t>(height, undo.rowCount - top)));
     if (newCols > undo.colCount) {
         for (std::int32_t c = 1; c < undo.colCount; ++c) {
             undo.conditionCaptions.emplace_back(sheet.Cells(c, 0));
@@ -65,22 +68,14 @@ PasteUndo pasteBlock(Worksheet &sheet, std::int32_t left, std::int32_t top, std:
             sheet.setCell(next, r, kBlank);
         }
     };
-    // Growing kept every old cell where it was, so what the block overwrites inside the old
-    // edges is still there to keep.
-    forEachClipboardField(block, [&](std::size_t line, std::size_t column, std::string &text) {
+    forEachClipboardField(block, [&](std::size_t line, std::size_t column, std::string_view text) {
         const auto r = static_cast<std::int32_t>(top + static_cast<std::int64_t>(line));
         const auto c = static_cast<std::int32_t>(left + static_cast<std::int64_t>(column));
         if (r >= undo.rowCount) {
             blanksUpTo(r, c);
             nextFree[static_cast<std::size_t>(r - undo.rowCount)] = c + 1;
-        } else if (c < undo.colCount) {
-            if (line >= undo.replaced.size()) {
-                undo.replaced.resize(line + 1);
-                undo.replaced[line].reserve(shape.width);
-            }
-            undo.replaced[line].emplace_back(sheet.Cells(c, r));
         }
-        sheet.setCell(c, r, std::move(text));
+        sheet.setCell(c, r, text);
     });
     for (std::int32_t r = undo.rowCount; r < newRows; ++r) {
         blanksUpTo(r, newCols);
@@ -91,13 +86,7 @@ PasteUndo pasteBlock(Worksheet &sheet, std::int32_t left, std::int32_t top, std:
 void unpasteBlock(Worksheet &sheet, std::int32_t left, std::int32_t top, const PasteUndo &undo) {
     sheet.setRowCount(undo.rowCount);
     sheet.setColCount(undo.colCount);
-    for (std::size_t i = 0; i < undo.replaced.size(); ++i) {
-        const auto r = static_cast<std::int32_t>(top + static_cast<std::int64_t>(i));
-        for (std::size_t j = 0; j < undo.replaced[i].size(); ++j) {
-            sheet.setCell(static_cast<std::int32_t>(left + static_cast<std::int64_t>(j)), r,
-                          undo.replaced[i][j]);
-        }
-    }
+    sheet.setCellBlock(left, top, undo.replaced);
     if (!undo.conditionCaptions.empty()) {
         for (std::int32_t c = 1; c < undo.colCount; ++c) {
             sheet.setCell(c, 0, undo.conditionCaptions[static_cast<std::size_t>(c - 1)]);

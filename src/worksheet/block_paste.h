@@ -27,9 +27,9 @@ struct PasteUndo {
     /// The condition captions Cells(1..colCount-1, 0) before, kept only when columns were added
     /// (the paste renumbers them).
     std::vector<std::string> conditionCaptions;
-    /// The replaced texts of the cells the block covered inside the old worksheet, in the
-    /// block's shape cut to the old edges.
-    TextTable replaced;
+    /// The cells of the block's rectangle cut to the old edges, as they were (16 bytes a
+    /// cell: a copy of a million short texts is one allocation).
+    CellStore replaced{0, 0};
 };
 
 /// A paste that would make the worksheet larger than allowed.

@@ -10,6 +10,28 @@ namespace rmanova {
 
 static_assert(sizeof(std::array<char, 16>) == 16);
 
+namespace {
+
+// Copies a text of at most 15 bytes in fixed-size moves (two overlapping ones from 4 bytes up)
+// rather than a call to memcpy for a handful of bytes: pasting writes a million such texts.
+void copyShort(char *to, std::string_view text) {
+    const std::size_t n = text.size();
+    const char *from = text.data();
+    if (n >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) {
+            to[i] = from[i];
+        }
+    }
+}
+
+} // namespace
+
 CellStore::CellStore(std::int32_t cols, std::int32_t rows)
     : cols_(cols), rows_(rows),
       cells_(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows)) {}
@@ -19,7 +41,7 @@ void CellStore::set(std::int32_t col, std::int32_t row, std::string_view text) {
     const std::size_t dropped = isLong(cell) ? longSize(cell) : 0;
     Cell fresh{};
     if (text.size() <= kInlineBytes) {
-        std::memcpy(fresh.bytes.data(), text.data(), text.size()); // text may be this cell's own
+        copyShort(fresh.bytes.data(), text); // text may be this cell's own
         fresh.bytes[15] = static_cast<char>(text.size());
     } else {
         if (text.size() > std::numeric_limits<std::uint32_t>::max()) {
@@ -33,7 +55,31 @@ void CellStore::set(std::int32_t col, std::int32_t row, std::string_view text) {
         fresh.bytes[15] = static_cast<char>(kLong);
     }
     cell = fresh;
-    garbage_ += dropped;
+    if (dropped != 0) { // new live bytes alone never make the arena wasteful
+        garbage_ += dropped;
+        compactIfWasteful();
+    }
+}
+
+void CellStore::copyFrom(const CellStore &source, std::int32_t col, std::int32_t row,
+                         std::int32_t cols, std::int32_t rows, std::int32_t toCol,
+                         std::int32_t toRow) {
+    for (std::int32_t r = 0; r < rows; ++r) {
+        const Cell *from = &source.cells_[source.index(col, row + r)];
+        Cell *to = &cells_[index(toCol, toRow + r)];
+        for (std::int32_t c = 0; c < cols; ++c) {
+            Cell cell = from[c];
+            if (isLong(cell)) {
+                const std::uint64_t offset = arena_.size();
+                arena_.append(source.text(cell)); // may throw: nothing of this cell changed yet
+                std::memcpy(cell.bytes.data(), &offset, sizeof offset);
+            }
+            if (isLong(to[c])) {
+                garbage_ += longSize(to[c]);
+            }
+            to[c] = cell;
+        }
+    }
     compactIfWasteful();
 }
 

@@ -44,6 +44,10 @@ public:
     /// Copies `text` into (col, row); `text` may lie in this table. Texts of 4 GiB and more are
     /// refused with std::length_error.
     void set(std::int32_t col, std::int32_t row, std::string_view text);
+    /// Copies the `cols` x `rows` cells of `source` from (col, row) onto this table's cells from
+    /// (toCol, toRow), a row of cells at a time. `source` must be another table. No range check.
+    void copyFrom(const CellStore &source, std::int32_t col, std::int32_t row, std::int32_t cols,
+                  std::int32_t rows, std::int32_t toCol, std::int32_t toRow);
     /// Moves the text of (col, row) to (toCol, toRow), leaving (col, row) empty.
     void move(std::int32_t col, std::int32_t row, std::int32_t toCol, std::int32_t toRow);
     /// Gives the table `cols` x `rows` cells: cells inside both shapes keep their texts, new

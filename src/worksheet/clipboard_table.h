@@ -17,7 +17,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,11 +30,10 @@ using TextTable = std::vector<std::vector<std::string>>;
 /// True when `text` is more than one cell: it holds a tab or a line end (CR or LF).
 bool isBlockText(std::string_view text);
 
-/// Calls `field` for every field of clipboard text, in order, with its line and its place in
-/// the line (both from 0) and its text; the callee may take the text. Empty text has no fields.
-void forEachClipboardField(
-    std::string_view text,
-    const std::function<void(std::size_t line, std::size_t column, std::string &text)> &field);
+/// Calls `field(line, column, text)` for every field of clipboard text, in order, with its
+/// line and its place in the line (both from 0) and its text (a std::string_view valid for the
+/// call only). Empty text has no fields.
+template <typename Field> void forEachClipboardField(std::string_view text, Field &&field);
 
 /// The number of lines and the length of the longest line of clipboard text.
 struct TableShape {
@@ -53,5 +51,82 @@ TextTable parseClipboardTable(std::string_view text);
 /// then one line per subject, conditions separated by tabs, each line ending with LF. A cell
 /// holding a tab, a line end or a double quote is quoted as above, so it pastes back whole.
 std::string worksheetTableText(const Worksheet &sheet);
+
+namespace clipboard_detail {
+
+inline bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// The text without one final line end: it belongs to the last line, not to a new empty one.
+inline std::string_view withoutFinalLineEnd(std::string_view text) {
+    if (text.ends_with("\r\n")) {
+        text.remove_suffix(2);
+    } else if (!text.empty() && isLineEnd(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// The first tab or line end from `from`, or the text's size. A plain loop: find_first_of
+// with a set of characters calls memchr once per character of the text.
+inline std::size_t fieldEnd(std::string_view text, std::size_t from) {
+    while (from < text.size() && text[from] != '\t' && !isLineEnd(text[from])) {
+        ++from;
+    }
+    return from;
+}
+
+} // namespace clipboard_detail
+
+template <typename Field> void forEachClipboardField(std::string_view text, Field &&field) {
+    using clipboard_detail::fieldEnd;
+    text = clipboard_detail::withoutFinalLineEnd(text);
+    if (text.empty()) {
+        return;
+    }
+    std::size_t line = 0;
+    std::size_t column = 0;
+    std::string quoted; // a quoted field's text; a plain field is a view of `text` itself
+    std::size_t i = 0;
+    const std::size_t size = text.size();
+    while (true) {
+        // One field starts at i.
+        std::size_t stop = 0;
+        if (i < size && text[i] == '"') {
+            quoted.clear();
+            ++i;
+            while (i < size) {
+                if (text[i] == '"') {
+                    if (i + 1 < size && text[i + 1] == '"') {
+                        quoted += '"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i; // the closing quote
+                    break;
+                }
+                quoted += text[i++];
+            }
+            stop = fieldEnd(text, i);
+            quoted.append(text.substr(i, stop - i));
+            field(line, column, std::string_view(quoted));
+        } else {
+            stop = fieldEnd(text, i);
+            field(line, column, text.substr(i, stop - i));
+        }
+        if (stop == size) {
+            break;
+        }
+        i = stop + 1;
+        if (text[stop] == '\t') {
+            ++column;
+        } else {
+            if (text[stop] == '\r' && i < size && text[i] == '\n') {
+                ++i;
+            }
+            ++line;
+            column = 0;
+        }
+    }
+}
 
 } // namespace rmanova

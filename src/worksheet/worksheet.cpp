@@ -58,6 +58,36 @@ void Worksheet::setCell(std::int32_t col, std::int32_t row, std::string_view tex
     cells_.set(col, row, text);
 }
 
+void Worksheet::checkBlock(std::int32_t left, std::int32_t top, std::int32_t cols,
+                           std::int32_t rows) const {
+    if (cols < 0 || rows < 0) {
+        throw std::out_of_range("a block of " + std::to_string(cols) + " x " +
+                                std::to_string(rows) + " cells");
+    }
+    if (cols > 0 && rows > 0) {
+        checkCell(left, top);
+        if (std::int64_t{left} + cols > colCount_ || std::int64_t{top} + rows > rowCount_) {
+            throw std::out_of_range("no block of " + std::to_string(cols) + " x " +
+                                    std::to_string(rows) + " cells at (" + std::to_string(left) +
+                                    "," + std::to_string(top) + ") in a worksheet of " +
+                                    std::to_string(colCount_) + " x " + std::to_string(rowCount_));
+        }
+    }
+}
+
+CellStore Worksheet::cellBlock(std::int32_t left, std::int32_t top, std::int32_t cols,
+                               std::int32_t rows) const {
+    checkBlock(left, top, cols, rows);
+    CellStore block(cols, rows);
+    block.copyFrom(cells_, left, top, cols, rows, 0, 0);
+    return block;
+}
+
+void Worksheet::setCellBlock(std::int32_t left, std::int32_t top, const CellStore &block) {
+    checkBlock(left, top, block.cols(), block.rows());
+    cells_.copyFrom(block, 0, 0, block.cols(), block.rows(), left, top);
+}
+
 void Worksheet::moveCell(std::int32_t col, std::int32_t row, std::int32_t toCol,
                          std::int32_t toRow) {
     checkCell(col, row);

@@ -53,6 +53,12 @@ public:
     }
     /// `text` may be a view of one of this worksheet's own cells.
     void setCell(std::int32_t col, std::int32_t row, std::string_view text);
+    /// Copies of the `cols` x `rows` cells from (left, top), as a table of their own; and
+    /// writing such a table back with its top-left at (left, top). A block reaching outside the
+    /// worksheet is refused with std::out_of_range before anything changes.
+    CellStore cellBlock(std::int32_t left, std::int32_t top, std::int32_t cols,
+                        std::int32_t rows) const;
+    void setCellBlock(std::int32_t left, std::int32_t top, const CellStore &block);
     /// Moves the text of (col, row) to (toCol, toRow) and leaves (col, row) empty: the
     /// commands that shift whole rows or columns move texts without copying them.
     void moveCell(std::int32_t col, std::int32_t row, std::int32_t toCol, std::int32_t toRow);
@@ -72,6 +78,8 @@ private:
             refuseCell(col, row);
         }
     }
+    void checkBlock(std::int32_t left, std::int32_t top, std::int32_t cols,
+                    std::int32_t rows) const;
     [[noreturn]] void refuseCell(std::int32_t col, std::int32_t row) const;
 
     std::int32_t colCount_ = 2;

@@ -101,6 +101,26 @@ TEST(BlockPaste, GrowsLikeTheAddCommandsAndRevertsExactly) {
     EXPECT_EQ(snapshot(sheet), before);
 }
 
+// Texts longer than a cell holds inline live apart from the cells; the paste's copy of what
+// it replaced must carry them, including those a short line leaves in place.
+TEST(BlockPaste, RevertsLongTextsItOverwrote) {
+    Worksheet sheet = sample();
+    const std::string longText(40, 'L');
+    sheet.setCell(2, 2, longText + "1");
+    sheet.setCell(3, 3, longText + "2"); // inside the block's rectangle, right of a short line
+    sheet.setCell(1, 4, longText + "3");
+    sheet.setSelection(2, 2);
+    const Snapshot before = snapshot(sheet);
+    const std::string pasted = "\"" + longText + "\"\t" + longText + "x\ny\n";
+    const PasteUndo undo = pasteBlock(sheet, 2, 2, pasted, 1000);
+    EXPECT_EQ(sheet.Cells(2, 2), longText);
+    EXPECT_EQ(sheet.Cells(3, 2), longText + "x");
+    EXPECT_EQ(sheet.Cells(3, 3), longText + "2");
+
+    unpasteBlock(sheet, 2, 2, undo);
+    EXPECT_EQ(snapshot(sheet), before);
+}
+
 TEST(BlockPaste, RefusesAWorksheetBeyondTheCapacityUnchanged) {
     Worksheet sheet = sample(); // 4 x 5 = 20 cells
     const Snapshot before = snapshot(sheet);

@@ -48,6 +48,34 @@ TEST(Worksheet, ShrinkingMovesTheCurrentCellIntoTheWorksheet) {
     EXPECT_EQ(sheet.Selection(), (GridRect{2, 2, 2, 2})) << "growing leaves the current cell";
 }
 
+TEST(Worksheet, CellBlocksCopyOutAndBackWhole) {
+    Worksheet sheet;
+    sheet.setColCount(4);
+    sheet.setRowCount(4);
+    const std::string longText(30, 'x');
+    sheet.setCell(1, 1, "a");
+    sheet.setCell(2, 1, longText);
+    sheet.setCell(2, 2, "b");
+    const CellStore block = sheet.cellBlock(1, 1, 2, 2);
+    sheet.setCell(1, 1, longText + "y"); // overwritten texts, short and long
+    sheet.setCell(2, 1, "c");
+    sheet.setCell(3, 3, "kept");
+
+    sheet.setCellBlock(2, 2, block);
+    sheet.setCellBlock(1, 1, block);
+    EXPECT_EQ(sheet.Cells(1, 1), "a");
+    EXPECT_EQ(sheet.Cells(2, 1), longText);
+    EXPECT_EQ(sheet.Cells(2, 2), "b");
+    EXPECT_EQ(sheet.Cells(3, 2), longText) << "a copy, not a move";
+    EXPECT_EQ(sheet.Cells(3, 3), "b");
+
+    EXPECT_THROW(sheet.cellBlock(3, 3, 2, 1), std::out_of_range);
+    EXPECT_THROW(sheet.cellBlock(0, 0, -1, 1), std::out_of_range);
+    EXPECT_THROW(sheet.setCellBlock(3, 0, block), std::out_of_range);
+    EXPECT_EQ(sheet.Cells(3, 0), "") << "a refused block changes nothing";
+    EXPECT_EQ(sheet.cellBlock(3, 3, 0, 0).cols(), 0);
+}
+
 TEST(Worksheet, RefusesCellsOutsideItAndCountsBelowTwo) {
     Worksheet sheet;
     sheet.Initialise();
