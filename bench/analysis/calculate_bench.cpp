@@ -5,6 +5,7 @@
 // Counters: cells/s, and the peak resident memory beyond the worksheet's own cells, per cell.
 #include "analysis/calculate.h"
 #include "support/memory.h"
+#include "support/sample_sheet.h"
 #include "worksheet/worksheet.h"
 
 #include <benchmark/benchmark.h>
@@ -18,41 +19,15 @@
 
 namespace {
 
-constexpr int kConditions = 10;
+using rmanova::bench::kConditions;
+using rmanova::bench::sampleSheet;
+using rmanova::bench::setCellCounters;
 
 std::string reportPath() { return "/tmp/rmanova-bench-report-" + std::to_string(getpid()); }
 
-const rmanova::Worksheet &sheetOf(std::int32_t subjects) {
-    static std::int32_t built = -1;
-    static rmanova::Worksheet sheet;
-    if (built != subjects) {
-        sheet = rmanova::Worksheet();
-        sheet.Initialise();
-        sheet.setColCount(kConditions + 1);
-        sheet.setRowCount(subjects + 2);
-        std::mt19937 random(subjects);
-        std::uniform_int_distribution<int> hundredths(0, 99999);
-        for (std::int32_t r = 2; r < subjects + 2; ++r) {
-            for (std::int32_t c = 1; c <= kConditions; ++c) {
-                const int v = hundredths(random);
-                sheet.setCell(c, r, std::to_string(v / 100) + "." + std::to_string(10 + v % 90));
-            }
-        }
-        built = subjects;
-    }
-    return sheet;
-}
-
-void setCounters(benchmark::State &state, std::int64_t cells, long long baseline) {
-    state.counters["cells/s"] = benchmark::Counter(static_cast<double>(cells),
-                                                   benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["extra B/cell"] = static_cast<double>(
-        rmanova::bench::statusBytes("VmHWM") - baseline) / static_cast<double>(cells);
-}
-
 void Calculate(benchmark::State &state) {
     const auto subjects = static_cast<std::int32_t>(state.range(0));
-    const rmanova::Worksheet &sheet = sheetOf(subjects);
+    const rmanova::Worksheet &sheet = sampleSheet(subjects);
     const std::string path = reportPath();
     rmanova::CalculateServices services{
         [&](std::string_view) -> std::optional<std::string> { return path; }, [] {}};
@@ -64,13 +39,13 @@ void Calculate(benchmark::State &state) {
             state.SkipWithError("calculate did not write the report");
         }
     }
-    setCounters(state, static_cast<std::int64_t>(subjects) * kConditions, baseline);
+    setCellCounters(state, static_cast<std::int64_t>(subjects) * kConditions, baseline);
     std::remove(path.c_str());
 }
 
 void Floor(benchmark::State &state) {
     const auto subjects = static_cast<std::int32_t>(state.range(0));
-    const rmanova::Worksheet &sheet = sheetOf(subjects);
+    const rmanova::Worksheet &sheet = sampleSheet(subjects);
     const std::string path = reportPath();
     rmanova::bench::resetPeak();
     const long long baseline = rmanova::bench::statusBytes("VmRSS");
@@ -116,7 +91,7 @@ void Floor(benchmark::State &state) {
         }
         std::fclose(out);
     }
-    setCounters(state, static_cast<std::int64_t>(subjects) * kConditions, baseline);
+    setCellCounters(state, static_cast<std::int64_t>(subjects) * kConditions, baseline);
     std::remove(path.c_str());
 }
 

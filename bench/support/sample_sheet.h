@@ -1,0 +1,48 @@
+// The worksheet the analysis benchmarks share, and their per-cell counters.
+#pragma once
+
+#include "support/memory.h"
+#include "worksheet/worksheet.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+namespace rmanova::bench {
+
+inline constexpr int kConditions = 10;
+
+/// `subjects` x kConditions values with two decimals ("123.45"), the same for the same count;
+/// the last one built is kept, so a benchmark's repetitions share it.
+inline const Worksheet &sampleSheet(std::int32_t subjects) {
+    static std::int32_t built = -1;
+    static Worksheet sheet;
+    if (built != subjects) {
+        sheet = Worksheet();
+        sheet.Initialise();
+        sheet.setColCount(kConditions + 1);
+        sheet.setRowCount(subjects + 2);
+        std::mt19937 random(static_cast<std::mt19937::result_type>(subjects));
+        std::uniform_int_distribution<int> hundredths(0, 99999);
+        for (std::int32_t r = 2; r < subjects + 2; ++r) {
+            for (std::int32_t c = 1; c <= kConditions; ++c) {
+                const int v = hundredths(random);
+                sheet.setCell(c, r, std::to_string(v / 100) + "." + std::to_string(10 + v % 90));
+            }
+        }
+        built = subjects;
+    }
+    return sheet;
+}
+
+/// Cells per second, and the peak memory beyond `baseline` per cell.
+inline void setCellCounters(benchmark::State &state, std::int64_t cells, long long baseline) {
+    state.counters["cells/s"] = benchmark::Counter(static_cast<double>(cells),
+                                                   benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["extra B/cell"] =
+        static_cast<double>(statusBytes("VmHWM") - baseline) / static_cast<double>(cells);
+}
+
+} // namespace rmanova::bench
