@@ -3,15 +3,12 @@
 #include "analysis/anova.h"
 #include "analysis/data_matrix.h"
 #include "analysis/report.h"
-#include "text/integer_field.h"
-#include "text/shift_jis.h"
 #include "text/text_file.h"
 
 namespace rmanova {
 namespace {
 
 constexpr std::string_view kDialogTitle = "計算結果の出力用ファイル"; // UTF-8: for the window
-constexpr std::string_view kConversionPrefix = "Error ===>  Cells[1,";
 
 } // namespace
 
@@ -19,11 +16,7 @@ CalculateOutcome calculate(const Worksheet &sheet, char decimalSeparator,
                            const CalculateServices &services) {
     MatrixReading reading = readDataMatrix(sheet, decimalSeparator);
     if (reading.failure) {
-        std::string message(kConversionPrefix);
-        message += integerField(reading.failure->subject);
-        message += "] = ";
-        message += shiftJisToUtf8(reading.failure->text);
-        return {CalculateOutcome::Status::NotANumber, std::move(message)};
+        return {CalculateOutcome::Status::NotANumber, conversionMessage(*reading.failure)};
     }
     const DataMatrix &x = reading.matrix;
 

@@ -1,6 +1,8 @@
 #include "analysis/data_matrix.h"
 
 #include "analysis/number_reader.h"
+#include "text/integer_field.h"
+#include "text/shift_jis.h"
 #include "worksheet/worksheet.h"
 
 #include <future>
@@ -31,6 +33,11 @@ std::optional<ConversionFailure> readRows(const Worksheet &sheet, char decimalSe
 }
 
 } // namespace
+
+std::string conversionMessage(const ConversionFailure &failure) {
+    return "Error ===>  Cells[1," + integerField(failure.subject) +
+           "] = " + shiftJisToUtf8(failure.text);
+}
 
 MatrixReading readDataMatrix(const Worksheet &sheet, char decimalSeparator) {
     MatrixReading reading;

@@ -51,6 +51,11 @@ struct ConversionFailure {
     std::string text;           ///< the cell's text as held (Shift-JIS)
 };
 
+/// The message that names the failing cell, in UTF-8 (bytes with no Shift-JIS meaning as
+/// U+FFFD), the same wherever it is shown:
+///   Error ===>  Cells[1,3] = abc
+std::string conversionMessage(const ConversionFailure &failure);
+
 struct MatrixReading {
     DataMatrix matrix; ///< complete only without a failure
     std::optional<ConversionFailure> failure;

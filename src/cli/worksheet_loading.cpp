@@ -2,8 +2,6 @@
 
 #include "cli/command_line.h"
 #include "cli/commands.h"
-#include "text/integer_field.h"
-#include "text/shift_jis.h"
 #include "worksheet_file/worksheet_file.h"
 
 #include <exception>
@@ -26,10 +24,8 @@ Worksheet loadForCommand(const std::string &path) {
 }
 
 std::string notANumberMessage(const std::string &path, const ConversionFailure &failure) {
-    // The same text as the window's message box, whose Shift-JIS cell text is shown here in
-    // UTF-8.
-    return path + ": Error ===>  Cells[1," + integerField(failure.subject) +
-           "] = " + shiftJisToUtf8(failure.text);
+    // The same text as the window's message box.
+    return path + ": " + conversionMessage(failure);
 }
 
 } // namespace rmanova

@@ -335,9 +335,7 @@ void AnalysisWindow::recompute() {
         SummaryReading reading = summarise(sheet, options);
         if (reading.failure) {
             // The calculate command's own message for the same cell.
-            showMessage(fromShiftJis("Error ===>  Cells[1," +
-                                     std::to_string(reading.failure->subject) +
-                                     "] = " + reading.failure->text));
+            showMessage(QString::fromStdString(conversionMessage(*reading.failure)));
         } else if (!reading.summary) {
             showMessage(QStringLiteral("分析できません"));
         } else {
