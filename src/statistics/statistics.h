@@ -110,6 +110,7 @@ struct SummaryOptions {
 struct SummaryReading {
     std::optional<Summary> summary;
     std::optional<ConversionFailure> failure;
+    DataMatrix data; ///< with a summary: the numbers analysed, after any exclusions
 };
 
 /// Reads the worksheet's data (and labels) and analyses it. Throws AnalysisUnavailable.
@@ -124,6 +125,22 @@ std::string summaryText(const Summary &summary);
 
 /// The summary as one JSON object (the shape `rmanova summary --json` prints), LF-terminated.
 std::string summaryJson(const Summary &summary);
+
+/// A 95 % confidence interval.
+struct Interval {
+    long double low = 0;
+    long double high = 0;
+};
+
+/// The within-subject 95 % interval of each condition, for the means plot; nullopt when there
+/// is none (n < 2 or k < 2). Cousineau's normalisation with Morey's correction: each value is
+/// moved by the grand mean minus its subject's mean, y'_ij = y_ij - mean_i + grand mean, so
+/// that differences between subjects drop out; the interval of condition j is
+///   mean_j -/+ t(0.975, n - 1) * sqrt(k / (k - 1)) * sd_j(y') / sqrt(n).
+/// Example: subjects (1, 2) and (3, 5): grand mean 2.75, y' = (2.25, 3.25), (1.75, 3.75);
+/// sd 0.3536 in both conditions; with sqrt(2) and t(0.975, 1) = 12.706 both half widths are
+/// 12.706 * 1.4142 * 0.3536 / 1.4142 = 4.49, around the means 2 and 3.5.
+std::optional<std::vector<Interval>> withinSubjectIntervals(const DataMatrix &x);
 
 /// A p-value as a researcher writes it: ".023", "< .001", "1.000".
 std::string formatP(long double p);

@@ -161,6 +161,7 @@ SummaryReading summarise(const Worksheet &sheet, const SummaryOptions &options) 
     Summary s = summarise(m, labels);
     s.excludedSubjects = excluded;
     reading.summary = std::move(s);
+    reading.data = std::move(m);
     return reading;
 }
 

@@ -4,7 +4,6 @@
 #include "ui/dialogs.h"
 #include "ui/error_text.h"
 #include "ui/means_plot.h"
-#include "ui/plot_data.h"
 #include "ui/qt_text.h"
 #include "ui/worksheet_model.h"
 #include "worksheet/worksheet.h"
@@ -340,7 +339,7 @@ void AnalysisWindow::recompute() {
             showMessage(QStringLiteral("分析できません"));
         } else {
             summary_ = std::move(reading.summary);
-            data_ = analysedData(sheet, options.decimalSeparator, options.excludeIncomplete);
+            data_ = std::move(reading.data);
             showSummary();
         }
     } catch (const std::exception &error) {

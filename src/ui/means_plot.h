@@ -3,7 +3,7 @@
 // behind. Drawn with Qt Charts.
 #pragma once
 
-#include "ui/plot_data.h"
+#include "statistics/statistics.h"
 
 #include <QChartView>
 

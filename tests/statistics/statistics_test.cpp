@@ -305,5 +305,29 @@ TEST(StatisticsReading, LeavesOutIncompleteSubjectsOnRequest) {
     EXPECT_THROW(summarise(allIncomplete, {'.', true}), AnalysisUnavailable);
 }
 
+TEST(Statistics, WithinSubjectIntervalsRemoveTheDifferencesBetweenSubjects) {
+    // Subjects (1, 2) and (3, 5): the normalised values spread 0.3536 in both conditions;
+    // t(0.975, 1) = 12.7062, so both half widths are 12.7062 * 0.3536 = 4.4923.
+    const auto intervals = withinSubjectIntervals(matrix({{1, 2}, {3, 5}}));
+    ASSERT_TRUE(intervals);
+    ASSERT_EQ(intervals->size(), 2u);
+    EXPECT_NEAR(static_cast<double>((*intervals)[0].low), 2 - 4.49229, 1e-4);
+    EXPECT_NEAR(static_cast<double>((*intervals)[0].high), 2 + 4.49229, 1e-4);
+    EXPECT_NEAR(static_cast<double>((*intervals)[1].low), 3.5 - 4.49229, 1e-4);
+    EXPECT_FALSE(withinSubjectIntervals(matrix({{1, 2}})));   // one subject
+    EXPECT_FALSE(withinSubjectIntervals(matrix({{1}, {2}}))); // one condition
+}
+
+TEST(Statistics, TheReadingKeepsTheNumbersItAnalysed) {
+    const Worksheet sheet =
+        test_support::makeSheet({"A", "B"}, {{"1", "2"}, {"", "4"}, {"5", " 6 "}});
+    const SummaryReading reading = summarise(sheet, {'.', true});
+    ASSERT_TRUE(reading.summary);
+    EXPECT_EQ(reading.data.n, 2);
+    EXPECT_EQ(reading.data.k, 2);
+    EXPECT_EQ(std::vector<long double>(reading.data.values.begin(), reading.data.values.end()),
+              (std::vector<long double>{1, 2, 5, 6}));
+}
+
 } // namespace
 } // namespace rmanova

@@ -5,7 +5,6 @@
 #include "statistics/statistics.h"
 #include "ui/analysis_window.h"
 #include "ui/application.h"
-#include "ui/plot_data.h"
 #include "ui/dialogs.h"
 #include "ui/form1.h"
 #include "ui/qt_text.h"
@@ -500,24 +499,6 @@ private slots:
         (plot ? window->SavePlotButton : window->SaveButton)->click();
         QCOMPARE(dialogs.errors.size(), 1);
         QVERIFY(dialogs.errors[0].contains("missing/" + name));
-    }
-
-    void withinSubjectIntervalsRemoveTheSubjects() {
-        // Subjects (1, 2) and (3, 5): the normalised values spread 0.3536 in both conditions;
-        // t(0.975, 1) = 12.7062, so both half widths are 12.7062 * 0.3536 = 4.4923.
-        DataMatrix x;
-        x.n = 2;
-        x.k = 2;
-        x.values = {1, 2, 3, 5};
-        const auto intervals = withinSubjectIntervals(x);
-        QVERIFY(intervals);
-        QCOMPARE(intervals->size(), std::size_t{2});
-        QVERIFY(qAbs(double((*intervals)[0].low) - (2 - 4.49229)) < 1e-4);
-        QVERIFY(qAbs(double((*intervals)[0].high) - (2 + 4.49229)) < 1e-4);
-        QVERIFY(qAbs(double((*intervals)[1].low) - (3.5 - 4.49229)) < 1e-4);
-        x.n = 1;
-        x.values = {1, 2};
-        QVERIFY(!withinSubjectIntervals(x)); // one subject: no interval
     }
 
     void aLargeWorksheetIsComputedOnRequestAndNeverShownStale() {

@@ -1,47 +1,10 @@
-#include "ui/plot_data.h"
-
-#include "analysis/number_reader.h"
-#include "worksheet/worksheet.h"
+#include "statistics/statistics.h"
 
 #include <boost/math/distributions/students_t.hpp>
 
 #include <cmath>
 
 namespace rmanova {
-namespace {
-
-bool isBlank(std::string_view text) { return text.find_first_not_of(' ') == text.npos; }
-
-} // namespace
-
-std::optional<DataMatrix> analysedData(const Worksheet &sheet, char decimalSeparator,
-                                       bool excludeIncomplete) {
-    DataMatrix x;
-    x.k = sheet.conditionCount();
-    x.values.reserve(static_cast<std::size_t>(x.k) *
-                     static_cast<std::size_t>(std::max(0, sheet.subjectCount())));
-    std::vector<long double> line(static_cast<std::size_t>(x.k));
-    for (std::int32_t r = 2; r < sheet.RowCount(); ++r) {
-        bool complete = true;
-        for (std::int32_t c = 1; c <= x.k; ++c) {
-            const std::string_view text = sheet.Cells(c, r);
-            if (excludeIncomplete && isBlank(text)) {
-                complete = false;
-                break;
-            }
-            const std::optional<long double> value = readNumber(text, decimalSeparator);
-            if (!value) {
-                return std::nullopt;
-            }
-            line[static_cast<std::size_t>(c - 1)] = *value;
-        }
-        if (complete) {
-            x.values.insert(x.values.end(), line.begin(), line.end());
-            ++x.n;
-        }
-    }
-    return x;
-}
 
 std::optional<std::vector<Interval>> withinSubjectIntervals(const DataMatrix &x) {
     if (x.n < 2 || x.k < 2) {
