@@ -25,23 +25,7 @@ using rmanova::bench::setCellCounters;
 
 std::string reportPath() { return "/tmp/rmanova-bench-report-" + std::to_string(getpid()); }
 
-void Calculate(benchmark::State &state) {
-    const auto subjects = static_cast<std::int32_t>(state.range(0));
-    const rmanova::Worksheet &sheet = sampleSheet(subjects);
-    const std::string path = reportPath();
-    rmanova::CalculateServices services{
-        [&](std::string_view) -> std::optional<std::string> { return path; }, [] {}};
-    rmanova::bench::resetPeak();
-    const long long baseline = rmanova::bench::statusBytes("VmRSS");
-    for (auto _ : state) {
-        const auto outcome = rmanova::calculate(sheet, '.', services);
-        if (outcome.status != rmanova::CalculateOutcome::Status::Written) {
-            state.SkipWithError("calculate did not write the report");
-        }
-    }
-    setCellCounters(state, static_cast<std::int64_t>(subjects) * kConditions, baseline);
-    std::remove(path.c_str());
-}
+void Calculate(benchmark::State &state) { rmanova::bench::calculateSample(state, reportPath()); }
 
 void Floor(benchmark::State &state) {
     const auto subjects = static_cast<std::int32_t>(state.range(0));
@@ -76,7 +60,8 @@ void Floor(benchmark::State &state) {
             for (int c = 0; c < kConditions; ++c) {
                 char field[32];
                 const auto end = std::to_chars(field, field + sizeof field, values[at++],
-                                               std::chars_format::fixed, 2).ptr;
+                                               std::chars_format::fixed, 2)
+                                     .ptr;
                 const auto length = static_cast<int>(end - field);
                 for (int i = length; i < 10; ++i) {
                     *p++ = ' ';

@@ -21,23 +21,9 @@ using rmanova::bench::kConditions;
 using rmanova::bench::sampleSheet;
 using rmanova::bench::setCellCounters;
 
-
 void Calculate(benchmark::State &state) {
-    const auto subjects = static_cast<std::int32_t>(state.range(0));
-    const rmanova::Worksheet &sheet = sampleSheet(subjects);
-    const std::string path = "/tmp/rmanova-bench-summary-" + std::to_string(getpid());
-    rmanova::CalculateServices services{
-        [&](std::string_view) -> std::optional<std::string> { return path; }, [] {}};
-    rmanova::bench::resetPeak();
-    const long long baseline = rmanova::bench::statusBytes("VmRSS");
-    for (auto _ : state) {
-        const auto outcome = rmanova::calculate(sheet, '.', services);
-        if (outcome.status != rmanova::CalculateOutcome::Status::Written) {
-            state.SkipWithError("calculate did not write the report");
-        }
-    }
-    setCellCounters(state, static_cast<std::int64_t>(subjects) * kConditions, baseline);
-    std::remove(path.c_str());
+    rmanova::bench::calculateSample(state,
+                                    "/tmp/rmanova-bench-summary-" + std::to_string(getpid()));
 }
 
 template <bool Json> void Summary(benchmark::State &state) {
@@ -51,8 +37,8 @@ template <bool Json> void Summary(benchmark::State &state) {
             state.SkipWithError("a cell was not read as a number");
             break;
         }
-        std::string text = Json ? rmanova::summaryJson(*reading.summary)
-                                : rmanova::summaryText(*reading.summary);
+        std::string text =
+            Json ? rmanova::summaryJson(*reading.summary) : rmanova::summaryText(*reading.summary);
         benchmark::DoNotOptimize(text);
     }
     setCellCounters(state, static_cast<std::int64_t>(subjects) * kConditions, baseline);

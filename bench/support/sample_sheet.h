@@ -1,12 +1,15 @@
 // The worksheet the analysis benchmarks share, and their per-cell counters.
 #pragma once
 
+#include "analysis/calculate.h"
 #include "support/memory.h"
 #include "worksheet/worksheet.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -43,6 +46,25 @@ inline void setCellCounters(benchmark::State &state, std::int64_t cells, long lo
                                                    benchmark::Counter::kIsIterationInvariantRate);
     state.counters["extra B/cell"] =
         static_cast<double>(statusBytes("VmHWM") - baseline) / static_cast<double>(cells);
+}
+
+/// The calculate command on sampleSheet(state.range(0)), its report written to `reportPath`
+/// (removed afterwards).
+inline void calculateSample(benchmark::State &state, const std::string &reportPath) {
+    const auto subjects = static_cast<std::int32_t>(state.range(0));
+    const Worksheet &sheet = sampleSheet(subjects);
+    CalculateServices services{
+        [&](std::string_view) -> std::optional<std::string> { return reportPath; }, [] {}};
+    resetPeak();
+    const long long baseline = statusBytes("VmRSS");
+    for (auto _ : state) {
+        const auto outcome = calculate(sheet, '.', services);
+        if (outcome.status != CalculateOutcome::Status::Written) {
+            state.SkipWithError("calculate did not write the report");
+        }
+    }
+    setCellCounters(state, static_cast<std::int64_t>(subjects) * kConditions, baseline);
+    std::remove(reportPath.c_str());
 }
 
 } // namespace rmanova::bench
