@@ -1,6 +1,5 @@
+#include "statistics/distributions.h"
 #include "statistics/statistics.h"
-
-#include <boost/math/distributions/students_t.hpp>
 
 #include <cmath>
 
@@ -23,8 +22,7 @@ std::optional<std::vector<Interval>> withinSubjectIntervals(const DataMatrix &x)
         grand += sum;
     }
     grand /= n * k;
-    const long double t =
-        boost::math::quantile(boost::math::complement(boost::math::students_t(n - 1), 0.025L));
+    const long double t = *distributions::tUpperQuantile(0.025L, n - 1); // n - 1 >= 1
     const long double correction = std::sqrt(k / (k - 1));
     std::vector<Interval> intervals;
     for (std::int32_t j = 1; j <= x.k; ++j) {

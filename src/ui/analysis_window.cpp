@@ -1,5 +1,6 @@
 #include "ui/analysis_window.h"
 
+#include "text/text_file.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
 #include "ui/error_text.h"
@@ -161,9 +162,8 @@ void writeFile(const QString &path, const std::string &bytes) {
         file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
             static_cast<qint64>(bytes.size()) ||
         !file.commit()) {
-        throw std::runtime_error((QStringLiteral("\"") + path +
-                                  QStringLiteral("\" に書き込めません: ") + file.errorString())
-                                     .toStdString());
+        throw std::runtime_error(fileErrorMessage(path.toStdString(), "に書き込めません",
+                                                  file.errorString().toStdString()));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "ui/means_plot.h"
 
+#include "text/text_file.h"
+
 #include <QBarCategoryAxis>
 #include <QChart>
 #include <QFileInfo>
@@ -104,8 +106,8 @@ void MeansPlot::save(const QString &path) {
         QFileInfo(path).suffix().compare(QStringLiteral("svg"), Qt::CaseInsensitive) == 0;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        throw std::runtime_error(
-            ("\"" + path + "\" に書き込めません: " + file.errorString()).toStdString());
+        throw std::runtime_error(fileErrorMessage(path.toStdString(), "に書き込めません",
+                                                  file.errorString().toStdString()));
     }
     bool drawn = true;
     if (svg) {
@@ -120,8 +122,8 @@ void MeansPlot::save(const QString &path) {
         drawn = grab().save(&file, "PNG");
     }
     if (!drawn || !file.commit()) {
-        throw std::runtime_error(
-            ("\"" + path + "\" に書き込めません: " + file.errorString()).toStdString());
+        throw std::runtime_error(fileErrorMessage(path.toStdString(), "に書き込めません",
+                                                  file.errorString().toStdString()));
     }
 }
 
