@@ -1,5 +1,6 @@
 // Checks the fast paths of number reading and of the fixed-point field against the extended
-// paths they stand in for: the same value bit for bit, the same digits, the same text.
+// paths they stand in for: the same value bit for bit (readNumber and the inline
+// readNumberInto), the same digits, the same text (appended or written in place).
 //   byte 0: the decimal separator (any byte);  byte 1: the field's decimals (0..19);
 //   the rest: a cell text to read, and, when it has 10 bytes or more, its first 10 bytes as
 //   the bits of an extended value for the field.
@@ -17,12 +18,18 @@
 namespace {
 
 void checkField(long double x, int decimals) {
-    for (const int width : {0, 10, 15}) {
+    for (const int width : {0, 10, 15, 40}) {
         std::string fast;
         std::string extended;
         rmanova::appendFixedField(fast, x, width, decimals);
         rmanova::detail::appendFixedFieldExtended(extended, x, width, decimals);
         if (fast != extended) {
+            std::abort();
+        }
+        std::string written(rmanova::fixedFieldCapacity(width, decimals), '\0');
+        const char *end = rmanova::writeFixedField(written.data(), x, width, decimals);
+        if (std::string_view(written.data(), static_cast<std::size_t>(end - written.data())) !=
+            extended) {
             std::abort();
         }
     }
@@ -50,6 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const auto extended = rmanova::detail::readNumberExtended(text, separator);
     if (fast.has_value() != extended.has_value() ||
         (fast && std::memcmp(&*fast, &*extended, 10) != 0)) { // the 80 bits, sign included
+        std::abort();
+    }
+    long double into = 0;
+    if (rmanova::readNumberInto(text, separator, into) != fast.has_value() ||
+        (fast && std::memcmp(&into, &*fast, 10) != 0)) {
         std::abort();
     }
     if (fast) {

@@ -5,6 +5,8 @@
 //                        1 = 7 significant digits with an exponent, 2 = 19 digits
 //   FixedField:          the whole field, width 10 with 2 decimals, on report-like values
 //                        (typed data, means, sums of squares)
+//   WriteFixedField:     the field written in place, as the data block writes it, on typed
+//                        values ("123.45")
 #include "analysis/fixed_field.h"
 #include "analysis/number_reader.h"
 
@@ -84,6 +86,29 @@ void FixedField(benchmark::State &state) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kValues);
 }
 
+const std::vector<long double> &typedValues() {
+    static std::vector<long double> values;
+    if (values.empty()) {
+        for (const std::string &text : textsOf(0)) {
+            values.push_back(*rmanova::readNumber(text, '.'));
+        }
+    }
+    return values;
+}
+
+void WriteFixedField(benchmark::State &state) {
+    const auto &values = typedValues();
+    std::vector<char> line(values.size() * rmanova::fixedFieldCapacity(10, 2));
+    for (auto _ : state) {
+        char *p = line.data();
+        for (const long double v : values) {
+            p = rmanova::writeFixedField(p, v, 10, 2);
+        }
+        benchmark::DoNotOptimize(p);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kValues);
+}
+
 } // namespace
 
 BENCHMARK(ReadNumber<rmanova::readNumber>)->Name("ReadNumber/fast")->DenseRange(0, 2);
@@ -92,3 +117,4 @@ BENCHMARK(ReadNumber<rmanova::detail::readNumberExtended>)
     ->DenseRange(0, 2);
 BENCHMARK(FixedField<rmanova::appendFixedField>)->Name("FixedField/fast");
 BENCHMARK(FixedField<rmanova::detail::appendFixedFieldExtended>)->Name("FixedField/extended");
+BENCHMARK(WriteFixedField);

@@ -1,5 +1,6 @@
 #include "analysis/anova.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace rmanova {
@@ -41,10 +42,20 @@ long double divide(long double a, long double b, const char *step) {
 
 long double square(long double d, const char *step) { return checked(d * d, step); }
 
+// Rows whose numbers computeMeans reads twice from the cache: 512 rows of 10 conditions take
+// 80 KiB.
+constexpr std::int32_t kRowsPerBlock = 512;
+
 } // namespace
 
 ArithmeticError::ArithmeticError(Kind kind, const std::string &step)
     : std::runtime_error(step + "の計算で" + kindText(kind) + "が発生しました"), kind_(kind) {}
+
+// Sums of finite values are checked once, at their end rather than after every addition:
+// once such a sum overflows it stays infinite (no finite value brings it back, and no
+// infinity of the other sign comes in to make 0 / 0), so the check at the end fails exactly
+// when one after each addition would, with the same message. Checking at the end leaves the
+// additions free to overlap.
 
 void computeMeans(const DataMatrix &x, VarianceTable &t) {
     const std::int32_t n = x.n;
@@ -54,33 +65,67 @@ void computeMeans(const DataMatrix &x, VarianceTable &t) {
     t.subjectMeans.assign(static_cast<std::size_t>(n), 0);
     t.conditionMeans.assign(static_cast<std::size_t>(k), 0);
 
-    constexpr const char *kSubjectMeans = "被験者ごとの平均";
-    for (std::int32_t i = 1; i <= n; ++i) {
-        long double sum = 0;
-        for (std::int32_t j = 1; j <= k; ++j) {
-            sum = checked(sum + x(i, j), kSubjectMeans);
+    // Rows a block at a time, so that the block is read from the cache for its column sums
+    // after its row sums. Each row sum adds in order of j, each column sum in order of i;
+    // four column sums at a time stay in registers through a block.
+    const auto columns = static_cast<std::size_t>(k);
+    long double *const c = t.conditionMeans.data();
+    for (std::int32_t from = 0; from < n; from += kRowsPerBlock) {
+        const std::int32_t end = std::min(n, from + kRowsPerBlock);
+        const long double *const block = x.values.data() + static_cast<std::size_t>(from) * columns;
+        const long double *row = block;
+        for (std::int32_t i = from; i < end; ++i, row += columns) {
+            long double sum = 0;
+            for (std::size_t j = 0; j < columns; ++j) {
+                sum += row[j];
+            }
+            t.subjectMeans[static_cast<std::size_t>(i)] = sum;
         }
-        t.subjectMeans[static_cast<std::size_t>(i - 1)] =
-            divide(sum, static_cast<long double>(k), kSubjectMeans);
+        const auto rows = static_cast<std::size_t>(end - from);
+        std::size_t j = 0;
+        for (; j + 4 <= columns; j += 4) {
+            long double c0 = c[j];
+            long double c1 = c[j + 1];
+            long double c2 = c[j + 2];
+            long double c3 = c[j + 3];
+            for (std::size_t i = 0; i < rows; ++i) {
+                const long double *const v = block + i * columns + j;
+                c0 += v[0];
+                c1 += v[1];
+                c2 += v[2];
+                c3 += v[3];
+            }
+            c[j] = c0;
+            c[j + 1] = c1;
+            c[j + 2] = c2;
+            c[j + 3] = c3;
+        }
+        for (; j < columns; ++j) {
+            long double cj = c[j];
+            for (std::size_t i = 0; i < rows; ++i) {
+                cj += block[i * columns + j];
+            }
+            c[j] = cj;
+        }
+    }
+
+    constexpr const char *kSubjectMeans = "被験者ごとの平均";
+    for (long double &mean : t.subjectMeans) {
+        mean = divide(checked(mean, kSubjectMeans), static_cast<long double>(k), kSubjectMeans);
     }
 
     constexpr const char *kGrandMean = "全体の平均";
     long double sum = 0;
     for (const long double r : t.subjectMeans) {
-        sum = checked(sum + r, kGrandMean);
+        sum += r;
     }
-    t.grandMean = divide(sum, static_cast<long double>(n), kGrandMean);
+    t.grandMean = divide(checked(sum, kGrandMean), static_cast<long double>(n), kGrandMean);
 
-    // Column sums in one pass over the rows, each column still adding in order of i.
     constexpr const char *kConditionMeans = "条件ごとの平均";
-    std::vector<long double> &c = t.conditionMeans;
-    for (std::int32_t i = 1; i <= n; ++i) {
-        for (std::int32_t j = 1; j <= k; ++j) {
-            c[static_cast<std::size_t>(j - 1)] =
-                checked(c[static_cast<std::size_t>(j - 1)] + x(i, j), kConditionMeans);
-        }
+    for (std::size_t j = 0; j < columns; ++j) { // an overflow in any column fails alike
+        checked(c[j], kConditionMeans);
     }
-    for (long double &mean : c) {
+    for (long double &mean : t.conditionMeans) {
         mean = divide(mean, static_cast<long double>(n), kConditionMeans);
     }
 }
@@ -92,28 +137,30 @@ void computeSums(const DataMatrix &x, VarianceTable &t) {
 
     // (C[j] - G)^2 and (R[i] - G)^2 are the same at every cell of a column or row: squared
     // once, added at every cell, so the sums come out as the cell-by-cell loop gives them.
+    // Every failure here is the same overflow of the same step.
     constexpr const char *kSums = "平方和";
-    std::vector<long double> columnDeviation(static_cast<std::size_t>(k));
-    for (std::int32_t j = 1; j <= k; ++j) {
-        columnDeviation[static_cast<std::size_t>(j - 1)] =
-            square(checked(t.conditionMeans[static_cast<std::size_t>(j - 1)] - g, kSums), kSums);
+    const auto columns = static_cast<std::size_t>(k);
+    std::vector<long double> columnDeviation(columns);
+    for (std::size_t j = 0; j < columns; ++j) {
+        columnDeviation[j] = square(checked(t.conditionMeans[j] - g, kSums), kSums);
     }
     long double total = 0;
     long double conditions = 0;
     long double subjects = 0;
-    for (std::int32_t i = 1; i <= n; ++i) {
+    const long double *row = x.values.data();
+    for (std::int32_t i = 0; i < n; ++i, row += columns) {
         const long double rowDeviation =
-            square(checked(t.subjectMeans[static_cast<std::size_t>(i - 1)] - g, kSums), kSums);
-        for (std::int32_t j = 1; j <= k; ++j) {
-            total = checked(total + square(checked(x(i, j) - g, kSums), kSums), kSums);
-            conditions =
-                checked(conditions + columnDeviation[static_cast<std::size_t>(j - 1)], kSums);
-            subjects = checked(subjects + rowDeviation, kSums);
+            square(checked(t.subjectMeans[static_cast<std::size_t>(i)] - g, kSums), kSums);
+        for (std::size_t j = 0; j < columns; ++j) {
+            const long double d = row[j] - g; // an overflow here makes total infinite
+            total += d * d;
+            conditions += columnDeviation[j];
+            subjects += rowDeviation;
         }
     }
-    t.ssTotal = total;
-    t.ssConditions = conditions;
-    t.ssSubjects = subjects;
+    t.ssTotal = checked(total, kSums);
+    t.ssConditions = checked(conditions, kSums);
+    t.ssSubjects = checked(subjects, kSums);
     t.ssResidual = checked(checked(total - conditions, kSums) - subjects, kSums);
 
     t.dfSubjects = n - 1;

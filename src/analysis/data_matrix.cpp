@@ -22,11 +22,10 @@ std::optional<ConversionFailure> readRows(const Worksheet &sheet, char decimalSe
     for (std::int32_t i = from; i < end; ++i) {
         for (std::int32_t j = 1; j <= m.k; ++j) {
             const std::string_view text = sheet.Cells(j, i + 1);
-            const auto value = readNumber(text, decimalSeparator);
-            if (!value) {
+            if (!readNumberInto(text, decimalSeparator, *out)) {
                 return ConversionFailure{i, j, std::string(text)};
             }
-            *out++ = *value;
+            ++out;
         }
     }
     return std::nullopt;

@@ -267,28 +267,83 @@ Fields fieldsOf(long double x) {
     return f;
 }
 
-// Steps 3 to 5 on N, when fewer than 18 digits are wanted: the first dropped digit is 5 or
-// more exactly when N's dropped part is at least 5 followed by zeros, so adding that and
-// cutting rounds half up on the digit string, carries included.
-// Returns false, having written nothing, for the few values the integer path leaves out.
-bool appendFixedFieldInIntegers(std::string &out, long double x, int width, int decimals) {
-    const Fields f = fieldsOf(x);
+// The shortcut: the exact value times 10^decimals, rounded half up. The digits of step 2
+// carry a relative error of at most 3 * 2^-64 (two divisions and the product, each rounded to
+// the significand) and an absolute one of one half in N's last digit. Below 10^11 with at most
+// 9 decimals that last digit lies at least 7 places under the last digit kept, so the kept
+// digits carry an error below 2^-23 of a unit. Wherever the exact fraction stands farther than
+// 2^-20 of a unit from one half, the digit string rounds as the exact value does, and a single
+// 64 x 64-bit product gives the result. Nearer a tie (a typed 2.675 is one), the digits decide.
+constexpr int kShortcutMaxDecimals = 9;
+constexpr std::uint64_t kShortcutBelow = 100000000000ULL; // 10^11 units of the last decimal
+constexpr int kShortcutMarginBits = 20;                   // the margin: 2^-20 of a unit
+constexpr int kShortcutBelowBinaryExponent = 37;          // 2^37 > 10^11
+constexpr int kShortcutZeroFromShift = 100;               // m * 10^9 < 2^94: below 2^-6 of a unit
+
+// Results of keptByShortcut and keptInIntegers: the value in units of the last decimal, or
+// this for a value they leave to a slower path. (A plain integer rather than an optional: the
+// optional, returned through memory, cost more than the shortcut itself.)
+constexpr std::uint64_t kNotKept = ~std::uint64_t{0};
+
+[[gnu::always_inline]] inline std::uint64_t keptByShortcut(const Fields &f, int decimals) {
+    if (decimals < 0 || decimals > kShortcutMaxDecimals) {
+        return kNotKept;
+    }
+    if (f.biased == 0 || (f.m >> (kSignificandBits - 1)) == 0) {
+        return f.biased == 0 && f.m == 0
+                   ? 0
+                   : kNotKept; // a subnormal or an unnormal: the digits decide
+    }
+    const int b = f.biased - kExponentBias;
+    if (b >= kShortcutBelowBinaryExponent) {
+        return kNotKept;
+    }
+    const int shift = kSignificandBits - 1 - b; // x * 10^d = p * 2^-shift; shift >= 27
+    if (shift >= kShortcutZeroFromShift) {
+        return 0;
+    }
+    const Uint128 p = Uint128{f.m} * kIntegerPowersOfTen[static_cast<std::size_t>(decimals)];
+    const auto whole = static_cast<std::uint64_t>(p >> shift);
+    if (whole >= kShortcutBelow) {
+        return kNotKept;
+    }
+    const Uint128 fraction = p & ((Uint128{1} << shift) - 1);
+    const Uint128 half = Uint128{1} << (shift - 1);
+    const Uint128 distance = fraction > half ? fraction - half : half - fraction;
+    if (distance <= Uint128{1} << (shift - kShortcutMarginBits)) {
+        return kNotKept;
+    }
+    return whole + (fraction > half ? 1 : 0);
+}
+
+// Step 3 on N, when fewer than 18 digits are wanted: the first dropped digit is 5 or more
+// exactly when N's dropped part is at least 5 followed by zeros, so adding that and cutting
+// rounds half up on the digit string, carries included. The result is |x| in units of the
+// last decimal, or kNotKept for the few values the integer arithmetic leaves out.
+[[gnu::noinline]] std::uint64_t keptByDigits(const Fields &f, int decimals) {
     if (decimals < 0 || decimals >= kDigits) {
-        return false;
+        return kNotKept;
     }
     const auto scaled = scaledDigitsInIntegers(f.m, f.biased);
     if (!scaled) {
-        return false;
+        return kNotKept;
     }
     const int wanted = scaled->exponent + 1 + decimals;
     if (wanted >= kDigits) {
-        return false;
+        return kNotKept;
     }
     const std::uint64_t cut = kIntegerPowersOfTen[static_cast<std::size_t>(kDigits - wanted)];
-    std::uint64_t kept = (scaled->n + cut / 2) / cut;
+    return (scaled->n + cut / 2) / cut;
+}
 
-    char text[48]; // sign, 19 digits and the point at most
-    char *const end = text + sizeof text;
+[[gnu::always_inline]] inline std::uint64_t keptInIntegers(const Fields &f, int decimals) {
+    const std::uint64_t kept = keptByShortcut(f, decimals);
+    return kept != kNotKept ? kept : keptByDigits(f, decimals);
+}
+
+// Step 4: the text of `kept` units of the last decimal, written backwards so that it ends at
+// `end`; returns its first byte. Needs 22 bytes before `end` (sign, 19 digits and the point).
+char *keptText(char *end, std::uint64_t kept, int decimals, bool negative) {
     char *p = end;
     const auto pairBefore = [&p](std::uint64_t &v) {
         const auto pair = static_cast<std::size_t>(v % 100) * 2;
@@ -316,19 +371,63 @@ bool appendFixedFieldInIntegers(std::string &out, long double x, int width, int 
     } else {
         *--p = static_cast<char>('0' + kept);
     }
-    if (f.negative) {
+    if (negative) {
         *--p = '-';
     }
-    appendAligned(out, p, static_cast<std::size_t>(end - p), width);
-    return true;
+    return p;
+}
+
+constexpr std::size_t kKeptTextBytes = 48; // keptText's 22 bytes, with room to spare
+
+// Step 5 into a buffer with room for max(width, length) bytes; returns the end.
+char *writeAligned(char *out, const char *text, std::size_t length, int width) {
+    if (static_cast<std::size_t>(width) > length) {
+        const std::size_t spaces = static_cast<std::size_t>(width) - length;
+        std::memset(out, ' ', spaces);
+        out += spaces;
+    }
+    std::memcpy(out, text, length);
+    return out + length;
 }
 
 } // namespace
 
 void appendFixedField(std::string &out, long double x, int width, int decimals) {
-    if (!appendFixedFieldInIntegers(out, x, width, decimals)) {
-        detail::appendFixedFieldExtended(out, x, width, decimals);
+    const Fields f = fieldsOf(x);
+    if (const std::uint64_t kept = keptInIntegers(f, decimals); kept != kNotKept) {
+        char text[kKeptTextBytes];
+        char *const end = text + sizeof text;
+        const char *start = keptText(end, kept, decimals, f.negative);
+        appendAligned(out, start, static_cast<std::size_t>(end - start), width);
+        return;
     }
+    detail::appendFixedFieldExtended(out, x, width, decimals);
+}
+
+char *writeFixedField(char *out, long double x, int width, int decimals) {
+    const Fields f = fieldsOf(x);
+    if (const std::uint64_t kept = keptInIntegers(f, decimals); kept != kNotKept) {
+        // The text is built right-aligned after spaces, then the field goes out in one copy
+        // of a fixed size (no call to memcpy for a few bytes); the bytes it writes past the
+        // field lie within the capacity. The buffer reaches past `end` so that the copy reads
+        // only its own bytes.
+        constexpr std::size_t kCopy = 32;
+        char text[kKeptTextBytes + kCopy];
+        char *const end = text + kKeptTextBytes;
+        std::memset(end - kCopy, ' ', kCopy);
+        const char *start = keptText(end, kept, decimals, f.negative);
+        const auto length = static_cast<std::size_t>(end - start);
+        if (width >= 0 && static_cast<std::size_t>(width) <= kCopy) {
+            const auto field = std::max(length, static_cast<std::size_t>(width));
+            std::memcpy(out, end - field, kCopy);
+            return out + field;
+        }
+        return writeAligned(out, start, length, width);
+    }
+    std::string text;
+    detail::appendFixedFieldExtended(text, x, width, decimals);
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
 }
 
 std::string fixedField(long double x, int width, int decimals) {

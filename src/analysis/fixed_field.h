@@ -20,15 +20,20 @@
 //   fixedField(1.5e36L, 10, 2) -> " 1.5E+0036"
 // Infinities and NaN, which the analysis never lets through, print as INF, -INF and NAN.
 //
-// Speed: for 0 <= |x| < 2^67 with fewer than 18 digits wanted (every field of an ordinary
-// report) the field is computed in integer arithmetic that reproduces the extended roundings
-// bit for bit: the divisions by 10^s as 128-by-64-bit divisions rounded to the 64-bit
+// Speed: every field of an ordinary report is computed in integer arithmetic that gives the
+// same text bit for bit. Below 10^11 units of the last decimal (at most 9 decimals), the exact
+// value times 10^decimals is one 64 x 64-bit product; unless its fraction lies within 2^-20 of
+// one half, the digit string of step 2 rounds as that exact value does, and the product gives
+// the field. Otherwise, for 0 <= |x| < 2^67 with fewer than 18 digits wanted, step 2 itself
+// runs in integers: the divisions by 10^s as 128-by-64-bit divisions rounded to the 64-bit
 // significand, ties to even; the product with 10^17 exact in 128 bits and rounded twice, as
 // the x87 and then the rounding to an integer round it; the half-up cut of step 3 as an
 // addition of 5 followed by zeros. Everything else, subnormals included, takes the extended
 // arithmetic.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -38,6 +43,17 @@ namespace rmanova {
 void appendFixedField(std::string &out, long double x, int width, int decimals);
 
 std::string fixedField(long double x, int width, int decimals);
+
+/// The most bytes writeFixedField writes for this width and 0 <= decimals: the width, or the
+/// longest text (a sign, 38 digits below 2^120, the point and the decimals) when that is more.
+constexpr std::size_t fixedFieldCapacity(int width, int decimals) {
+    return static_cast<std::size_t>(std::max(width, 48 + decimals));
+}
+
+/// Writes the field at `out`, which has room for fixedFieldCapacity(width, decimals) bytes,
+/// and returns the end of the field; 0 <= decimals. Bytes past the field's end, within that
+/// room, may be overwritten.
+char *writeFixedField(char *out, long double x, int width, int decimals);
 
 namespace detail {
 

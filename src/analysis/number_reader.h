@@ -19,9 +19,13 @@
 //
 // Speed: a significand of up to 19 significant digits is accumulated as a 64-bit integer,
 // which is exact, as the extended accumulation is, and then scaled once; longer ones take
-// the digit-by-digit extended accumulation. Both give the same bits.
+// the digit-by-digit extended accumulation. Both give the same bits. readNumberInto reads
+// the plain form [-]digits[S digits] of up to 19 digits inline, for loops over many cells.
 #pragma once
 
+#include "analysis/power_of_ten.h"
+
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -32,6 +36,45 @@ namespace rmanova {
 ///   readNumber(" 12.5 ", '.') -> 12.5        readNumber("\t12.5", '.') -> nullopt
 ///   readNumber("12,5", ',')   -> 12.5        readNumber("12,5", '.')   -> nullopt
 std::optional<long double> readNumber(std::string_view text, char decimalSeparator);
+
+/// readNumber into `value`, returning false for a text that is not a number; the same value,
+/// bit for bit. The plain form "-123.45" (a minus, up to 19 digits, at most one separator,
+/// nothing else; the separator '.' or ',') is read here without a call, as readNumber reads it: the
+/// digits as an exact integer, divided once by the power of ten of the decimals. Every other text
+/// goes to readNumber.
+inline bool readNumberInto(std::string_view text, char decimalSeparator, long double &value) {
+    constexpr int kPlainDigits = 19; // below 2^64, and exact in the 64-bit significand
+    const char *p = text.data();
+    const char *const end = p + text.size();
+    const bool negative = p != end && *p == '-';
+    p += negative ? 1 : 0;
+    std::uint64_t digits = 0;
+    int count = 0;
+    const char *separator = nullptr;
+    for (; p != end; ++p) {
+        const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+        if (digit < 10) {
+            digits = digits * 10 + digit;
+            ++count;
+        } else if (*p == decimalSeparator && separator == nullptr) {
+            separator = p;
+        } else {
+            break;
+        }
+    }
+    // (any other separator, a blank or a sign among them, is left to the general reading)
+    if (p == end && count > 0 && count <= kPlainDigits &&
+        (decimalSeparator == '.' || decimalSeparator == ',')) {
+        const auto decimals = separator == nullptr ? 0 : end - separator - 1;
+        const auto whole = static_cast<long double>(digits);
+        const long double magnitude = decimals == 0 ? whole : whole / kExactPowersOfTen[decimals];
+        value = negative ? -magnitude : magnitude;
+        return true;
+    }
+    const std::optional<long double> read = readNumber(text, decimalSeparator);
+    value = read.value_or(0);
+    return read.has_value();
+}
 
 namespace detail {
 

@@ -7,7 +7,10 @@
 #include "text/text_file.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <future>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -36,6 +39,7 @@ constexpr int kTableDecimals = 3;
 constexpr int kDfWidth = 7;
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::int32_t kRowsPerChunk = 8192; // rows the data block formats at a time
+constexpr std::int32_t kChunksInFlight = 3;  // chunks formatted ahead of the writing
 
 void writeRow(TextFileWriter &file, std::string_view name, long double ss, std::int32_t df,
               long double ms, const long double *f) {
@@ -49,13 +53,44 @@ void writeRow(TextFileWriter &file, std::string_view name, long double ss, std::
     file.writeLine(line);
 }
 
-// Rows from..end-1 of the data block, each with its line end.
-void appendDataRows(std::string &text, const DataMatrix &x, std::int32_t from, std::int32_t end) {
-    for (std::int32_t i = from; i < end; ++i) {
-        for (std::int32_t j = 1; j <= x.k; ++j) {
-            appendFixedField(text, x(i, j), kValueWidth, kValueDecimals);
+// Text written in place: room is made before each row, so the fields go straight into it.
+class RowText {
+public:
+    /// Room for `bytes` more; write there, then hand the end to grow().
+    char *room(std::size_t bytes) {
+        if (capacity_ - size_ < bytes) {
+            const std::size_t capacity = std::max(2 * capacity_, size_ + bytes);
+            std::unique_ptr<char[]> data(new char[capacity]); // not cleared: written before read
+            if (size_ > 0) {
+                std::memcpy(data.get(), data_.get(), size_);
+            }
+            data_ = std::move(data);
+            capacity_ = capacity;
         }
-        text += kLineEnd;
+        return data_.get() + size_;
+    }
+    void grow(const char *end) { size_ = static_cast<std::size_t>(end - data_.get()); }
+    void clear() { size_ = 0; }
+    std::string_view view() const { return {data_.get(), size_}; }
+
+private:
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
+// Rows from..end-1 of the data block, each with its line end.
+void appendDataRows(RowText &text, const DataMatrix &x, std::int32_t from, std::int32_t end) {
+    const std::size_t rowBytes =
+        static_cast<std::size_t>(x.k) * fixedFieldCapacity(kValueWidth, kValueDecimals) +
+        kLineEnd.size();
+    for (std::int32_t i = from; i < end; ++i) {
+        char *p = text.room(rowBytes);
+        for (std::int32_t j = 1; j <= x.k; ++j) {
+            p = writeFixedField(p, x(i, j), kValueWidth, kValueDecimals);
+        }
+        std::memcpy(p, kLineEnd.data(), kLineEnd.size());
+        text.grow(p + kLineEnd.size());
     }
 }
 
@@ -63,29 +98,51 @@ void appendDataRows(std::string &text, const DataMatrix &x, std::int32_t from, s
 
 void writeDataBlock(TextFileWriter &file, const DataMatrix &x) {
     file.writeLine(kDataTitle);
-    if (x.n < 2 * kRowsPerChunk) {
-        std::string text;
+    const std::int32_t chunks = x.n / kRowsPerChunk + (x.n % kRowsPerChunk != 0 ? 1 : 0);
+    const auto rowsOf = [&x](std::int32_t chunk) {
+        const std::int32_t from = 1 + chunk * kRowsPerChunk;
+        return std::pair{from, std::min(from + kRowsPerChunk, x.n + 1)};
+    };
+    if (chunks < 2) {
+        RowText text;
         appendDataRows(text, x, 1, x.n + 1);
-        file.write(text);
+        file.write(text.view());
         return;
     }
-    // Chunks in pairs: a second thread formats the second chunk of each pair while this one
-    // formats the first; both are written in order. Should this thread fail, the future's
-    // destructor waits for the helper before the strings go.
-    std::string first;
-    std::string second;
-    for (std::int32_t from = 1; from <= x.n; from += 2 * kRowsPerChunk) {
-        const std::int32_t middle = std::min(from + kRowsPerChunk, x.n + 1);
-        const std::int32_t end = std::min(middle + kRowsPerChunk, x.n + 1);
-        auto helper = std::async(std::launch::async, [&second, &x, middle, end] {
-            second.clear();
-            appendDataRows(second, x, middle, end);
-        });
-        first.clear();
-        appendDataRows(first, x, from, middle);
-        helper.get();
-        file.write(first);
-        file.write(second);
+    // Chunks in pairs: this thread formats and writes the first chunk of each pair, a helper
+    // formats the second into one of two buffers. While this thread writes the helper's
+    // chunk, the helper already formats the next pair's second chunk into the other buffer,
+    // so formatting goes on while the pages of the file are written. Everything is written in
+    // order. The futures go before the buffers: on a failure their destructors wait for the
+    // helper still writing into one.
+    RowText own;
+    std::array<RowText, 2> helped;
+    std::array<std::future<void>, 2> helping;
+    const auto startHelper = [&](std::int32_t pair) {
+        const std::int32_t chunk = 2 * pair + 1;
+        if (chunk >= chunks) {
+            return;
+        }
+        RowText &text = helped[static_cast<std::size_t>(pair % 2)];
+        const auto [from, end] = rowsOf(chunk);
+        helping[static_cast<std::size_t>(pair % 2)] =
+            std::async(std::launch::async, [&text, &x, from = from, end = end] {
+                text.clear();
+                appendDataRows(text, x, from, end);
+            });
+    };
+    startHelper(0);
+    for (std::int32_t pair = 0; 2 * pair < chunks; ++pair) {
+        const auto [from, end] = rowsOf(2 * pair);
+        own.clear();
+        appendDataRows(own, x, from, end);
+        file.write(own.view());
+        if (2 * pair + 1 < chunks) {
+            const auto slot = static_cast<std::size_t>(pair % 2);
+            helping[slot].get();
+            startHelper(pair + 1);
+            file.write(helped[slot].view());
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <string_view>
 
 namespace rmanova {
 namespace {
@@ -181,6 +182,21 @@ TEST(FixedField, IntegerArithmeticGivesTheExtendedDigits) {
     }
 }
 
+// The field appended and written in place against the extended field.
+void expectSameField(long double x, int width, int decimals, std::string &fast,
+                     std::string &extended) {
+    fast.clear();
+    extended.clear();
+    appendFixedField(fast, x, width, decimals);
+    detail::appendFixedFieldExtended(extended, x, width, decimals);
+    ASSERT_EQ(fast, extended) << std::hexfloat << x << " " << width << " " << decimals;
+    char written[128];
+    ASSERT_LE(fixedFieldCapacity(width, decimals), sizeof written);
+    const char *end = writeFixedField(written, x, width, decimals);
+    ASSERT_EQ(std::string_view(written, static_cast<std::size_t>(end - written)), extended)
+        << std::hexfloat << x << " " << width << " " << decimals;
+}
+
 TEST(FixedField, IntegerArithmeticGivesTheExtendedText) {
     // The whole field, rounding and text included, for values with up to 17 digits wanted
     // (beyond, the field is the extended one itself): random values of either sign around the
@@ -189,11 +205,7 @@ TEST(FixedField, IntegerArithmeticGivesTheExtendedText) {
     std::string fast;
     std::string extended;
     const auto compare = [&](long double x, int width, int decimals) {
-        fast.clear();
-        extended.clear();
-        appendFixedField(fast, x, width, decimals);
-        detail::appendFixedFieldExtended(extended, x, width, decimals);
-        ASSERT_EQ(fast, extended) << std::hexfloat << x << " " << width << " " << decimals;
+        expectSameField(x, width, decimals, fast, extended);
     };
     const int decimalsChoices[] = {0, 1, 2, 3, 2, 3, 5, 9, 16, 17};
     for (int n = 0; n < RMANOVA_DIFFERENTIAL_VALUES; ++n) {
@@ -221,6 +233,36 @@ TEST(FixedField, IntegerArithmeticGivesTheExtendedText) {
     for (const long double x : {0.0L, -0.0L, std::numeric_limits<long double>::denorm_min(),
                                 -std::numeric_limits<long double>::min()}) {
         compare(x, 10, 2);
+    }
+}
+
+TEST(FixedField, ShortcutLeavesValuesNearATieToTheDigits) {
+    // Where x * 10^d lies within 2^-20 of a unit from k + 1/2, the digit string decides; the
+    // values here stand at 2^t significand steps on either side of such a tie, for every t up
+    // to far beyond the margin, below and just above the shortcut's end at 10^11 units, and at
+    // its end for small values (2^-36).
+    std::mt19937_64 random(29);
+    std::string fast;
+    std::string extended;
+    for (int n = 0; n < RMANOVA_DIFFERENTIAL_VALUES / 256; ++n) {
+        const int decimals = static_cast<int>(random() % 10);
+        const std::uint64_t units = n % 8 == 0 ? 100000000000ULL - 1 - random() % 3
+                                                : random() % (std::uint64_t{1} << (random() % 37));
+        const long double tie =
+            (static_cast<long double>(units) + 0.5L) / powerOfTen(decimals); // rounded
+        for (int t = 0; t < 64; t += 1 + static_cast<int>(random() % 3)) {
+            const long double step = std::ldexp(std::nextafter(tie, 2 * tie + 1) - tie, t);
+            for (const long double x : {tie, tie - step, tie + step}) {
+                expectSameField(x, 10, decimals, fast, extended);
+                expectSameField(-x, 15, decimals, fast, extended);
+            }
+        }
+    }
+    for (const int b : {-37, -36, -35, 35, 36, 37}) {
+        for (const std::uint64_t m : {0x8000000000000000ULL, 0xFFFFFFFFFFFFFFFFULL}) {
+            expectSameField(withBits(m, b), 10, 9, fast, extended);
+            expectSameField(withBits(m, b), 10, 0, fast, extended);
+        }
     }
 }
 

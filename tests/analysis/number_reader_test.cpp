@@ -48,6 +48,9 @@ TEST(NumberReader, AcceptsTheDecimalFormsWithSpaceBlanks) {
         const auto value = readNumber(c.text, c.separator);
         ASSERT_TRUE(value.has_value());
         EXPECT_EQ(*value, c.value);
+        long double into = 0;
+        ASSERT_TRUE(readNumberInto(c.text, c.separator, into));
+        EXPECT_EQ(into, c.value);
     }
 }
 
@@ -55,6 +58,41 @@ TEST(NumberReader, KeepsTheSignOfZero) {
     EXPECT_TRUE(std::signbit(*readNumber("-.", '.')));
     EXPECT_TRUE(std::signbit(*readNumber("-0", '.')));
     EXPECT_FALSE(std::signbit(*readNumber(".", '.')));
+    long double into = 0;
+    EXPECT_TRUE(readNumberInto("-0.00", '.', into) && std::signbit(into));
+}
+
+TEST(NumberReader, ReadsThePlainFormInlineAsTheGeneralReadingDoes) {
+    // The inline plain form against readNumber: up to 19 digits and past them, every place of
+    // the separator, leading zeros, either separator, and separators the plain form leaves
+    // to the general reading (a blank and a sign among them).
+    std::mt19937_64 random(23);
+    const char separators[] = {'.', ',', '.', ' ', '+', '-', 'e', '5'};
+    for (int n = 0; n < RMANOVA_DIFFERENTIAL_VALUES / 4; ++n) {
+        const char separator = separators[random() % std::size(separators)];
+        std::string text = random() % 3 == 0 ? "-" : "";
+        const int digits = 1 + static_cast<int>(random() % 21);
+        const int point = static_cast<int>(random() % static_cast<unsigned>(digits + 2)) - 1;
+        for (int i = 0; i < digits; ++i) {
+            if (i == point) {
+                text += separator;
+            }
+            text += static_cast<char>('0' + (i < 2 && random() % 4 == 0 ? 0 : random() % 10));
+        }
+        if (point == digits) {
+            text += separator;
+        }
+        if (random() % 16 == 0) {
+            text.insert(random() % (text.size() + 1), 1, " .,-+e"[random() % 6]);
+        }
+        const auto general = readNumber(text, separator);
+        long double into = 0;
+        ASSERT_EQ(readNumberInto(text, separator, into), general.has_value())
+            << text << " " << separator;
+        if (general) {
+            ASSERT_TRUE(std::memcmp(&into, &*general, 10) == 0) << text << " " << separator;
+        }
+    }
 }
 
 TEST(NumberReader, RejectsEverythingElse) {
@@ -72,6 +110,8 @@ TEST(NumberReader, RejectsEverythingElse) {
     for (const auto &[text, separator] : cases) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(readNumber(text, separator).has_value());
+        long double into = 0;
+        EXPECT_FALSE(readNumberInto(text, separator, into));
     }
 }
 
