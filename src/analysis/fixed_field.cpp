@@ -257,7 +257,7 @@ struct Fields {
     bool negative = false;
 };
 
-Fields fieldsOf(long double x) {
+Fields fieldsOf(const long double &x) {
     unsigned char bytes[10]; // the 80 bits of the format; the rest is padding
     std::memcpy(bytes, &x, sizeof bytes);
     Fields f;
@@ -343,7 +343,8 @@ constexpr std::uint64_t kNotKept = ~std::uint64_t{0};
 
 // Step 4: the text of `kept` units of the last decimal, written backwards so that it ends at
 // `end`; returns its first byte. Needs 22 bytes before `end` (sign, 19 digits and the point).
-char *keptText(char *end, std::uint64_t kept, int decimals, bool negative) {
+[[gnu::always_inline]] inline char *keptText(char *end, std::uint64_t kept, int decimals,
+                                             bool negative) {
     char *p = end;
     const auto pairBefore = [&p](std::uint64_t &v) {
         const auto pair = static_cast<std::size_t>(v % 100) * 2;
@@ -379,16 +380,27 @@ char *keptText(char *end, std::uint64_t kept, int decimals, bool negative) {
 
 constexpr std::size_t kKeptTextBytes = 48; // keptText's 22 bytes, with room to spare
 
-// Step 5 into a buffer with room for max(width, length) bytes; returns the end.
-char *writeAligned(char *out, const char *text, std::size_t length, int width) {
-    if (static_cast<std::size_t>(width) > length) {
-        const std::size_t spaces = static_cast<std::size_t>(width) - length;
-        std::memset(out, ' ', spaces);
-        out += spaces;
-    }
-    std::memcpy(out, text, length);
-    return out + length;
+// The number of decimal digits of v >= 1 (1 for 0): floor(log10 2 * bits) from the bit
+// length, one more when v reaches the next power.
+int decimalDigits(std::uint64_t v) {
+    constexpr int kLog10Of2Times4096 = 1233;
+    const int bits = kSignificandBits - __builtin_clzll(v | 1);
+    const int t = (bits * kLog10Of2Times4096) >> 12;
+    return std::max(1, t + (v >= kIntegerPowersOfTen[static_cast<std::size_t>(t)] ? 1 : 0));
 }
+
+// The length of keptText's text.
+std::size_t keptTextLength(std::uint64_t kept, int decimals, bool negative) {
+    const int digits = std::max(decimalDigits(kept), decimals + 1);
+    return static_cast<std::size_t>((negative ? 1 : 0) + digits + (decimals > 0 ? 1 : 0));
+}
+
+constexpr std::size_t kSpacesBytes = 32;
+constexpr auto kSpaces = [] {
+    std::array<char, kSpacesBytes> spaces{};
+    spaces.fill(' ');
+    return spaces;
+}();
 
 } // namespace
 
@@ -404,28 +416,21 @@ void appendFixedField(std::string &out, long double x, int width, int decimals) 
     detail::appendFixedFieldExtended(out, x, width, decimals);
 }
 
-char *writeFixedField(char *out, long double x, int width, int decimals) {
+char *writeFixedField(char *out, const long double &x, int width, int decimals) {
     const Fields f = fieldsOf(x);
-    if (const std::uint64_t kept = keptInIntegers(f, decimals); kept != kNotKept) {
-        // The text is built right-aligned after spaces, then the field goes out in one copy
-        // of a fixed size (no call to memcpy for a few bytes); the bytes it writes past the
-        // field lie within the capacity. The buffer reaches past `end` so that the copy reads
-        // only its own bytes.
-        constexpr std::size_t kCopy = 32;
-        char text[kKeptTextBytes + kCopy];
-        char *const end = text + kKeptTextBytes;
-        std::memset(end - kCopy, ' ', kCopy);
-        const char *start = keptText(end, kept, decimals, f.negative);
-        const auto length = static_cast<std::size_t>(end - start);
-        if (width >= 0 && static_cast<std::size_t>(width) <= kCopy) {
-            const auto field = std::max(length, static_cast<std::size_t>(width));
-            std::memcpy(out, end - field, kCopy);
-            return out + field;
-        }
-        return writeAligned(out, start, length, width);
+    if (const std::uint64_t kept = keptInIntegers(f, decimals);
+        kept != kNotKept && width >= 0 && static_cast<std::size_t>(width) <= kSpacesBytes) {
+        // Spaces go first, in one store of a fixed size, then the digits straight to their
+        // places; nothing is copied or read back. The spaces past the field lie within the
+        // capacity.
+        const std::size_t field =
+            std::max(keptTextLength(kept, decimals, f.negative), static_cast<std::size_t>(width));
+        std::memcpy(out, kSpaces.data(), kSpacesBytes);
+        keptText(out + field, kept, decimals, f.negative);
+        return out + field;
     }
     std::string text;
-    detail::appendFixedFieldExtended(text, x, width, decimals);
+    appendFixedField(text, x, width, decimals);
     std::memcpy(out, text.data(), text.size());
     return out + text.size();
 }

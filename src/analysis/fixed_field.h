@@ -52,8 +52,9 @@ constexpr std::size_t fixedFieldCapacity(int width, int decimals) {
 
 /// Writes the field at `out`, which has room for fixedFieldCapacity(width, decimals) bytes,
 /// and returns the end of the field; 0 <= decimals. Bytes past the field's end, within that
-/// room, may be overwritten.
-char *writeFixedField(char *out, long double x, int width, int decimals);
+/// room, may be overwritten. (x by reference: its bits are read where it lies, not copied
+/// through the x87 stack.)
+char *writeFixedField(char *out, const long double &x, int width, int decimals);
 
 namespace detail {
 

@@ -84,10 +84,12 @@ void appendDataRows(RowText &text, const DataMatrix &x, std::int32_t from, std::
     const std::size_t rowBytes =
         static_cast<std::size_t>(x.k) * fixedFieldCapacity(kValueWidth, kValueDecimals) +
         kLineEnd.size();
-    for (std::int32_t i = from; i < end; ++i) {
+    const auto columns = static_cast<std::size_t>(x.k);
+    const long double *row = x.values.data() + static_cast<std::size_t>(from - 1) * columns;
+    for (std::int32_t i = from; i < end; ++i, row += columns) {
         char *p = text.room(rowBytes);
-        for (std::int32_t j = 1; j <= x.k; ++j) {
-            p = writeFixedField(p, x(i, j), kValueWidth, kValueDecimals);
+        for (std::size_t j = 0; j < columns; ++j) {
+            p = writeFixedField(p, row[j], kValueWidth, kValueDecimals);
         }
         std::memcpy(p, kLineEnd.data(), kLineEnd.size());
         text.grow(p + kLineEnd.size());
