@@ -4,7 +4,9 @@
 //   - a loaded worksheet has at least one condition and fits the capacity, and no label or
 //     value holds a line end or Ctrl-Z;
 //   - what the save writes for it is canonical: loading and saving that again gives the same
-//     bytes.
+//     bytes;
+//   - filling the cells row by row from one cursor per column gives the worksheet that
+//     filling them in the file's order gives.
 #include "worksheet/worksheet.h"
 #include "worksheet_file/worksheet_file.h"
 #include "worksheet_file/worksheet_reader.h"
@@ -74,6 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             check(text.find_first_of("\r\n\x1A") == std::string_view::npos);
         }
     }
+    check(sameSheet(readWorksheetFile(bytes, "fuzz"),
+                    detail::readWorksheetFileInOrder(bytes, "fuzz")));
     const std::string saved = formatWorksheet(sheet, "fuzz");
     Worksheet again;
     again.Initialise();

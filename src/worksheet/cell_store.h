@@ -42,7 +42,9 @@ public:
         return text(cells_[index(col, row)]);
     }
     /// Copies `text` into (col, row); `text` may lie in this table. Texts of 4 GiB and more are
-    /// refused with std::length_error.
+    /// refused with std::length_error. A text of up to kInlineBytes set into a cell that holds
+    /// no longer text touches that cell alone, so threads may set such texts into distinct
+    /// cells at once (the worksheet file reader does).
     void set(std::int32_t col, std::int32_t row, std::string_view text);
     /// Copies the `cols` x `rows` cells of `source` from (col, row) onto this table's cells from
     /// (toCol, toRow), a row of cells at a time. `source` must be another table. No range check.

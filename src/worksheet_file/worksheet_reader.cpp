@@ -6,6 +6,14 @@
 //   3. (ColCount - 1) x (RowCount - 1) cell lines, column by column, each set into its cell as
 //      a view of the file's bytes. Only a line holding a lone CR (dropped from the text) is
 //      pieced together in a scratch buffer. Once the file ends the remaining cells stay empty.
+//
+// Speed: the file holds the table column by column, the worksheet row by row, so filling
+// the cells in the file's order would write each row's cells far apart, column after column,
+// and pull the whole table through the cache once per column. Instead the start of every
+// column (and of the second half of its rows) is found first, by counting line ends 64 bytes
+// at a time, and the cells are then filled row by row from one cursor per column: for a
+// group of columns at a time, and the two halves of the rows by two threads. The result is
+// the same worksheet; readWorksheetFileInOrder keeps the plain order to check it against.
 #include "worksheet_file/worksheet_reader.h"
 
 #include "text/integer_field.h"
@@ -16,6 +24,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
+#include <emmintrin.h>
+#include <future>
+#include <string>
+#include <vector>
 
 namespace rmanova {
 namespace {
@@ -133,6 +146,23 @@ public:
     }
 
     bool atEnd() const { return pos_ == size_; }
+    std::size_t position() const { return pos_; }
+    void seek(std::size_t pos) { pos_ = pos; }
+
+    /// Whether a Ctrl-Z lies anywhere from here on; without one, every cell line ends just
+    /// after its LF (or at the end of the file).
+    bool ctrlZAhead() const { return std::memchr(p_ + pos_, kCtrlZ, size_ - pos_) != nullptr; }
+
+    /// Moves past `count` cell lines, or to the end, as that many readCell calls would.
+    void skipCells(std::size_t count, bool ctrlZ) {
+        if (ctrlZ) {
+            for (; count > 0 && !atEnd(); --count) {
+                readCell();
+            }
+            return;
+        }
+        pos_ = afterLineFeeds(count);
+    }
 
     // Reads one cell line; the text is valid until the next call.
     std::string_view readCell() {
@@ -201,6 +231,42 @@ private:
         return b <= kCtrlZ && (b == kLf || b == kCr || b == kCtrlZ);
     }
 
+    // The position just after the count-th LF from here, or the end. The LFs of 64 bytes at a
+    // time are counted from a bit mask of them.
+    std::size_t afterLineFeeds(std::size_t count) const {
+        std::size_t pos = pos_;
+        if (count == 0) {
+            return pos;
+        }
+        constexpr std::size_t kBlock = 64;
+        const __m128i lf = _mm_set1_epi8(static_cast<char>(kLf));
+        while (size_ - pos >= kBlock) {
+            std::uint64_t mask = 0;
+            for (std::size_t i = 0; i < kBlock; i += 16) {
+                const __m128i bytes =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i *>(p_ + pos + i));
+                mask |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(
+                            _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf))))
+                        << i;
+            }
+            const auto found = static_cast<std::size_t>(__builtin_popcountll(mask));
+            if (found >= count) {
+                for (; count > 1; --count) {
+                    mask &= mask - 1; // drops the lowest LF
+                }
+                return pos + static_cast<std::size_t>(__builtin_ctzll(mask)) + 1;
+            }
+            count -= found;
+            pos += kBlock;
+        }
+        for (; pos < size_; ++pos) {
+            if (p_[pos] == kLf && --count == 0) {
+                return pos + 1;
+            }
+        }
+        return size_;
+    }
+
     void skipRestOfLine() {
         while (pos_ < size_ && p_[pos_] != kCtrlZ) {
             if (p_[pos_++] == kLf) {
@@ -239,6 +305,50 @@ private:
     std::string scratch_;
 };
 
+// A cell of more than the inline bytes that the second thread leaves to the first, since
+// such texts go to the table's shared arena.
+struct LongCell {
+    std::int32_t col;
+    std::int32_t row;
+    std::string text;
+};
+
+// Columns filled together, one cursor each: few enough that every cursor's bytes and the
+// row being written stay in the cache and the prefetcher follows them all.
+constexpr std::int32_t kColumnsPerGroup = 16;
+// From this many cells on, a second thread fills the second half of the rows.
+constexpr std::int64_t kCellsForTwoThreads = std::int64_t{1} << 16;
+
+// Fills rows [from, end) of columns [1, cols) from the cursors at `starts` (one per column,
+// at the column's row `from`). Long texts go to `deferred` when it is given.
+void fillRows(Worksheet &sheet, const Reader &prototype, const std::vector<std::size_t> &starts,
+              std::int32_t from, std::int32_t end, std::vector<LongCell> *deferred) {
+    const std::int32_t cols = static_cast<std::int32_t>(starts.size()) + 1;
+    std::vector<Reader> cursors;
+    for (std::int32_t first = 1; first < cols; first += kColumnsPerGroup) {
+        const std::int32_t last = std::min(cols, first + kColumnsPerGroup);
+        cursors.assign(static_cast<std::size_t>(last - first), prototype);
+        for (std::int32_t c = first; c < last; ++c) {
+            cursors[static_cast<std::size_t>(c - first)].seek(
+                starts[static_cast<std::size_t>(c - 1)]);
+        }
+        for (std::int32_t r = from; r < end; ++r) {
+            for (std::int32_t c = first; c < last; ++c) {
+                Reader &cursor = cursors[static_cast<std::size_t>(c - first)];
+                if (cursor.atEnd()) {
+                    continue;
+                }
+                const std::string_view text = cursor.readCell();
+                if (deferred != nullptr && text.size() > CellStore::kInlineBytes) {
+                    deferred->push_back({c, r, std::string(text)});
+                } else {
+                    sheet.setCell(c, r, text);
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 
 WorksheetShape readWorksheetShape(std::string_view bytes, std::string_view path) {
@@ -246,6 +356,49 @@ WorksheetShape readWorksheetShape(std::string_view bytes, std::string_view path)
 }
 
 Worksheet readWorksheetFile(std::string_view bytes, std::string_view path) {
+    Reader reader(bytes, path);
+    const WorksheetShape shape = reader.readShape();
+    Worksheet sheet;
+    sheet.setColCount(shape.cols);
+    sheet.setRowCount(shape.rows);
+
+    // Where each column starts, and where its second half of rows does.
+    const std::int32_t lines = shape.rows - 1; // the label and the values
+    const bool twoThreads =
+        std::int64_t{shape.cols} * shape.rows >= kCellsForTwoThreads && lines >= 2;
+    const std::int32_t middle = twoThreads ? 1 + lines / 2 : shape.rows;
+    const bool ctrlZ = reader.ctrlZAhead();
+    std::vector<std::size_t> starts;
+    std::vector<std::size_t> middles;
+    const Reader prototype = reader;
+    for (std::int32_t c = 1; c < shape.cols; ++c) {
+        starts.push_back(reader.position());
+        reader.skipCells(static_cast<std::size_t>(middle - 1), ctrlZ);
+        middles.push_back(reader.position());
+        reader.skipCells(static_cast<std::size_t>(shape.rows - middle), ctrlZ);
+    }
+
+    if (!twoThreads) {
+        fillRows(sheet, prototype, starts, 1, shape.rows, nullptr);
+        return sheet;
+    }
+    // Each thread sets its own cells; only this one adds to the arena of long texts, the
+    // other's long texts are set here once it is done.
+    std::vector<LongCell> deferred;
+    auto second = std::async(std::launch::async, [&] {
+        fillRows(sheet, prototype, middles, middle, shape.rows, &deferred);
+    });
+    fillRows(sheet, prototype, starts, 1, middle, nullptr);
+    second.get();
+    for (const LongCell &cell : deferred) {
+        sheet.setCell(cell.col, cell.row, cell.text);
+    }
+    return sheet;
+}
+
+namespace detail {
+
+Worksheet readWorksheetFileInOrder(std::string_view bytes, std::string_view path) {
     Reader reader(bytes, path);
     const WorksheetShape shape = reader.readShape();
     Worksheet sheet;
@@ -259,4 +412,5 @@ Worksheet readWorksheetFile(std::string_view bytes, std::string_view path) {
     return sheet;
 }
 
+} // namespace detail
 } // namespace rmanova

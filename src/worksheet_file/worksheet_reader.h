@@ -27,4 +27,12 @@ WorksheetShape readWorksheetShape(std::string_view bytes, std::string_view path)
 /// table.
 Worksheet readWorksheetFile(std::string_view bytes, std::string_view path);
 
+namespace detail {
+
+/// readWorksheetFile filling the cells in the file's own order, column by column: the same
+/// worksheet, kept to check the faster filling against.
+Worksheet readWorksheetFileInOrder(std::string_view bytes, std::string_view path);
+
+} // namespace detail
+
 } // namespace rmanova

@@ -1,11 +1,14 @@
 // Reading worksheet files from bytes: what each file gives, and what is refused with the
 // worksheet left as it was.
 #include "worksheet_file/worksheet_file.h"
+#include "worksheet_file/worksheet_reader.h"
 
 #include "worksheet/captions.h"
 #include "worksheet/sheet_builder.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace rmanova {
 namespace {
@@ -240,6 +243,62 @@ TEST(WorksheetFile, LoadRegeneratesCaptionsAndKeepsTheCornerAndTheCurrentCell) {
         EXPECT_EQ(sheet.Cells(c, 0), conditionCaption(c));
     }
     EXPECT_EQ(sheet.Selection(), (GridRect{2, 2, 2, 2})); // row 5 is gone: the last row
+}
+
+// Every cell, captions included, of two worksheets.
+void expectSameCells(const Worksheet &a, const Worksheet &b) {
+    ASSERT_EQ(a.ColCount(), b.ColCount());
+    ASSERT_EQ(a.RowCount(), b.RowCount());
+    for (std::int32_t r = 0; r < a.RowCount(); ++r) {
+        for (std::int32_t c = 0; c < a.ColCount(); ++c) {
+            ASSERT_EQ(a.Cells(c, r), b.Cells(c, r)) << "cell " << c << ", " << r;
+        }
+    }
+}
+
+TEST(WorksheetFile, FillsRowByRowAsTheFileOrderWould) {
+    // Generated files against the plain column-by-column filling: one and two threads (from
+    // 65,536 cells), one and several groups of 16 columns, lines shorter and longer than the
+    // 64 bytes counted at a time, long texts in either half, LF and CR LF, lone CRs, Ctrl-Z,
+    // and files that end early.
+    std::mt19937 random(31);
+    const auto line = [&] {
+        std::string text;
+        const int length = random() % 8 == 0 ? 16 + static_cast<int>(random() % 90)
+                                             : static_cast<int>(random() % 8);
+        for (int i = 0; i < length; ++i) {
+            text += static_cast<char>('0' + random() % 10);
+        }
+        if (random() % 64 == 0) {
+            text.insert(random() % (text.size() + 1), "\r");
+        }
+        return text + (random() % 2 == 0 ? "\r\n" : "\n");
+    };
+    struct Shape {
+        int conditions;
+        int subjects;
+    };
+    const Shape shapes[] = {{1, 3}, {3, 40}, {20, 9}, {40, 300}, {10, 7000}, {2, 40000}};
+    for (const Shape shape : shapes) {
+        for (int variant = 0; variant < 4; ++variant) {
+            SCOPED_TRACE(std::to_string(shape.conditions) + " x " + std::to_string(shape.subjects) +
+                         ", variant " + std::to_string(variant));
+            std::string file = std::to_string(shape.conditions - 1) + "\r\n" +
+                               std::to_string(shape.subjects) + "\r\n";
+            for (int i = 0; i < shape.conditions * (shape.subjects + 1); ++i) {
+                file += line();
+            }
+            if (variant == 1) { // ends early, in the middle of a line
+                file.resize(file.size() / 2 + random() % 5);
+            } else if (variant == 2) { // a Ctrl-Z in one line
+                file.insert(file.size() / 3 + random() % 100, "\x1A");
+            } else if (variant == 3) { // no line end at the end
+                file.resize(file.find_last_not_of("\r\n") + 1);
+            }
+            expectSameCells(readWorksheetFile(file, kPath),
+                            detail::readWorksheetFileInOrder(file, kPath));
+        }
+    }
 }
 
 } // namespace
