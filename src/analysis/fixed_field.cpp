@@ -307,13 +307,16 @@ constexpr std::uint64_t kNotKept = ~std::uint64_t{0};
     if (whole >= kShortcutBelow) {
         return kNotKept;
     }
-    const Uint128 fraction = p & ((Uint128{1} << shift) - 1);
-    const Uint128 half = Uint128{1} << (shift - 1);
-    const Uint128 distance = fraction > half ? fraction - half : half - fraction;
-    if (distance <= Uint128{1} << (shift - kShortcutMarginBits)) {
+    // The fraction's first 64 bits, in units of 2^-64: the bits below them are far under the
+    // margin, which they can move by less than one such unit.
+    const auto fraction = static_cast<std::uint64_t>((p << (128 - shift)) >> kSignificandBits);
+    constexpr std::uint64_t kHalf = std::uint64_t{1} << (kSignificandBits - 1);
+    constexpr std::uint64_t kMargin = std::uint64_t{1} << (kSignificandBits - kShortcutMarginBits);
+    const std::uint64_t distance = fraction >= kHalf ? fraction - kHalf : kHalf - fraction;
+    if (distance <= kMargin) {
         return kNotKept;
     }
-    return whole + (fraction > half ? 1 : 0);
+    return whole + (fraction >= kHalf ? 1 : 0);
 }
 
 // Step 3 on N, when fewer than 18 digits are wanted: the first dropped digit is 5 or more
