@@ -138,12 +138,11 @@ SummaryReading summarise(const Worksheet &sheet, const SummaryOptions &options) 
                 incomplete = true;
                 continue;
             }
-            const auto value = readNumber(text, options.decimalSeparator);
-            if (!value) {
+            if (!readNumberInto(text, options.decimalSeparator,
+                                row[static_cast<std::size_t>(j - 1)])) {
                 reading.failure = ConversionFailure{i, j, std::string(text)};
                 return reading;
             }
-            row[static_cast<std::size_t>(j - 1)] = *value;
         }
         if (incomplete) {
             ++excluded;
