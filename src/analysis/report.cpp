@@ -39,7 +39,6 @@ constexpr int kTableDecimals = 3;
 constexpr int kDfWidth = 7;
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::int32_t kRowsPerChunk = 8192; // rows the data block formats at a time
-constexpr std::int32_t kChunksInFlight = 3;  // chunks formatted ahead of the writing
 
 void writeRow(TextFileWriter &file, std::string_view name, long double ss, std::int32_t df,
               long double ms, const long double *f) {
