@@ -349,6 +349,14 @@ void fillRows(Worksheet &sheet, const Reader &prototype, const std::vector<std::
     }
 }
 
+// A worksheet of `shape` with every cell empty.
+Worksheet emptySheetOf(const WorksheetShape &shape) {
+    Worksheet sheet;
+    sheet.setColCount(shape.cols);
+    sheet.setRowCount(shape.rows);
+    return sheet;
+}
+
 } // namespace
 
 WorksheetShape readWorksheetShape(std::string_view bytes, std::string_view path) {
@@ -358,9 +366,7 @@ WorksheetShape readWorksheetShape(std::string_view bytes, std::string_view path)
 Worksheet readWorksheetFile(std::string_view bytes, std::string_view path) {
     Reader reader(bytes, path);
     const WorksheetShape shape = reader.readShape();
-    Worksheet sheet;
-    sheet.setColCount(shape.cols);
-    sheet.setRowCount(shape.rows);
+    Worksheet sheet = emptySheetOf(shape);
 
     // Where each column starts, and where its second half of rows does.
     const std::int32_t lines = shape.rows - 1; // the label and the values
@@ -401,9 +407,7 @@ namespace detail {
 Worksheet readWorksheetFileInOrder(std::string_view bytes, std::string_view path) {
     Reader reader(bytes, path);
     const WorksheetShape shape = reader.readShape();
-    Worksheet sheet;
-    sheet.setColCount(shape.cols);
-    sheet.setRowCount(shape.rows);
+    Worksheet sheet = emptySheetOf(shape);
     for (std::int32_t c = 1; c < shape.cols && !reader.atEnd(); ++c) {
         for (std::int32_t r = 1; r < shape.rows && !reader.atEnd(); ++r) {
             sheet.setCell(c, r, reader.readCell());
