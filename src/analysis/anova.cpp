@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 namespace rmanova {
 namespace {
@@ -42,9 +43,11 @@ long double divide(long double a, long double b, const char *step) {
 
 long double square(long double d, const char *step) { return checked(d * d, step); }
 
-// Rows whose numbers computeMeans reads twice from the cache: 512 rows of 10 conditions take
-// 80 KiB.
+// Rows whose numbers the column sums read from the cache once per four columns: 512 rows of
+// 10 conditions take 80 KiB.
 constexpr std::int32_t kRowsPerBlock = 512;
+// From this many cells on, the row sums and the column sums run on two threads.
+constexpr std::size_t kCellsForTwoThreads = std::size_t{1} << 16;
 
 } // namespace
 
@@ -65,48 +68,62 @@ void computeMeans(const DataMatrix &x, VarianceTable &t) {
     t.subjectMeans.assign(static_cast<std::size_t>(n), 0);
     t.conditionMeans.assign(static_cast<std::size_t>(k), 0);
 
-    // Rows a block at a time, so that the block is read from the cache for its column sums
-    // after its row sums. Each row sum adds in order of j, each column sum in order of i;
-    // four column sums at a time stay in registers through a block.
+    // The row sums and the column sums, each adding in order (of j, of i). On a large matrix
+    // they run on two threads, each reading the whole matrix; they write apart.
     const auto columns = static_cast<std::size_t>(k);
-    long double *const c = t.conditionMeans.data();
-    for (std::int32_t from = 0; from < n; from += kRowsPerBlock) {
-        const std::int32_t end = std::min(n, from + kRowsPerBlock);
-        const long double *const block = x.values.data() + static_cast<std::size_t>(from) * columns;
-        const long double *row = block;
-        for (std::int32_t i = from; i < end; ++i, row += columns) {
+    const auto rowSums = [&x, &t, n, columns] {
+        const long double *row = x.values.data();
+        for (std::int32_t i = 0; i < n; ++i, row += columns) {
             long double sum = 0;
             for (std::size_t j = 0; j < columns; ++j) {
                 sum += row[j];
             }
             t.subjectMeans[static_cast<std::size_t>(i)] = sum;
         }
-        const auto rows = static_cast<std::size_t>(end - from);
-        std::size_t j = 0;
-        for (; j + 4 <= columns; j += 4) {
-            long double c0 = c[j];
-            long double c1 = c[j + 1];
-            long double c2 = c[j + 2];
-            long double c3 = c[j + 3];
-            for (std::size_t i = 0; i < rows; ++i) {
-                const long double *const v = block + i * columns + j;
-                c0 += v[0];
-                c1 += v[1];
-                c2 += v[2];
-                c3 += v[3];
+    };
+    long double *const c = t.conditionMeans.data();
+    const auto columnSums = [&x, c, n, columns] {
+        // A block of rows at a time, read from the cache once per four columns, whose sums
+        // stay in registers through the block.
+        for (std::int32_t from = 0; from < n; from += kRowsPerBlock) {
+            const std::int32_t end = std::min(n, from + kRowsPerBlock);
+            const long double *const block =
+                x.values.data() + static_cast<std::size_t>(from) * columns;
+            const auto rows = static_cast<std::size_t>(end - from);
+            std::size_t j = 0;
+            for (; j + 4 <= columns; j += 4) {
+                long double c0 = c[j];
+                long double c1 = c[j + 1];
+                long double c2 = c[j + 2];
+                long double c3 = c[j + 3];
+                for (std::size_t i = 0; i < rows; ++i) {
+                    const long double *const v = block + i * columns + j;
+                    c0 += v[0];
+                    c1 += v[1];
+                    c2 += v[2];
+                    c3 += v[3];
+                }
+                c[j] = c0;
+                c[j + 1] = c1;
+                c[j + 2] = c2;
+                c[j + 3] = c3;
             }
-            c[j] = c0;
-            c[j + 1] = c1;
-            c[j + 2] = c2;
-            c[j + 3] = c3;
-        }
-        for (; j < columns; ++j) {
-            long double cj = c[j];
-            for (std::size_t i = 0; i < rows; ++i) {
-                cj += block[i * columns + j];
+            for (; j < columns; ++j) {
+                long double cj = c[j];
+                for (std::size_t i = 0; i < rows; ++i) {
+                    cj += block[i * columns + j];
+                }
+                c[j] = cj;
             }
-            c[j] = cj;
         }
+    };
+    if (x.values.size() >= kCellsForTwoThreads) {
+        auto other = std::async(std::launch::async, columnSums);
+        rowSums();
+        other.get();
+    } else {
+        rowSums();
+        columnSums();
     }
 
     constexpr const char *kSubjectMeans = "被験者ごとの平均";

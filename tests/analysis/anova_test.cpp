@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+#include <string>
+
 namespace rmanova {
 namespace {
 
@@ -88,6 +92,114 @@ TEST(Anova, NamesTheKindAndTheStepInItsMessage) {
     computeMeans(x, t);
     EXPECT_THROW_MSG(computeSquares(x, t), ArithmeticError,
                      "F 値の計算でゼロによる除算が発生しました");
+}
+
+
+// The means and sums as the comment in anova.h states them, one addition at a time with a
+// check after each: the reference for the faster passes.
+VarianceTable plainSums(const DataMatrix &x) {
+    VarianceTable t;
+    const auto fail = [](const char *step) { throw std::runtime_error(step); };
+    const auto at = [&x](std::int32_t i, std::int32_t j) { return x(i, j); };
+    for (std::int32_t i = 1; i <= x.n; ++i) {
+        long double sum = 0;
+        for (std::int32_t j = 1; j <= x.k; ++j) {
+            sum += at(i, j);
+            if (std::isinf(sum)) {
+                fail("被験者ごとの平均");
+            }
+        }
+        t.subjectMeans.push_back(sum / x.k);
+    }
+    long double sum = 0;
+    for (const long double r : t.subjectMeans) {
+        sum += r;
+        if (std::isinf(sum)) {
+            fail("全体の平均");
+        }
+    }
+    t.grandMean = sum / x.n;
+    t.conditionMeans.assign(static_cast<std::size_t>(x.k), 0);
+    for (std::int32_t i = 1; i <= x.n; ++i) {
+        for (std::int32_t j = 1; j <= x.k; ++j) {
+            long double &c = t.conditionMeans[static_cast<std::size_t>(j - 1)];
+            c += at(i, j);
+            if (std::isinf(c)) {
+                fail("条件ごとの平均");
+            }
+        }
+    }
+    for (long double &c : t.conditionMeans) {
+        c /= x.n;
+    }
+    const long double g = t.grandMean;
+    for (std::int32_t i = 1; i <= x.n; ++i) {
+        for (std::int32_t j = 1; j <= x.k; ++j) {
+            t.ssTotal += (at(i, j) - g) * (at(i, j) - g);
+            const long double c = t.conditionMeans[static_cast<std::size_t>(j - 1)] - g;
+            t.ssConditions += c * c;
+            const long double r = t.subjectMeans[static_cast<std::size_t>(i - 1)] - g;
+            t.ssSubjects += r * r;
+            if (std::isinf(t.ssTotal) || std::isinf(t.ssConditions) || std::isinf(t.ssSubjects)) {
+                fail("平方和");
+            }
+        }
+    }
+    return t;
+}
+
+TEST(Anova, LargeMatricesGiveTheSumsOfThePlainOrder) {
+    // Matrices past the size where the row and column sums run on two threads, with 1 to 9
+    // conditions (column groups of four and the rest), against the plain one-at-a-time order:
+    // the same bits, and the same failing step when a row, a column or a square overflows.
+    std::mt19937_64 random(41);
+    for (int k = 1; k <= 9; ++k) {
+        for (const char *failure : {"", "被験者ごとの平均", "条件ごとの平均", "平方和"}) {
+            SCOPED_TRACE(std::to_string(k) + " conditions, failing at: " + failure);
+            DataMatrix x;
+            x.k = k;
+            x.n = 70000 / k + 3;
+            for (std::int32_t i = 0; i < x.n * k; ++i) {
+                x.values.push_back(static_cast<long double>(random() % 2000001) / 1000 - 1000);
+            }
+            const std::string step = failure;
+            const std::size_t at = static_cast<std::size_t>(x.n / 2) * static_cast<std::size_t>(k);
+            if (step == "被験者ごとの平均" && k >= 2) {
+                x.values[at] = x.values[at + 1] = 1e4932L;
+            } else if (step == "条件ごとの平均") {
+                x.values[at] = 1e4932L;
+                x.values[at + static_cast<std::size_t>(k)] = 1e4932L; // the next row, same column
+                if (k >= 2) {
+                    x.values[at + 1] = x.values[at + static_cast<std::size_t>(k) + 1] = -1e4932L;
+                }
+            } else if (step == "平方和") {
+                x.values[at] = 1e3000L;
+            }
+            std::string expected;
+            VarianceTable reference;
+            try {
+                reference = plainSums(x);
+            } catch (const std::runtime_error &e) {
+                expected = e.what();
+            }
+            VarianceTable t;
+            try {
+                computeMeans(x, t);
+                computeSums(x, t);
+            } catch (const ArithmeticError &e) {
+                ASSERT_FALSE(expected.empty()) << e.what();
+                EXPECT_EQ(std::string(e.what()).rfind(expected, 0), 0U) << e.what();
+                continue;
+            }
+            ASSERT_TRUE(expected.empty()) << "should have failed at " << expected;
+            EXPECT_EQ(t.subjectMeans, reference.subjectMeans);
+            EXPECT_EQ(t.conditionMeans, reference.conditionMeans);
+            EXPECT_EQ(t.grandMean, reference.grandMean);
+            EXPECT_EQ(t.ssTotal, reference.ssTotal);
+            EXPECT_EQ(t.ssConditions, reference.ssConditions);
+            EXPECT_EQ(t.ssSubjects, reference.ssSubjects);
+        }
+    }
 }
 
 } // namespace
