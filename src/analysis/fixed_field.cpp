@@ -303,10 +303,11 @@ constexpr std::uint64_t kNotKept = ~std::uint64_t{0};
         return 0;
     }
     const Uint128 p = Uint128{f.m} * kIntegerPowersOfTen[static_cast<std::size_t>(decimals)];
-    const auto whole = static_cast<std::uint64_t>(p >> shift);
-    if (whole >= kShortcutBelow) {
+    const Uint128 wide = p >> shift; // up to 2^67: compared before it is cut to 64 bits
+    if (wide >= kShortcutBelow) {
         return kNotKept;
     }
+    const auto whole = static_cast<std::uint64_t>(wide);
     // The fraction's first 64 bits, in units of 2^-64: the bits below them are far under the
     // margin, which they can move by less than one such unit.
     const auto fraction = static_cast<std::uint64_t>((p << (128 - shift)) >> kSignificandBits);

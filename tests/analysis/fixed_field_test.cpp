@@ -236,7 +236,7 @@ TEST(FixedField, IntegerArithmeticGivesTheExtendedText) {
     }
 }
 
-TEST(FixedField, ShortcutLeavesValuesNearATieToTheDigits) {
+TEST(FixedField, ShortcutLeavesNearTiesAndLargeValuesToTheDigits) {
     // Where x * 10^d lies within 2^-20 of a unit from k + 1/2, the digit string decides; the
     // values here stand at 2^t significand steps on either side of such a tie, for every t up
     // to far beyond the margin, below and just above the shortcut's end at 10^11 units, and at
@@ -256,6 +256,17 @@ TEST(FixedField, ShortcutLeavesValuesNearATieToTheDigits) {
                 expectSameField(x, 10, decimals, fast, extended);
                 expectSameField(-x, 15, decimals, fast, extended);
             }
+        }
+    }
+    // Just past 2^64 units, where the units would wrap to a small number in 64 bits:
+    // 18446744077 with 9 decimals once came out as 3.290448384.
+    expectSameField(18446744077.0L, 10, 9, fast, extended);
+    for (int decimals = 0; decimals <= 9; ++decimals) {
+        for (int n = 0; n < 1000; ++n) {
+            const long double x =
+                (0x1p64L + static_cast<long double>(random() % 200000000000ULL)) /
+                powerOfTen(decimals);
+            expectSameField(x, 10, decimals, fast, extended);
         }
     }
     for (const int b : {-37, -36, -35, 35, 36, 37}) {
