@@ -1,6 +1,7 @@
 // The window's grid over a large worksheet: 100,000 and 1,000,000 subjects x 10 conditions
 // (10^6 and 10^7 cells). Opening it in the grid and inserting or deleting a subject in its
 // middle must feel instant. Runs offscreen unless a platform is chosen.
+#include "support/offscreen_main.h"
 #include "ui/string_grid.h"
 #include "ui/worksheet_model.h"
 #include "worksheet/captions.h"
@@ -115,13 +116,4 @@ BENCHMARK(BM_DeleteSubjectInMiddle)->Arg(100'000)->Arg(1'000'000)->Unit(benchmar
 
 } // namespace
 
-int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return rmanova::bench::runWindowBenchmarks(argc, argv); }

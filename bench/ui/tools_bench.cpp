@@ -2,6 +2,7 @@
 // 100,000 subjects x 10 conditions and undoing that paste, undoing the deletion of a subject in
 // a million-cell worksheet, and the analysis window's update for 100,000 cells. Runs offscreen
 // unless a platform is chosen.
+#include "support/offscreen_main.h"
 #include "ui/analysis_window.h"
 #include "ui/dialogs.h"
 #include "ui/form1.h"
@@ -63,13 +64,8 @@ QString blockText(int lines, int fields) {
     return text;
 }
 
-// A 100,000 x 10 block pasted into the start-up worksheet, growing it to a million cells
-// (most of the time goes to the worksheet's new million cells).
-void BM_PasteBlock(benchmark::State &state) {
-    NoDialogs dialogs;
-    TForm1 form(dialogs);
-    form.show();
-    const QString text = blockText(100'000, 10);
+// Times pasting `text` into `form`, each paste undone outside the timing.
+void timePastes(benchmark::State &state, TForm1 &form, const QString &text) {
     for (auto _ : state) {
         form.pasteText(text);
         QApplication::processEvents();
@@ -80,19 +76,22 @@ void BM_PasteBlock(benchmark::State &state) {
     }
 }
 
+// A 100,000 x 10 block pasted into the start-up worksheet, growing it to a million cells
+// (most of the time goes to the worksheet's new million cells).
+void BM_PasteBlock(benchmark::State &state) {
+    NoDialogs dialogs;
+    TForm1 form(dialogs);
+    form.show();
+    const QString text = blockText(100'000, 10);
+    timePastes(state, form, text);
+}
+
 // The same block pasted over a worksheet that already has its size.
 void BM_PasteBlockOverLargeWorksheet(benchmark::State &state) {
     ShownForm shown(100'000, 10);
     TForm1 &form = shown.form;
     const QString text = blockText(100'000, 10);
-    for (auto _ : state) {
-        form.pasteText(text);
-        QApplication::processEvents();
-        state.PauseTiming();
-        form.undoStack().undo();
-        QApplication::processEvents();
-        state.ResumeTiming();
-    }
+    timePastes(state, form, text);
 }
 
 // Undo of the growing paste above: the worksheet back to its start-up shape and texts.
@@ -146,13 +145,4 @@ BENCHMARK(BM_AnalysisUpdate)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return rmanova::bench::runWindowBenchmarks(argc, argv); }

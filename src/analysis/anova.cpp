@@ -139,11 +139,8 @@ void computeMeans(const DataMatrix &x, VarianceTable &t) {
     t.grandMean = divide(checked(sum, kGrandMean), static_cast<long double>(n), kGrandMean);
 
     constexpr const char *kConditionMeans = "条件ごとの平均";
-    for (std::size_t j = 0; j < columns; ++j) { // an overflow in any column fails alike
-        checked(c[j], kConditionMeans);
-    }
     for (long double &mean : t.conditionMeans) {
-        mean = divide(mean, static_cast<long double>(n), kConditionMeans);
+        mean = divide(checked(mean, kConditionMeans), static_cast<long double>(n), kConditionMeans);
     }
 }
 

@@ -114,8 +114,8 @@ void writeDataBlock(TextFileWriter &file, const DataMatrix &x) {
     // formats the second into one of two buffers. While this thread writes the helper's
     // chunk, the helper already formats the next pair's second chunk into the other buffer,
     // so formatting goes on while the pages of the file are written. Everything is written in
-    // order. The futures go before the buffers: on a failure their destructors wait for the
-    // helper still writing into one.
+    // order. The futures are declared after the buffers, so they go first: on a failure their
+    // destructors wait for the helper still writing into a buffer.
     RowText own;
     std::array<RowText, 2> helped;
     std::array<std::future<void>, 2> helping;

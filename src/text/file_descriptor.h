@@ -1,6 +1,9 @@
-// An open file descriptor owned by an object: closed when the owner goes, on every path.
+// An open file descriptor owned by an object: closed when the owner goes, on every path; and
+// writing all of a text to a descriptor.
 #pragma once
 
+#include <cerrno>
+#include <string_view>
 #include <unistd.h>
 
 namespace rmanova {
@@ -23,5 +26,22 @@ public:
 private:
     int fd_;
 };
+
+/// Writes all of `bytes` to `fd`, going on after a partial or interrupted write. Returns 0, or
+/// the errno of the write that failed.
+inline int writeFully(int fd, std::string_view bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
 
 } // namespace rmanova

@@ -1,5 +1,7 @@
 #include "text/text_file.h"
 
+#include "text/file_descriptor.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -84,16 +86,8 @@ void TextFileWriter::writeLine(std::string_view bytes) {
 }
 
 void TextFileWriter::writeAll(std::string_view bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throwFileError(path_, "に書き込めません", errno);
-        }
-        done += static_cast<std::size_t>(n);
+    if (const int error = writeFully(fd_, bytes); error != 0) {
+        throwFileError(path_, "に書き込めません", error);
     }
 }
 

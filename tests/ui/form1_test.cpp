@@ -8,6 +8,7 @@
 #include "ui/string_grid.h"
 #include "ui/worksheet_model.h"
 #include "worksheet/worksheet.h"
+#include "shown_window.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -137,10 +138,7 @@ private slots:
     void init() {
         dialogs = FakeDialogs();
         form = std::make_unique<TForm1>(dialogs);
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QVERIFY(test_support::showActive(*form));
     }
 
     void cleanup() { form.reset(); }

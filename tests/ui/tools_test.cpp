@@ -12,6 +12,7 @@
 #include "ui/worksheet_model.h"
 #include "worksheet/captions.h"
 #include "worksheet/worksheet.h"
+#include "shown_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -198,10 +199,7 @@ private slots:
     void init() {
         dialogs = FakeDialogs();
         form = std::make_unique<TForm1>(dialogs);
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QVERIFY(test_support::showActive(*form));
     }
 
     void cleanup() { form.reset(); }
