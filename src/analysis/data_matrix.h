@@ -1,7 +1,7 @@
 // The numbers of the worksheet's data rows.
 #pragma once
 
-#include "text/large_block_allocator.h"
+#include "platform/large_block_allocator.h"
 
 #include <cstdint>
 #include <optional>

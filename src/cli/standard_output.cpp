@@ -1,6 +1,6 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
-#include "text/file_descriptor.h"
+#include "platform/file_descriptor.h"
 
 #include <cstring>
 #include <unistd.h>

@@ -1,6 +1,7 @@
 #include "text/text_file.h"
 
-#include "text/file_descriptor.h"
+#include "platform/file_descriptor.h"
+#include "platform/replace_file.h"
 
 #include <cerrno>
 #include <cstring>
@@ -14,24 +15,6 @@ constexpr std::size_t kBufferBytes = 1 << 16;
 constexpr std::string_view kLineEnd = "\r\n";
 
 } // namespace
-
-FileError::FileError(const std::string &what, int osError)
-    : std::runtime_error(what), osError_(osError) {}
-
-std::string fileErrorMessage(std::string_view path, std::string_view action,
-                             std::string_view reason) {
-    std::string message = "ファイル \"";
-    message.append(path);
-    message.append("\" ");
-    message.append(action);
-    message.append(": ");
-    message.append(reason);
-    return message;
-}
-
-void throwFileError(std::string_view path, std::string_view action, int osError) {
-    throw FileError(fileErrorMessage(path, action, std::strerror(osError)), osError);
-}
 
 TextFileWriter::TextFileWriter(std::string path, Mode mode) : path_(std::move(path)) {
     // O_NONBLOCK only for the open itself: a FIFO nobody reads then fails at once (ENXIO)
@@ -124,6 +107,15 @@ void TextFileWriter::close() {
     if (::close(fd) != 0 && errno != EINTR) {
         throwFileError(path_, "を閉じられません", errno);
     }
+}
+
+void replaceTextFile(const std::string &path, const std::function<void(TextFileWriter &)> &write) {
+    replaceFile(path, [&write](const std::string &temporaryPath) {
+        TextFileWriter file(temporaryPath, TextFileWriter::Mode::CreateNew);
+        write(file);
+        file.sync();
+        file.close();
+    });
 }
 
 } // namespace rmanova

@@ -1,29 +1,14 @@
-// Writing text files: bytes as given, CR LF line ends, every failure reported at once.
+// Writing text files: bytes as given, CR LF line ends, every failure reported at once
+// (FileError, platform/file_error.h).
 #pragma once
 
-#include <stdexcept>
+#include "platform/file_error.h"
+
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace rmanova {
-
-/// A failed file operation. The message names the operation, the file and the OS reason:
-///   ファイル "/home/a/out.txt" に書き込めません: No space left on device
-class FileError : public std::runtime_error {
-public:
-    FileError(const std::string &what, int osError);
-    int osError() const { return osError_; }
-
-private:
-    int osError_;
-};
-
-/// The message of a failed file operation: ファイル "<path>" <action>: <reason>.
-std::string fileErrorMessage(std::string_view path, std::string_view action,
-                             std::string_view reason);
-
-/// Throws a FileError for `action` ("を作成できません", ...) on `path`, with the OS reason.
-[[noreturn]] void throwFileError(std::string_view path, std::string_view action, int osError);
 
 /// A text file open for writing. The constructor creates the file, or empties an existing one
 /// (Truncate), or creates it only when nothing is at the path yet (CreateNew). Writes are
@@ -54,5 +39,11 @@ private:
     int fd_ = -1;
     std::string buffer_;
 };
+
+/// Writes a text file in place of `path` without ever leaving it half written: `write` fills
+/// a new temporary file next to it, which is flushed to the disk and renamed over `path` only
+/// when complete (platform/replace_file.h says what happens to links, permissions and
+/// failures). A FileError names `path`.
+void replaceTextFile(const std::string &path, const std::function<void(TextFileWriter &)> &write);
 
 } // namespace rmanova

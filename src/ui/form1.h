@@ -83,7 +83,7 @@ public:
     /// file named on the command line.
     void openFile(const QString &path);
 
-    // Around the buttons (form1_tools.cpp): the grid's context menu and its shortcuts, the
+    // Around the buttons (form1_context_menu.cpp): the grid's context menu and its shortcuts, the
     // undo history, the clipboard, dropped files and the analysis window.
 
     /// The grid's context menu: 元に戻す, やり直し, コピー, 表をコピー, 貼り付け, 分析の詳細…

@@ -14,7 +14,7 @@
 // (within the same block, after growing it).
 #pragma once
 
-#include "text/large_block_allocator.h"
+#include "platform/large_block_allocator.h"
 
 #include <array>
 #include <cstddef>

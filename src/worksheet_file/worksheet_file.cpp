@@ -1,8 +1,7 @@
 #include "worksheet_file/worksheet_file.h"
 
+#include "platform/read_whole_file.h"
 #include "text/integer_field.h"
-#include "text/read_whole_file.h"
-#include "text/replace_file.h"
 #include "text/text_file.h"
 #include "worksheet/captions.h"
 #include "worksheet/worksheet.h"
@@ -87,7 +86,7 @@ void replaceContent(Worksheet &sheet, Worksheet loaded) {
 } // namespace
 
 void saveWorksheet(const Worksheet &sheet, const std::string &path) {
-    replaceFile(path, [&](TextFileWriter &file) {
+    replaceTextFile(path, [&](TextFileWriter &file) {
         writeLines(sheet, path, [&](std::string_view line) { file.writeLine(line); });
     });
 }

@@ -1,12 +1,12 @@
-#include "text/read_whole_file.h"
+#include "platform/read_whole_file.h"
 
-#include "text/file_descriptor.h"
-#include "text/integer_field.h"
-#include "text/text_file.h"
+#include "platform/file_descriptor.h"
+#include "platform/file_error.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -24,8 +24,8 @@ constexpr std::string_view kCannotRead = "を読み込めません";
 
 [[noreturn]] void tooLarge(const std::string &path, std::size_t size, std::size_t maxBytes) {
     refuse(path, kCannotRead,
-           "ファイルが大きすぎます: " + integerField(static_cast<std::int64_t>(size)) +
-               " バイト (上限 " + integerField(static_cast<std::int64_t>(maxBytes)) + " バイト)",
+           "ファイルが大きすぎます: " + std::to_string(size) + " バイト (上限 " +
+               std::to_string(maxBytes) + " バイト)",
            EFBIG);
 }
 

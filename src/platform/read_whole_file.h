@@ -1,7 +1,7 @@
 // Reading a whole file into memory with one read where the file allows it.
 #pragma once
 
-#include "text/large_block_allocator.h"
+#include "platform/large_block_allocator.h"
 
 #include <cstddef>
 #include <string>

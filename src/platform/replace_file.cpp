@@ -1,6 +1,6 @@
-#include "text/replace_file.h"
+#include "platform/replace_file.h"
 
-#include "text/text_file.h"
+#include "platform/file_error.h"
 
 #include <array>
 #include <cerrno>
@@ -17,7 +17,6 @@ namespace {
 
 constexpr std::string_view kCannotCreate = "を作成できません";
 constexpr std::string_view kCannotWrite = "に書き込めません";
-constexpr std::string_view kCannotClose = "を閉じられません";
 constexpr int kTempNameAttempts = 100;
 
 // Where the new file goes and what it inherits from the file it replaces.
@@ -99,6 +98,15 @@ private:
     std::string path_;
 };
 
+// Flushes a file's metadata; a failure shows again at the rename or is harmless.
+void syncFile(const std::string &file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 void syncFolder(const std::string &folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
@@ -109,46 +117,44 @@ void syncFolder(const std::string &folder) {
 
 } // namespace
 
-void replaceFile(const std::string &path, const std::function<void(TextFileWriter &)> &write) {
+void replaceFile(const std::string &path,
+                 const std::function<void(const std::string &temporaryPath)> &create) {
     const Target target = resolveTarget(path);
     const std::string folder = folderOf(target.path);
 
-    std::optional<TextFileWriter> file;
     std::optional<TemporaryFile> temporary;
-    for (int attempt = 0; !file; ++attempt) {
+    for (int attempt = 0; !temporary; ++attempt) {
         std::string name = temporaryName(folder);
         try {
-            file.emplace(name, TextFileWriter::Mode::CreateNew);
-            temporary.emplace(std::move(name)); // ours now: removed on every path from here
+            create(name);
+            temporary.emplace(std::move(name)); // ours: removed on every path from here
         } catch (const FileError &e) {
-            if (e.osError() != EEXIST || attempt + 1 == kTempNameAttempts) {
-                throwFileError(path, kCannotCreate, e.osError());
+            if (e.osError() == EEXIST && attempt + 1 < kTempNameAttempts) {
+                continue; // somebody else's file: leave it and try another name
             }
+            if (e.osError() != EEXIST) {
+                ::unlink(name.c_str()); // whatever part of ours was written
+            }
+            // it names the temporary file; say which file it was for
+            throwFileError(path, e.action().empty() ? kCannotWrite : e.action(), e.osError());
+        } catch (...) {
+            ::unlink(name.c_str());
+            throw;
         }
     }
 
-    try {
-        write(*file);
-        if (target.existing) {
-            const struct stat &old = *target.existing;
-            // Owner first: changing it may clear mode bits. Only the owner's own user (or
-            // root) may give the file away; otherwise it stays the saver's, as when created.
-            if (::chown(temporary->path().c_str(), old.st_uid, old.st_gid) != 0 &&
-                ::chown(temporary->path().c_str(), static_cast<uid_t>(-1), old.st_gid) != 0) {
-                // keep the saver's owner and group
-            }
-            if (::chmod(temporary->path().c_str(), old.st_mode & 0777) != 0) {
-                throwFileError(path, kCannotWrite, errno);
-            }
+    if (target.existing) {
+        const struct stat &old = *target.existing;
+        // Owner first: changing it may clear mode bits. Only the owner's own user (or root)
+        // may give the file away; otherwise it stays the saver's, as when created.
+        if (::chown(temporary->path().c_str(), old.st_uid, old.st_gid) != 0 &&
+            ::chown(temporary->path().c_str(), static_cast<uid_t>(-1), old.st_gid) != 0) {
+            // keep the saver's owner and group
         }
-        file->sync();
-    } catch (const FileError &e) { // it names the temporary file; say which file it was for
-        throwFileError(path, kCannotWrite, e.osError());
-    }
-    try {
-        file->close();
-    } catch (const FileError &e) {
-        throwFileError(path, kCannotClose, e.osError());
+        if (::chmod(temporary->path().c_str(), old.st_mode & 0777) != 0) {
+            throwFileError(path, kCannotWrite, errno);
+        }
+        syncFile(temporary->path()); // the new owner and mode reach the disk before the rename
     }
     if (::rename(temporary->path().c_str(), target.path.c_str()) != 0) {
         throwFileError(path, kCannotWrite, errno);
