@@ -3,6 +3,7 @@
 #include "cli/command_line.h"
 
 #include "cli/commands.h"
+#include "statistics/summary_render.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -30,13 +31,14 @@ constexpr const char *kHelp =
     "使い方:\n"
     "  rmanova                                 ウィンドウを開く\n"
     "  rmanova report WORKSHEET REPORT         計算結果のファイルを書く (計算ボタンと同じ内容)\n"
-    "  rmanova summary WORKSHEET [--json] [--exclude-incomplete]\n"
-    "                                          p 値、球面性、補正、効果量、記述統計、対比較\n"
+    "  rmanova summary WORKSHEET [--format FORMAT] [--exclude-incomplete]\n"
+    "                                          p 値、球面性、補正、効果量、記述統計、多重比較\n"
     "  rmanova --help | --version\n"
     "\n"
     "オプション:\n"
     "  --decimal-separator C   データの小数点の文字 (既定: ロケールの小数点)\n"
-    "  --json                  summary を JSON で出力する\n"
+    "  --format FORMAT         summary の形式: text (既定), json, html, markdown, latex, csv\n"
+    "  --json                  --format json と同じ\n"
     "  --exclude-incomplete    空欄のある被験者を除いて分析する (summary のみ)\n"
     "  -h, --help              この説明を表示する\n"
     "  -v, --version           版を表示する\n"
@@ -63,6 +65,22 @@ char localeDecimalSeparator() {
     return '.';
 }
 
+// --format NAME, or --json (its synonym for json); both only when they agree.
+OutputFormat summaryFormat(bool json, bool formatSet, const QString &name) {
+    if (!formatSet) {
+        return json ? OutputFormat::Json : OutputFormat::Text;
+    }
+    const std::optional<OutputFormat> format = outputFormatNamed(name.toStdString());
+    if (!format) {
+        throw UsageError("--format には " + outputFormatNames() +
+                         " のどれかを指定してください: \"" + name.toStdString() + "\"");
+    }
+    if (json && *format != OutputFormat::Json) {
+        throw UsageError("--json と --format " + name.toStdString() + " は同時に指定できません");
+    }
+    return *format;
+}
+
 std::string pathOf(const QString &argument) { return QFile::encodeName(argument).toStdString(); }
 
 int run(int argc, char **argv) {
@@ -76,9 +94,10 @@ int run(int argc, char **argv) {
     const QCommandLineOption help({"h", "help"}, "help");
     const QCommandLineOption version({"v", "version"}, "version");
     const QCommandLineOption json("json", "json");
+    const QCommandLineOption format("format", "format", "FORMAT");
     const QCommandLineOption excludeIncomplete("exclude-incomplete", "exclude");
     const QCommandLineOption separator("decimal-separator", "separator", "C");
-    parser.addOptions({help, version, json, excludeIncomplete, separator});
+    parser.addOptions({help, version, json, format, excludeIncomplete, separator});
     if (!parser.parse(arguments)) {
         throw UsageError(parser.errorText().toStdString());
     }
@@ -109,8 +128,9 @@ int run(int argc, char **argv) {
             throw UsageError(
                 "report にはワークシートと計算結果のファイルを 1 つずつ指定してください");
         }
-        if (parser.isSet(json) || parser.isSet(excludeIncomplete)) {
-            throw UsageError("--json と --exclude-incomplete は summary だけのオプションです");
+        if (parser.isSet(json) || parser.isSet(format) || parser.isSet(excludeIncomplete)) {
+            throw UsageError(
+                "--format、--json と --exclude-incomplete は summary だけのオプションです");
         }
         runReport(pathOf(positional[1]), pathOf(positional[2]), decimalSeparator);
         return kExitDone;
@@ -119,7 +139,8 @@ int run(int argc, char **argv) {
         if (positional.size() != 2) {
             throw UsageError("summary にはワークシートのファイルを 1 つ指定してください");
         }
-        runSummary({pathOf(positional[1]), decimalSeparator, parser.isSet(json),
+        runSummary({pathOf(positional[1]), decimalSeparator,
+                    summaryFormat(parser.isSet(json), parser.isSet(format), parser.value(format)),
                     parser.isSet(excludeIncomplete)});
         return kExitDone;
     }

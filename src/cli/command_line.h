@@ -2,7 +2,8 @@
 // display.
 //
 //   rmanova report WORKSHEET REPORT        the results report, the bytes 計算 writes
-//   rmanova summary WORKSHEET [--json] [--exclude-incomplete]
+//   rmanova summary WORKSHEET [--format text|json|html|markdown|latex|csv] [--exclude-incomplete]
+//                                          (--json: the same as --format json)
 //   rmanova --help | --version
 //   --decimal-separator C                  for both commands; default: the locale's
 //

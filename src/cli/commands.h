@@ -1,6 +1,8 @@
 // The two commands of the command line, after the arguments are parsed.
 #pragma once
 
+#include "statistics/summary_render.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -26,12 +28,12 @@ void runReport(const std::string &worksheetPath, const std::string &reportPath,
 struct SummaryRequest {
     std::string worksheetPath;
     char decimalSeparator = '.';
-    bool json = false;
+    OutputFormat format = OutputFormat::Text;
     bool excludeIncomplete = false;
 };
 
-/// Prints the complete analysis of the worksheet file to standard output, as text or JSON,
-/// in one write once it is complete. Throws CommandFailure.
+/// Prints the complete analysis of the worksheet file to standard output in `format`, in one
+/// write once it is complete. Throws CommandFailure.
 void runSummary(const SummaryRequest &request);
 
 /// Writes `bytes` to standard output and flushes; throws CommandFailure (kExitOutputFailed)

@@ -1,8 +1,10 @@
-// `rmanova summary`: the complete analysis as a Japanese table or one JSON object.
+// `rmanova summary`: the complete analysis in one of the summary model's formats.
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/worksheet_loading.h"
 #include "statistics/statistics.h"
+#include "statistics/summary_model.h"
+#include "statistics/summary_render.h"
 
 #include <new>
 
@@ -18,7 +20,7 @@ void runSummary(const SummaryRequest &request) {
             throw CommandFailure(kExitNotANumber,
                                  notANumberMessage(request.worksheetPath, *reading.failure));
         }
-        output = request.json ? summaryJson(*reading.summary) : summaryText(*reading.summary);
+        output = render(summaryModel(*reading.summary), request.format);
     } catch (const AnalysisUnavailable &e) {
         throw CommandFailure(kExitNoAnalysis, request.worksheetPath + ": " + e.what());
     } catch (const std::bad_alloc &) {

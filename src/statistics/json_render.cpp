@@ -1,0 +1,111 @@
+// The summary as one JSON object, written from the model's cells by the rule in
+// summary_render.h. For the tables of today it gives the shape programs have always read:
+//   {"subjects", "conditions", "excluded_subjects",
+//    "anova": {"subjects": {ss, df, ms}, "conditions": {ss, df, ms, F, p}, "residual": {...}},
+//    "sphericity": {W, chi2, df, p} | null, ("sphericity_reason" after a null),
+//    "corrections": {"greenhouse_geisser": {epsilon, df1, df2, p} | null, "huynh_feldt": ...},
+//    "effect_sizes": {partial_eta_squared, generalized_eta_squared},
+//    "descriptives": [{condition, label, n, mean, sd, se, ci95: [lo, hi]}, ...],
+//    "pairwise": [{a, b, mean_difference, se, t, df, p, p_holm, p_bonferroni, ci95, cohens_dz}]}
+// Keys keep this order. Labels are the worksheet's Shift-JIS converted to UTF-8 (bytes with no
+// Shift-JIS meaning became U+FFFD in the model).
+#include "statistics/summary_render.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+
+namespace rmanova {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json number(const std::optional<long double> &v) {
+    if (!v) {
+        return nullptr;
+    }
+    const auto d = static_cast<double>(*v);
+    return std::isfinite(d) ? Json(d) : Json(nullptr);
+}
+
+Json cellJson(const Cell &cell, ColumnKind kind) {
+    switch (kind) {
+    case ColumnKind::Label:
+        return cell.text;
+    case ColumnKind::Count:
+        return cell.value ? Json(static_cast<std::int64_t>(*cell.value)) : Json(nullptr);
+    case ColumnKind::Interval:
+        return Json::array({number(cell.value), number(cell.upper)});
+    default:
+        return number(cell.value);
+    }
+}
+
+Json rowJson(const Table &t, const Row &row) {
+    if (!row.absentReason.empty()) {
+        return nullptr;
+    }
+    Json j = Json::object();
+    for (const auto &[key, id] : row.ids) {
+        j[key] = id;
+    }
+    for (std::size_t c = 0; c < t.columns.size(); ++c) {
+        if (!t.columns[c].key.empty() && !row.cells[c].blank()) {
+            j[t.columns[c].key] = cellJson(row.cells[c], t.columns[c].kind);
+        }
+    }
+    return j;
+}
+
+Json tableJson(const Table &t) {
+    switch (t.json) {
+    case JsonShape::OneRow:
+        return t.rows.empty() ? Json(nullptr) : rowJson(t, t.rows.front());
+    case JsonShape::ObjectOfRows: {
+        Json j = Json::object();
+        for (const Row &row : t.rows) {
+            j[row.key] = rowJson(t, row);
+        }
+        return j;
+    }
+    case JsonShape::ValuePerRow: {
+        Json j = Json::object();
+        for (const Row &row : t.rows) {
+            for (std::size_t c = 0; c < t.columns.size(); ++c) {
+                if (!t.columns[c].key.empty()) {
+                    j[row.key] = cellJson(row.cells[c], t.columns[c].kind);
+                    break;
+                }
+            }
+        }
+        return j;
+    }
+    case JsonShape::ArrayOfRows:
+        break;
+    }
+    Json j = Json::array();
+    for (const Row &row : t.rows) {
+        j.push_back(rowJson(t, row));
+    }
+    return j;
+}
+
+} // namespace
+
+std::string renderJson(const SummaryModel &model) {
+    Json j = Json::object();
+    j["subjects"] = model.subjects;
+    j["conditions"] = model.conditions;
+    j["excluded_subjects"] = model.excludedSubjects;
+    for (const Table &t : model.tables) {
+        if (t.absent()) {
+            j[t.id] = nullptr;
+            j[t.id + "_reason"] = t.absentReason;
+        } else {
+            j[t.id] = tableJson(t);
+        }
+    }
+    return j.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+} // namespace rmanova

@@ -1,0 +1,145 @@
+// The complete analysis as data for readers: an ordered list of tables, each with a stable
+// id, a title, column headers, rows of cells, notes and APA-style results sentences. Every
+// output is a renderer over this model (summary_render.h: text, HTML, Markdown, LaTeX, CSV,
+// JSON), and the analysis window shows its tables in views, so a label, a rounding rule or a
+// new table is decided here once.
+//
+// The tables, in order (id: content):
+//   anova         the ANOVA table: 被験者, 条件, 残差 with SS, df, MS, and F, p on 条件
+//   sphericity    Mauchly's W, chi^2, df, p; absent (with the reason) when there is no test
+//   corrections   Greenhouse–Geisser and Huynh–Feldt: epsilon, df1, df2, p; a row whose
+//                 epsilon does not exist has the reason (JSON null)
+//   effect_sizes  partial and generalized eta squared
+//   descriptives  per condition: number, label, n, mean, SD, SE, 95 % CI
+//   pairwise      every pair a < b: mean difference, SE, t, df, p, Holm and Bonferroni p,
+//                 95 % CI, d_z
+// A new table is one builder function in summary_model.cpp, added to the list there; the
+// renderers and the window show whatever the list holds.
+#pragma once
+
+#include "statistics/statistics.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace rmanova {
+
+/// A run of text in one style (UTF-8).
+struct Span {
+    enum class Style { Plain, Italic, Subscript };
+    std::string text;
+    Style style = Style::Plain;
+    friend bool operator==(const Span &, const Span &) = default;
+};
+
+/// Text with the styles statistics' symbols need: italics (*F*) and subscripts (η²p).
+struct RichText {
+    std::vector<Span> spans;
+
+    /// The text without styles, as a plain-text output writes it: "η²p", "dz", "p (Holm)".
+    std::string plain() const;
+    /// Appends `text` in `style`, merging with the last span when it has the same style.
+    RichText &append(std::string_view text, Span::Style style = Span::Style::Plain);
+    RichText &append(const RichText &other);
+
+    /// Parses the fixed texts' markup: "*...*" italic, "_{...}" subscript, nothing else.
+    ///   "*p* (Holm)" -> [p italic][" (Holm)"];  "η²_{p}" -> ["η²"][p subscript]
+    static RichText markup(std::string_view text);
+    static RichText plainText(std::string_view text);
+    friend bool operator==(const RichText &, const RichText &) = default;
+};
+
+/// What a column holds, which decides how its cells are written and aligned.
+enum class ColumnKind {
+    Label,      ///< text (left-aligned); no number
+    Count,      ///< an integer: n, a whole df, a condition's number
+    Statistic,  ///< formatStatistic
+    Proportion, ///< formatProportion (epsilon, eta squared)
+    P,          ///< formatP
+    Df,         ///< degrees of freedom that may be fractional: formatDf
+    Interval,   ///< [low, high], each a statistic
+};
+
+struct Column {
+    RichText header;
+    ColumnKind kind = ColumnKind::Statistic;
+    /// The member name in JSON ("" when the column has none, like a row's label).
+    std::string key;
+};
+
+/// One cell. A number that exists has its exact value and its display text; one that cannot
+/// be computed has the text 未定義 and the reason; a blank cell (nothing belongs there, like F
+/// on the residual row) has neither value nor reason and an empty text.
+struct Cell {
+    std::optional<long double> value; ///< exact; an interval's low end
+    std::optional<long double> upper; ///< an interval's high end
+    std::string text;                 ///< as shown (a label: the text as held, in UTF-8)
+    std::string reason;               ///< why a number is not defined; "" otherwise
+
+    bool blank() const { return !value && !upper && reason.empty() && text.empty(); }
+};
+
+struct Row {
+    /// The row's member name where a table's JSON is an object of rows ("conditions").
+    std::string key;
+    /// Members that identify the row to a program, written first in its JSON object (a
+    /// pair's "a" and "b").
+    std::vector<std::pair<std::string, std::int64_t>> ids;
+    std::vector<Cell> cells; ///< one per column
+    /// Set when what the row stands for does not exist for these data (a correction without
+    /// an epsilon): its cells say 未定義 and JSON has null in place of the row.
+    std::string absentReason;
+};
+
+/// How a table appears in the JSON object (one member named by the table's id).
+enum class JsonShape {
+    ArrayOfRows,  ///< [ {row}, ... ]
+    ObjectOfRows, ///< { row key: {row} | null, ... }
+    OneRow,       ///< {the first row}
+    ValuePerRow,  ///< { row key: the first keyed cell's value, ... }
+};
+
+/// A results sentence and what it is about ("条件", "Greenhouse–Geisser", a pair).
+struct Sentence {
+    std::string subject;
+    RichText text; ///< e.g. F(3, 12) = 24.76, p < .001, η²p = .86
+};
+
+struct Table {
+    std::string id; ///< stable, ASCII: "anova", "pairwise", ...
+    std::string title;
+    std::vector<Column> columns;
+    std::vector<Row> rows;
+    std::vector<RichText> notes; ///< under the table, the reasons for 未定義 included
+    std::vector<Sentence> sentences;
+    /// Set when the table cannot be given for these data: it has no rows, and every output
+    /// shows this reason in its place (JSON: null and a member "<id>_reason").
+    std::string absentReason;
+    JsonShape json = JsonShape::ArrayOfRows;
+
+    bool absent() const { return !absentReason.empty(); }
+};
+
+struct SummaryModel {
+    std::string title;              ///< 反復測定分散分析
+    std::vector<std::string> lines; ///< the design: subjects, conditions, subjects left out
+    std::int32_t subjects = 0;
+    std::int32_t conditions = 0;
+    std::int32_t excludedSubjects = 0;
+    std::vector<Table> tables;
+
+    /// The table with `id`, or nullptr.
+    const Table *find(std::string_view id) const;
+};
+
+/// The tables of `summary`, in the order above.
+SummaryModel summaryModel(const Summary &summary);
+
+/// `pattern` with "%1", "%2", ... replaced by `arguments` (the vocabulary's placeholders).
+std::string fillIn(std::string_view pattern, const std::vector<std::string> &arguments);
+
+} // namespace rmanova
