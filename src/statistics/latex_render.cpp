@@ -15,6 +15,7 @@
 #include "statistics/summary_render.h"
 #include "statistics/vocabulary.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -118,9 +119,17 @@ std::string latex(const RichText &text) {
     return out;
 }
 
+// "tab:rmanova-effect-sizes": a \label takes no escapes, so the id's underscores become
+// hyphens (ids are ASCII letters and underscores).
+std::string labelOf(const Table &t) {
+    std::string name = t.id;
+    std::replace(name.begin(), name.end(), '_', '-');
+    return "tab:rmanova-" + name;
+}
+
 std::string table(const Table &t) {
     std::string out = "\\begin{table}[htbp]\n\\centering\n\\caption{" + escaped(t.title) +
-                      "}\n\\label{tab:rmanova-" + escaped(t.id) + "}\n";
+                      "}\n\\label{" + labelOf(t) + "}\n";
     if (t.absent()) {
         return out + escaped(words::kUndefined) + ": " + escaped(t.absentReason) +
                "\n\\end{table}\n";
@@ -141,10 +150,12 @@ std::string table(const Table &t) {
     }
     out += "\\bottomrule\n\\end{tabular}\n";
     if (!t.notes.empty()) {
-        out += "\\par\\medskip\n\\begin{minipage}{\\linewidth}\\footnotesize\n\\textit{" +
-               escaped(words::kNote) + ".}";
-        for (const RichText &note : t.notes) {
-            out += " " + latex(note) + "\\par\n";
+        out += "\\par\\medskip\n\\begin{minipage}{\\linewidth}\\footnotesize\n";
+        for (std::size_t n = 0; n < t.notes.size(); ++n) {
+            if (n == 0) {
+                out += "\\textit{" + escaped(words::kNote) + ".} ";
+            }
+            out += latex(t.notes[n]) + "\\par\n";
         }
         out += "\\end{minipage}\n";
     }

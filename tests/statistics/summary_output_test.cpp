@@ -1,4 +1,4 @@
-// The summary as text and as JSON, and p-values as researchers write them.
+// The JSON that programs read: its long-standing shape and its nulls.
 #include "statistics/statistics.h"
 #include "text/shift_jis.h"
 #include "worksheet/sheet_builder.h"
@@ -12,17 +12,6 @@
 
 namespace rmanova {
 namespace {
-
-TEST(FormatP, WritesThreeDecimalsWithoutTheLeadingZero) {
-    EXPECT_EQ(formatP(0.0234L), ".023");
-    EXPECT_EQ(formatP(0.0005L), "< .001");
-    EXPECT_EQ(formatP(0.00099999L), "< .001");
-    EXPECT_EQ(formatP(0.001L), ".001");
-    EXPECT_EQ(formatP(0.0L), "< .001");
-    EXPECT_EQ(formatP(0.5L), ".500");
-    EXPECT_EQ(formatP(0.99971L), "1.000");
-    EXPECT_EQ(formatP(1.0L), "1.000");
-}
 
 Summary sample() {
     // Labels in Shift-JIS: "ラベル" and one byte with no Shift-JIS meaning.
@@ -89,45 +78,6 @@ TEST(SummaryJson, WritesNullForWhatIsNotDefined) {
     EXPECT_EQ(j["descriptives"][0]["mean"], 1.0);
     EXPECT_TRUE(j["pairwise"][0]["p_holm"].is_null());
     EXPECT_EQ(j["pairwise"][0]["df"], 0);
-}
-
-TEST(SummaryText, IsAnAlignedJapaneseTable) {
-    DataMatrix m;
-    m.n = 2;
-    m.k = 2;
-    m.values = {1, 2, 3, 5};
-    const std::string text = summaryText(summarise(m, {utf8ToShiftJis("前").bytes, "after"}));
-    EXPECT_EQ(text, "反復測定分散分析\n"
-                    "被験者 2 人、条件 2 つ\n"
-                    "\n"
-                    "分散分析表\n"
-                    "要因      平方和  自由度  平均平方  F     p\n"
-                    "被験者間    6.25       1      6.25\n"
-                    "条件        2.25       1      2.25  9  .205\n"
-                    "残差        0.25       1      0.25\n"
-                    "\n"
-                    "球面性の検定 (Mauchly)\n"
-                    "  未定義: 条件が 2 つでは球面性は常に成り立つ\n"
-                    "\n"
-                    "自由度の補正\n"
-                    "補正                イプシロン  自由度1  自由度2     p\n"
-                    "Greenhouse-Geisser           1        1        1  .205\n"
-                    "Huynh-Feldt                  1        1        1  .205\n"
-                    "\n"
-                    "効果量\n"
-                    "偏イータ二乗           0.9\n"
-                    "一般化イータ二乗  0.257143\n"
-                    "\n"
-                    "条件ごとの記述統計\n"
-                    "条件  ラベル  n  平均  標準偏差  標準誤差         95% 信頼区間\n"
-                    "1         前  2     2   1.41421         1  [-10.7062, 14.7062]\n"
-                    "2      after  2   3.5   2.12132       1.5  [-15.5593, 22.5593]\n"
-                    "\n"
-                    "対比較 (対応のある t 検定)\n"
-                    "条件の対  平均差  標準誤差   t  自由度     p  p (Holm)  p (Bonferroni)       "
-                    "95% 信頼区間       d_z\n"
-                    "1 - 2       -1.5       0.5  -3       1  .205      .205            .205  "
-                    "[-7.8531, 4.8531]  -2.12132\n");
 }
 
 } // namespace
