@@ -3,6 +3,8 @@
 #include "analysis/calculate.h"
 #include "cli/run_program.h"
 #include "statistics/statistics.h"
+#include "statistics/summary_model.h"
+#include "statistics/summary_render.h"
 #include "text/shift_jis.h"
 #include "worksheet/sheet_builder.h"
 #include "worksheet_file/worksheet_file.h"
@@ -21,11 +23,11 @@ namespace rmanova {
 namespace {
 
 namespace fs = std::filesystem;
-using ::testing::HasSubstr;
 using test_support::makeSheet;
 using test_support::ProgramRun;
 using test_support::runProgram;
 using test_support::Stdout;
+using ::testing::HasSubstr;
 
 std::string slurp(const fs::path &path) {
     std::ifstream in(path, std::ios::binary);
@@ -130,6 +132,17 @@ TEST_F(CommandLine, SummaryPrintsTheLibrarysTextAndJson) {
     EXPECT_EQ(json.exitCode, 0);
     EXPECT_EQ(json.out, summaryJson(expected));
     EXPECT_EQ(nlohmann::json::parse(json.out)["descriptives"][0]["label"], "前");
+
+    const SummaryModel model = summaryModel(expected);
+    for (const char *name : {"text", "json", "html", "markdown", "latex", "csv"}) {
+        SCOPED_TRACE(name);
+        const ProgramRun r = run({"summary", "typical.txt", "--format", name});
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, render(model, *outputFormatNamed(name)));
+    }
+    // --json is a synonym, also beside the --format it means.
+    EXPECT_EQ(run({"summary", "typical.txt", "--json", "--format=json"}).out, json.out);
 }
 
 TEST_F(CommandLine, SummaryLeavesOutIncompleteSubjectsOnlyWhenAsked) {
@@ -163,7 +176,9 @@ TEST_F(CommandLine, HelpAndVersionGoToStandardOutput) {
         const ProgramRun r = run({option});
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_EQ(r.err, "");
-        EXPECT_THAT(r.out, HasSubstr("rmanova summary WORKSHEET [--json] [--exclude-incomplete]"));
+        EXPECT_THAT(
+            r.out, HasSubstr("rmanova summary WORKSHEET [--format FORMAT] [--exclude-incomplete]"));
+        EXPECT_THAT(r.out, HasSubstr("text (既定), json, html, markdown, latex, csv"));
         EXPECT_THAT(r.out, HasSubstr("5  計算結果のファイルまたは標準出力に書き込めない"));
     }
     for (const char *option : {"--version", "-v"}) {
@@ -191,6 +206,16 @@ TEST_F(CommandLine, FailuresGiveTheirExitCodeAndOneLineOnStandardError) {
         {"missing report path", {"report", "typical.txt"}, 1, "report"},
         {"two worksheets", {"summary", "typical.txt", "typical.txt"}, 1, "summary"},
         {"json for report", {"report", "typical.txt", "r.txt", "--json"}, 1, "--json"},
+        {"format for report", {"report", "typical.txt", "r.txt", "--format", "csv"}, 1, "--format"},
+        {"unknown format",
+         {"summary", "typical.txt", "--format", "pdf"},
+         1,
+         "text, json, html, markdown, latex, csv のどれか"},
+        {"missing format", {"summary", "typical.txt", "--format"}, 1, "format"},
+        {"json against another format",
+         {"summary", "typical.txt", "--json", "--format", "html"},
+         1,
+         "--json と --format html"},
         {"two-character separator",
          {"summary", "typical.txt", "--decimal-separator", ",,"},
          1,
