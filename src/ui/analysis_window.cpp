@@ -1,170 +1,87 @@
 #include "ui/analysis_window.h"
 
+#include "statistics/summary_render.h"
+#include "statistics/vocabulary.h"
 #include "text/text_file.h"
 #include "ui/application.h"
-#include "ui/dialogs.h"
 #include "ui/error_text.h"
 #include "ui/means_plot.h"
 #include "ui/qt_text.h"
+#include "ui/summary_table_model.h"
+#include "ui/summary_table_view.h"
 #include "ui/worksheet_model.h"
 #include "worksheet/worksheet.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QFileInfo>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
-#include <QSaveFile>
+#include <QScrollArea>
 #include <QStackedWidget>
-#include <QStandardItemModel>
 #include <QTabWidget>
-#include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <map>
-#include <stdexcept>
+#include <array>
 
 namespace rmanova {
 namespace {
 
-constexpr int kExactRole = Qt::UserRole + 1; // the exact number behind a shown text
+// The first size shows every table of a 5 x 4 worksheet whole, in its full width.
+constexpr QSize kFirstSize(820, 600);
+constexpr int kTableSpacing = 14; // between one table's notes and the next title
 
-// A table view whose Ctrl+C copies the selected cells as tab-separated lines.
-class CopyableTable : public QTableView {
-public:
-    using QTableView::QTableView;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override {
-        if (!event->matches(QKeySequence::Copy)) {
-            QTableView::keyPressEvent(event);
-            return;
-        }
-        QModelIndexList cells = selectionModel()->selectedIndexes();
-        if (cells.isEmpty()) {
-            return;
-        }
-        std::sort(cells.begin(), cells.end());
-        std::map<int, QStringList> lines;
-        const int firstColumn = std::min_element(cells.begin(), cells.end(), [](auto &a, auto &b) {
-                                    return a.column() < b.column();
-                                })->column();
-        for (const QModelIndex &cell : cells) {
-            QStringList &line = lines[cell.row()];
-            while (line.size() < cell.column() - firstColumn) {
-                line.append(QString());
-            }
-            line.append(cell.data().toString());
-        }
-        QString text;
-        for (const auto &[row, line] : lines) {
-            text += line.join(QLatin1Char('\t')) + QLatin1Char('\n');
-        }
-        QApplication::clipboard()->setText(text);
-    }
+// The file types 保存 offers, in the order of its list.
+struct SaveType {
+    OutputFormat format;
+    const char *filter;
 };
+constexpr std::array<SaveType, 6> kSaveTypes{{
+    {OutputFormat::Text, "テキスト (*.txt)"},
+    {OutputFormat::Html, "HTML (*.html *.htm)"},
+    {OutputFormat::Markdown, "Markdown (*.md *.markdown)"},
+    {OutputFormat::Latex, "LaTeX (*.tex)"},
+    {OutputFormat::Csv, "CSV (*.csv)"},
+    {OutputFormat::Json, "JSON (*.json)"},
+}};
 
-QTableView *makeTable(QStandardItemModel *model, QWidget *parent) {
-    auto *view = new CopyableTable(parent);
-    view->setModel(model);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    view->verticalHeader()->hide();
-    view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    return view;
-}
-
-QStandardItemModel *makeModel(const QStringList &headers, QObject *parent) {
-    auto *model = new QStandardItemModel(parent);
-    model->setHorizontalHeaderLabels(headers);
-    return model;
-}
-
-QStandardItem *textItem(const QString &text) {
-    auto *item = new QStandardItem(text);
-    item->setEditable(false);
-    return item;
-}
-
-QString exact(long double v) { return QString::number(static_cast<double>(v), 'g', 12); }
-
-QStandardItem *number(long double v, int decimals = 3) {
-    auto *item = textItem(QString::number(static_cast<double>(v), 'f', decimals));
-    item->setData(static_cast<double>(v), kExactRole);
-    item->setToolTip(exact(v));
-    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return item;
-}
-
-QStandardItem *value(const Value &v, int decimals = 3) {
-    if (!v.defined()) {
-        auto *item = textItem(QStringLiteral("—"));
-        item->setToolTip(QString::fromStdString(v.reason));
-        item->setTextAlignment(Qt::AlignCenter);
-        return item;
+// The format a file is saved in: its name's extension when that names one, else the file
+// type chosen in the dialog, else text.
+OutputFormat saveFormat(const QString &fileName, const QString &filter) {
+    if (const auto byName = outputFormatOfFileName(fileName.toStdString())) {
+        return *byName;
     }
-    return number(*v.value, decimals);
-}
-
-QStandardItem *pValue(long double p) {
-    auto *item = textItem(QString::fromStdString(formatP(p)));
-    item->setData(static_cast<double>(p), kExactRole);
-    item->setToolTip(QStringLiteral("p = ") + exact(p));
-    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return item;
-}
-
-QStandardItem *pValue(const Value &p) { return p.defined() ? pValue(*p.value) : value(p); }
-
-QStandardItem *count(std::int64_t n) {
-    auto *item = textItem(QString::number(n));
-    item->setData(static_cast<double>(n), kExactRole);
-    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return item;
-}
-
-void appendRow(QStandardItemModel *model, std::initializer_list<QStandardItem *> items) {
-    model->appendRow(QList<QStandardItem *>(items));
-}
-
-void clearRows(QStandardItemModel *model) { model->setRowCount(0); }
-
-// A row telling why a table is empty, across its first cell.
-void reasonRow(QStandardItemModel *model, const std::string &reason) {
-    appendRow(model, {textItem(QString::fromStdString(reason))});
-}
-
-QString tableText(const QString &title, const QStandardItemModel *model) {
-    QString text = title + QLatin1Char('\n');
-    QStringList headers;
-    for (int c = 0; c < model->columnCount(); ++c) {
-        headers.append(model->headerData(c, Qt::Horizontal).toString());
-    }
-    text += headers.join(QLatin1Char('\t')) + QLatin1Char('\n');
-    for (int r = 0; r < model->rowCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < model->columnCount(); ++c) {
-            cells.append(model->index(r, c).data().toString());
+    for (const SaveType &type : kSaveTypes) {
+        if (filter == QString::fromUtf8(type.filter)) {
+            return type.format;
         }
-        text += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
     }
-    return text;
+    return OutputFormat::Text;
 }
 
-void writeFile(const QString &path, const std::string &bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-            static_cast<qint64>(bytes.size()) ||
-        !file.commit()) {
-        throw std::runtime_error(fileErrorMessage(path.toStdString(), "に書き込めません",
-                                                  file.errorString().toStdString()));
+QString fromUtf8(const std::string &text) { return QString::fromStdString(text); }
+
+QString notesHtml(const Table &table) {
+    QStringList lines;
+    for (const RichText &note : table.notes) {
+        lines.append(QStringLiteral("<i>%1.</i> ").arg(QString::fromUtf8(words::kNote)) +
+                     richTextHtml(note));
     }
+    return lines.join(QStringLiteral("<br>"));
+}
+
+QString sentencesHtml(const SummaryModel &model) {
+    QString html;
+    for (const Table &table : model.tables) {
+        for (const Sentence &sentence : table.sentences) {
+            html += QStringLiteral("<p>") + fromUtf8(sentence.subject).toHtmlEscaped() +
+                    QStringLiteral(": ") + richTextHtml(sentence.text) + QStringLiteral("</p>");
+        }
+    }
+    return html;
 }
 
 } // namespace
@@ -176,81 +93,95 @@ AnalysisWindow::AnalysisWindow(WorksheetModel &model, Dialogs &dialogs,
     setWindowTitle(QStringLiteral("分析の詳細"));
     // Closing the main window ends the program even while this one is open.
     setAttribute(Qt::WA_QuitOnClose, false);
-    resize(760, 560);
+    resize(kFirstSize);
 
+    createControls();
+    layOutWindow();
+    followWorksheet();
+    connectControls();
+    recompute();
+}
+
+AnalysisWindow::~AnalysisWindow() = default;
+
+void AnalysisWindow::createControls() {
     ExcludeIncomplete = new QCheckBox(QStringLiteral("空欄のある被験者を除いて分析"), this);
     Status = new QLabel(this);
     UpdateButton = new QPushButton(QStringLiteral("更新"), this);
     UpdateButton->setVisible(false);
     CopyButton = new QPushButton(QStringLiteral("コピー"), this);
+    CopyButton->setToolTip(QStringLiteral("すべての表を HTML (ワープロ用) とテキストでコピー"));
     SaveButton = new QPushButton(QStringLiteral("保存"), this);
+    SaveButton->setToolTip(
+        QStringLiteral("テキスト、HTML、Markdown、LaTeX、CSV、JSON のどれかで保存"));
     SavePlotButton = new QPushButton(QStringLiteral("図を保存"), this);
+    CopySentencesButton = new QPushButton(QStringLiteral("文をコピー"), this);
 
-    anova_ =
-        makeModel({QStringLiteral("変動因"), QStringLiteral("平方和"), QStringLiteral("自由度"),
-                   QStringLiteral("平均平方"), QStringLiteral("F"), QStringLiteral("p")},
-                  this);
-    sphericity_ = makeModel({QStringLiteral("Mauchly の W"), QStringLiteral("χ²"),
-                             QStringLiteral("自由度"), QStringLiteral("p")},
-                            this);
-    corrections_ =
-        makeModel({QStringLiteral("補正"), QStringLiteral("ε"), QStringLiteral("自由度1"),
-                   QStringLiteral("自由度2"), QStringLiteral("p")},
-                  this);
-    effects_ = makeModel({QStringLiteral("効果量"), QStringLiteral("値")}, this);
-    descriptives_ =
-        makeModel({QStringLiteral("条件"), QStringLiteral("ラベル"), QStringLiteral("n"),
-                   QStringLiteral("平均"), QStringLiteral("SD"), QStringLiteral("SE"),
-                   QStringLiteral("95% CI 下限"), QStringLiteral("95% CI 上限")},
-                  this);
-    pairwise_ =
-        makeModel({QStringLiteral("比較"), QStringLiteral("平均値の差"), QStringLiteral("t"),
-                   QStringLiteral("自由度"), QStringLiteral("p"), QStringLiteral("Holm p"),
-                   QStringLiteral("Bonferroni p"), QStringLiteral("95% CI 下限"),
-                   QStringLiteral("95% CI 上限"), QStringLiteral("d_z")},
-                  this);
-
-    auto *tabs = new QTabWidget;
-    auto *anovaPage = new QWidget;
-    auto *anovaLayout = new QVBoxLayout(anovaPage);
-    AnovaTable = makeTable(anova_, anovaPage);
-    SphericityTable = makeTable(sphericity_, anovaPage);
-    CorrectionTable = makeTable(corrections_, anovaPage);
-    EffectTable = makeTable(effects_, anovaPage);
-    for (auto [title, table] :
-         {std::pair{QStringLiteral("分散分析表"), AnovaTable},
-          std::pair{QStringLiteral("球面性の検定 (Mauchly)"), SphericityTable},
-          std::pair{QStringLiteral("自由度の補正"), CorrectionTable},
-          std::pair{QStringLiteral("効果量"), EffectTable}}) {
-        anovaLayout->addWidget(new QLabel(title, anovaPage));
-        anovaLayout->addWidget(table, 1);
+    saveDialog_.kind = FileDialog::Kind::Save;
+    saveDialog_.title = QStringLiteral("分析の保存");
+    for (const SaveType &type : kSaveTypes) {
+        saveDialog_.nameFilters.append(QString::fromUtf8(type.filter));
     }
-    tabs->addTab(anovaPage, QStringLiteral("分散分析"));
+    saveDialog_.selectedNameFilter = saveDialog_.nameFilters.front();
+    plotDialog_.kind = FileDialog::Kind::Save;
+    plotDialog_.title = QStringLiteral("図の保存 (.svg で SVG、ほかは PNG)");
+}
 
-    auto *comparePage = new QWidget;
-    auto *compareLayout = new QVBoxLayout(comparePage);
-    DescriptiveTable = makeTable(descriptives_, comparePage);
-    PairwiseTable = makeTable(pairwise_, comparePage);
-    compareLayout->addWidget(new QLabel(QStringLiteral("記述統計"), comparePage));
-    compareLayout->addWidget(DescriptiveTable, 1);
-    compareLayout->addWidget(
-        new QLabel(QStringLiteral("多重比較 (対応のある t 検定)"), comparePage));
-    compareLayout->addWidget(PairwiseTable, 2);
-    tabs->addTab(comparePage, QStringLiteral("記述統計と多重比較"));
+QWidget *AnalysisWindow::createTablesPage() {
+    tablesContent_ = new QWidget;
+    tablesLayout_ = new QVBoxLayout(tablesContent_);
+    tablesLayout_->setSpacing(4);
+    tablesLayout_->addStretch(1); // the tables go above
+    TablesPage = new QScrollArea;
+    TablesPage->setWidgetResizable(true);
+    TablesPage->setFrameShape(QFrame::NoFrame);
+    TablesPage->setWidget(tablesContent_);
+    return TablesPage;
+}
 
-    auto *plotPage = new QWidget;
-    auto *plotLayout = new QVBoxLayout(plotPage);
-    Plot = new MeansPlot(plotPage);
+QWidget *AnalysisWindow::createSentencesPage() {
+    auto *page = new QWidget;
+    Sentences = new QLabel(page);
+    Sentences->setTextFormat(Qt::RichText);
+    Sentences->setWordWrap(true);
+    Sentences->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Sentences->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    auto *scroll = new QScrollArea(page);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(Sentences);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(CopySentencesButton);
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(scroll, 1);
+    layout->addLayout(buttons);
+    return page;
+}
+
+QWidget *AnalysisWindow::createPlotPage() {
+    auto *page = new QWidget;
+    Plot = new MeansPlot(page);
     WithinSubjectCi =
-        new QCheckBox(QStringLiteral("被験者内の 95% 信頼区間 (Cousineau-Morey)"), plotPage);
-    SubjectLines = new QCheckBox(QStringLiteral("各被験者の線を表示"), plotPage);
-    auto *plotSwitches = new QHBoxLayout;
-    plotSwitches->addWidget(WithinSubjectCi);
-    plotSwitches->addWidget(SubjectLines);
-    plotSwitches->addStretch();
-    plotLayout->addLayout(plotSwitches);
-    plotLayout->addWidget(Plot, 1);
-    tabs->addTab(plotPage, QStringLiteral("平均値の図"));
+        new QCheckBox(QStringLiteral("被験者内の 95% 信頼区間 (Cousineau–Morey)"), page);
+    SubjectLines = new QCheckBox(QStringLiteral("各被験者の線"), page);
+    SubjectPoints = new QCheckBox(QStringLiteral("各被験者の値 (点)"), page);
+    auto *switches = new QHBoxLayout;
+    switches->addWidget(WithinSubjectCi);
+    switches->addWidget(SubjectLines);
+    switches->addWidget(SubjectPoints);
+    switches->addStretch();
+    auto *layout = new QVBoxLayout(page);
+    layout->addLayout(switches);
+    layout->addWidget(Plot, 1);
+    return page;
+}
+
+void AnalysisWindow::layOutWindow() {
+    Tabs = new QTabWidget;
+    Tabs->addTab(createTablesPage(), QStringLiteral("表"));
+    Tabs->addTab(createSentencesPage(), QString::fromUtf8(words::kSentences));
+    Tabs->addTab(createPlotPage(), QStringLiteral("平均値の図"));
 
     messageLabel_ = new QLabel;
     messageLabel_->setWordWrap(true);
@@ -258,7 +189,7 @@ AnalysisWindow::AnalysisWindow(WorksheetModel &model, Dialogs &dialogs,
     messageLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     pages_ = new QStackedWidget(this);
     pages_->addWidget(messageLabel_);
-    pages_->addWidget(tabs);
+    pages_->addWidget(Tabs);
 
     auto *top = new QHBoxLayout;
     top->addWidget(ExcludeIncomplete);
@@ -273,7 +204,9 @@ AnalysisWindow::AnalysisWindow(WorksheetModel &model, Dialogs &dialogs,
     layout->addLayout(top);
     layout->addWidget(pages_, 1);
     layout->addLayout(bottom);
+}
 
+void AnalysisWindow::followWorksheet() {
     settle_.setSingleShot(true);
     settle_.setInterval(kSettleMs);
     connect(&settle_, &QTimer::timeout, this, &AnalysisWindow::recompute);
@@ -283,18 +216,19 @@ AnalysisWindow::AnalysisWindow(WorksheetModel &model, Dialogs &dialogs,
     connect(&model_, &QAbstractItemModel::rowsRemoved, this, &AnalysisWindow::worksheetChanged);
     connect(&model_, &QAbstractItemModel::columnsInserted, this, &AnalysisWindow::worksheetChanged);
     connect(&model_, &QAbstractItemModel::columnsRemoved, this, &AnalysisWindow::worksheetChanged);
-    connect(ExcludeIncomplete, &QCheckBox::toggled, this, &AnalysisWindow::recompute);
-    connect(UpdateButton, &QPushButton::clicked, this, &AnalysisWindow::recompute);
-    connect(WithinSubjectCi, &QCheckBox::toggled, this, &AnalysisWindow::drawPlot);
-    connect(SubjectLines, &QCheckBox::toggled, this, &AnalysisWindow::drawPlot);
-    connect(CopyButton, &QPushButton::clicked, this, &AnalysisWindow::copyTables);
-    connect(SaveButton, &QPushButton::clicked, this, &AnalysisWindow::saveAnalysis);
-    connect(SavePlotButton, &QPushButton::clicked, this, &AnalysisWindow::savePlot);
-
-    recompute();
 }
 
-AnalysisWindow::~AnalysisWindow() = default;
+void AnalysisWindow::connectControls() {
+    connect(ExcludeIncomplete, &QCheckBox::toggled, this, &AnalysisWindow::recompute);
+    connect(UpdateButton, &QPushButton::clicked, this, &AnalysisWindow::recompute);
+    for (QCheckBox *box : {WithinSubjectCi, SubjectLines, SubjectPoints}) {
+        connect(box, &QCheckBox::toggled, this, &AnalysisWindow::drawPlot);
+    }
+    connect(CopyButton, &QPushButton::clicked, this, &AnalysisWindow::copyTables);
+    connect(CopySentencesButton, &QPushButton::clicked, this, &AnalysisWindow::copySentences);
+    connect(SaveButton, &QPushButton::clicked, this, &AnalysisWindow::saveAnalysis);
+    connect(SavePlotButton, &QPushButton::clicked, this, &AnalysisWindow::savePlot);
+}
 
 void AnalysisWindow::showEvent(QShowEvent *event) {
     if (pending_) {
@@ -322,6 +256,26 @@ void AnalysisWindow::worksheetChanged() {
     UpdateButton->setVisible(true);
 }
 
+AnalysisResult AnalysisWindow::analyse(const Worksheet &sheet, const SummaryOptions &options) {
+    AnalysisResult result;
+    try {
+        SummaryReading reading = summarise(sheet, options);
+        if (reading.failure) {
+            // The calculate command's own message for the same cell.
+            result.message = fromUtf8(conversionMessage(*reading.failure));
+        } else if (!reading.summary) {
+            result.message = QStringLiteral("分析できません");
+        } else {
+            result.model = summaryModel(*reading.summary);
+            result.summary = std::move(reading.summary);
+            result.data = std::move(reading.data);
+        }
+    } catch (const std::exception &error) {
+        result.message = QString::fromUtf8(error.what());
+    }
+    return result;
+}
+
 void AnalysisWindow::recompute() {
     settle_.stop();
     pending_ = false;
@@ -330,21 +284,7 @@ void AnalysisWindow::recompute() {
     SummaryOptions options;
     options.decimalSeparator = decimalSymbol_();
     options.excludeIncomplete = ExcludeIncomplete->isChecked();
-    try {
-        SummaryReading reading = summarise(sheet, options);
-        if (reading.failure) {
-            // The calculate command's own message for the same cell.
-            showMessage(QString::fromStdString(conversionMessage(*reading.failure)));
-        } else if (!reading.summary) {
-            showMessage(QStringLiteral("分析できません"));
-        } else {
-            summary_ = std::move(reading.summary);
-            data_ = std::move(reading.data);
-            showSummary();
-        }
-    } catch (const std::exception &error) {
-        showMessage(QString::fromUtf8(error.what()));
-    }
+    showResult(analyse(sheet, options));
     emit updated();
 }
 
@@ -352,82 +292,111 @@ QString AnalysisWindow::message() const {
     return pages_->currentWidget() == messageLabel_ ? messageLabel_->text() : QString();
 }
 
+QTableView *AnalysisWindow::tableView(const QString &id) const {
+    for (const TableBlock &block : blocks_) {
+        if (block.id == id) {
+            return block.view->isHidden() ? nullptr : block.view;
+        }
+    }
+    return nullptr;
+}
+
+void AnalysisWindow::showResult(AnalysisResult result) {
+    if (!result.summary || !result.model) {
+        showMessage(result.message);
+        return;
+    }
+    summary_ = std::move(result.summary);
+    tables_ = std::move(result.model);
+    data_ = std::move(result.data);
+    showTables();
+    pages_->setCurrentWidget(Tabs);
+    for (QPushButton *button : {CopyButton, SaveButton, SavePlotButton, CopySentencesButton}) {
+        button->setEnabled(true);
+    }
+    drawPlot();
+}
+
 void AnalysisWindow::showMessage(const QString &text) {
     summary_.reset();
+    tables_.reset();
     data_.reset();
     messageLabel_->setText(text);
     pages_->setCurrentWidget(messageLabel_);
     Status->clear();
     Plot->clear();
-    for (QPushButton *button : {CopyButton, SaveButton, SavePlotButton}) {
+    for (QPushButton *button : {CopyButton, SaveButton, SavePlotButton, CopySentencesButton}) {
         button->setEnabled(false);
     }
 }
 
-void AnalysisWindow::showSummary() {
-    const Summary &s = *summary_;
-    Status->setText(
-        ExcludeIncomplete->isChecked()
-            ? QStringLiteral("被験者 %1 人を分析 (空欄のある %2 人を除外)")
-                  .arg(s.subjects)
-                  .arg(s.excludedSubjects)
-            : QStringLiteral("被験者 %1 人、条件 %2").arg(s.subjects).arg(s.conditions));
+AnalysisWindow::TableBlock AnalysisWindow::makeBlock(const Table &table) {
+    TableBlock block;
+    block.id = fromUtf8(table.id);
+    block.box = new QWidget(tablesContent_);
+    block.title = new QLabel(block.box);
+    QFont bold = block.title->font();
+    bold.setBold(true);
+    block.title->setFont(bold);
+    block.view = new SummaryTableView(block.box);
+    block.model = new SummaryTableModel(table, block.view);
+    block.view->setModel(block.model);
+    block.absence = new QLabel(block.box);
+    block.absence->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    block.notes = new QLabel(block.box);
+    block.notes->setWordWrap(true);
+    block.notes->setTextFormat(Qt::RichText);
+    block.notes->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto *layout = new QVBoxLayout(block.box);
+    layout->setContentsMargins(0, 0, 0, kTableSpacing);
+    layout->setSpacing(3);
+    layout->addWidget(block.title);
+    layout->addWidget(block.view);
+    layout->addWidget(block.absence);
+    layout->addWidget(block.notes);
+    return block;
+}
 
-    clearRows(anova_);
-    const rmanova::AnovaTable &a = s.anova;
-    appendRow(anova_, {textItem(QStringLiteral("被験者")), number(a.subjects.ss),
-                       count(a.subjects.df), value(a.subjects.ms)});
-    appendRow(anova_, {textItem(QStringLiteral("条件")), number(a.conditions.ss),
-                       count(a.conditions.df), value(a.conditions.ms), value(a.F), pValue(a.p)});
-    appendRow(anova_, {textItem(QStringLiteral("誤差")), number(a.residual.ss),
-                       count(a.residual.df), value(a.residual.ms)});
-
-    clearRows(sphericity_);
-    if (s.sphericity) {
-        appendRow(sphericity_, {number(s.sphericity->W, 4), number(s.sphericity->chi2),
-                                count(s.sphericity->df), pValue(s.sphericity->p)});
+void AnalysisWindow::fillBlock(TableBlock &block, const Table &table) {
+    block.title->setText(fromUtf8(table.title));
+    block.view->setVisible(!table.absent());
+    block.absence->setVisible(table.absent());
+    if (table.absent()) {
+        block.absence->setText(QString::fromUtf8(words::kUndefined) + QStringLiteral(": ") +
+                               fromUtf8(table.absentReason));
+        block.model->setTable(Table{});
     } else {
-        reasonRow(sphericity_, s.sphericityReason);
+        block.model->setTable(table);
+        block.view->fitToContents();
     }
+    block.notes->setVisible(!table.absent() && !table.notes.empty());
+    block.notes->setText(notesHtml(table));
+}
 
-    clearRows(corrections_);
-    for (auto [name, correction] :
-         {std::pair{QStringLiteral("Greenhouse-Geisser"), &s.greenhouseGeisser},
-          std::pair{QStringLiteral("Huynh-Feldt"), &s.huynhFeldt}}) {
-        if (*correction) {
-            const Correction &c = **correction;
-            appendRow(corrections_, {textItem(name), number(c.epsilon, 4), number(c.df1, 2),
-                                     number(c.df2, 2), pValue(c.p)});
+void AnalysisWindow::showTables() {
+    const std::vector<Table> &tables = tables_->tables;
+    const bool sameTables =
+        std::equal(blocks_.begin(), blocks_.end(), tables.begin(), tables.end(),
+                   [](const TableBlock &b, const Table &t) { return b.id == fromUtf8(t.id); });
+    if (!sameTables) {
+        for (TableBlock &block : blocks_) {
+            delete block.box;
+        }
+        blocks_.clear();
+        for (const Table &table : tables) {
+            blocks_.push_back(makeBlock(table));
+            tablesLayout_->insertWidget(static_cast<int>(blocks_.size()) - 1, blocks_.back().box);
         }
     }
-    if (!s.greenhouseGeisser && !s.huynhFeldt) {
-        reasonRow(corrections_, s.correctionReason);
+    for (std::size_t t = 0; t < tables.size(); ++t) {
+        fillBlock(blocks_[t], tables[t]);
     }
-
-    clearRows(effects_);
-    appendRow(effects_, {textItem(QStringLiteral("偏 η²")), value(s.partialEtaSquared)});
-    appendRow(effects_, {textItem(QStringLiteral("一般化 η²")), value(s.generalizedEtaSquared)});
-
-    clearRows(descriptives_);
-    for (const Descriptive &d : s.descriptives) {
-        appendRow(descriptives_,
-                  {count(d.condition), textItem(fromShiftJis(d.label)), count(d.n), value(d.mean),
-                   value(d.sd), value(d.se), value(d.ciLow), value(d.ciHigh)});
+    Sentences->setText(sentencesHtml(*tables_));
+    QStringList design;
+    for (const std::string &line : tables_->lines) {
+        design.append(fromUtf8(line));
     }
-
-    clearRows(pairwise_);
-    for (const PairwiseComparison &p : s.pairwise) {
-        appendRow(pairwise_,
-                  {textItem(QStringLiteral("%1 - %2").arg(p.a).arg(p.b)), value(p.meanDifference),
-                   value(p.t), count(p.df), pValue(p.p), pValue(p.pHolm), pValue(p.pBonferroni),
-                   value(p.ciLow), value(p.ciHigh), value(p.cohensDz)});
-    }
-
-    pages_->setCurrentIndex(1);
-    for (QPushButton *button : {CopyButton, SaveButton, SavePlotButton}) {
-        button->setEnabled(true);
-    }
-    drawPlot();
+    Status->setText(design.join(QStringLiteral("。")));
 }
 
 void AnalysisWindow::drawPlot() {
@@ -436,13 +405,16 @@ void AnalysisWindow::drawPlot() {
         return;
     }
     const Summary &s = *summary_;
-    const bool lines = data_ && data_->n <= MeansPlot::kMaxSubjectLines;
-    SubjectLines->setEnabled(lines);
+    const std::int32_t n = data_ ? data_->n : 0;
+    SubjectLines->setEnabled(n > 0 && n <= MeansPlot::kMaxSubjectLines);
+    SubjectPoints->setEnabled(n > 0 && n <= MeansPlot::kMaxSubjectPoints);
     std::optional<std::vector<Interval>> within;
     if (WithinSubjectCi->isChecked() && data_) {
         within = withinSubjectIntervals(*data_);
     }
     MeansPlot::Content content;
+    content.bars =
+        WithinSubjectCi->isChecked() ? MeansPlot::Bars::WithinSubject : MeansPlot::Bars::Ordinary;
     for (std::size_t j = 0; j < s.descriptives.size(); ++j) {
         const Descriptive &d = s.descriptives[j];
         content.labels.append(d.label.empty() ? QString::number(d.condition)
@@ -456,29 +428,12 @@ void AnalysisWindow::drawPlot() {
             content.intervals.push_back(std::nullopt);
         }
     }
-    if (lines && SubjectLines->isChecked()) {
+    content.subjectLines = SubjectLines->isEnabled() && SubjectLines->isChecked();
+    content.subjectPoints = SubjectPoints->isEnabled() && SubjectPoints->isChecked();
+    if (content.subjectLines || content.subjectPoints) {
         content.subjects = data_;
     }
     Plot->show(content);
-}
-
-QString AnalysisWindow::tablesText() const {
-    if (!summary_) {
-        return {};
-    }
-    QString text;
-    for (auto [title, model] : {std::pair{QStringLiteral("分散分析表"), anova_},
-                                std::pair{QStringLiteral("球面性の検定 (Mauchly)"), sphericity_},
-                                std::pair{QStringLiteral("自由度の補正"), corrections_},
-                                std::pair{QStringLiteral("効果量"), effects_},
-                                std::pair{QStringLiteral("記述統計"), descriptives_},
-                                std::pair{QStringLiteral("多重比較"), pairwise_}}) {
-        if (!text.isEmpty()) {
-            text += QLatin1Char('\n');
-        }
-        text += tableText(title, model);
-    }
-    return text;
 }
 
 void AnalysisWindow::runAction(const std::function<void()> &action) {
@@ -489,35 +444,45 @@ void AnalysisWindow::runAction(const std::function<void()> &action) {
     }
 }
 
-void AnalysisWindow::copyTables() { QApplication::clipboard()->setText(tablesText()); }
+void AnalysisWindow::copyTables() {
+    if (!tables_) {
+        return;
+    }
+    // A word processor takes the HTML tables; a text editor the aligned text.
+    auto *mime = new QMimeData;
+    mime->setHtml(fromUtf8(renderHtml(*tables_)));
+    mime->setText(fromUtf8(renderText(*tables_)));
+    QApplication::clipboard()->setMimeData(mime);
+}
+
+void AnalysisWindow::copySentences() {
+    if (!tables_) {
+        return;
+    }
+    auto *mime = new QMimeData;
+    mime->setHtml(fromUtf8(renderSentencesHtml(*tables_)));
+    mime->setText(fromUtf8(renderSentencesText(*tables_)));
+    QApplication::clipboard()->setMimeData(mime);
+}
 
 void AnalysisWindow::saveAnalysis() {
     runAction([this] {
-        if (!summary_) {
+        if (!tables_ || !dialogs_.execute(saveDialog_, this)) {
             return;
         }
-        FileDialog dialog{FileDialog::Kind::Save, QStringLiteral("分析の保存 (.json で JSON)"), {}};
-        if (!dialogs_.execute(dialog, this)) {
-            return;
-        }
-        const bool json = QFileInfo(dialog.fileName)
-                              .suffix()
-                              .compare(QStringLiteral("json"), Qt::CaseInsensitive) == 0;
-        writeFile(dialog.fileName, json ? summaryJson(*summary_) : summaryText(*summary_));
+        const std::string bytes = rmanova::render(
+            *tables_, saveFormat(saveDialog_.fileName, saveDialog_.selectedNameFilter));
+        replaceTextFile(localPath(saveDialog_.fileName),
+                        [&bytes](TextFileWriter &file) { file.write(bytes); });
     });
 }
 
 void AnalysisWindow::savePlot() {
     runAction([this] {
-        if (!summary_) {
+        if (!summary_ || !dialogs_.execute(plotDialog_, this)) {
             return;
         }
-        FileDialog dialog{
-            FileDialog::Kind::Save, QStringLiteral("図の保存 (.svg で SVG、ほかは PNG)"), {}};
-        if (!dialogs_.execute(dialog, this)) {
-            return;
-        }
-        Plot->save(dialog.fileName);
+        Plot->save(plotDialog_.fileName);
     });
 }
 

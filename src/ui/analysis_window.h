@@ -1,5 +1,6 @@
-// 分析の詳細: a window beside the main window with the full analysis of the current worksheet
-// (the statistics library's summary) in table views, and the means plot.
+// 分析の詳細: a window beside the main window with the full analysis of the current worksheet:
+// every table of the summary model in a view sized to show it whole (one page that scrolls as
+// a whole), the results sentences, and the means plot.
 //
 // It follows the worksheet: every change the grid's model announces schedules a recomputation
 // shortly after (changes in quick succession are computed once). Up to kImmediateCells cells
@@ -7,9 +8,14 @@
 // request with the 更新 button: until it is pressed the window shows that the worksheet has
 // changed instead of the old numbers, so the main window never waits on it. A data cell that
 // is not a number shows the calculate command's message in place of the numbers.
+//
+// Computing and showing are apart: analyse() turns a worksheet into a result without touching
+// any widget, and showResult() shows a finished result.
 #pragma once
 
 #include "statistics/statistics.h"
+#include "statistics/summary_model.h"
+#include "ui/dialogs.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -17,19 +23,32 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
-class QStandardItemModel;
+class QTabWidget;
 class QTableView;
+class QVBoxLayout;
 
 namespace rmanova {
 
-class Dialogs;
 class MeansPlot;
+class SummaryTableModel;
+class SummaryTableView;
 class WorksheetModel;
+
+/// What one computation gives: the summary, its tables and the numbers analysed; or the
+/// message that stands in their place.
+struct AnalysisResult {
+    std::optional<Summary> summary;
+    std::optional<SummaryModel> model;
+    std::optional<DataMatrix> data;
+    QString message; ///< "" with a summary
+};
 
 class AnalysisWindow : public QWidget {
     Q_OBJECT
@@ -48,31 +67,35 @@ public:
                    QWidget *parent = nullptr);
     ~AnalysisWindow() override;
 
+    /// The analysis of `sheet`: reads and computes, touching no widget.
+    static AnalysisResult analyse(const Worksheet &sheet, const SummaryOptions &options);
+
     /// Computes now from the worksheet as it is.
     void recompute();
 
     /// The summary shown, or nullopt while a message stands in its place.
     const std::optional<Summary> &summary() const { return summary_; }
+    /// The tables shown, or nullopt while a message stands in their place.
+    const std::optional<SummaryModel> &tables() const { return tables_; }
     /// The message shown instead of the numbers ("" while numbers are shown).
     QString message() const;
-    /// Every table as tab-separated text, each under its title (what コピー puts on the
-    /// clipboard).
-    QString tablesText() const;
+    /// The view of the table with `id` ("anova", "pairwise", ...), or nullptr when the table is
+    /// not shown (or is absent, its reason shown instead).
+    QTableView *tableView(const QString &id) const;
 
     QCheckBox *ExcludeIncomplete; ///< 空欄のある被験者を除いて分析
     QCheckBox *WithinSubjectCi;   ///< the plot's error bars: within-subject CIs
     QCheckBox *SubjectLines;      ///< the plot: each subject's line behind (n <= 50)
+    QCheckBox *SubjectPoints;     ///< the plot: each subject's values beside the means
     QLabel *Status;               ///< subjects analysed and left out
     QPushButton *UpdateButton;    ///< 更新, for large worksheets
-    QPushButton *CopyButton;
-    QPushButton *SaveButton;
+    QPushButton *CopyButton;      ///< every table, as HTML and as text
+    QPushButton *SaveButton;      ///< the tables in the file type chosen
     QPushButton *SavePlotButton;
-    QTableView *AnovaTable;
-    QTableView *SphericityTable;
-    QTableView *CorrectionTable;
-    QTableView *EffectTable;
-    QTableView *DescriptiveTable;
-    QTableView *PairwiseTable;
+    QPushButton *CopySentencesButton;
+    QTabWidget *Tabs;        ///< 表, 結果の記述, 平均値の図
+    QScrollArea *TablesPage; ///< every table, scrolling as a whole
+    QLabel *Sentences;       ///< the results sentences, selectable
     MeansPlot *Plot;
 
 signals:
@@ -83,11 +106,34 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // One table's place on the tables page.
+    struct TableBlock {
+        QString id;
+        QWidget *box;
+        QLabel *title;
+        SummaryTableModel *model;
+        SummaryTableView *view;
+        QLabel *absence; // the reason, in place of an absent table
+        QLabel *notes;
+    };
+
+    void createControls();
+    QWidget *createTablesPage();
+    QWidget *createSentencesPage();
+    QWidget *createPlotPage();
+    void layOutWindow();
+    void followWorksheet();
+    void connectControls();
+
     void worksheetChanged();
+    void showResult(AnalysisResult result);
     void showMessage(const QString &text);
-    void showSummary();
+    void showTables();
+    TableBlock makeBlock(const Table &table);
+    void fillBlock(TableBlock &block, const Table &table);
     void drawPlot();
     void copyTables();
+    void copySentences();
     void saveAnalysis();
     void savePlot();
     void runAction(const std::function<void()> &action);
@@ -96,17 +142,17 @@ private:
     Dialogs &dialogs_;
     std::function<char()> decimalSymbol_;
     std::optional<Summary> summary_;
+    std::optional<SummaryModel> tables_;
     std::optional<DataMatrix> data_; // the analysed numbers, for the plot
     QTimer settle_;
     bool pending_ = false; // changed while hidden
     QStackedWidget *pages_;
     QLabel *messageLabel_;
-    QStandardItemModel *anova_;
-    QStandardItemModel *sphericity_;
-    QStandardItemModel *corrections_;
-    QStandardItemModel *effects_;
-    QStandardItemModel *descriptives_;
-    QStandardItemModel *pairwise_;
+    QWidget *tablesContent_;
+    QVBoxLayout *tablesLayout_;
+    std::vector<TableBlock> blocks_;
+    FileDialog saveDialog_;
+    FileDialog plotDialog_;
 };
 
 } // namespace rmanova

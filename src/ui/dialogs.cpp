@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace rmanova {
@@ -13,6 +14,17 @@ bool ModalDialogs::execute(FileDialog &dialog, QWidget *parent) {
                                                                    : QFileDialog::AcceptOpen);
     fileDialog.setFileMode(QFileDialog::AnyFile); // the file need not exist
     fileDialog.setSizeGripEnabled(true);
+    if (!dialog.nameFilters.isEmpty()) {
+        // A name typed without an extension takes the chosen type's first one.
+        auto takeSuffix = [&fileDialog](const QString &filter) {
+            static const QRegularExpression firstSuffix(QStringLiteral("\\*\\.([^ )]+)"));
+            fileDialog.setDefaultSuffix(firstSuffix.match(filter).captured(1));
+        };
+        fileDialog.setNameFilters(dialog.nameFilters);
+        fileDialog.selectNameFilter(dialog.selectedNameFilter);
+        takeSuffix(fileDialog.selectedNameFilter());
+        QObject::connect(&fileDialog, &QFileDialog::filterSelected, &fileDialog, takeSuffix);
+    }
     if (!dialog.fileName.isEmpty()) {
         fileDialog.selectFile(dialog.fileName);
     }
@@ -24,6 +36,7 @@ bool ModalDialogs::execute(FileDialog &dialog, QWidget *parent) {
         return false;
     }
     dialog.fileName = chosen.front();
+    dialog.selectedNameFilter = fileDialog.selectedNameFilter();
     return true;
 }
 

@@ -3,19 +3,24 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
 namespace rmanova {
 
 /// A file dialog's state between uses: it remembers the last file name and proposes it the
-/// next time. No filter, no default extension; neither the file nor its folder need exist,
-/// and an existing file is used without a question.
+/// next time. Neither the file nor its folder need exist, and an existing file is used without
+/// a question. Without name filters (the worksheet's dialogs) there is no filter and no
+/// default extension; with them, the dialog offers those file types and a name typed without
+/// an extension gets the chosen type's first one.
 struct FileDialog {
     enum class Kind { Open, Save };
     Kind kind = Kind::Open;
-    QString title;    ///< the dialog window's caption, set by each command before running it
-    QString fileName; ///< proposed when the dialog opens; the chosen full path afterwards
+    QString title;           ///< the dialog window's caption, set by each command before running it
+    QString fileName;        ///< proposed when the dialog opens; the chosen full path afterwards
+    QStringList nameFilters; ///< file types offered, e.g. "HTML (*.html *.htm)"
+    QString selectedNameFilter; ///< the type proposed when it opens; the chosen one afterwards
 };
 
 class Dialogs {

@@ -1,14 +1,19 @@
 #include "ui/means_plot.h"
 
+#include "statistics/vocabulary.h"
 #include "text/text_file.h"
 
 #include <QBarCategoryAxis>
 #include <QChart>
+#include <QChartView>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineSeries>
 #include <QPainter>
 #include <QSaveFile>
+#include <QScatterSeries>
 #include <QSvgGenerator>
+#include <QVBoxLayout>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -19,16 +24,62 @@ namespace rmanova {
 namespace {
 
 constexpr qreal kCapHalfWidth = 0.08; // in condition steps
+// Subjects' points sit left of their mean, spread a little so that equal values stay apart.
+constexpr qreal kPointsOffset = 0.22;
+constexpr qreal kPointsSpread = 0.08;
+constexpr qreal kGoldenFraction = 0.6180339887;
+
+QString word(const char *utf8) { return QString::fromUtf8(utf8); }
+
+QString captionOf(const MeansPlot::Content &content) {
+    QString caption = word(content.bars == MeansPlot::Bars::WithinSubject ? words::kPlotWithinCi
+                                                                          : words::kPlotCi);
+    if (std::any_of(content.intervals.begin(), content.intervals.end(),
+                    [](const auto &interval) { return !interval; })) {
+        caption += word(words::kPlotNoInterval);
+    }
+    if (content.subjects && content.subjectPoints) {
+        caption += word(words::kPlotSubjectPoints);
+    }
+    if (content.subjects && content.subjectLines) {
+        caption += word(words::kPlotSubjectLines);
+    }
+    return caption;
+}
+
+[[noreturn]] void cannotWrite(const QString &path, const QString &why) {
+    throw std::runtime_error(
+        fileErrorMessage(path.toStdString(), "に書き込めません", why.toStdString()));
+}
 
 } // namespace
 
-MeansPlot::MeansPlot(QWidget *parent) : QChartView(new QChart, parent) {
-    setRenderHint(QPainter::Antialiasing);
-    chart()->legend()->hide();
-    setMinimumSize(320, 240);
+MeansPlot::MeansPlot(QWidget *parent)
+    : QWidget(parent), view_(new QChartView(new QChart, this)), caption_(new QLabel(this)) {
+    view_->setRenderHint(QPainter::Antialiasing);
+    view_->chart()->legend()->hide();
+    view_->setMinimumSize(320, 240);
+    caption_->setWordWrap(true);
+    caption_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    caption_->setContentsMargins(8, 0, 8, 4);
+    // The picture has a background of its own, so that a saved PNG is not transparent.
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Base);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(view_, 1);
+    layout->addWidget(caption_);
 }
 
-void MeansPlot::clear() { chart()->removeAllSeries(); }
+QChart *MeansPlot::chart() const { return view_->chart(); }
+
+QString MeansPlot::caption() const { return caption_->text(); }
+
+void MeansPlot::clear() {
+    chart()->removeAllSeries();
+    caption_->clear();
+}
 
 void MeansPlot::show(const Content &content) {
     QChart *c = chart();
@@ -39,7 +90,9 @@ void MeansPlot::show(const Content &content) {
     }
     auto *xAxis = new QBarCategoryAxis;
     xAxis->append(content.labels);
+    xAxis->setTitleText(word(words::kPlotXAxis));
     auto *yAxis = new QValueAxis;
+    yAxis->setTitleText(word(words::kPlotYAxis));
     c->addAxis(xAxis, Qt::AlignBottom);
     c->addAxis(yAxis, Qt::AlignLeft);
 
@@ -49,14 +102,14 @@ void MeansPlot::show(const Content &content) {
         low = std::min(low, static_cast<double>(v));
         high = std::max(high, static_cast<double>(v));
     };
-    auto add = [&](QLineSeries *series) {
+    auto add = [&](QXYSeries *series) {
         c->addSeries(series);
         series->attachAxis(xAxis);
         series->attachAxis(yAxis);
     };
 
     // Subjects first, so that they lie behind.
-    if (content.subjects) {
+    if (content.subjects && content.subjectLines) {
         const DataMatrix &x = *content.subjects;
         for (std::int32_t i = 1; i <= x.n; ++i) {
             auto *line = new QLineSeries;
@@ -67,6 +120,22 @@ void MeansPlot::show(const Content &content) {
             }
             add(line);
         }
+    }
+    if (content.subjects && content.subjectPoints) {
+        const DataMatrix &x = *content.subjects;
+        auto *points = new QScatterSeries;
+        points->setMarkerSize(6);
+        points->setColor(QColor(110, 110, 110, 120));
+        points->setBorderColor(Qt::transparent);
+        for (std::int32_t i = 1; i <= x.n; ++i) {
+            const qreal spread = std::fmod(i * kGoldenFraction, 1.0) - 0.5;
+            for (std::int32_t j = 1; j <= x.k; ++j) {
+                points->append(j - 1 - kPointsOffset + spread * kPointsSpread,
+                               static_cast<double>(x(i, j)));
+                extend(x(i, j));
+            }
+        }
+        add(points);
     }
     const QPen barPen(QColor(30, 30, 30), 1.5);
     for (std::size_t j = 0; j < content.intervals.size(); ++j) {
@@ -99,6 +168,7 @@ void MeansPlot::show(const Content &content) {
         yAxis->setRange(low - margin, high + margin);
         yAxis->applyNiceNumbers();
     }
+    caption_->setText(captionOf(content));
 }
 
 void MeansPlot::save(const QString &path) {
@@ -106,8 +176,7 @@ void MeansPlot::save(const QString &path) {
         QFileInfo(path).suffix().compare(QStringLiteral("svg"), Qt::CaseInsensitive) == 0;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        throw std::runtime_error(fileErrorMessage(path.toStdString(), "に書き込めません",
-                                                  file.errorString().toStdString()));
+        cannotWrite(path, file.errorString());
     }
     bool drawn = true;
     if (svg) {
@@ -115,15 +184,14 @@ void MeansPlot::save(const QString &path) {
         generator.setOutputDevice(&file);
         generator.setSize(size());
         generator.setViewBox(rect());
-        generator.setTitle(windowTitle());
+        generator.setTitle(caption());
         QPainter painter(&generator);
         render(&painter);
     } else {
         drawn = grab().save(&file, "PNG");
     }
     if (!drawn || !file.commit()) {
-        throw std::runtime_error(fileErrorMessage(path.toStdString(), "に書き込めません",
-                                                  file.errorString().toStdString()));
+        cannotWrite(path, file.errorString());
     }
 }
 

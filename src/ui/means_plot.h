@@ -1,30 +1,46 @@
-// The means plot of the analysis window: each condition's mean with its 95 % CI as an error
-// bar, the condition labels along the axis, and optionally every subject's line faintly
-// behind. Drawn with Qt Charts.
+// The means plot of the analysis window: each condition's mean with an error bar for its
+// interval, the condition labels along the x axis (titled 条件) and the mean on the y axis
+// (平均); optionally each subject's line faintly behind and each subject's values as points
+// beside the means. A caption under the plot says what the bars and marks are; a saved
+// picture (PNG or SVG) holds the plot and its caption. Drawn with Qt Charts.
 #pragma once
 
 #include "statistics/statistics.h"
 
-#include <QChartView>
-
 #include <QStringList>
+#include <QWidget>
+
 #include <optional>
 #include <vector>
 
+class QChart;
+class QChartView;
+class QLabel;
+
 namespace rmanova {
 
-class MeansPlot : public QChartView {
+class MeansPlot : public QWidget {
     Q_OBJECT
 
 public:
     /// Subject lines are offered up to this many subjects.
     static constexpr std::int32_t kMaxSubjectLines = 50;
+    /// Subjects' points are offered up to this many subjects.
+    static constexpr std::int32_t kMaxSubjectPoints = 1000;
+
+    enum class Bars {
+        Ordinary,     ///< the 95 % CI of each mean
+        WithinSubject ///< Cousineau's within-subject 95 % interval with Morey's correction
+    };
 
     struct Content {
         QStringList labels;
         std::vector<long double> means;
         std::vector<std::optional<Interval>> intervals; ///< per condition; none: no bar
-        std::optional<DataMatrix> subjects;             ///< drawn when set
+        Bars bars = Bars::Ordinary;
+        std::optional<DataMatrix> subjects; ///< the values, for the options below
+        bool subjectLines = false;          ///< each subject's line behind the means
+        bool subjectPoints = false;         ///< each subject's values beside the means
     };
 
     explicit MeansPlot(QWidget *parent = nullptr);
@@ -34,8 +50,17 @@ public:
     /// Draws nothing (no current result).
     void clear();
 
-    /// Saves the plot: SVG when `path` ends in ".svg", PNG otherwise. Throws on failure.
+    /// The caption under the plot ("" while nothing is drawn).
+    QString caption() const;
+    QChart *chart() const;
+
+    /// Saves the plot and its caption: SVG when `path` ends in ".svg", PNG otherwise. Throws
+    /// on failure, naming the file.
     void save(const QString &path);
+
+private:
+    QChartView *view_;
+    QLabel *caption_;
 };
 
 } // namespace rmanova

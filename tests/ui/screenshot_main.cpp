@@ -1,8 +1,8 @@
 // Draws the main window into a PNG file for the README: the window as it starts, with a
 // small worksheet typed in (two conditions, two subjects) and the editor open on the first
-// label. With a second file, also the analysis window over a larger worksheet (three
-// conditions, eight subjects), showing its means plot. Run it under a real display server
-// (xvfb-run), so fonts render as on a desktop:
+// label. With a second file, also the analysis window over a 5 x 4 worksheet (five subjects,
+// four conditions) showing its tables, the window made as tall as they are so that each is
+// seen whole. Run it under a real display server (xvfb-run), so fonts render as on a desktop:
 //   ui_screenshot docs/window.png [docs/analysis.png]
 #include "ui/analysis_window.h"
 #include "ui/application.h"
@@ -14,8 +14,8 @@
 
 #include <QApplication>
 #include <QPixmap>
-#include <QCheckBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -63,19 +63,20 @@ int main(int argc, char *argv[]) {
             app.quit();
             return;
         }
-        // Reaction times (ms) of eight subjects under three conditions.
+        // Scores of five subjects over four weeks of practice.
         form.StringGrid1->commitOpenEditor();
-        form.pasteText(QStringLiteral("静か\t音楽\t雑音\n"
-                                      "512\t538\t571\n498\t520\t566\n530\t529\t590\n"
-                                      "475\t506\t532\n541\t560\t603\n506\t517\t549\n"
-                                      "489\t515\t540\n520\t548\t577\n"));
+        form.pasteText(QStringLiteral("1週目\t2週目\t3週目\t4週目\n"
+                                      "10\t12\t15\t17\n8\t11\t11\t15\n9\t9\t13\t16\n"
+                                      "7\t10\t14\t13\n11\t13\t14\t19\n"));
         form.showAnalysis();
         AnalysisWindow &analysis = *form.analysisWindow();
-        analysis.resize(760, 520);
-        analysis.SubjectLines->setChecked(true);
-        analysis.WithinSubjectCi->setChecked(true);
-        if (auto *tabs = analysis.findChild<QTabWidget *>()) {
-            tabs->setCurrentIndex(tabs->count() - 1);
+        analysis.Tabs->setCurrentWidget(analysis.TablesPage);
+        QApplication::processEvents();
+        // As tall as the tables, so that none is cut by the page's scrolling.
+        const int hidden = analysis.TablesPage->widget()->sizeHint().height() -
+                           analysis.TablesPage->viewport()->height();
+        if (hidden > 0) {
+            analysis.resize(analysis.width(), analysis.height() + hidden);
         }
         QTimer::singleShot(500, &form, [&] {
             save(analysis, argv[2]);

@@ -2,24 +2,32 @@
 // menu and shortcuts, copy and block paste, undo and redo, a dropped file, and the analysis
 // window following the worksheet.
 #include "analysis/calculate.h"
+#include "shown_window.h"
 #include "statistics/statistics.h"
+#include "statistics/summary_model.h"
+#include "statistics/summary_render.h"
 #include "ui/analysis_window.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
 #include "ui/form1.h"
+#include "ui/means_plot.h"
 #include "ui/qt_text.h"
 #include "ui/string_grid.h"
+#include "ui/summary_table_model.h"
 #include "ui/worksheet_model.h"
 #include "worksheet/captions.h"
 #include "worksheet/worksheet.h"
-#include "shown_window.h"
 
+#include <QAbstractAxis>
 #include <QAction>
 #include <QApplication>
+#include <QChart>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QHeaderView>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
@@ -27,10 +35,13 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScatterSeries>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QUndoStack>
 #include <QUrl>
 
@@ -46,12 +57,16 @@ public:
     QStringList messages;
     QStringList errors;
     std::optional<QString> answer;
+    std::optional<QString> filter; ///< the file type chosen; none: the one proposed
 
     bool execute(FileDialog &dialog, QWidget *) override {
         if (!answer) {
             return false;
         }
         dialog.fileName = *answer;
+        if (filter) {
+            dialog.selectedNameFilter = *filter;
+        }
         return true;
     }
     void showMessage(const QString &, const QString &text) override { messages.append(text); }
@@ -94,7 +109,7 @@ QString cellText(const QTableView *table, int row, int column) {
 }
 
 double exactValue(const QTableView *table, int row, int column) {
-    return table->model()->index(row, column).data(Qt::UserRole + 1).toDouble();
+    return table->model()->index(row, column).data(SummaryTableModel::ExactRole).toDouble();
 }
 
 } // namespace
@@ -250,16 +265,17 @@ private slots:
         QTest::addColumn<int>("row");
         QTest::addColumn<QList<QStringList>>("expected"); // the editable area afterwards
         const QList<QStringList> start = {{"A", "B"}, {"1", "2"}};
-        QTest::newRow("tabs and LF inside") << "7\t8\n" << false << 1 << 2 << start.mid(0, 1) + QList<QStringList>{{"7", "8"}};
+        QTest::newRow("tabs and LF inside")
+            << "7\t8\n"
+            << false << 1 << 2 << start.mid(0, 1) + QList<QStringList>{{"7", "8"}};
         QTest::newRow("CR LF, grows down")
-            << "5\t6\r\n7\t8\r\n" << false << 1 << 2
-            << QList<QStringList>{{"A", "B"}, {"5", "6"}, {"7", "8"}};
+            << "5\t6\r\n7\t8\r\n"
+            << false << 1 << 2 << QList<QStringList>{{"A", "B"}, {"5", "6"}, {"7", "8"}};
         QTest::newRow("grows right and down")
             << "x\ty\tz\nu" << false << 2 << 2
             << QList<QStringList>{{"A", "B", " ", " "}, {"1", "x", "y", "z"}, {" ", "u", " ", " "}};
-        QTest::newRow("quoted cells")
-            << "\"a\"\"b\"\t\"two\nlines\"" << false << 1 << 1
-            << QList<QStringList>{{"a\"b", "two\nlines"}, {"1", "2"}};
+        QTest::newRow("quoted cells") << "\"a\"\"b\"\t\"two\nlines\"" << false << 1 << 1
+                                      << QList<QStringList>{{"a\"b", "two\nlines"}, {"1", "2"}};
         QTest::newRow("into an open editor")
             << "5\t6" << true << 1 << 2 << QList<QStringList>{{"A", "B"}, {"5", "6"}};
     }
@@ -422,35 +438,38 @@ private slots:
         QVERIFY(window->isWindow());
         QCOMPARE(window->message(), QString());
 
-        SummaryReading expected = summarise(sheet(), SummaryOptions{});
-        QVERIFY(expected.summary);
-        const Summary &s = *expected.summary;
-        for (int j = 0; j < 3; ++j) {
-            QCOMPARE(cellText(window->DescriptiveTable, j, 1), fromShiftJis(s.descriptives[j].label));
-            QCOMPARE(exactValue(window->DescriptiveTable, j, 3),
-                     static_cast<double>(*s.descriptives[j].mean.value));
+        // Every table of the library's model, cell by cell: the text, the exact value and
+        // the tooltip that shows it.
+        const SummaryModel expected = summaryModel(*summarise(sheet(), SummaryOptions{}).summary);
+        for (const Table &t : expected.tables) {
+            const QString id = QString::fromStdString(t.id);
+            QTableView *view = window->tableView(id);
+            QVERIFY2(view, qPrintable(id));
+            QCOMPARE(view->model()->rowCount(), static_cast<int>(t.rows.size()));
+            for (int c = 0; c < view->model()->columnCount(); ++c) {
+                QCOMPARE(view->model()->headerData(c, Qt::Horizontal).toString(),
+                         QString::fromStdString(t.columns[c].header.plain()));
+            }
+            for (int r = 0; r < static_cast<int>(t.rows.size()); ++r) {
+                for (int c = 0; c < static_cast<int>(t.columns.size()); ++c) {
+                    const Cell &cell = t.rows[r].cells[c];
+                    QCOMPARE(cellText(view, r, c), QString::fromStdString(cell.text));
+                    const QVariant exact =
+                        view->model()->index(r, c).data(SummaryTableModel::ExactRole);
+                    QCOMPARE(exact.isValid(), cell.value.has_value());
+                    if (cell.value) {
+                        QCOMPARE(exact.toDouble(), static_cast<double>(*cell.value));
+                    }
+                }
+            }
         }
-        QVERIFY(s.anova.p.defined());
-        QCOMPARE(cellText(window->AnovaTable, 1, 5),
-                 QString::fromStdString(formatP(*s.anova.p.value)));
-        QCOMPARE(exactValue(window->AnovaTable, 1, 5), static_cast<double>(*s.anova.p.value));
-        QCOMPARE(window->AnovaTable->model()->index(1, 5).data(Qt::ToolTipRole).toString(),
-                 QStringLiteral("p = ") + QString::number(double(*s.anova.p.value), 'g', 12));
-        QVERIFY(s.greenhouseGeisser);
-        QCOMPARE(exactValue(window->CorrectionTable, 0, 1),
-                 static_cast<double>(s.greenhouseGeisser->epsilon));
-        QCOMPARE(exactValue(window->EffectTable, 0, 1),
-                 static_cast<double>(*s.partialEtaSquared.value));
-        QCOMPARE(window->PairwiseTable->model()->rowCount(), 3);
-        for (int row = 0; row < 3; ++row) {
-            QCOMPARE(exactValue(window->PairwiseTable, row, 5),
-                     static_cast<double>(*s.pairwise[row].pHolm.value));
-        }
+        const Cell &p = expected.find("anova")->rows[1].cells[5];
+        QCOMPARE(window->tableView("anova")->model()->index(1, 5).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("p = ") + QString::number(double(*p.value), 'g', 15));
+        QCOMPARE(window->tableView("no such table"), nullptr);
 
-        // The tables are copied whole as text, and a selection by Ctrl+C.
-        window->CopyButton->click();
-        QVERIFY(QApplication::clipboard()->text().contains(QStringLiteral("運動後")));
-        QTableView *table = window->DescriptiveTable;
+        // A selection is copied by Ctrl+C as tab-separated text.
+        QTableView *table = window->tableView("descriptives");
         table->selectionModel()->select(
             QItemSelection(table->model()->index(0, 1), table->model()->index(1, 2)),
             QItemSelectionModel::Select);
@@ -462,35 +481,167 @@ private slots:
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("安静時\t4\n運動後\t4\n"));
     }
 
+    void copyGivesAWordProcessorHtmlAndATextEditorText() {
+        fill({{"安静時", "運動後", "回復後"}, {"1", "2", "4"}, {"3", "5", "4"}, {"2", "2", "5"}});
+        AnalysisWindow *window = openAnalysis();
+        QVERIFY(window);
+        const SummaryModel expected = summaryModel(*summarise(sheet(), SummaryOptions{}).summary);
+
+        window->CopyButton->click();
+        const QMimeData *copied = QApplication::clipboard()->mimeData();
+        QVERIFY(copied);
+        QVERIFY(copied->formats().contains(QStringLiteral("text/html")));
+        QVERIFY(copied->formats().contains(QStringLiteral("text/plain")));
+        QCOMPARE(copied->html(), QString::fromStdString(renderHtml(expected)));
+        QCOMPARE(copied->text(), QString::fromStdString(renderText(expected)));
+
+        window->CopySentencesButton->click();
+        copied = QApplication::clipboard()->mimeData();
+        QCOMPARE(copied->text(), QString::fromStdString(renderSentencesText(expected)));
+        QCOMPARE(copied->html(), QString::fromStdString(renderSentencesHtml(expected)));
+        // The same sentences are shown, and can be selected.
+        QVERIFY(window->Sentences->textInteractionFlags() & Qt::TextSelectableByMouse);
+        QTextDocument shown;
+        shown.setHtml(window->Sentences->text());
+        QCOMPARE(shown.toPlainText().split('\n'),
+                 QString::fromStdString(renderSentencesText(expected)).trimmed().split('\n'));
+    }
+
+    void everyTableOfAFiveByFourWorksheetIsWhollyVisible() {
+        fill({{"1週目", "2週目", "3週目", "4週目"},
+              {"10", "12", "15", "17"},
+              {"8", "11", "11", "15"},
+              {"9", "9", "13", "16"},
+              {"7", "10", "14", "13"},
+              {"11", "13", "14", "19"}});
+        AnalysisWindow *window = openAnalysis(); // at its first size
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->tables()->tables.size(), 6U);
+        for (const Table &t : window->tables()->tables) {
+            QTableView *view = window->tableView(QString::fromStdString(t.id));
+            QVERIFY2(view, t.id.c_str());
+            QVERIFY2(!view->verticalScrollBar()->isVisible(), t.id.c_str());
+            QVERIFY2(!view->horizontalScrollBar()->isVisible(), t.id.c_str());
+            // The height covers the header and every row.
+            int rows = 0;
+            for (int r = 0; r < view->model()->rowCount(); ++r) {
+                rows += view->rowHeight(r);
+            }
+            QVERIFY2(view->viewport()->height() >= view->horizontalHeader()->height() + rows ||
+                         view->height() >=
+                             2 * view->frameWidth() + view->horizontalHeader()->height() + rows,
+                     t.id.c_str());
+            QCOMPARE(view->rowAt(view->viewport()->height() - 1),
+                     view->model()->rowCount() - 1); // the last row is the last one seen
+            // Every column as wide as its content, and all of them inside the view.
+            for (int c = 0; c < view->model()->columnCount(); ++c) {
+                int widest = view->fontMetrics().horizontalAdvance(
+                    view->model()->headerData(c, Qt::Horizontal).toString());
+                for (int r = 0; r < view->model()->rowCount(); ++r) {
+                    widest = std::max(widest,
+                                      view->fontMetrics().horizontalAdvance(cellText(view, r, c)));
+                }
+                QVERIFY2(view->columnWidth(c) > widest, t.id.c_str());
+            }
+            QVERIFY2(view->horizontalHeader()->length() <= view->viewport()->width(), t.id.c_str());
+            // Rows as high as the font, no more than a little padding.
+            QVERIFY(view->rowHeight(0) >= view->fontMetrics().height());
+            QVERIFY(view->rowHeight(0) <= view->fontMetrics().height() + 10);
+        }
+    }
+
+    void thePlotSaysWhatItShows() {
+        fill({{"A", "B", "C"}, {"1", "2", "4"}, {"3", "5", "4"}, {"2", "2", "5"}});
+        AnalysisWindow *window = openAnalysis();
+        QVERIFY(window);
+        QChart *chart = window->Plot->chart();
+        QStringList titles;
+        for (QAbstractAxis *axis : chart->axes()) {
+            titles.append(axis->titleText());
+        }
+        QCOMPARE(titles, (QStringList{"条件", "平均"}));
+        QVERIFY(window->Plot->caption().contains(QStringLiteral("各平均の 95% 信頼区間")));
+        window->WithinSubjectCi->setChecked(true);
+        QVERIFY(window->Plot->caption().contains(QStringLiteral("Cousineau")));
+        QVERIFY(window->Plot->caption().contains(QStringLiteral("Morey")));
+
+        // Each subject's values as points beside the means.
+        auto points = [chart] {
+            qsizetype n = 0;
+            for (QAbstractSeries *series : chart->series()) {
+                if (auto *scatter = qobject_cast<QScatterSeries *>(series)) {
+                    n += scatter->count();
+                }
+            }
+            return n;
+        };
+        QCOMPARE(points(), 0);
+        window->SubjectPoints->setChecked(true);
+        QCOMPARE(points(), 9);
+        QVERIFY(window->Plot->caption().contains(QStringLiteral("各被験者の値")));
+    }
+
     void analysisAndPlotAreSaved_data() {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("plot");
+        QTest::addColumn<QString>("filter");   // the file type chosen in the dialog
+        QTest::addColumn<int>("format");       // an OutputFormat, or -1 for a picture
         QTest::addColumn<QByteArray>("start"); // the file's first bytes
-        QTest::newRow("text") << "analysis.txt" << false << QByteArray();
-        QTest::newRow("JSON") << "analysis.json" << false << QByteArray("{");
-        QTest::newRow("PNG") << "plot.png" << true << QByteArray("\x89PNG");
-        QTest::newRow("SVG") << "plot.SVG" << true << QByteArray("<?xml");
+        const auto format = [](OutputFormat f) { return static_cast<int>(f); };
+        QTest::newRow("text") << "analysis.txt"
+                              << "" << format(OutputFormat::Text)
+                              << QByteArray("反復測定分散分析\n");
+        QTest::newRow("JSON by name") << "analysis.json"
+                                      << "" << format(OutputFormat::Json) << QByteArray("{");
+        QTest::newRow("HTML by name")
+            << "analysis.HTM"
+            << "" << format(OutputFormat::Html) << QByteArray("<!DOCTYPE html>");
+        QTest::newRow("Markdown by name")
+            << "analysis.md"
+            << "" << format(OutputFormat::Markdown) << QByteArray("# ");
+        QTest::newRow("LaTeX by type")
+            << "analysis"
+            << "LaTeX (*.tex)" << format(OutputFormat::Latex) << QByteArray("% ");
+        QTest::newRow("CSV by type")
+            << "analysis.data"
+            << "CSV (*.csv)" << format(OutputFormat::Csv) << QByteArray("anova,");
+        QTest::newRow("the name wins")
+            << "analysis.json"
+            << "CSV (*.csv)" << format(OutputFormat::Json) << QByteArray("{");
+        QTest::newRow("PNG") << "plot.png"
+                             << "" << -1 << QByteArray("\x89PNG");
+        QTest::newRow("SVG") << "plot.SVG"
+                             << "" << -1 << QByteArray("<?xml");
     }
 
     void analysisAndPlotAreSaved() {
         QFETCH(QString, name);
-        QFETCH(bool, plot);
+        QFETCH(QString, filter);
+        QFETCH(int, format);
         QFETCH(QByteArray, start);
+        const bool plot = format < 0;
         fill({{"A", "B"}, {"1", "2"}, {"3", "5"}, {"2", "2"}});
         AnalysisWindow *window = openAnalysis();
         QVERIFY(window);
         const QString path = dir.filePath(name);
         dialogs.answer = path;
+        dialogs.filter = filter.isEmpty() ? std::nullopt : std::optional(filter);
         (plot ? window->SavePlotButton : window->SaveButton)->click();
         QVERIFY2(dialogs.errors.isEmpty(), qPrintable(dialogs.errors.join('\n')));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
-        if (!plot) {
-            const Summary &s = *window->summary();
-            QCOMPARE(bytes.toStdString(), name.endsWith(".json") ? summaryJson(s) : summaryText(s));
-        }
         QVERIFY(bytes.startsWith(start));
+        if (!plot) {
+            QCOMPARE(bytes.toStdString(),
+                     render(*window->tables(), static_cast<OutputFormat>(format)));
+        } else if (name.endsWith(QStringLiteral(".png"))) {
+            // The picture is the plot with its caption under it.
+            QCOMPARE(QImage::fromData(bytes).size(), window->Plot->size());
+            QVERIFY(!window->Plot->caption().isEmpty());
+        } else {
+            QVERIFY(QString::fromUtf8(bytes).contains(window->Plot->caption().left(8)));
+        }
 
         // A folder that does not exist: the error box names the file, nothing is written.
         dialogs.answer = dir.filePath("missing/" + name);
@@ -527,10 +678,10 @@ private slots:
     void analysisWindowFollowsEdits() {
         fill({{"A", "B"}, {"1", "2"}, {"3", "5"}});
         AnalysisWindow *window = openAnalysis();
-        QCOMPARE(exactValue(window->DescriptiveTable, 1, 3), 3.5);
+        QCOMPARE(exactValue(window->tableView("descriptives"), 1, 3), 3.5);
 
         typeAndStore(2, 2, QStringLiteral("4"));
-        QTRY_COMPARE(exactValue(window->DescriptiveTable, 1, 3), 4.5);
+        QTRY_COMPARE(exactValue(window->tableView("descriptives"), 1, 3), 4.5);
 
         // Not a number: the calculate command's message, and no numbers.
         typeAndStore(1, 3, QStringLiteral("abc"));
@@ -548,7 +699,7 @@ private slots:
         window->ExcludeIncomplete->setChecked(true);
         QVERIFY(window->summary());
         QCOMPARE(window->summary()->excludedSubjects, 1);
-        QVERIFY(window->Status->text().contains(QStringLiteral("1 人を除外")));
+        QVERIFY(window->Status->text().contains(QStringLiteral("除外した被験者 1 人")));
     }
 };
 

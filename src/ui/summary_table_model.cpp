@@ -1,0 +1,121 @@
+#include "ui/summary_table_model.h"
+
+#include "statistics/vocabulary.h"
+
+namespace rmanova {
+namespace {
+
+// Digits of an exact value in a tooltip: as many as a double holds.
+constexpr int kExactDigits = 15;
+
+QString oneLine(const std::string &text) {
+    QString s = QString::fromStdString(text);
+    for (QChar &c : s) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+            c = QLatin1Char(' ');
+        }
+    }
+    return s;
+}
+
+QString exact(long double v) { return QString::number(static_cast<double>(v), 'g', kExactDigits); }
+
+QString tooltip(const Cell &cell, ColumnKind kind) {
+    if (!cell.reason.empty()) {
+        return QString::fromUtf8(words::kUndefined) + QStringLiteral(": ") +
+               QString::fromStdString(cell.reason);
+    }
+    if (!cell.value && !cell.upper) {
+        return {};
+    }
+    switch (kind) {
+    case ColumnKind::Interval:
+        return QStringLiteral("[%1, %2]").arg(exact(*cell.value), exact(*cell.upper));
+    case ColumnKind::P:
+        return QStringLiteral("p = ") + exact(*cell.value);
+    default:
+        return exact(*cell.value);
+    }
+}
+
+} // namespace
+
+SummaryTableModel::SummaryTableModel(Table table, QObject *parent)
+    : QAbstractTableModel(parent), table_(std::move(table)) {}
+
+void SummaryTableModel::setTable(Table table) {
+    beginResetModel();
+    table_ = std::move(table);
+    endResetModel();
+}
+
+int SummaryTableModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(table_.rows.size());
+}
+
+int SummaryTableModel::columnCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(table_.columns.size());
+}
+
+QVariant SummaryTableModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) {
+        return {};
+    }
+    const Cell &cell = table_.rows[static_cast<std::size_t>(index.row())]
+                           .cells[static_cast<std::size_t>(index.column())];
+    const ColumnKind kind = table_.columns[static_cast<std::size_t>(index.column())].kind;
+    switch (role) {
+    case Qt::DisplayRole:
+        return oneLine(cell.text);
+    case Qt::ToolTipRole:
+        return tooltip(cell, kind);
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(Qt::AlignVCenter |
+                                   (kind == ColumnKind::Label ? Qt::AlignLeft : Qt::AlignRight));
+    case ExactRole:
+        return cell.value ? QVariant(static_cast<double>(*cell.value)) : QVariant();
+    case UpperRole:
+        return cell.upper ? QVariant(static_cast<double>(*cell.upper)) : QVariant();
+    default:
+        return {};
+    }
+}
+
+QVariant SummaryTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) {
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    const Column &column = table_.columns[static_cast<std::size_t>(section)];
+    switch (role) {
+    case Qt::DisplayRole:
+        return QString::fromStdString(column.header.plain());
+    case RichTextRole:
+        return richTextHtml(column.header);
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(
+            Qt::AlignVCenter | (column.kind == ColumnKind::Label ? Qt::AlignLeft : Qt::AlignRight));
+    default:
+        return {};
+    }
+}
+
+QString richTextHtml(const RichText &text) {
+    QString html;
+    for (const Span &span : text.spans) {
+        const QString escaped = oneLine(span.text).toHtmlEscaped();
+        switch (span.style) {
+        case Span::Style::Italic:
+            html += QStringLiteral("<i>") + escaped + QStringLiteral("</i>");
+            break;
+        case Span::Style::Subscript:
+            html += QStringLiteral("<sub>") + escaped + QStringLiteral("</sub>");
+            break;
+        case Span::Style::Plain:
+            html += escaped;
+            break;
+        }
+    }
+    return html;
+}
+
+} // namespace rmanova

@@ -1,0 +1,45 @@
+// One table of the summary model (statistics/summary_model.h) as a Qt item model, for a table
+// view: a thin adapter that reads the table's cells and nothing else.
+//
+//   DisplayRole        the cell's text on one line (the headers' plain text)
+//   ToolTipRole        the exact value ("p = 0.000123456789012"), or why it is not defined
+//   TextAlignmentRole  numbers right, labels left
+//   ExactRole          the exact value as a double (an interval's low end); none for a label
+//   UpperRole          an interval's high end
+//   RichTextRole       (headers) the header as Qt rich text, italics and subscripts included
+#pragma once
+
+#include "statistics/summary_model.h"
+
+#include <QAbstractTableModel>
+
+namespace rmanova {
+
+class SummaryTableModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    static constexpr int ExactRole = Qt::UserRole + 1;
+    static constexpr int UpperRole = Qt::UserRole + 2;
+    static constexpr int RichTextRole = Qt::UserRole + 3;
+
+    explicit SummaryTableModel(Table table, QObject *parent = nullptr);
+
+    const Table &table() const { return table_; }
+    /// Shows `table` in place of the current one (a model reset).
+    void setTable(Table table);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+private:
+    Table table_;
+};
+
+/// `text` as Qt rich text: <i> for italics, <sub> for subscripts, the rest escaped.
+QString richTextHtml(const RichText &text);
+
+} // namespace rmanova

@@ -1,0 +1,29 @@
+// A table view for one table of the summary, sized to show it whole: no scroll bar of its own
+// up to kMaxRowsShown rows (the page around it scrolls instead), as wide as its columns, each
+// as wide as its content (the last one stretching over any rounding), rows as high as the
+// font. The headers are
+// drawn as rich text (the statistics' symbols in italics, subscripts), and Ctrl+C copies the
+// selected cells as tab-separated lines.
+#pragma once
+
+#include <QTableView>
+
+namespace rmanova {
+
+class SummaryTableView : public QTableView {
+    Q_OBJECT
+
+public:
+    /// Tables up to this many rows are shown whole; longer ones scroll inside the view.
+    static constexpr int kMaxRowsShown = 30;
+
+    explicit SummaryTableView(QWidget *parent = nullptr);
+
+    /// Fits the height to the rows and the width to the columns; call after the model changed.
+    void fitToContents();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+};
+
+} // namespace rmanova
