@@ -62,9 +62,10 @@ MeansPlot::MeansPlot(QWidget *parent)
     caption_->setWordWrap(true);
     caption_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     caption_->setContentsMargins(8, 0, 8, 4);
-    // The picture has a background of its own, so that a saved PNG is not transparent.
+    // The picture has a background of its own (the chart view's), so that a saved PNG is not
+    // transparent under the caption.
     setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Base);
+    setBackgroundRole(QPalette::Window);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
