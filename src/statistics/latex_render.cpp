@@ -134,13 +134,13 @@ std::string table(const Table &t) {
         return out + escaped(words::kUndefined) + ": " + escaped(t.absentReason) +
                "\n\\end{table}\n";
     }
-    std::string spec;
+    std::string alignments;
     std::string header;
     for (std::size_t c = 0; c < t.columns.size(); ++c) {
-        spec += isNumeric(t.columns[c].kind) ? 'r' : 'l';
+        alignments += isNumeric(t.columns[c].kind) ? 'r' : 'l';
         header += (c > 0 ? " & " : "") + latex(t.columns[c].header);
     }
-    out += "\\begin{tabular}{" + spec + "}\n\\toprule\n" + header + " \\\\\n\\midrule\n";
+    out += "\\begin{tabular}{" + alignments + "}\n\\toprule\n" + header + " \\\\\n\\midrule\n";
     for (const Row &row : t.rows) {
         std::string line;
         for (std::size_t c = 0; c < row.cells.size(); ++c) {

@@ -536,11 +536,11 @@ TEST(SummaryRender, LatexIsBooktabsWithEverySpecialCharacterEscaped) {
             if (t.absent()) {
                 shown.absence = decode.text(*line);
             } else {
-                std::string spec;
+                std::string alignments;
                 for (const Column &c : t.columns) {
-                    spec += c.kind == ColumnKind::Label ? 'l' : 'r';
+                    alignments += c.kind == ColumnKind::Label ? 'l' : 'r';
                 }
-                EXPECT_EQ(*line++, "\\begin{tabular}{" + spec + "}");
+                EXPECT_EQ(*line++, "\\begin{tabular}{" + alignments + "}");
                 EXPECT_EQ(*line++, "\\toprule");
                 ASSERT_TRUE(line->ends_with(" \\\\"));
                 shown.headers = decode.cells(line->substr(0, line->size() - 3));

@@ -36,6 +36,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScatterSeries>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -679,6 +680,15 @@ private slots:
         fill({{"A", "B"}, {"1", "2"}, {"3", "5"}});
         AnalysisWindow *window = openAnalysis();
         QCOMPARE(exactValue(window->tableView("descriptives"), 1, 3), 3.5);
+        // Two conditions have no test of sphericity: its reason stands in its place.
+        QCOMPARE(window->tableView("sphericity"), nullptr);
+        QStringList labels;
+        for (const QLabel *label : window->TablesPage->findChildren<QLabel *>()) {
+            if (label->isVisibleTo(window)) {
+                labels.append(label->text());
+            }
+        }
+        QVERIFY(labels.contains(QStringLiteral("未定義: 条件が 2 つでは球面性は常に成り立つ")));
 
         typeAndStore(2, 2, QStringLiteral("4"));
         QTRY_COMPARE(exactValue(window->tableView("descriptives"), 1, 3), 4.5);
