@@ -14,6 +14,7 @@
 #include "ui/qt_text.h"
 #include "ui/string_grid.h"
 #include "ui/summary_table_model.h"
+#include "ui/summary_table_view.h"
 #include "ui/worksheet_model.h"
 #include "worksheet/captions.h"
 #include "worksheet/worksheet.h"
@@ -550,6 +551,22 @@ private slots:
             QVERIFY(view->rowHeight(0) >= view->fontMetrics().height());
             QVERIFY(view->rowHeight(0) <= view->fontMetrics().height() + 10);
         }
+
+        // Beyond 30 rows a table scrolls inside its view, 30 rows high: 9 conditions, 36 pairs.
+        QList<QStringList> nine{{"A", "B", "C", "D", "E", "F", "G", "H", "I"}};
+        for (int subject = 0; subject < 3; ++subject) {
+            QStringList row;
+            for (int j = 0; j < 9; ++j) {
+                row.append(QString::number((subject + 1) * (j + 2) % 7 + j));
+            }
+            nine.append(row);
+        }
+        fill(nine);
+        QTRY_COMPARE(window->tables()->find("pairwise")->rows.size(), 36U);
+        QTableView *pairs = window->tableView("pairwise");
+        QTRY_VERIFY(pairs->verticalScrollBar()->isVisible());
+        QCOMPARE(pairs->rowAt(pairs->viewport()->height() - 1),
+                 SummaryTableView::kMaxRowsShown - 1);
     }
 
     void thePlotSaysWhatItShows() {
