@@ -1,6 +1,5 @@
 // The main window driven as a user drives it: typing into the grid, clicking buttons and
 // captions. File dialogs and message boxes are answered by FakeDialogs, so nothing blocks.
-#include "shown_window.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
 #include "ui/error_text.h"
@@ -9,6 +8,7 @@
 #include "ui/string_grid.h"
 #include "ui/worksheet_model.h"
 #include "worksheet/worksheet.h"
+#include "shown_window.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -263,8 +263,9 @@ private slots:
 
         const QImage image = form->grab().toImage();
         const QRgb base = grid->palette().color(QPalette::Base).rgb();
-        for (const QPoint cell : {QPoint(0, 0), QPoint(1, 0), QPoint(2, 0), QPoint(0, 1),
-                                  QPoint(0, 3), QPoint(1, 2), QPoint(2, 3), QPoint(2, 1)}) {
+        for (const QPoint cell :
+             {QPoint(0, 0), QPoint(1, 0), QPoint(2, 0), QPoint(0, 1), QPoint(0, 3), QPoint(1, 2),
+              QPoint(2, 3), QPoint(2, 1)}) {
             const QString where = QStringLiteral("cell (%1,%2)").arg(cell.x()).arg(cell.y());
             const QRect rect = cellRect(cell.x(), cell.y());
             // Sample below the text and right of it, where every cell shows its fill.

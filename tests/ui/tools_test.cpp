@@ -2,7 +2,6 @@
 // menu and shortcuts, copy and block paste, undo and redo, a dropped file, and the analysis
 // window following the worksheet.
 #include "analysis/calculate.h"
-#include "shown_window.h"
 #include "statistics/statistics.h"
 #include "statistics/summary_model.h"
 #include "statistics/summary_render.h"
@@ -18,6 +17,7 @@
 #include "ui/worksheet_model.h"
 #include "worksheet/captions.h"
 #include "worksheet/worksheet.h"
+#include "shown_window.h"
 
 #include <QAbstractAxis>
 #include <QAction>
@@ -267,17 +267,16 @@ private slots:
         QTest::addColumn<int>("row");
         QTest::addColumn<QList<QStringList>>("expected"); // the editable area afterwards
         const QList<QStringList> start = {{"A", "B"}, {"1", "2"}};
-        QTest::newRow("tabs and LF inside")
-            << "7\t8\n"
-            << false << 1 << 2 << start.mid(0, 1) + QList<QStringList>{{"7", "8"}};
+        QTest::newRow("tabs and LF inside") << "7\t8\n" << false << 1 << 2 << start.mid(0, 1) + QList<QStringList>{{"7", "8"}};
         QTest::newRow("CR LF, grows down")
-            << "5\t6\r\n7\t8\r\n"
-            << false << 1 << 2 << QList<QStringList>{{"A", "B"}, {"5", "6"}, {"7", "8"}};
+            << "5\t6\r\n7\t8\r\n" << false << 1 << 2
+            << QList<QStringList>{{"A", "B"}, {"5", "6"}, {"7", "8"}};
         QTest::newRow("grows right and down")
             << "x\ty\tz\nu" << false << 2 << 2
             << QList<QStringList>{{"A", "B", " ", " "}, {"1", "x", "y", "z"}, {" ", "u", " ", " "}};
-        QTest::newRow("quoted cells") << "\"a\"\"b\"\t\"two\nlines\"" << false << 1 << 1
-                                      << QList<QStringList>{{"a\"b", "two\nlines"}, {"1", "2"}};
+        QTest::newRow("quoted cells")
+            << "\"a\"\"b\"\t\"two\nlines\"" << false << 1 << 1
+            << QList<QStringList>{{"a\"b", "two\nlines"}, {"1", "2"}};
         QTest::newRow("into an open editor")
             << "5\t6" << true << 1 << 2 << QList<QStringList>{{"A", "B"}, {"5", "6"}};
     }
