@@ -129,15 +129,15 @@ std::optional<KenwardRogerDf> kenwardRogerDf(const KenwardRogerAdjustment &adjus
 }
 
 std::optional<long double> kenwardRogerDf(const KenwardRogerAdjustment &adjustment,
-                                          const MixedMatrix &phi, const MixedVector &l) {
-    const long double variance = l.dot(phi * l);
+                                          const MixedMatrix &phi, const SimpleContrast &l) {
+    const long double variance = l.form(phi);
     if (!(variance > 0)) {
         return std::nullopt;
     }
     // Theta = l l' / (l' Phi l) has rank 1, so tr(Theta M Theta N) = tr(Theta M) tr(Theta N)
     // and A1 = A2.
-    const std::array<long double, 2> t{l.dot(adjustment.spread[0] * l) / variance,
-                                       l.dot(adjustment.spread[1] * l) / variance};
+    const std::array<long double, 2> t{l.form(adjustment.spread[0]) / variance,
+                                       l.form(adjustment.spread[1]) / variance};
     long double a2 = 0;
     for (int r = 0; r < 2; ++r) {
         for (int s = 0; s < 2; ++s) {

@@ -57,8 +57,19 @@ struct KenwardRogerDf {
 std::optional<KenwardRogerDf> kenwardRogerDf(const KenwardRogerAdjustment &adjustment,
                                              const MixedMatrix &phi, const MixedMatrix &l);
 
-/// One contrast l' beta.
+/// beta_a - beta_b, or beta_a alone when b < 0: the single contrasts the model reports, whose
+/// quadratic forms l' M l are read from three entries of M.
+struct SimpleContrast {
+    Eigen::Index a = 0;
+    Eigen::Index b = -1;
+
+    long double form(const MixedMatrix &m) const {
+        return b < 0 ? m(a, a) : m(a, a) + m(b, b) - 2 * m(a, b);
+    }
+};
+
+/// The df of one contrast (q = 1, where lambda = 1).
 std::optional<long double> kenwardRogerDf(const KenwardRogerAdjustment &adjustment,
-                                          const MixedMatrix &phi, const MixedVector &l);
+                                          const MixedMatrix &phi, const SimpleContrast &l);
 
 } // namespace rmanova

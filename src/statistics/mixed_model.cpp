@@ -176,12 +176,13 @@ MixedModel fitMixedModel(const DataMatrix &x, long double confidence) {
         position[static_cast<std::size_t>(sums.kept[static_cast<std::size_t>(a)])] = a;
     }
     // SE and Kenward-Roger df of l' beta, in the scaled units
-    auto contrast = [&](const MixedVector &l, Value &se, Value &df) -> std::optional<long double> {
+    auto contrast = [&](const SimpleContrast &l, Value &se,
+                        Value &df) -> std::optional<long double> {
         if (!adjustment) {
             se = df = Value::undefined(reasons::kNoAdjustedCovariance);
             return std::nullopt;
         }
-        const long double variance = l.dot(adjustment->adjusted * l);
+        const long double variance = l.form(adjustment->adjusted);
         if (!(variance > 0)) {
             se = df = Value::undefined(reasons::kNoAdjustedCovariance);
             return std::nullopt;
@@ -202,7 +203,7 @@ MixedModel fitMixedModel(const DataMatrix &x, long double confidence) {
             continue;
         }
         m.mean = finiteValue(std::ldexp(beta(*a), e));
-        const auto se = contrast(MixedVector::Unit(p, *a), m.se, m.df);
+        const auto se = contrast(SimpleContrast{*a}, m.se, m.df);
         const auto t =
             m.df.defined() ? distributions::tUpperQuantile(tail, *m.df.value) : std::nullopt;
         if (!se) {
@@ -236,8 +237,7 @@ MixedModel fitMixedModel(const DataMatrix &x, long double confidence) {
             const long double difference =
                 (sums.centre(*ia) - sums.centre(*ib)) + (point.beta(*ia) - point.beta(*ib));
             d.difference = finiteValue(std::ldexp(difference, e));
-            const auto se =
-                contrast(MixedVector::Unit(p, *ia) - MixedVector::Unit(p, *ib), d.se, d.df);
+            const auto se = contrast(SimpleContrast{*ia, *ib}, d.se, d.df);
             if (!se) {
                 d.t = d.p = Value::undefined(d.se.reason);
             } else {

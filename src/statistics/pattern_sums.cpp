@@ -8,13 +8,25 @@
 namespace rmanova {
 namespace {
 
+// Adds 1 to every pair a <= b of the ascending indices.
+void countPairs(std::vector<std::uint32_t> &pairs, std::size_t k, const std::int32_t *index,
+                std::size_t count) {
+    for (std::size_t t = 0; t < count; ++t) {
+        std::uint32_t *row = pairs.data() + static_cast<std::size_t>(index[t]) * k;
+        for (std::size_t u = t; u < count; ++u) {
+            ++row[index[u]];
+        }
+    }
+}
+
 // One group's sums while the pass runs. Pair counts are integers (at most n < 2^31 each);
 // only a <= b is counted.
 struct Accumulator {
-    explicit Accumulator(std::size_t k, bool complement)
-        : complement(complement), pairs(k * k, 0), sums(k, 0) {}
+    Accumulator(std::size_t k, std::size_t m)
+        : complement(2 * m > k), listLength(complement ? k - m : m), pairs(k * k, 0), sums(k, 0) {}
 
-    bool complement; // counts the missing cells' pairs (more than half observed)
+    bool complement;        // counts the missing cells' pairs (more than half observed)
+    std::size_t listLength; // m, or k - m in the complement form
     std::int64_t subjects = 0;
     std::vector<std::uint32_t> pairs;
     std::vector<long double> sums; // s_i over observed cells, or over missing ones
@@ -23,15 +35,44 @@ struct Accumulator {
     long double within = 0;
 };
 
-// Adds 1 to every pair a <= b of the ascending indices.
-void countPairs(std::vector<std::uint32_t> &pairs, std::size_t k, const std::int32_t *index,
-                std::int32_t count) {
-    for (std::int32_t t = 0; t < count; ++t) {
-        std::uint32_t *row = pairs.data() + static_cast<std::size_t>(index[t]) * k;
-        for (std::int32_t u = t; u < count; ++u) {
-            ++row[index[u]];
-        }
+// One subject's observed cells: how many, the sum s of their z and w = sum (z - s/m)^2; the
+// observed and the missing conditions are listed in `seen` and `missing`. Kept apart and
+// small, so that GCC holds the x87 accumulators in registers (in a larger loop body they go
+// through memory at every cell), and free of branches for the same reason. z is computed
+// again for w rather than stored: an 80-bit store costs more than the arithmetic.
+struct Row {
+    std::int32_t m = 0;
+    std::int32_t gaps = 0;
+    long double s = 0;
+    long double w = 0;
+};
+
+[[gnu::noinline]] Row readRow(const long double *row, const long double *centre, long double factor,
+                              std::size_t k, std::int32_t *seen, std::int32_t *missing) {
+    Row r;
+    long double s = 0;
+    for (std::size_t j = 0; j < k; ++j) {
+        const long double y = row[j];
+        const bool gap = std::isnan(y);
+        s += gap ? 0.0L : y * factor - centre[j];
+        seen[r.m] = static_cast<std::int32_t>(j);
+        missing[r.gaps] = static_cast<std::int32_t>(j);
+        r.m += gap ? 0 : 1;
+        r.gaps += gap ? 1 : 0;
     }
+    r.s = s;
+    if (r.m == 0) {
+        return r;
+    }
+    const long double mean = s / static_cast<long double>(r.m);
+    long double w = 0;
+    for (std::int32_t t = 0; t < r.m; ++t) {
+        const auto j = static_cast<std::size_t>(seen[t]);
+        const long double d = (row[j] * factor - centre[j]) - mean;
+        w += d * d;
+    }
+    r.w = w;
+    return r;
 }
 
 } // namespace
@@ -95,56 +136,32 @@ PatternSums sumPatterns(const DataMatrix &x, const CellCounts &counts) {
     const auto k = static_cast<std::size_t>(x.k);
     const long double factor = std::ldexp(1.0L, -counts.exponent);
     std::vector<std::unique_ptr<Accumulator>> byM(k + 1);
-    std::vector<long double> totals(k, 0);
-    std::vector<long double> z(k);
     std::vector<std::int32_t> seen(k);
     std::vector<std::int32_t> missing(k);
 
     const long double *row = x.values.data();
     for (std::int32_t i = 0; i < x.n; ++i, row += k) {
-        std::int32_t m = 0;
-        std::int32_t gaps = 0;
-        long double s = 0;
-        for (std::size_t j = 0; j < k; ++j) {
-            if (std::isnan(row[j])) {
-                missing[static_cast<std::size_t>(gaps++)] = static_cast<std::int32_t>(j);
-                continue;
-            }
-            const long double v = row[j] * factor - counts.centre[j];
-            z[static_cast<std::size_t>(m)] = v;
-            seen[static_cast<std::size_t>(m++)] = static_cast<std::int32_t>(j);
-            s += v;
-        }
-        if (m == 0) {
+        const Row r = readRow(row, counts.centre.data(), factor, k, seen.data(), missing.data());
+        if (r.m == 0) {
             continue;
         }
-        const long double mean = s / static_cast<long double>(m);
-        long double w = 0;
-        for (std::int32_t t = 0; t < m; ++t) {
-            const long double v = z[static_cast<std::size_t>(t)];
-            totals[static_cast<std::size_t>(seen[static_cast<std::size_t>(t)])] += v;
-            w += (v - mean) * (v - mean);
-        }
-        std::unique_ptr<Accumulator> &slot = byM[static_cast<std::size_t>(m)];
+        std::unique_ptr<Accumulator> &slot = byM[static_cast<std::size_t>(r.m)];
         if (!slot) {
-            slot = std::make_unique<Accumulator>(k, 2 * static_cast<std::size_t>(m) > k);
+            slot = std::make_unique<Accumulator>(k, static_cast<std::size_t>(r.m));
         }
         Accumulator &a = *slot;
         ++a.subjects;
-        a.sumSquares += s * s;
-        a.within += w;
+        a.sumSquares += r.s * r.s;
+        a.within += r.w;
+        const std::int32_t *listed = seen.data();
         if (a.complement) {
-            a.sumAll += s;
-            for (std::int32_t t = 0; t < gaps; ++t) {
-                a.sums[static_cast<std::size_t>(missing[static_cast<std::size_t>(t)])] += s;
-            }
-            countPairs(a.pairs, k, missing.data(), gaps);
-        } else {
-            for (std::int32_t t = 0; t < m; ++t) {
-                a.sums[static_cast<std::size_t>(seen[static_cast<std::size_t>(t)])] += s;
-            }
-            countPairs(a.pairs, k, seen.data(), m);
+            a.sumAll += r.s;
+            listed = missing.data();
         }
+        for (std::size_t t = 0; t < a.listLength; ++t) {
+            a.sums[static_cast<std::size_t>(listed[t])] += r.s;
+        }
+        countPairs(a.pairs, k, listed, a.listLength);
     }
 
     PatternSums out;
@@ -157,12 +174,10 @@ PatternSums sumPatterns(const DataMatrix &x, const CellCounts &counts) {
     const auto p = static_cast<Eigen::Index>(out.kept.size());
     out.centre.resize(p);
     out.counts.resize(p);
-    out.totals.resize(p);
     for (Eigen::Index a = 0; a < p; ++a) {
         const auto j = static_cast<std::size_t>(out.kept[static_cast<std::size_t>(a)]);
         out.centre(a) = counts.centre[j];
         out.counts(a) = static_cast<long double>(counts.cells[j]);
-        out.totals(a) = totals[j];
     }
     for (std::size_t m = 1; m <= k; ++m) {
         if (!byM[m]) {

@@ -12,6 +12,8 @@
 //      cells adds
 //        count n_m += 1, both S_m += o_i o_i', sums U_m += s_i o_i,
 //        sumSquares += s_i^2, within += w_i.
+//      The sum of z over a condition is 0 by the centring (in rounding, far below anything the
+//      fit resolves), so it is not kept.
 // Every quantity of the REML fit and of the Kenward-Roger and Satterthwaite adjustments is a
 // weighted sum of these over m, with weights that depend on m and on the variance ratio only.
 //
@@ -63,7 +65,6 @@ struct PatternSums {
     std::vector<std::int32_t> kept; ///< 0-based conditions with a value
     MixedVector centre;             ///< per kept condition, from CellCounts
     MixedVector counts;             ///< per kept condition, its values
-    MixedVector totals;             ///< per kept condition, sum of z (0 but for rounding)
     std::vector<CellGroup> groups;  ///< ascending m, only the m that occur
     long double observed = 0;       ///< N
 };

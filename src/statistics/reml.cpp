@@ -8,7 +8,8 @@
 //   3. the root of the score near it (boost::math::tools::toms748_solve to 61 bits), since a
 //      minimum located to half the digits leaves the residual variance with an error of about
 //      1e-10 and the score's root has none;
-//   4. the boundary rho = 0 (lme4's singular fit) when its criterion is no larger.
+//   4. the boundary rho = 0 (lme4's singular fit) when its criterion is no larger (in
+//      rounding) than the best grid point's or the minimum's.
 // The best grid point at the top means that s2e / s2s is below 2^-44 (a residual SD below
 // 2.4e-7 of the subjects' SD), which no data in extended precision can tell from 0: the
 // residual variance is taken as 0.
@@ -31,6 +32,12 @@ constexpr int kLowestPower = -64;
 constexpr int kHighestPower = 44;
 constexpr int kPowerStep = 2;
 
+// Boost's errors turned off: the polish is a refinement, and what it returns is checked
+// against the criterion below.
+using Quiet = boost::math::policies::policy<
+    boost::math::policies::domain_error<boost::math::policies::ignore_error>,
+    boost::math::policies::evaluation_error<boost::math::policies::ignore_error>>;
+
 long double rhoAt(long double t) { return std::exp(t); }
 
 } // namespace
@@ -39,12 +46,14 @@ RemlCriterion::RemlCriterion(const PatternSums &sums)
     : sums_(sums), residualDf_(sums.observed - static_cast<long double>(sums.kept.size())) {}
 
 RemlCriterion::Assembled RemlCriterion::assemble(long double rho) const {
-    Assembled out{sums_.counts.asDiagonal(), sums_.totals, 0, 0};
+    // b starts from X'y, the sums of z per condition: 0 by the centring (in rounding, below
+    // anything the fit resolves)
+    Assembled out{sums_.counts.asDiagonal(), MixedVector::Zero(sums_.counts.size()), 0, 0};
     for (const CellGroup &g : sums_.groups) {
         const long double m = g.m;
         const long double weight = 1 / (1 + m * rho);
         const long double c = rho * weight;
-        out.information.noalias() -= c * g.both;
+        out.information.triangularView<Eigen::Lower>() -= c * g.both; // all LLT reads
         out.right.noalias() -= c * g.sums;
         out.quadratic += g.within + g.sumSquares * weight / m;
         out.logDetV += g.subjects * std::log1p(m * rho);
@@ -87,10 +96,10 @@ RemlPoint RemlCriterion::point(long double rho) const {
     out.residual = s.quadratic - s.right.dot(out.beta);
     out.criterion = deviance(s.logDetV, llt, out.residual);
     for (const CellGroup &g : sums_.groups) {
+        const MixedVector sb = g.both * out.beta;
         // sum E_i^2 = sum s_i^2 - 2 beta' U + beta' S beta
-        out.residualSquares.push_back(g.sumSquares - 2 * out.beta.dot(g.sums) +
-                                      out.beta.dot(g.both * out.beta));
-        out.residualSums.emplace_back(g.sums - g.both * out.beta);
+        out.residualSquares.push_back(g.sumSquares - 2 * out.beta.dot(g.sums) + out.beta.dot(sb));
+        out.residualSums.emplace_back(g.sums - sb);
     }
     return out;
 }
@@ -166,6 +175,13 @@ std::optional<long double> estimateRatio(const RemlCriterion &criterion) {
     if (best + 1 == values.size()) {
         return std::nullopt;
     }
+    // Criteria this close are equal in rounding: near the boundary they differ by less, and a
+    // minimum found there would be noise.
+    const long double tie = 64 * std::numeric_limits<long double>::epsilon() *
+                            (std::fabs(*boundary) + criterion.residualDf());
+    if (*boundary <= values[best] + tie) {
+        return 0.0L;
+    }
 
     auto objective = [&](long double t) {
         const auto value = criterion(rhoAt(t));
@@ -194,14 +210,14 @@ std::optional<long double> estimateRatio(const RemlCriterion &criterion) {
                 boost::math::tools::toms748_solve(score, a, b, fa, fb,
                                                   boost::math::tools::eps_tolerance<long double>(
                                                       std::numeric_limits<long double>::digits - 3),
-                                                  iterations);
+                                                  iterations, Quiet());
             t = (root.first + root.second) / 2;
             break;
         }
     }
     const long double rho = rhoAt(t);
     const auto inside = criterion(rho);
-    if (!inside || *boundary <= *inside) {
+    if (!inside || *boundary <= *inside + tie) {
         return 0.0L;
     }
     return rho;

@@ -6,7 +6,7 @@
 //   a_m = 1 / (1 + m rho),   c_m = rho a_m = (1 - a_m) / m,   log det V_i = log(1 + m rho).
 // In the sums of PatternSums (X the condition indicators, per group of m cells):
 //   A    = X' V^-1 X = D - sum_m c_m S_m                       (D = diag of the counts)
-//   b    = X' V^-1 y = T - sum_m c_m U_m
+//   b    = X' V^-1 y = X'y - sum_m c_m U_m = -sum_m c_m U_m     (X'y = 0 by the centring)
 //   y' V^-1 y        = sum_m (within_m + a_m sumSquares_m / m)   (w_i + s_i^2 (1/m - c_m))
 //   beta = A^-1 b,   r2 = y' V^-1 y - b' beta
 // and, profiling s2e out (s2e = r2 / (N - p), p the kept conditions),
