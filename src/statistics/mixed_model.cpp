@@ -51,6 +51,19 @@ void leaveUndefined(MixedModel &model, const char *why) {
     }
 }
 
+// The fit at the estimate, in the scaled units, with what the results are computed from.
+struct Fit {
+    const PatternSums &sums;
+    RemlPoint point;
+    long double residualVariance; // s2e
+    MixedMatrix phi;              // s2e A^-1
+    std::optional<KenwardRogerAdjustment> adjustment;
+    MixedVector beta; // the condition means, no longer centred
+    int exponent;     // the data are these times 2^exponent
+    /// Per condition (0-based), its place among the kept ones.
+    std::vector<std::optional<Eigen::Index>> position;
+};
+
 // (L b)' (L V L')^-1 (L b), nullopt when L V L' is not positive definite.
 std::optional<long double> waldStatistic(const MixedMatrix &l, const MixedVector &beta,
                                          const MixedMatrix &covariance) {
@@ -78,6 +91,120 @@ DenominatorTest fTest(const std::optional<long double> &f, const std::optional<l
     return t;
 }
 
+// The k' - 1 differences of the k' kept conditions (k' >= 2: a subject with two values has
+// them in two kept conditions).
+MixedFTest testConditions(const Fit &fit, const Satterthwaite &satterthwaite) {
+    MixedFTest out;
+    const auto p = static_cast<std::int32_t>(fit.sums.kept.size());
+    out.df1 = p - 1;
+    const long double q = p - 1;
+    const MixedMatrix l = conditionHypothesis(fit.sums.counts);
+    const auto wald = waldStatistic(l, fit.beta, fit.phi);
+    out.satterthwaite = fTest(wald ? std::optional<long double>(*wald / q) : std::nullopt,
+                              satterthwaite.df(l), q, reasons::kSingularCovariance);
+    // Kenward-Roger's F needs its df for the scale lambda
+    std::optional<long double> f;
+    std::optional<KenwardRogerDf> df;
+    const char *why = reasons::kNoAdjustedCovariance;
+    if (fit.adjustment) {
+        df = kenwardRogerDf(*fit.adjustment, fit.phi, l);
+        const auto adjustedWald = waldStatistic(l, fit.beta, fit.adjustment->adjusted);
+        why = !df ? reasons::kNoDenominatorDf : reasons::kSingularCovariance;
+        if (df && adjustedWald) {
+            f = df->scale * *adjustedWald / q;
+        }
+    }
+    out.kenwardRoger = fTest(f, df ? std::optional<long double>(df->df) : std::nullopt, q, why);
+    return out;
+}
+
+// The Kenward-Roger SE and df of a contrast; its SE in the scaled units when defined.
+std::optional<long double> contrastError(const Fit &fit, const SimpleContrast &contrast, Value &se,
+                                         Value &df) {
+    const long double variance = fit.adjustment ? contrast.form(fit.adjustment->adjusted) : 0.0L;
+    if (!(variance > 0)) {
+        se = df = Value::undefined(reasons::kNoAdjustedCovariance);
+        return std::nullopt;
+    }
+    const long double scaled = std::sqrt(variance);
+    se = finiteValue(std::ldexp(scaled, fit.exponent));
+    df = undefinedIfNot(kenwardRogerDf(*fit.adjustment, fit.phi, contrast),
+                        reasons::kNoDenominatorDf);
+    return scaled;
+}
+
+std::vector<MarginalMean> marginalMeans(const Fit &fit, long double confidence) {
+    const long double tail = (1 - confidence) / 2;
+    std::vector<MarginalMean> out;
+    for (std::size_t j = 0; j < fit.position.size(); ++j) {
+        MarginalMean m;
+        m.condition = static_cast<std::int32_t>(j + 1);
+        const auto a = fit.position[j];
+        if (!a) {
+            m.mean = m.se = m.df = m.ciLow = m.ciHigh =
+                Value::undefined(reasons::kConditionWithoutValues);
+            out.push_back(std::move(m));
+            continue;
+        }
+        const long double mean = fit.beta(*a);
+        m.mean = finiteValue(std::ldexp(mean, fit.exponent));
+        const auto se = contrastError(fit, SimpleContrast{*a}, m.se, m.df);
+        const auto t =
+            m.df.defined() ? distributions::tUpperQuantile(tail, *m.df.value) : std::nullopt;
+        if (!se) {
+            m.ciLow = m.ciHigh = Value::undefined(m.se.reason);
+        } else if (!t) {
+            m.ciLow = m.ciHigh = Value::undefined(reasons::kNoDenominatorDf);
+        } else {
+            m.ciLow = finiteValue(std::ldexp(mean - *t * *se, fit.exponent));
+            m.ciHigh = finiteValue(std::ldexp(mean + *t * *se, fit.exponent));
+        }
+        out.push_back(std::move(m));
+    }
+    return out;
+}
+
+std::vector<MeanDifference> meanDifferences(const Fit &fit) {
+    std::vector<MeanDifference> out;
+    std::vector<std::optional<long double>> p;
+    const auto k = static_cast<std::int32_t>(fit.position.size());
+    for (std::int32_t a = 0; a < k; ++a) {
+        for (std::int32_t b = a + 1; b < k; ++b) {
+            MeanDifference d;
+            d.a = a + 1;
+            d.b = b + 1;
+            const auto ia = fit.position[static_cast<std::size_t>(a)];
+            const auto ib = fit.position[static_cast<std::size_t>(b)];
+            if (!ia || !ib) {
+                d.difference = d.se = d.t = d.df = d.p =
+                    Value::undefined(reasons::kConditionWithoutValues);
+            } else {
+                // the centres first: the estimates' small corrections keep their digits
+                const long double difference = (fit.sums.centre(*ia) - fit.sums.centre(*ib)) +
+                                               (fit.point.beta(*ia) - fit.point.beta(*ib));
+                d.difference = finiteValue(std::ldexp(difference, fit.exponent));
+                const auto se = contrastError(fit, SimpleContrast{*ia, *ib}, d.se, d.df);
+                if (!se) {
+                    d.t = d.p = Value::undefined(d.se.reason);
+                } else {
+                    d.t = finiteValue(difference / *se);
+                    d.p = d.df.defined() ? probabilityValue(distributions::tTwoSided(
+                                                                difference / *se, *d.df.value),
+                                                            reasons::kNoDegreesOfFreedom)
+                                         : Value::undefined(reasons::kNoDenominatorDf);
+                }
+            }
+            p.push_back(d.p.value);
+            out.push_back(std::move(d));
+        }
+    }
+    const auto holm = holmAdjusted(p);
+    for (std::size_t q = 0; q < holm.size(); ++q) {
+        out[q].pHolm = undefinedIfNot(holm[q], reasons::kUndefinedP);
+    }
+    return out;
+}
+
 } // namespace
 
 MixedModel fitMixedModel(const DataMatrix &x, long double confidence) {
@@ -90,24 +217,14 @@ MixedModel fitMixedModel(const DataMatrix &x, long double confidence) {
     out.observedCells = counts.observed;
     out.subjectsUsed = counts.subjectsUsed;
     out.subjectsWithoutData = counts.subjectsWithout;
-    if (!counts.finite) {
-        leaveUndefined(out, reasons::kOverflow);
-        return out;
-    }
-    if (x.k > kMaxMixedConditions) {
-        leaveUndefined(out, reasons::kTooManyConditions);
-        return out;
-    }
-    if (counts.subjectsUsed == 0) {
-        leaveUndefined(out, reasons::kNoObservedValues);
-        return out;
-    }
-    if (x.k == 1) {
-        leaveUndefined(out, reasons::kOneCondition);
-        return out;
-    }
-    if (counts.subjectsUsed == 1) {
-        leaveUndefined(out, reasons::kOneSubject);
+    const char *nothing = !counts.finite              ? reasons::kOverflow
+                          : x.k > kMaxMixedConditions ? reasons::kTooManyConditions
+                          : counts.subjectsUsed == 0  ? reasons::kNoObservedValues
+                          : x.k == 1                  ? reasons::kOneCondition
+                          : counts.subjectsUsed == 1  ? reasons::kOneSubject
+                                                      : nullptr;
+    if (nothing) {
+        leaveUndefined(out, nothing);
         return out;
     }
     const PatternSums sums = sumPatterns(x, counts);
@@ -125,136 +242,31 @@ MixedModel fitMixedModel(const DataMatrix &x, long double confidence) {
         leaveUndefined(out, reasons::kZeroResidualVariance);
         return out;
     }
-    const RemlPoint point = reml.point(*rho);
-    const long double s2 = point.residual / reml.residualDf();
-    if (!(s2 > 0) || !std::isfinite(s2)) {
+    Fit fit{sums, reml.point(*rho), 0, {}, std::nullopt, {}, counts.exponent, {}};
+    fit.residualVariance = fit.point.residual / reml.residualDf();
+    if (!(fit.residualVariance > 0) || !std::isfinite(fit.residualVariance)) {
         leaveUndefined(out, reasons::kZeroResidualVariance);
         return out;
     }
+    fit.phi = fit.residualVariance * fit.point.inverse;
+    fit.adjustment = adjustCovariance(sums, *rho, fit.residualVariance, fit.phi);
+    fit.beta = sums.centre + fit.point.beta;
+    fit.position.resize(static_cast<std::size_t>(x.k));
+    for (std::size_t a = 0; a < sums.kept.size(); ++a) {
+        fit.position[static_cast<std::size_t>(sums.kept[a])] = static_cast<Eigen::Index>(a);
+    }
 
-    // results
     const int e = counts.exponent;
     out.singular = *rho == 0;
-    out.residualVariance = finiteValue(std::ldexp(s2, 2 * e));
-    out.subjectVariance = finiteValue(std::ldexp(*rho * s2, 2 * e));
+    out.residualVariance = finiteValue(std::ldexp(fit.residualVariance, 2 * e));
+    out.subjectVariance = finiteValue(std::ldexp(*rho * fit.residualVariance, 2 * e));
     out.icc = finiteValue(*rho / (1 + *rho));
-    out.logLikelihood = finiteValue(-point.criterion / 2 -
+    out.logLikelihood = finiteValue(-fit.point.criterion / 2 -
                                     reml.residualDf() * e * std::numbers::ln2_v<long double>);
-
-    const MixedMatrix phi = s2 * point.inverse;
-    const auto adjustment = adjustCovariance(sums, *rho, s2, phi);
-    const Satterthwaite satterthwaite(point, reml.curvature(point), reml.residualDf(), phi);
-    const MixedVector beta = sums.centre + point.beta; // scaled, no longer centred
-    const auto p = static_cast<std::int32_t>(sums.kept.size());
-
-    // p >= 2: a subject with two values has them in two kept conditions
-    out.test.df1 = p - 1;
-    const MixedMatrix l = conditionHypothesis(sums.counts);
-    const long double q = p - 1;
-    const auto wald = waldStatistic(l, beta, phi);
-    out.test.satterthwaite = fTest(wald ? std::optional<long double>(*wald / q) : std::nullopt,
-                                   satterthwaite.df(l), q, reasons::kSingularCovariance);
-    // Kenward-Roger's F needs its df for the scale lambda
-    std::optional<long double> krF;
-    std::optional<KenwardRogerDf> krDf;
-    const char *krReason = reasons::kNoAdjustedCovariance;
-    if (adjustment) {
-        krDf = kenwardRogerDf(*adjustment, phi, l);
-        const auto adjustedWald = waldStatistic(l, beta, adjustment->adjusted);
-        krReason = !krDf ? reasons::kNoDenominatorDf : reasons::kSingularCovariance;
-        if (krDf && adjustedWald) {
-            krF = krDf->scale * *adjustedWald / q;
-        }
-    }
-    out.test.kenwardRoger =
-        fTest(krF, krDf ? std::optional<long double>(krDf->df) : std::nullopt, q, krReason);
-
-    // marginal means
-    const long double tail = (1 - confidence) / 2;
-    std::vector<std::optional<Eigen::Index>> position(static_cast<std::size_t>(x.k));
-    for (Eigen::Index a = 0; a < p; ++a) {
-        position[static_cast<std::size_t>(sums.kept[static_cast<std::size_t>(a)])] = a;
-    }
-    // SE and Kenward-Roger df of l' beta, in the scaled units
-    auto contrast = [&](const SimpleContrast &l, Value &se,
-                        Value &df) -> std::optional<long double> {
-        if (!adjustment) {
-            se = df = Value::undefined(reasons::kNoAdjustedCovariance);
-            return std::nullopt;
-        }
-        const long double variance = l.form(adjustment->adjusted);
-        if (!(variance > 0)) {
-            se = df = Value::undefined(reasons::kNoAdjustedCovariance);
-            return std::nullopt;
-        }
-        const long double scaled = std::sqrt(variance);
-        se = finiteValue(std::ldexp(scaled, e));
-        df = undefinedIfNot(kenwardRogerDf(*adjustment, phi, l), reasons::kNoDenominatorDf);
-        return scaled;
-    };
-    for (std::int32_t j = 0; j < x.k; ++j) {
-        MarginalMean m;
-        m.condition = j + 1;
-        const auto a = position[static_cast<std::size_t>(j)];
-        if (!a) {
-            m.mean = m.se = m.df = m.ciLow = m.ciHigh =
-                Value::undefined(reasons::kConditionWithoutValues);
-            out.means.push_back(std::move(m));
-            continue;
-        }
-        m.mean = finiteValue(std::ldexp(beta(*a), e));
-        const auto se = contrast(SimpleContrast{*a}, m.se, m.df);
-        const auto t =
-            m.df.defined() ? distributions::tUpperQuantile(tail, *m.df.value) : std::nullopt;
-        if (!se) {
-            m.ciLow = m.ciHigh = Value::undefined(m.se.reason);
-        } else if (!t) {
-            m.ciLow = m.ciHigh = Value::undefined(reasons::kNoDenominatorDf);
-        } else {
-            m.ciLow = finiteValue(std::ldexp(beta(*a) - *t * *se, e));
-            m.ciHigh = finiteValue(std::ldexp(beta(*a) + *t * *se, e));
-        }
-        out.means.push_back(std::move(m));
-    }
-
-    // pairwise differences
-    std::vector<std::optional<long double>> pValues;
-    for (std::int32_t a = 0; a < x.k; ++a) {
-        for (std::int32_t b = a + 1; b < x.k; ++b) {
-            MeanDifference d;
-            d.a = a + 1;
-            d.b = b + 1;
-            const auto ia = position[static_cast<std::size_t>(a)];
-            const auto ib = position[static_cast<std::size_t>(b)];
-            if (!ia || !ib) {
-                d.difference = d.se = d.t = d.df = d.p =
-                    Value::undefined(reasons::kConditionWithoutValues);
-                pValues.emplace_back();
-                out.pairwise.push_back(std::move(d));
-                continue;
-            }
-            // the centres first: the estimates' small corrections keep their digits
-            const long double difference =
-                (sums.centre(*ia) - sums.centre(*ib)) + (point.beta(*ia) - point.beta(*ib));
-            d.difference = finiteValue(std::ldexp(difference, e));
-            const auto se = contrast(SimpleContrast{*ia, *ib}, d.se, d.df);
-            if (!se) {
-                d.t = d.p = Value::undefined(d.se.reason);
-            } else {
-                d.t = finiteValue(difference / *se);
-                d.p = d.df.defined() && d.t.defined()
-                          ? probabilityValue(distributions::tTwoSided(*d.t.value, *d.df.value),
-                                             reasons::kNoDegreesOfFreedom)
-                          : Value::undefined(reasons::kNoDenominatorDf);
-            }
-            pValues.push_back(d.p.value);
-            out.pairwise.push_back(std::move(d));
-        }
-    }
-    const auto holm = holmAdjusted(pValues);
-    for (std::size_t q = 0; q < holm.size(); ++q) {
-        out.pairwise[q].pHolm = undefinedIfNot(holm[q], reasons::kUndefinedP);
-    }
+    out.test = testConditions(
+        fit, Satterthwaite(fit.point, reml.curvature(fit.point), reml.residualDf(), fit.phi));
+    out.means = marginalMeans(fit, confidence);
+    out.pairwise = meanDifferences(fit);
     return out;
 }
 

@@ -422,6 +422,88 @@ TEST(MixedModel, ConditionsAndSubjectsWithoutValuesAreLeftOut) {
     }
 }
 
+// Every Value of a result: defined and finite, or not defined with a reason.
+void expectNumbersOrReasons(const MixedModel &fit) {
+    std::vector<const Value *> values{
+        &fit.subjectVariance,      &fit.residualVariance,     &fit.icc,
+        &fit.logLikelihood,        &fit.test.satterthwaite.F, &fit.test.satterthwaite.df2,
+        &fit.test.satterthwaite.p, &fit.test.kenwardRoger.F,  &fit.test.kenwardRoger.df2,
+        &fit.test.kenwardRoger.p};
+    for (const MarginalMean &m : fit.means) {
+        values.insert(values.end(), {&m.mean, &m.se, &m.df, &m.ciLow, &m.ciHigh});
+    }
+    for (const MeanDifference &d : fit.pairwise) {
+        values.insert(values.end(), {&d.difference, &d.se, &d.t, &d.df, &d.p, &d.pHolm});
+    }
+    for (const Value *v : values) {
+        if (v->defined()) {
+            EXPECT_TRUE(std::isfinite(*v->value));
+            EXPECT_EQ(v->reason, "");
+        } else {
+            EXPECT_NE(v->reason, "");
+        }
+    }
+    for (const Value *p : {&fit.test.satterthwaite.p, &fit.test.kenwardRoger.p}) {
+        if (p->defined()) {
+            EXPECT_GE(*p->value, 0);
+            EXPECT_LE(*p->value, 1);
+        }
+    }
+    for (const DenominatorTest *t : {&fit.test.satterthwaite, &fit.test.kenwardRoger}) {
+        if (t->df2.defined()) {
+            EXPECT_GT(*t->df2.value, 0);
+        }
+    }
+    for (const MeanDifference &d : fit.pairwise) {
+        if (d.p.defined()) {
+            EXPECT_LE(*d.p.value, *d.pHolm.value);
+            EXPECT_LE(*d.pHolm.value, 1);
+        }
+    }
+    if (fit.reason.empty()) {
+        EXPECT_EQ(fit.means.size(), static_cast<std::size_t>(fit.conditions));
+        EXPECT_EQ(fit.pairwise.size(),
+                  static_cast<std::size_t>(fit.conditions * (fit.conditions - 1) / 2));
+        // (a variance of values near 1e4000 overflows)
+        EXPECT_GE(fit.subjectVariance.value.value_or(0), 0);
+        EXPECT_GT(fit.residualVariance.value.value_or(1), 0);
+    }
+}
+
+TEST(MixedModel, AnyTableGivesNumbersOrReasons) {
+    // Small tables drawn from values that make trouble (missing cells, ties, magnitudes near
+    // both ends of the range) mixed with ordinary ones.
+    const long double palette[] = {kMissing, kMissing, kMissing, 0,      1,       1,
+                                   2,        -3.5L,    1e-300L,  1e300L, 1e4000L, -1e-4000L,
+                                   1e9L,     1e9L + 1, 7,        0.125L};
+    std::uint64_t state = 20240917;
+    auto next = [&state] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return state >> 33;
+    };
+    int fitted = 0;
+    for (int round = 0; round < 3000; ++round) {
+        DataMatrix x;
+        x.n = static_cast<std::int32_t>(next() % 8);
+        x.k = static_cast<std::int32_t>(1 + next() % 5);
+        const bool ordinary = round % 2 == 0;
+        for (std::int32_t c = 0; c < x.n * x.k; ++c) {
+            const auto pick = next();
+            x.values.push_back(ordinary && pick % 4 != 0
+                                   ? static_cast<long double>(pick % 1000) / 10
+                                   : palette[pick % std::size(palette)]);
+        }
+        SCOPED_TRACE("round " + std::to_string(round));
+        const MixedModel fit = fitMixedModel(x);
+        fitted += fit.reason.empty() ? 1 : 0;
+        expectNumbersOrReasons(fit);
+        if (HasFailure()) {
+            break;
+        }
+    }
+    EXPECT_GT(fitted, 500);
+}
+
 TEST(MixedModel, ConfidenceLevelMustLieBetweenZeroAndOne) {
     const DataMatrix x = generated(6, 3, 5, 0.1);
     for (const long double level : {0.0L, 1.0L, -0.5L, kMissing}) {
