@@ -53,7 +53,7 @@ RemlCriterion::Assembled RemlCriterion::assemble(long double rho) const {
         const long double m = g.m;
         const long double weight = 1 / (1 + m * rho);
         const long double c = rho * weight;
-        out.information.triangularView<Eigen::Lower>() -= c * g.both; // all LLT reads
+        out.information.triangularView<Eigen::Lower>() -= c * g.both;
         out.right.noalias() -= c * g.sums;
         out.quadratic += g.within + g.sumSquares * weight / m;
         out.logDetV += g.subjects * std::log1p(m * rho);

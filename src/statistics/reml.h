@@ -71,7 +71,7 @@ public:
 
 private:
     struct Assembled {
-        MixedMatrix information; // A
+        MixedMatrix information; // A, its lower triangle (all that LLT reads)
         MixedVector right;       // b
         long double quadratic;   // y' V^-1 y
         long double logDetV;

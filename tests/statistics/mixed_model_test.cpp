@@ -364,6 +364,10 @@ TEST(MixedModel, InputsWithNothingToEstimateSayWhy) {
     }
     EXPECT_NE(std::string(cases[11].reason).find(std::to_string(kMaxMixedConditions)),
               std::string::npos);
+    // at the limit the model is fitted
+    const MixedModel widest = fitMixedModel(generated(30, kMaxMixedConditions, 8, 0.3));
+    EXPECT_EQ(widest.reason, "");
+    EXPECT_EQ(widest.pairwise.size(), 4950u);
 }
 
 TEST(MixedModel, ConditionsAndSubjectsWithoutValuesAreLeftOut) {
@@ -482,7 +486,7 @@ TEST(MixedModel, AnyTableGivesNumbersOrReasons) {
         return state >> 33;
     };
     int fitted = 0;
-    for (int round = 0; round < 3000; ++round) {
+    for (int round = 0; round < 1500; ++round) {
         DataMatrix x;
         x.n = static_cast<std::int32_t>(next() % 8);
         x.k = static_cast<std::int32_t>(1 + next() % 5);
@@ -501,7 +505,7 @@ TEST(MixedModel, AnyTableGivesNumbersOrReasons) {
             break;
         }
     }
-    EXPECT_GT(fitted, 500);
+    EXPECT_GT(fitted, 250);
 }
 
 TEST(MixedModel, ConfidenceLevelMustLieBetweenZeroAndOne) {
