@@ -18,5 +18,12 @@ inline constexpr const char *kTooFewSubjects = "被験者数が条件数以下�
 inline constexpr const char *kSingularCovariance = "対比の共分散行列が特異";
 inline constexpr const char *kNoContrastVariance = "対比の分散がすべて 0";
 inline constexpr const char *kNoEigenvalues = "固有値を求められない";
+inline constexpr const char *kNoObservedValues = "値のある被験者がいない";
+inline constexpr const char *kNoRepeatedValues = "値が 2 つ以上ある被験者がいない";
+inline constexpr const char *kZeroResidualVariance = "残差の分散が 0";
+inline constexpr const char *kConditionWithoutValues = "この条件に値がない";
+inline constexpr const char *kTooManyConditions = "条件が 100 を超える";
+inline constexpr const char *kNoAdjustedCovariance = "Kenward-Roger の調整を求められない";
+inline constexpr const char *kNoDenominatorDf = "分母の自由度を求められない";
 
 } // namespace rmanova::reasons
