@@ -1,0 +1,239 @@
+// Long layout: one row per observation (subject, condition, value), reshaped to wide.
+//   1. the header is the first row that is not empty; it names the columns chosen;
+//   2. each further row that is not empty: its subject and condition get an index in order of
+//      first appearance, and a value that is not blank becomes an observation
+//      (subject, condition, row). A subject or condition seen only with blank values still
+//      gets its row or column, of empty cells;
+//   3. the worksheet's size is checked before anything of it is allocated; the conditions are
+//      put in order (first appearance, or sorted: as numbers when all are numbers, else by
+//      their characters);
+//   4. each observation goes to its slot of the n x k table; a second one for a slot is a
+//      trial: refused with both rows named, or summed for the mean;
+//   5. the worksheet, row by row; a slot never observed stays empty.
+//
+// Speed: long files list the rows of a subject together, or every subject in turn for each
+// condition, so a key is first compared with the one the last row had, the one after it and
+// the first; only the rest goes through the hash table.
+#include "data_file/layout.h"
+#include "data_file/value_text.h"
+#include "data_file/worksheet_builder.h"
+#include "text/integer_field.h"
+
+#include <algorithm>
+#include <limits>
+#include <numeric>
+#include <string_view>
+#include <unordered_map>
+
+namespace rmanova {
+
+using namespace layout_detail;
+
+namespace {
+
+constexpr std::uint32_t kNoSlot = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint32_t kMeanFlag = std::uint32_t{1} << 31; // grid rows stay below 2^31
+
+// The texts of one column in order of first appearance, with their first row.
+class KeyIndex {
+public:
+    std::uint32_t indexOf(std::string_view key, std::uint32_t row) {
+        const auto size = static_cast<std::uint32_t>(keys_.size());
+        if (last_ < size && keys_[last_] == key) {
+            return last_;
+        }
+        if (last_ + 1 < size && keys_[last_ + 1] == key) {
+            return ++last_;
+        }
+        if (size > 0 && keys_[0] == key) {
+            return last_ = 0;
+        }
+        const auto [at, added] = map_.emplace(key, size);
+        if (added) {
+            keys_.push_back(key);
+            firstRows_.push_back(row);
+        }
+        return last_ = at->second;
+    }
+    std::uint32_t size() const { return static_cast<std::uint32_t>(keys_.size()); }
+    std::uint32_t firstRow(std::uint32_t index) const { return firstRows_[index]; }
+
+private:
+    std::unordered_map<std::string_view, std::uint32_t> map_;
+    std::vector<std::string_view> keys_;
+    std::vector<std::uint32_t> firstRows_;
+    std::uint32_t last_ = kNoSlot;
+};
+
+struct Observation {
+    std::uint32_t subject;
+    std::uint32_t condition;
+    std::uint32_t row; // in the grid
+};
+
+struct MeanSum {
+    long double sum;
+    std::uint32_t count;
+};
+
+// The positions of the conditions in the worksheet, from 0, for the chosen order.
+std::vector<std::uint32_t> conditionPlaces(const CellGrid &grid, const KeyIndex &conditions,
+                                           std::size_t column, ConditionOrder order) {
+    const std::uint32_t k = conditions.size();
+    std::vector<std::uint32_t> byOrder(k);
+    std::iota(byOrder.begin(), byOrder.end(), 0);
+    if (order == ConditionOrder::Sorted) {
+        std::vector<std::string> texts;
+        std::vector<std::optional<long double>> numbers;
+        const ValueReader values('.', grid.decimalComma());
+        for (std::uint32_t c = 0; c < k; ++c) {
+            const GridCell cell = cellAt(grid.row(conditions.firstRow(c)), column);
+            texts.push_back(grid.utf8Text(cell));
+            numbers.push_back(values.number(grid.text(cell)));
+        }
+        const bool allNumbers = std::all_of(numbers.begin(), numbers.end(),
+                                            [](const auto &n) { return n.has_value(); });
+        // UTF-8 bytes compare as their code points do.
+        std::stable_sort(byOrder.begin(), byOrder.end(), [&](std::uint32_t a, std::uint32_t b) {
+            if (allNumbers && *numbers[a] != *numbers[b]) {
+                return *numbers[a] < *numbers[b];
+            }
+            return texts[a] < texts[b];
+        });
+    }
+    std::vector<std::uint32_t> places(k);
+    for (std::uint32_t p = 0; p < k; ++p) {
+        places[byOrder[p]] = p;
+    }
+    return places;
+}
+
+} // namespace
+
+Worksheet arrangeLong(const CellGrid &grid, const DataFileOptions &options) {
+    const std::size_t header = nextRowWithCells(grid, 0);
+    const std::size_t width = grid.row(header).size();
+    const auto column = [&](const ColumnChoice &choice, std::int32_t position,
+                            std::string_view role) {
+        if (choice.by == ColumnChoice::By::Default || choice.by == ColumnChoice::By::None) {
+            return chosenColumn(grid, header, width, {ColumnChoice::By::Position, "", position},
+                                role);
+        }
+        return chosenColumn(grid, header, width, choice, role);
+    };
+    const std::size_t subjectColumn = column(options.subject, 1, "被験者");
+    const std::size_t conditionColumn = column(options.condition, 2, "条件");
+    const std::size_t valueColumn = column(options.value, 3, "値");
+    if (subjectColumn == conditionColumn || subjectColumn == valueColumn ||
+        conditionColumn == valueColumn) {
+        grid.failFile("被験者、条件、値には別々の列を選んでください (" +
+                      integerField(std::int64_t(subjectColumn + 1)) + " 列目、" +
+                      integerField(std::int64_t(conditionColumn + 1)) + " 列目、" +
+                      integerField(std::int64_t(valueColumn + 1)) + " 列目)");
+    }
+    const std::size_t needed = std::max({subjectColumn, conditionColumn, valueColumn}) + 1;
+
+    KeyIndex subjects;
+    KeyIndex conditions;
+    std::vector<Observation> observations;
+    observations.reserve(grid.rowCount());
+    for (std::size_t r = nextRowWithCells(grid, header + 1); r < grid.rowCount();
+         r = nextRowWithCells(grid, r + 1)) {
+        const std::span<const GridCell> row = grid.row(r);
+        if (grid.countsFields() && row.size() < needed) {
+            grid.fail(grid.rowNumber(r), row.size() + 1,
+                      "フィールドが " + integerField(std::int64_t(row.size())) +
+                          " 個しかありません (" + integerField(std::int64_t(needed)) +
+                          " 列目まで読みます)");
+        }
+        for (const std::size_t key : {subjectColumn, conditionColumn}) {
+            const GridCell cell = cellAt(row, key);
+            if (cell.cellKind() == CellKind::NoCachedValue) {
+                grid.fail(grid.rowNumber(r), key + 1,
+                          "数式の計算結果がファイルに保存されていません");
+            }
+        }
+        const auto at = static_cast<std::uint32_t>(r);
+        const std::uint32_t s = subjects.indexOf(grid.text(cellAt(row, subjectColumn)), at);
+        const std::uint32_t c = conditions.indexOf(grid.text(cellAt(row, conditionColumn)), at);
+        const GridCell value = cellAt(row, valueColumn);
+        if (value.cellKind() != CellKind::Text || !isBlank(grid.text(value))) {
+            observations.push_back({s, c, at});
+        }
+    }
+    checkWorksheetSize(grid, conditions.size(), subjects.size());
+
+    const std::uint32_t k = conditions.size();
+    const std::vector<std::uint32_t> places =
+        conditionPlaces(grid, conditions, conditionColumn, options.conditionOrder);
+    WorksheetBuilder builder(grid, options.decimalSeparator, grid.decimalComma(),
+                             static_cast<std::int32_t>(k),
+                             static_cast<std::int32_t>(subjects.size()));
+    std::vector<std::uint32_t> slots(std::size_t{subjects.size()} * k, kNoSlot);
+    std::vector<MeanSum> means;
+    const auto valueOf = [&](std::uint32_t row) {
+        const GridCell cell = cellAt(grid.row(row), valueColumn);
+        std::optional<long double> read;
+        if (cell.cellKind() == CellKind::Text || cell.cellKind() == CellKind::Number) {
+            read = builder.values().number(grid.text(cell));
+        }
+        if (!read) {
+            builder.refuseValue(cell, grid.rowNumber(row), valueColumn + 1);
+        }
+        return *read;
+    };
+    for (const Observation &o : observations) {
+        std::uint32_t &slot = slots[std::size_t{o.subject} * k + places[o.condition]];
+        if (slot == kNoSlot) {
+            slot = o.row;
+            continue;
+        }
+        if (options.trials == TrialHandling::Refuse) {
+            const std::uint32_t first = slot; // refusing, no slot ever holds a mean
+            const std::span<const GridCell> row = grid.row(o.row);
+            grid.fail(grid.rowNumber(o.row), valueColumn + 1,
+                      "被験者 \"" + quotedForMessage(grid.utf8Text(cellAt(row, subjectColumn))) +
+                          "\"、条件 \"" +
+                          quotedForMessage(grid.utf8Text(cellAt(row, conditionColumn))) +
+                          "\" の値が " + integerField(std::int64_t{grid.rowNumber(first)}) +
+                          " 行目にもあります (同じ組み合わせの値は平均する指定のときだけ読みます)");
+        }
+        if ((slot & kMeanFlag) == 0) {
+            means.push_back({valueOf(slot), 1});
+            slot = kMeanFlag | static_cast<std::uint32_t>(means.size() - 1);
+        }
+        MeanSum &mean = means[slot & ~kMeanFlag];
+        mean.sum += valueOf(o.row);
+        ++mean.count;
+    }
+
+    std::vector<std::uint32_t> byPlace(k);
+    for (std::uint32_t c = 0; c < k; ++c) {
+        byPlace[places[c]] = c;
+    }
+    for (std::uint32_t p = 0; p < k; ++p) {
+        const std::uint32_t row = conditions.firstRow(byPlace[p]);
+        builder.setLabel(static_cast<std::int32_t>(p + 1), cellAt(grid.row(row), conditionColumn),
+                         grid.rowNumber(row), conditionColumn + 1);
+    }
+    for (std::uint32_t s = 0; s < subjects.size(); ++s) {
+        for (std::uint32_t p = 0; p < k; ++p) {
+            const std::uint32_t slot = slots[std::size_t{s} * k + p];
+            const auto condition = static_cast<std::int32_t>(p + 1);
+            const auto subject = static_cast<std::int32_t>(s + 1);
+            if (slot == kNoSlot) {
+                continue;
+            }
+            if ((slot & kMeanFlag) != 0) {
+                const MeanSum &mean = means[slot & ~kMeanFlag];
+                builder.setNumber(condition, subject, mean.sum / mean.count);
+            } else {
+                builder.setValue(condition, subject, cellAt(grid.row(slot), valueColumn),
+                                 grid.rowNumber(slot), valueColumn + 1);
+            }
+        }
+    }
+    return builder.finish();
+}
+
+} // namespace rmanova
