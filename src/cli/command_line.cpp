@@ -3,6 +3,7 @@
 #include "cli/command_line.h"
 
 #include "cli/commands.h"
+#include "cli/input_options.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -32,6 +33,7 @@ constexpr const char *kHelp =
     "  rmanova report WORKSHEET REPORT         計算結果のファイルを書く (計算ボタンと同じ内容)\n"
     "  rmanova summary WORKSHEET [--json] [--exclude-incomplete]\n"
     "                                          p 値、球面性、補正、効果量、記述統計、対比較\n"
+    "  rmanova convert FILE WORKSHEET          CSV などのファイルをワークシートのファイルにする\n"
     "  rmanova --help | --version\n"
     "\n"
     "オプション:\n"
@@ -79,11 +81,12 @@ int run(int argc, char **argv) {
     const QCommandLineOption excludeIncomplete("exclude-incomplete", "exclude");
     const QCommandLineOption separator("decimal-separator", "separator", "C");
     parser.addOptions({help, version, json, excludeIncomplete, separator});
+    addInputOptions(parser);
     if (!parser.parse(arguments)) {
         throw UsageError(parser.errorText().toStdString());
     }
     if (parser.isSet(help)) {
-        writeStandardOutput(kHelp);
+        writeStandardOutput(std::string(kHelp) + kInputOptionsHelp);
         return kExitDone;
     }
     if (parser.isSet(version)) {
@@ -112,7 +115,8 @@ int run(int argc, char **argv) {
         if (parser.isSet(json) || parser.isSet(excludeIncomplete)) {
             throw UsageError("--json と --exclude-incomplete は summary だけのオプションです");
         }
-        runReport(pathOf(positional[1]), pathOf(positional[2]), decimalSeparator);
+        runReport(pathOf(positional[1]), pathOf(positional[2]), decimalSeparator,
+                  inputOptionsFor(parser, pathOf(positional[1]), decimalSeparator));
         return kExitDone;
     }
     if (command == "summary") {
@@ -120,7 +124,20 @@ int run(int argc, char **argv) {
             throw UsageError("summary にはワークシートのファイルを 1 つ指定してください");
         }
         runSummary({pathOf(positional[1]), decimalSeparator, parser.isSet(json),
-                    parser.isSet(excludeIncomplete)});
+                    parser.isSet(excludeIncomplete),
+                    inputOptionsFor(parser, pathOf(positional[1]), decimalSeparator)});
+        return kExitDone;
+    }
+    if (command == "convert") {
+        if (positional.size() != 3) {
+            throw UsageError("convert には読むファイルと書くワークシートのファイルを 1 つずつ"
+                             "指定してください");
+        }
+        if (parser.isSet(json) || parser.isSet(excludeIncomplete)) {
+            throw UsageError("--json と --exclude-incomplete は summary だけのオプションです");
+        }
+        runConvert(pathOf(positional[1]), pathOf(positional[2]),
+                   inputOptionsFor(parser, pathOf(positional[1]), decimalSeparator));
         return kExitDone;
     }
     throw UsageError(command.isEmpty() ? std::string("コマンドがありません")
@@ -147,7 +164,7 @@ bool isCommandLine(int argc, char **argv) {
         return false;
     }
     const std::string_view first = argv[1];
-    return first == "report" || first == "summary" || first.starts_with('-');
+    return first == "report" || first == "summary" || first == "convert" || first.starts_with('-');
 }
 
 int runCommandLine(int argc, char **argv) {
@@ -156,6 +173,9 @@ int runCommandLine(int argc, char **argv) {
     try {
         return run(argc, argv);
     } catch (const UsageError &e) {
+        printError(std::string(e.what()) + " (rmanova --help で使い方を表示)");
+        return kExitUsage;
+    } catch (const InputOptionError &e) {
         printError(std::string(e.what()) + " (rmanova --help で使い方を表示)");
         return kExitUsage;
     } catch (const CommandFailure &e) {
