@@ -13,10 +13,10 @@
 //
 // The file's table is read as a grid of cells (cell_grid.h) and then arranged in a layout:
 //   wide   the first row that is not empty holds the condition labels; every further row is a
-//          subject. A first column of subject ids is recognised (a header like "id",
-//          "subject" or "被験者", an empty header, or no value in it a number) or chosen; the
-//          ids are checked for duplicates and otherwise dropped (the worksheet numbers its
-//          subjects itself).
+//          subject. A first column of subject ids is recognised (a header like "id", "No",
+//          "subject", "番号" or "被験者", an empty header, or no value in it a number) or
+//          chosen; the ids are checked for duplicates and otherwise dropped (the worksheet
+//          numbers its subjects itself).
 //   long   the first row holds the column names; every further row is one observation: a
 //          subject, a condition and a value, in columns chosen by name or 1-based position
 //          (default 1, 2 and 3). Subjects come in order of first appearance, conditions in

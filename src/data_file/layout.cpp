@@ -99,10 +99,10 @@ std::size_t chosenColumn(const CellGrid &grid, std::size_t header, std::size_t w
 }
 
 bool looksLikeSubjectHeader(std::string_view utf8) {
-    static constexpr std::array<std::string_view, 16> kNames = {
-        "id",          "subject",       "subjects", "subj",      "subjectid", "subjid",
-        "participant", "participantid", "pid",      "sid",       "被験者",    "被験者id",
-        "被験者番号",  "参加者",        "参加者id", "参加者番号"};
+    static constexpr std::array<std::string_view, 18> kNames = {
+        "id",     "no",          "subject",       "subjects", "subj",     "subjectid",
+        "subjid", "participant", "participantid", "pid",      "sid",      "番号",
+        "被験者", "被験者id",    "被験者番号",    "参加者",   "参加者id", "参加者番号"};
     std::string key;
     for (const char c : utf8) {
         if (c == ' ' || c == '_' || c == '-' || c == '\t') {

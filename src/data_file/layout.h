@@ -43,8 +43,8 @@ inline GridCell cellAt(std::span<const GridCell> row, std::size_t column) {
 std::size_t chosenColumn(const CellGrid &grid, std::size_t header, std::size_t width,
                          const ColumnChoice &choice, std::string_view role);
 
-/// Whether a column's header reads like the subject's: "id", "subject", "Participant ID",
-/// "被験者", "参加者番号", ... (ASCII case, spaces, '_' and '-' ignored).
+/// Whether a column's header reads like the subject's: "id", "No", "subject", "Participant ID",
+/// "番号", "被験者", "参加者番号", ... (ASCII case, spaces, '_' and '-' ignored).
 bool looksLikeSubjectHeader(std::string_view utf8);
 
 } // namespace layout_detail

@@ -78,14 +78,14 @@ struct MeanSum {
 
 // The positions of the conditions in the worksheet, from 0, for the chosen order.
 std::vector<std::uint32_t> conditionPlaces(const CellGrid &grid, const KeyIndex &conditions,
-                                           std::size_t column, ConditionOrder order) {
+                                           std::size_t column, const DataFileOptions &options) {
     const std::uint32_t k = conditions.size();
     std::vector<std::uint32_t> byOrder(k);
     std::iota(byOrder.begin(), byOrder.end(), 0);
-    if (order == ConditionOrder::Sorted) {
+    if (options.conditionOrder == ConditionOrder::Sorted) {
         std::vector<std::string> texts;
         std::vector<std::optional<long double>> numbers;
-        const ValueReader values('.', grid.decimalComma());
+        const ValueReader values(options.decimalSeparator, grid.decimalComma());
         for (std::uint32_t c = 0; c < k; ++c) {
             const GridCell cell = cellAt(grid.row(conditions.firstRow(c)), column);
             texts.push_back(grid.utf8Text(cell));
@@ -165,7 +165,7 @@ Worksheet arrangeLong(const CellGrid &grid, const DataFileOptions &options) {
 
     const std::uint32_t k = conditions.size();
     const std::vector<std::uint32_t> places =
-        conditionPlaces(grid, conditions, conditionColumn, options.conditionOrder);
+        conditionPlaces(grid, conditions, conditionColumn, options);
     WorksheetBuilder builder(grid, options.decimalSeparator, grid.decimalComma(),
                              static_cast<std::int32_t>(k),
                              static_cast<std::int32_t>(subjects.size()));

@@ -24,7 +24,8 @@ namespace {
 
 // Whether column 1 holds subject ids when nothing is chosen.
 bool firstColumnIsSubjects(const CellGrid &grid, std::size_t header,
-                           const std::vector<std::size_t> &rows, std::size_t width) {
+                           const std::vector<std::size_t> &rows, std::size_t width,
+                           char sheetSeparator) {
     if (width < 2) {
         return false;
     }
@@ -32,7 +33,7 @@ bool firstColumnIsSubjects(const CellGrid &grid, std::size_t header,
     if (isBlank(grid.text(name)) || looksLikeSubjectHeader(grid.utf8Text(name))) {
         return true;
     }
-    const ValueReader values('.', grid.decimalComma());
+    const ValueReader values(sheetSeparator, grid.decimalComma());
     bool anyId = false;
     for (const std::size_t r : rows) {
         const GridCell cell = cellAt(grid.row(r), 0);
@@ -81,7 +82,7 @@ Worksheet arrangeWide(const CellGrid &grid, const DataFileOptions &options) {
     case ColumnChoice::By::None:
         break;
     case ColumnChoice::By::Default:
-        if (firstColumnIsSubjects(grid, header, rows, width)) {
+        if (firstColumnIsSubjects(grid, header, rows, width, options.decimalSeparator)) {
             subjectColumn = 0;
         }
         break;

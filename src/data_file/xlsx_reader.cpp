@@ -219,7 +219,9 @@ private:
         GridCell cell;
         if (type == u"inlineStr") {
             cell = text(inlineText, CellKind::Text);
-        } else if (!hasValue) {
+        } else if (!hasValue || (hasFormula && type != u"str" && value.trimmed().isEmpty())) {
+            // A formula's <v> left empty (as some writers leave it) holds no result either;
+            // only a text result can be empty.
             if (!hasFormula) {
                 return; // a cell with a style only: empty
             }
