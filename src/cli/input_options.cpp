@@ -136,7 +136,7 @@ InputOptions inputOptionsFor(const QCommandLineParser &parser, const std::string
                                         {{{"wide", DataLayout::Wide}, {"long", DataLayout::Long}}})
                       .value_or(DataLayout::Wide);
     refuseUnless(data.layout == DataLayout::Long, parser,
-                 {kCondition, kValue, kConditionOrder, kTrials}, " --layout long");
+                 {kCondition, kValue, kConditionOrder, kTrials}, " --layout long のとき");
     data.subject = column(parser, kSubject);
     data.condition = column(parser, kCondition);
     data.value = column(parser, kValue);
