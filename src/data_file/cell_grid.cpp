@@ -9,7 +9,8 @@
 namespace rmanova {
 
 CellGrid::CellGrid(std::string path, TextEncoding encoding, std::string sheet, std::size_t maxCells)
-    : path_(std::move(path)), encoding_(encoding), sheet_(std::move(sheet)), maxCells_(maxCells) {}
+    : path_(std::move(path)), encoding_(encoding), sheet_(std::move(sheet)),
+      maxCells_(std::min<std::size_t>(maxCells, std::numeric_limits<std::uint32_t>::max())) {}
 
 std::string CellGrid::utf8Text(GridCell cell) const {
     const std::string_view bytes = text(cell);
@@ -19,15 +20,6 @@ std::string CellGrid::utf8Text(GridCell cell) const {
 void CellGrid::setSource(FileBytes bytes) {
     ownedSource_ = std::move(bytes);
     source_ = ownedSource_.view();
-}
-
-GridCell CellGrid::sourceCell(std::size_t offset, std::size_t size, CellKind kind) const {
-    // A source is at most kMaxWorksheetFileBytes, so its offsets fit in 32 bits.
-    GridCell cell;
-    cell.offset = static_cast<std::uint32_t>(offset);
-    cell.size = static_cast<std::uint32_t>(size);
-    cell.kind = static_cast<std::uint32_t>(kind);
-    return cell;
 }
 
 GridCell CellGrid::arenaCell(std::string_view text, CellKind kind) {
@@ -41,11 +33,6 @@ GridCell CellGrid::arenaCell(std::string_view text, CellKind kind) {
     cell.inArena = 1;
     arena_.append(text);
     return cell;
-}
-
-void CellGrid::endRow(std::uint32_t rowNumber) {
-    rowStarts_.push_back(cells_.size());
-    rowNumbers_.push_back(rowNumber);
 }
 
 std::string CellGrid::place(std::uint32_t rowNumber, std::size_t column) const {

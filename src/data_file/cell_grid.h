@@ -13,6 +13,7 @@
 #pragma once
 
 #include "data_file/data_file.h"
+#include "text/large_block_allocator.h"
 #include "text/read_whole_file.h"
 
 #include <algorithm>
@@ -52,7 +53,8 @@ public:
     static constexpr std::size_t kMaxCellBytes = (std::size_t{1} << 28) - 1;
 
     /// An empty grid of texts in `encoding` (Utf8 or ShiftJis) read from `path`; `sheet` names
-    /// the sheet of a spreadsheet (empty for a text file). `maxCells` bounds the cells it holds.
+    /// the sheet of a spreadsheet (empty for a text file). `maxCells` (below 2^32) bounds the
+    /// cells it holds.
     CellGrid(std::string path, TextEncoding encoding, std::string sheet, std::size_t maxCells);
 
     std::size_t rowCount() const { return rowNumbers_.size(); }
@@ -83,7 +85,15 @@ public:
     void setSource(FileBytes bytes);
     /// The bytes the source cells are views of, owned by the caller for the grid's life.
     void setSourceView(std::string_view bytes) { source_ = bytes; }
-    GridCell sourceCell(std::size_t offset, std::size_t size, CellKind kind = CellKind::Text) const;
+    GridCell sourceCell(std::size_t offset, std::size_t size,
+                        CellKind kind = CellKind::Text) const {
+        // A source is at most kMaxWorksheetFileBytes, so its offsets fit in 32 bits.
+        GridCell cell;
+        cell.offset = static_cast<std::uint32_t>(offset);
+        cell.size = static_cast<std::uint32_t>(size);
+        cell.kind = static_cast<std::uint32_t>(kind);
+        return cell;
+    }
     /// Copies `text` into the grid's arena.
     GridCell arenaCell(std::string_view text, CellKind kind = CellKind::Text);
     /// Appends a cell to the current row; throws DataFileError once the grid is full.
@@ -94,11 +104,19 @@ public:
         cells_.push_back(cell);
     }
     /// Ends the current row, giving its number in the file.
-    void endRow(std::uint32_t rowNumber);
+    void endRow(std::uint32_t rowNumber) {
+        rowStarts_.push_back(static_cast<std::uint32_t>(cells_.size()));
+        rowNumbers_.push_back(rowNumber);
+    }
     std::size_t cellsInRow() const { return cells_.size() - rowStarts_.back(); }
     void setCountsFields(bool counts) { countsFields_ = counts; }
     void setDecimalComma(bool allowed) { decimalComma_ = allowed; }
-    void reserve(std::size_t cells) { cells_.reserve(std::min(cells, maxCells_)); }
+    /// Room for about `cells` cells in `rows` rows, so that reading need not move them.
+    void reserve(std::size_t cells, std::size_t rows) {
+        cells_.reserve(std::min(cells, maxCells_));
+        rowStarts_.reserve(std::min(rows, maxCells_) + 1);
+        rowNumbers_.reserve(std::min(rows, maxCells_));
+    }
 
     /// Where a cell is, for a message: "3 行目 2 列目" in a text file, "シート "S" の B3" in a
     /// sheet; `column` from 1.
@@ -121,9 +139,10 @@ private:
     FileBytes ownedSource_;
     std::string_view source_;
     std::string arena_;
-    std::vector<GridCell> cells_;
-    std::vector<std::size_t> rowStarts_{0};
-    std::vector<std::uint32_t> rowNumbers_;
+    // Mapped in large blocks: a CSV of 10^7 fields fills 80 MB of cells.
+    std::vector<GridCell, LargeBlockAllocator<GridCell>> cells_;
+    std::vector<std::uint32_t, LargeBlockAllocator<std::uint32_t>> rowStarts_{0}; // < 2^32 cells
+    std::vector<std::uint32_t, LargeBlockAllocator<std::uint32_t>> rowNumbers_;
 };
 
 /// Spreadsheet column letters: 1 -> "A", 27 -> "AA".

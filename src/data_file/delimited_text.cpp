@@ -208,17 +208,20 @@ char detectDelimiter(std::string_view bytes, std::size_t start) {
     return best;
 }
 
-// About how many fields the whole text holds, from its first 64 KiB: enough room to read it
-// without the cells being moved as they grow.
-std::size_t estimatedFields(std::string_view bytes, char delimiter, std::size_t maxRows) {
+// About how many fields and records the whole text holds, from its first 64 KiB: enough room
+// to read it without the cells being moved as they grow.
+std::pair<std::size_t, std::size_t> estimatedSize(std::string_view bytes, char delimiter,
+                                                  std::size_t maxRows) {
     constexpr std::size_t kSample = 1 << 16;
-    if (maxRows < kDelimiterSampleRecords) {
-        return 0;
+    if (maxRows < kDelimiterSampleRecords || bytes.empty()) {
+        return {0, 0};
     }
     const std::string_view sample = bytes.substr(0, kSample);
-    const auto stops = static_cast<std::size_t>(std::count_if(
-        sample.begin(), sample.end(), [&](char c) { return c == delimiter || c == '\n'; }));
-    return (stops + 1) * (bytes.size() / std::max<std::size_t>(sample.size(), 1) + 1);
+    const auto lines = static_cast<std::size_t>(std::count(sample.begin(), sample.end(), '\n')) + 1;
+    const auto fields =
+        static_cast<std::size_t>(std::count(sample.begin(), sample.end(), delimiter)) + lines;
+    const std::size_t scale = bytes.size() / sample.size() + 1;
+    return {fields * scale, lines * scale};
 }
 
 } // namespace
@@ -321,7 +324,8 @@ CellGrid readDelimitedText(std::string_view bytes, const DelimitedTextFormat &fo
     grid.setSourceView(bytes);
     grid.setCountsFields(true);
     grid.setDecimalComma(format.delimiter != ',');
-    grid.reserve(estimatedFields(bytes, format.delimiter, maxRows));
+    const auto [fields, records] = estimatedSize(bytes, format.delimiter, maxRows);
+    grid.reserve(fields, records);
     Parser parser(bytes, std::min(format.bomBytes, bytes.size()), format.delimiter);
     while (grid.rowCount() < maxRows && parser.startRecord()) {
         const auto line = static_cast<std::uint32_t>(parser.line());

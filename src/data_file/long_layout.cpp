@@ -1,9 +1,9 @@
 // Long layout: one row per observation (subject, condition, value), reshaped to wide.
 //   1. the header is the first row that is not empty; it names the columns chosen;
-//   2. each further row that is not empty: its subject and condition get an index in order of
-//      first appearance, and a value that is not blank becomes an observation
-//      (subject, condition, row). A subject or condition seen only with blank values still
-//      gets its row or column, of empty cells;
+//   2. each row that is not empty: its subject and condition get an index in order of first
+//      appearance, and a value that is not blank becomes an observation (subject, condition,
+//      row). A subject or condition seen only with blank values still gets its row or column,
+//      of empty cells;
 //   3. the worksheet's size is checked before anything of it is allocated; the conditions are
 //      put in order (first appearance, or sorted: as numbers when all are numbers, else by
 //      their characters);
@@ -13,17 +13,19 @@
 //
 // Speed: long files list the rows of a subject together, or every subject in turn for each
 // condition, so a key is first compared with the one the last row had, the one after it and
-// the first; only the rest goes through the hash table.
+// the first; only the rest goes through the hash table, which is open addressing over the
+// keys' hashes (the keys are views of the file's cells).
 #include "data_file/layout.h"
 #include "data_file/value_text.h"
 #include "data_file/worksheet_builder.h"
 #include "text/integer_field.h"
+#include "text/large_block_allocator.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <numeric>
 #include <string_view>
-#include <unordered_map>
 
 namespace rmanova {
 
@@ -34,35 +36,115 @@ namespace {
 constexpr std::uint32_t kNoSlot = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint32_t kMeanFlag = std::uint32_t{1} << 31; // grid rows stay below 2^31
 
+// Whether two texts are the same: inline for the short ones keys are, without a call.
+bool sameText(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size();
+    if (n != b.size()) {
+        return false;
+    }
+    if (n > 16) {
+        return std::memcmp(a.data(), b.data(), n) == 0;
+    }
+    const auto word = [](const char *p) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, p, 8);
+        return w;
+    };
+    if (n >= 8) {
+        return word(a.data()) == word(b.data()) && word(a.data() + n - 8) == word(b.data() + n - 8);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (a[i] != b[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The texts of one column in order of first appearance, with their first row.
 class KeyIndex {
 public:
     std::uint32_t indexOf(std::string_view key, std::uint32_t row) {
+        // The key the last row had (stride 0) or the one after it (stride 1), whichever came
+        // last time; then the other; then the first.
         const auto size = static_cast<std::uint32_t>(keys_.size());
-        if (last_ < size && keys_[last_] == key) {
-            return last_;
+        for (std::uint32_t tries = 0; tries < 2; ++tries, stride_ ^= 1) {
+            if (last_ + stride_ < size && sameText(keys_[last_ + stride_], key)) {
+                return last_ += stride_;
+            }
         }
-        if (last_ + 1 < size && keys_[last_ + 1] == key) {
-            return ++last_;
-        }
-        if (size > 0 && keys_[0] == key) {
+        if (size > 0 && sameText(keys_[0], key)) {
             return last_ = 0;
         }
-        const auto [at, added] = map_.emplace(key, size);
-        if (added) {
-            keys_.push_back(key);
-            firstRows_.push_back(row);
-        }
-        return last_ = at->second;
+        return last_ = lookUp(key, row);
     }
     std::uint32_t size() const { return static_cast<std::uint32_t>(keys_.size()); }
     std::uint32_t firstRow(std::uint32_t index) const { return firstRows_[index]; }
 
 private:
-    std::unordered_map<std::string_view, std::uint32_t> map_;
+    // Each slot: the hash's high 32 bits and the key's index + 1; 0 is free.
+    static constexpr std::size_t kFirstSlots = 1 << 10;
+
+    static std::uint64_t hashOf(std::string_view key) {
+        std::uint64_t h = 0x9E3779B97F4A7C15ULL ^ key.size();
+        std::size_t i = 0;
+        for (; i + 8 <= key.size(); i += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, key.data() + i, 8);
+            h = (h ^ word) * 0xFF51AFD7ED558CCDULL;
+            h ^= h >> 32;
+        }
+        std::uint64_t tail = 0;
+        if (i < key.size()) { // an empty key may have no bytes at all
+            std::memcpy(&tail, key.data() + i, key.size() - i);
+        }
+        h = (h ^ tail) * 0xC4CEB9FE1A85EC53ULL;
+        return h ^ (h >> 29);
+    }
+
+    std::uint32_t lookUp(std::string_view key, std::uint32_t row) {
+        if ((keys_.size() + 1) * 2 > slots_.size()) {
+            grow();
+        }
+        const std::uint64_t hash = hashOf(key);
+        const std::uint64_t tag = hash >> 32 << 32;
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+            const std::uint64_t slot = slots_[at];
+            if (slot == 0) {
+                slots_[at] = tag | (keys_.size() + 1);
+                keys_.push_back(key);
+                hashes_.push_back(hash);
+                firstRows_.push_back(row);
+                return static_cast<std::uint32_t>(keys_.size() - 1);
+            }
+            const auto index = static_cast<std::uint32_t>(slot) - 1;
+            if ((slot & ~std::uint64_t{0xFFFFFFFF}) == tag && sameText(keys_[index], key)) {
+                return index;
+            }
+        }
+    }
+
+    void grow() {
+        std::vector<std::uint64_t> slots(std::max(kFirstSlots, slots_.size() * 2), 0);
+        const std::size_t mask = slots.size() - 1;
+        for (std::size_t index = 0; index < keys_.size(); ++index) {
+            const std::uint64_t hash = hashes_[index]; // the keys' texts stay where they are
+            std::size_t at = hash & mask;
+            while (slots[at] != 0) {
+                at = (at + 1) & mask;
+            }
+            slots[at] = (hash >> 32 << 32) | (index + 1);
+        }
+        slots_ = std::move(slots);
+    }
+
+    std::vector<std::uint64_t> slots_;
     std::vector<std::string_view> keys_;
+    std::vector<std::uint64_t> hashes_;
     std::vector<std::uint32_t> firstRows_;
     std::uint32_t last_ = kNoSlot;
+    std::uint32_t stride_ = 0;
 };
 
 struct Observation {
@@ -135,7 +217,7 @@ Worksheet arrangeLong(const CellGrid &grid, const DataFileOptions &options) {
 
     KeyIndex subjects;
     KeyIndex conditions;
-    std::vector<Observation> observations;
+    std::vector<Observation, LargeBlockAllocator<Observation>> observations;
     observations.reserve(grid.rowCount());
     for (std::size_t r = nextRowWithCells(grid, header + 1); r < grid.rowCount();
          r = nextRowWithCells(grid, r + 1)) {
@@ -146,16 +228,18 @@ Worksheet arrangeLong(const CellGrid &grid, const DataFileOptions &options) {
                           " 個しかありません (" + integerField(std::int64_t(needed)) +
                           " 列目まで読みます)");
         }
-        for (const std::size_t key : {subjectColumn, conditionColumn}) {
-            const GridCell cell = cellAt(row, key);
+        const GridCell subject = cellAt(row, subjectColumn);
+        const GridCell condition = cellAt(row, conditionColumn);
+        for (const auto &[cell, column] :
+             {std::pair{subject, subjectColumn}, std::pair{condition, conditionColumn}}) {
             if (cell.cellKind() == CellKind::NoCachedValue) {
-                grid.fail(grid.rowNumber(r), key + 1,
+                grid.fail(grid.rowNumber(r), column + 1,
                           "数式の計算結果がファイルに保存されていません");
             }
         }
         const auto at = static_cast<std::uint32_t>(r);
-        const std::uint32_t s = subjects.indexOf(grid.text(cellAt(row, subjectColumn)), at);
-        const std::uint32_t c = conditions.indexOf(grid.text(cellAt(row, conditionColumn)), at);
+        const std::uint32_t s = subjects.indexOf(grid.text(subject), at);
+        const std::uint32_t c = conditions.indexOf(grid.text(condition), at);
         const GridCell value = cellAt(row, valueColumn);
         if (value.cellKind() != CellKind::Text || !isBlank(grid.text(value))) {
             observations.push_back({s, c, at});
@@ -169,18 +253,13 @@ Worksheet arrangeLong(const CellGrid &grid, const DataFileOptions &options) {
     WorksheetBuilder builder(grid, options.decimalSeparator, grid.decimalComma(),
                              static_cast<std::int32_t>(k),
                              static_cast<std::int32_t>(subjects.size()));
-    std::vector<std::uint32_t> slots(std::size_t{subjects.size()} * k, kNoSlot);
+    std::vector<std::uint32_t, LargeBlockAllocator<std::uint32_t>> slots(
+        std::size_t{subjects.size()} * k, kNoSlot);
     std::vector<MeanSum> means;
+    const ValueReader values(options.decimalSeparator, grid.decimalComma());
     const auto valueOf = [&](std::uint32_t row) {
-        const GridCell cell = cellAt(grid.row(row), valueColumn);
-        std::optional<long double> read;
-        if (cell.cellKind() == CellKind::Text || cell.cellKind() == CellKind::Number) {
-            read = builder.values().number(grid.text(cell));
-        }
-        if (!read) {
-            builder.refuseValue(cell, grid.rowNumber(row), valueColumn + 1);
-        }
-        return *read;
+        return valueOfCell(grid, values, cellAt(grid.row(row), valueColumn), grid.rowNumber(row),
+                           valueColumn + 1);
     };
     for (const Observation &o : observations) {
         std::uint32_t &slot = slots[std::size_t{o.subject} * k + places[o.condition]];
@@ -216,23 +295,19 @@ Worksheet arrangeLong(const CellGrid &grid, const DataFileOptions &options) {
         builder.setLabel(static_cast<std::int32_t>(p + 1), cellAt(grid.row(row), conditionColumn),
                          grid.rowNumber(row), conditionColumn + 1);
     }
-    for (std::uint32_t s = 0; s < subjects.size(); ++s) {
-        for (std::uint32_t p = 0; p < k; ++p) {
-            const std::uint32_t slot = slots[std::size_t{s} * k + p];
-            const auto condition = static_cast<std::int32_t>(p + 1);
-            const auto subject = static_cast<std::int32_t>(s + 1);
-            if (slot == kNoSlot) {
-                continue;
-            }
-            if ((slot & kMeanFlag) != 0) {
-                const MeanSum &mean = means[slot & ~kMeanFlag];
-                builder.setNumber(condition, subject, mean.sum / mean.count);
-            } else {
-                builder.setValue(condition, subject, cellAt(grid.row(slot), valueColumn),
-                                 grid.rowNumber(slot), valueColumn + 1);
-            }
+    builder.fillValues([&](std::int32_t condition, std::int32_t subject) {
+        const std::uint32_t slot = slots[static_cast<std::size_t>(subject - 1) * k +
+                                         static_cast<std::size_t>(condition - 1)];
+        if (slot == kNoSlot) {
+            return ValueSource{};
         }
-    }
+        if ((slot & kMeanFlag) != 0) {
+            const MeanSum &mean = means[slot & ~kMeanFlag];
+            return ValueSource{ValueSource::Kind::Number, {}, 0, 0, mean.sum / mean.count};
+        }
+        return ValueSource{ValueSource::Kind::Cell, cellAt(grid.row(slot), valueColumn),
+                           grid.rowNumber(slot), valueColumn + 1, 0};
+    });
     return builder.finish();
 }
 

@@ -126,14 +126,14 @@ Worksheet arrangeWide(const CellGrid &grid, const DataFileOptions &options) {
                          cellAt(grid.row(header), conditionColumns[c]), grid.rowNumber(header),
                          conditionColumns[c] + 1);
     }
-    for (std::size_t s = 0; s < rows.size(); ++s) {
-        const std::span<const GridCell> row = grid.row(rows[s]);
-        for (std::size_t c = 0; c < conditionColumns.size(); ++c) {
-            builder.setValue(static_cast<std::int32_t>(c + 1), static_cast<std::int32_t>(s + 1),
-                             cellAt(row, conditionColumns[c]), grid.rowNumber(rows[s]),
-                             conditionColumns[c] + 1);
-        }
-    }
+    builder.fillValues([&](std::int32_t condition, std::int32_t subject) {
+        const std::size_t r = rows[static_cast<std::size_t>(subject - 1)];
+        const std::size_t column = conditionColumns[static_cast<std::size_t>(condition - 1)];
+        const GridCell cell = cellAt(grid.row(r), column);
+        return cell.empty()
+                   ? ValueSource{}
+                   : ValueSource{ValueSource::Kind::Cell, cell, grid.rowNumber(r), column + 1, 0};
+    });
     return builder.finish();
 }
 

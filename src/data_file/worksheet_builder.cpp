@@ -51,7 +51,7 @@ void checkWorksheetSize(const CellGrid &grid, std::int64_t conditions, std::int6
 
 WorksheetBuilder::WorksheetBuilder(const CellGrid &grid, char sheetSeparator, bool decimalComma,
                                    std::int32_t conditions, std::int32_t subjects)
-    : grid_(grid), values_(sheetSeparator, decimalComma) {
+    : grid_(grid), sheetSeparator_(sheetSeparator), decimalComma_(decimalComma) {
     checkWorksheetSize(grid, conditions, subjects);
     sheet_.setColCount(conditions + 1);
     sheet_.setRowCount(subjects + 2);
@@ -89,13 +89,26 @@ void WorksheetBuilder::setLabel(std::int32_t condition, GridCell cell, std::uint
     sheet_.setCell(condition, 1, shiftJis);
 }
 
-void WorksheetBuilder::setNumber(std::int32_t condition, std::int32_t subject, long double value) {
-    sheet_.setCell(condition, subject + 1, values_.shortestText(value));
+std::string_view WorksheetBuilder::worksheetText(ValueReader &values,
+                                                 const ValueSource &source) const {
+    const GridCell cell = source.cell;
+    if (cell.cellKind() == CellKind::Text || cell.cellKind() == CellKind::Number) {
+        const ValueReader::Result result = values.worksheetText(grid_.text(cell));
+        if (result.status != ValueReader::Status::NotANumber) {
+            return result.text;
+        }
+    }
+    grid_.fail(source.rowNumber, source.column, notAValueReason(grid_, cell, values));
 }
 
-void WorksheetBuilder::refuseValue(GridCell cell, std::uint32_t rowNumber,
-                                   std::size_t column) const {
-    grid_.fail(rowNumber, column, notAValueReason(grid_, cell, values_));
+long double valueOfCell(const CellGrid &grid, const ValueReader &values, GridCell cell,
+                        std::uint32_t rowNumber, std::size_t column) {
+    if (cell.cellKind() == CellKind::Text || cell.cellKind() == CellKind::Number) {
+        if (const std::optional<long double> read = values.number(grid.text(cell))) {
+            return *read;
+        }
+    }
+    grid.fail(rowNumber, column, notAValueReason(grid, cell, values));
 }
 
 std::string notAValueReason(const CellGrid &grid, GridCell cell, const ValueReader &values) {
