@@ -159,6 +159,35 @@ TEST(WideLayout, RefusesBadInputNamingTheCell) {
     }
 }
 
+TEST(WideLayout, FillsALargeTableInTwoHalvesAsInOne) {
+    // 40,000 subjects of two conditions: past the size from which two threads fill the values.
+    // Texts longer than a cell holds inline come from both halves (rewritten decimal commas
+    // with 17 digits), and a bad value in each half: the first in reading order is named.
+    constexpr int kSubjects = 40'000;
+    std::string csv = "A;B\n";
+    for (int s = 1; s <= kSubjects; ++s) {
+        csv += std::to_string(s) + ";" + (s % 1000 == 7 ? "0,30000000000000004" : "2,5") + "\n";
+    }
+    const Worksheet sheet = arrange(csv, {});
+    ASSERT_EQ(sheet.RowCount(), kSubjects + 2);
+    for (const int s : {1, 7, 1007, kSubjects / 2, kSubjects / 2 + 1, 39'007, kSubjects}) {
+        SCOPED_TRACE(s);
+        EXPECT_EQ(sheet.Cells(1, s + 1), std::to_string(s));
+        EXPECT_EQ(sheet.Cells(2, s + 1), s % 1000 == 7 ? "0.30000000000000004" : "2.5");
+    }
+
+    const auto line = [](int s) { return std::to_string(s + 1); };
+    std::string bad = csv;
+    bad.replace(bad.find("\n30000;"), 8, "\n30000x;");
+    EXPECT_THROW_MSG(arrange(bad, {}), DataFileError,
+                     "ファイル \"t.csv\" を読み込めません: " + line(30000) +
+                         " 行目 1 列目: \"30000x\" は数値ではありません");
+    bad.replace(bad.find("\n5;"), 3, "\n5x;");
+    EXPECT_THROW_MSG(arrange(bad, {}), DataFileError,
+                     "ファイル \"t.csv\" を読み込めません: " + line(5) +
+                         " 行目 1 列目: \"5x\" は数値ではありません");
+}
+
 // s2 never has c3; s3 has two trials of c1 (3 and 5); s1's c2 is blank.
 constexpr std::string_view kGaps = "id,cond,rt,note\n"
                                    "s1,c1,1,x\n"
