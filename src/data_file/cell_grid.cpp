@@ -4,6 +4,8 @@
 #include "text/shift_jis.h"
 #include "text/text_file.h"
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace rmanova {
@@ -15,6 +17,14 @@ CellGrid::CellGrid(std::string path, TextEncoding encoding, std::string sheet, s
 std::string CellGrid::utf8Text(GridCell cell) const {
     const std::string_view bytes = text(cell);
     return encoding_ == TextEncoding::ShiftJis ? shiftJisToUtf8(bytes) : std::string(bytes);
+}
+
+std::uint32_t CellGrid::rowNumber(std::size_t r) const {
+    const auto step =
+        std::upper_bound(numberSteps_.begin(), numberSteps_.end(), r,
+                         [](std::size_t row, const NumberStep &s) { return row < s.row; });
+    // The first row always starts a step.
+    return std::prev(step)->number + static_cast<std::uint32_t>(r - std::prev(step)->row);
 }
 
 void CellGrid::setSource(FileBytes bytes) {

@@ -9,7 +9,7 @@
 // A CSV's cells are mostly views of the file's bytes, so reading one costs 8 bytes a cell. Rows
 // hold their cells from the first column on, without gaps; a spreadsheet row ends at its last
 // cell that is not empty. Each row keeps its number in the file (its first line in a text
-// file, its row in a sheet) for messages.
+// file, its row in a sheet) for messages, stored only where it is not the one before plus 1.
 #pragma once
 
 #include "data_file/data_file.h"
@@ -57,12 +57,12 @@ public:
     /// cells it holds.
     CellGrid(std::string path, TextEncoding encoding, std::string sheet, std::size_t maxCells);
 
-    std::size_t rowCount() const { return rowNumbers_.size(); }
+    std::size_t rowCount() const { return rowStarts_.size() - 1; }
     std::span<const GridCell> row(std::size_t r) const {
         return {cells_.data() + rowStarts_[r], cells_.data() + rowStarts_[r + 1]};
     }
     /// The row's number in the file, from 1.
-    std::uint32_t rowNumber(std::size_t r) const { return rowNumbers_[r]; }
+    std::uint32_t rowNumber(std::size_t r) const;
     std::string_view text(GridCell cell) const {
         return {(cell.inArena ? arena_.data() : source_.data()) + cell.offset, cell.size};
     }
@@ -105,8 +105,11 @@ public:
     }
     /// Ends the current row, giving its number in the file.
     void endRow(std::uint32_t rowNumber) {
+        if (rowNumber != lastRowNumber_ + 1 || rowStarts_.size() == 1) {
+            numberSteps_.push_back({static_cast<std::uint32_t>(rowStarts_.size() - 1), rowNumber});
+        }
+        lastRowNumber_ = rowNumber;
         rowStarts_.push_back(static_cast<std::uint32_t>(cells_.size()));
-        rowNumbers_.push_back(rowNumber);
     }
     std::size_t cellsInRow() const { return cells_.size() - rowStarts_.back(); }
     void setCountsFields(bool counts) { countsFields_ = counts; }
@@ -115,7 +118,6 @@ public:
     void reserve(std::size_t cells, std::size_t rows) {
         cells_.reserve(std::min(cells, maxCells_));
         rowStarts_.reserve(std::min(rows, maxCells_) + 1);
-        rowNumbers_.reserve(std::min(rows, maxCells_));
     }
 
     /// Where a cell is, for a message: "3 行目 2 列目" in a text file, "シート "S" の B3" in a
@@ -142,7 +144,14 @@ private:
     // Mapped in large blocks: a CSV of 10^7 fields fills 80 MB of cells.
     std::vector<GridCell, LargeBlockAllocator<GridCell>> cells_;
     std::vector<std::uint32_t, LargeBlockAllocator<std::uint32_t>> rowStarts_{0}; // < 2^32 cells
-    std::vector<std::uint32_t, LargeBlockAllocator<std::uint32_t>> rowNumbers_;
+    // The rows' numbers, kept only where one is not the one before plus 1 (after a blank line,
+    // a line break inside quotes, an empty row of a sheet): {row, its number}.
+    struct NumberStep {
+        std::uint32_t row;
+        std::uint32_t number;
+    };
+    std::vector<NumberStep> numberSteps_;
+    std::uint32_t lastRowNumber_ = 0;
 };
 
 /// Spreadsheet column letters: 1 -> "A", 27 -> "AA".

@@ -305,8 +305,8 @@ Worksheet arrangeLong(const CellGrid &grid, const DataFileOptions &options) {
             const MeanSum &mean = means[slot & ~kMeanFlag];
             return ValueSource{ValueSource::Kind::Number, {}, 0, 0, mean.sum / mean.count};
         }
-        return ValueSource{ValueSource::Kind::Cell, cellAt(grid.row(slot), valueColumn),
-                           grid.rowNumber(slot), valueColumn + 1, 0};
+        return ValueSource{ValueSource::Kind::Cell, cellAt(grid.row(slot), valueColumn), slot,
+                           valueColumn + 1, 0};
     });
     return builder.finish();
 }

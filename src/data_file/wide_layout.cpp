@@ -130,9 +130,8 @@ Worksheet arrangeWide(const CellGrid &grid, const DataFileOptions &options) {
         const std::size_t r = rows[static_cast<std::size_t>(subject - 1)];
         const std::size_t column = conditionColumns[static_cast<std::size_t>(condition - 1)];
         const GridCell cell = cellAt(grid.row(r), column);
-        return cell.empty()
-                   ? ValueSource{}
-                   : ValueSource{ValueSource::Kind::Cell, cell, grid.rowNumber(r), column + 1, 0};
+        return cell.empty() ? ValueSource{}
+                            : ValueSource{ValueSource::Kind::Cell, cell, r, column + 1, 0};
     });
     return builder.finish();
 }

@@ -30,9 +30,9 @@ void checkWorksheetSize(const CellGrid &grid, std::int64_t conditions, std::int6
 struct ValueSource {
     enum class Kind { Empty, Cell, Number };
     Kind kind = Kind::Empty;
-    GridCell cell;               ///< Cell: the grid's cell
-    std::uint32_t rowNumber = 0; ///< Cell: where it is, for a message
-    std::size_t column = 0;
+    GridCell cell;          ///< Cell: the grid's cell
+    std::size_t row = 0;    ///< Cell: where it is, for a message: the grid's row
+    std::size_t column = 0; ///< and its column, from 1
     long double number = 0; ///< Number: a computed value (a mean of trials)
 };
 
