@@ -81,7 +81,7 @@ struct ColumnChoice {
 };
 
 struct DataFileOptions {
-    DataFileFormat format = DataFileFormat::Csv; ///< never Worksheet here
+    DataFileFormat format = DataFileFormat::Csv; ///< Worksheet: importDataFile loads it
     DataLayout layout = DataLayout::Wide;
     ColumnChoice subject;   ///< wide and long
     ColumnChoice condition; ///< long only

@@ -6,10 +6,15 @@
 #include "text/read_whole_file.h"
 #include "worksheet_file/worksheet_file.h"
 
+#include <stdexcept>
+
 namespace rmanova {
 
 CellGrid readDataFile(const std::string &path, const DataFileOptions &options,
                       std::size_t maxRows) {
+    if (options.format == DataFileFormat::Worksheet) {
+        throw std::invalid_argument("a worksheet file is no data file: " + path);
+    }
     if (options.format == DataFileFormat::Xlsx || options.format == DataFileFormat::Ods) {
         return readSpreadsheet(path, options.format, options.sheet, maxRows);
     }
@@ -19,6 +24,9 @@ CellGrid readDataFile(const std::string &path, const DataFileOptions &options,
 DataFilePreview previewDataFile(const std::string &path, const DataFileOptions &options,
                                 std::size_t rows) {
     DataFilePreview preview;
+    if (options.format == DataFileFormat::Worksheet) {
+        throw std::invalid_argument("a worksheet file is no data file: " + path);
+    }
     if (options.format == DataFileFormat::Xlsx || options.format == DataFileFormat::Ods) {
         const CellGrid grid =
             readSpreadsheet(path, options.format, options.sheet, rows, {}, &preview.sheets);
@@ -34,6 +42,12 @@ DataFilePreview previewDataFile(const std::string &path, const DataFileOptions &
 }
 
 Worksheet importDataFile(const std::string &path, const DataFileOptions &options) {
+    if (options.format == DataFileFormat::Worksheet) {
+        Worksheet sheet;
+        sheet.Initialise();
+        loadWorksheet(sheet, path);
+        return sheet;
+    }
     return arrangeWorksheet(readDataFile(path, options), options);
 }
 

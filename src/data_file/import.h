@@ -15,7 +15,8 @@
 namespace rmanova {
 
 /// The table of the data file at `path` read as `options` say (format, sheet, delimiter,
-/// encoding), its first `maxRows` rows. Throws FileError or DataFileError naming the file.
+/// encoding), its first `maxRows` rows. Throws FileError or DataFileError naming the file;
+/// std::invalid_argument for the worksheet file's format, which holds no such table.
 CellGrid readDataFile(const std::string &path, const DataFileOptions &options,
                       std::size_t maxRows = std::numeric_limits<std::size_t>::max());
 
@@ -33,8 +34,9 @@ DataFilePreview previewDataFile(const std::string &path, const DataFileOptions &
                                 std::size_t rows);
 
 /// The worksheet the whole data file at `path` holds, arranged as `options` say (data_file.h),
-/// all or nothing. Throws FileError or DataFileError naming the file, the cell where there is
-/// one, and the reason.
+/// all or nothing; a worksheet file (options.format Worksheet) is loaded as 読出 loads it.
+/// Throws FileError, DataFileError or WorksheetFileError naming the file, the cell where there
+/// is one, and the reason.
 Worksheet importDataFile(const std::string &path, const DataFileOptions &options);
 
 } // namespace rmanova

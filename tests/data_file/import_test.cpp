@@ -50,6 +50,7 @@ TEST(ImportDataFile, EveryFormatAndLayoutGivesTheWorksheetFileOfTheSameData) {
     longOds.condition = {ColumnChoice::By::Name, "condition", 0};
     longOds.value = {ColumnChoice::By::Position, "", 3};
     const Case cases[] = {
+        {"typical.txt", options(DataFileFormat::Worksheet)},
         {"typical_wide.csv", options(DataFileFormat::Csv)},
         {"typical_long.csv", options(DataFileFormat::Csv, DataLayout::Long)},
         {"typical_wide.tsv", options(DataFileFormat::Tsv)},
