@@ -36,29 +36,13 @@ namespace {
 constexpr std::uint32_t kNoSlot = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint32_t kMeanFlag = std::uint32_t{1} << 31; // grid rows stay below 2^31
 
-// Whether two texts are the same: inline for the short ones keys are, without a call.
-bool sameText(std::string_view a, std::string_view b) {
-    const std::size_t n = a.size();
-    if (n != b.size()) {
-        return false;
+// The first 8 bytes of a text (fewer, zero-filled, for a shorter one).
+std::uint64_t headOf(std::string_view text) {
+    std::uint64_t head = 0;
+    if (!text.empty()) { // an empty text may have no bytes at all
+        std::memcpy(&head, text.data(), std::min<std::size_t>(text.size(), 8));
     }
-    if (n > 16) {
-        return std::memcmp(a.data(), b.data(), n) == 0;
-    }
-    const auto word = [](const char *p) {
-        std::uint64_t w = 0;
-        std::memcpy(&w, p, 8);
-        return w;
-    };
-    if (n >= 8) {
-        return word(a.data()) == word(b.data()) && word(a.data() + n - 8) == word(b.data() + n - 8);
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        if (a[i] != b[i]) {
-            return false;
-        }
-    }
-    return true;
+    return head;
 }
 
 // The texts of one column in order of first appearance, with their first row.
@@ -68,15 +52,16 @@ public:
         // The key the last row had (stride 0) or the one after it (stride 1), whichever came
         // last time; then the other; then the first.
         const auto size = static_cast<std::uint32_t>(keys_.size());
+        const std::uint64_t head = headOf(key);
         for (std::uint32_t tries = 0; tries < 2; ++tries, stride_ ^= 1) {
-            if (last_ + stride_ < size && sameText(keys_[last_ + stride_], key)) {
+            if (last_ + stride_ < size && isKey(last_ + stride_, key, head)) {
                 return last_ += stride_;
             }
         }
-        if (size > 0 && sameText(keys_[0], key)) {
+        if (size > 0 && isKey(0, key, head)) {
             return last_ = 0;
         }
-        return last_ = lookUp(key, row);
+        return last_ = lookUp(key, head, row);
     }
     std::uint32_t size() const { return static_cast<std::uint32_t>(keys_.size()); }
     std::uint32_t firstRow(std::uint32_t index) const { return firstRows_[index]; }
@@ -102,7 +87,16 @@ private:
         return h ^ (h >> 29);
     }
 
-    std::uint32_t lookUp(std::string_view key, std::uint32_t row) {
+    // Whether key `index` is `key`, whose head is `head`. The heads lie together, so a key of
+    // up to 8 bytes is compared without going back to its text, far away in the file.
+    bool isKey(std::uint32_t index, std::string_view key, std::uint64_t head) const {
+        const Head &h = heads_[index];
+        return h.size == key.size() && h.head == head &&
+               (key.size() <= 8 ||
+                std::memcmp(keys_[index].data() + 8, key.data() + 8, key.size() - 8) == 0);
+    }
+
+    std::uint32_t lookUp(std::string_view key, std::uint64_t head, std::uint32_t row) {
         if ((keys_.size() + 1) * 2 > slots_.size()) {
             grow();
         }
@@ -114,12 +108,13 @@ private:
             if (slot == 0) {
                 slots_[at] = tag | (keys_.size() + 1);
                 keys_.push_back(key);
+                heads_.push_back({head, key.size()});
                 hashes_.push_back(hash);
                 firstRows_.push_back(row);
                 return static_cast<std::uint32_t>(keys_.size() - 1);
             }
             const auto index = static_cast<std::uint32_t>(slot) - 1;
-            if ((slot & ~std::uint64_t{0xFFFFFFFF}) == tag && sameText(keys_[index], key)) {
+            if ((slot & ~std::uint64_t{0xFFFFFFFF}) == tag && isKey(index, key, head)) {
                 return index;
             }
         }
@@ -140,7 +135,12 @@ private:
     }
 
     std::vector<std::uint64_t> slots_;
+    struct Head {
+        std::uint64_t head;
+        std::size_t size;
+    };
     std::vector<std::string_view> keys_;
+    std::vector<Head> heads_;
     std::vector<std::uint64_t> hashes_;
     std::vector<std::uint32_t> firstRows_;
     std::uint32_t last_ = kNoSlot;
