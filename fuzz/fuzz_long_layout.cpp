@@ -67,8 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::vector<Row> rows;
     std::string csv = "s;c;v\n";
     for (std::size_t i = 1; i + 1 < size; i += 2) {
-        Row row{"s" + std::to_string(data[i] % 7), std::to_string(data[i] / 7 % 5 * 3 + 1),
-                valueText(data[i + 1])};
+        // Subjects 3 and 5 have names alike in their first 8 bytes.
+        const int subject = data[i] % 7;
+        Row row{(subject == 3 || subject == 5 ? "participant-" : "s") + std::to_string(subject),
+                std::to_string(data[i] / 7 % 5 * 3 + 1), valueText(data[i + 1])};
         csv += row.subject + ";" + row.condition + ";" + row.value + "\n";
         rows.push_back(row);
     }
@@ -103,8 +105,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         cells[key].push_back(value.value_or(0));
     }
     if (options.conditionOrder == ConditionOrder::Sorted) {
-        std::sort(conditions.begin(), conditions.end(),
-                  [](const std::string &a, const std::string &b) { return std::stoi(a) < std::stoi(b); });
+        std::sort(
+            conditions.begin(), conditions.end(),
+            [](const std::string &a, const std::string &b) { return std::stoi(a) < std::stoi(b); });
     }
 
     const std::string bytes = csv;

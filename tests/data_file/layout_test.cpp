@@ -241,6 +241,11 @@ TEST(LongLayout, ReshapesToOneRowPerSubject) {
          byName,
          {{"x", "y"}, {"1", "2"}}},
         {"decimal commas", "s;c;v\na;x;1,5\n", longLayout(), {{"x"}, {"1.5"}}},
+        {"keys alike in their first 8 bytes",
+         "s,c,v\nparticipant-1,condition-A,1\nparticipant-2,condition-A,2\n"
+         "participant-1,condition-B,3\nparticipant-10,condition-A,4\n",
+         longLayout(),
+         {{"condition-A", "condition-B"}, {"1", "3"}, {"2", ""}, {"4", ""}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
