@@ -303,6 +303,9 @@ DelimitedTextFormat detectDelimitedTextFormat(std::string_view bytes,
         }
         break;
     }
+    if (options.delimiter == '"' || options.delimiter == '\r' || options.delimiter == '\n') {
+        refuse(path, "引用符と改行は区切りの文字に使えません");
+    }
     if (options.delimiter != 0) {
         format.delimiter = options.delimiter;
     } else if (options.format == DataFileFormat::Tsv) {

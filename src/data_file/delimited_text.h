@@ -25,8 +25,8 @@ struct DelimitedTextFormat {
 ///              (up to kDelimiterSampleRecords) into the same number of fields, the most
 ///              fields winning; on a tie, and when none splits them evenly, ',' first, then
 ///              ';', then TAB.
-/// Throws DataFileError naming `path` for a UTF-16 file (its BOM) and for bytes that are not
-/// UTF-8 when UTF-8 is given.
+/// Throws DataFileError naming `path` for a UTF-16 file (its BOM), for bytes that are not
+/// UTF-8 when UTF-8 is given, and for a quote or a line end given as the delimiter.
 DelimitedTextFormat detectDelimitedTextFormat(std::string_view bytes,
                                               const DataFileOptions &options,
                                               std::string_view path);
