@@ -111,7 +111,6 @@ public:
         lastRowNumber_ = rowNumber;
         rowStarts_.push_back(static_cast<std::uint32_t>(cells_.size()));
     }
-    std::size_t cellsInRow() const { return cells_.size() - rowStarts_.back(); }
     void setCountsFields(bool counts) { countsFields_ = counts; }
     void setDecimalComma(bool allowed) { decimalComma_ = allowed; }
     /// Room for about `cells` cells in `rows` rows, so that reading need not move them.

@@ -21,11 +21,11 @@ namespace rmanova {
 namespace {
 
 namespace fs = std::filesystem;
-using ::testing::HasSubstr;
 using test_support::makeSheet;
 using test_support::ProgramRun;
 using test_support::runProgram;
 using test_support::Stdout;
+using ::testing::HasSubstr;
 
 std::string slurp(const fs::path &path) {
     std::ifstream in(path, std::ios::binary);
@@ -164,7 +164,8 @@ TEST_F(CommandLine, HelpAndVersionGoToStandardOutput) {
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_EQ(r.err, "");
         EXPECT_THAT(r.out, HasSubstr("rmanova summary WORKSHEET [--json] [--exclude-incomplete]"));
-        EXPECT_THAT(r.out, HasSubstr("5  計算結果のファイルまたは標準出力に書き込めない"));
+        EXPECT_THAT(r.out,
+                    HasSubstr("5  計算結果やワークシートのファイル、または標準出力に書き込めない"));
     }
     for (const char *option : {"--version", "-v"}) {
         const ProgramRun r = run({option});
