@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     options.encoding = static_cast<TextEncoding>(choice / 4 % 3);
     options.layout = choice & 0x10 ? DataLayout::Long : DataLayout::Wide;
     options.trials = choice & 0x20 ? TrialHandling::Mean : TrialHandling::Refuse;
-    options.conditionOrder = choice & 0x40 ? ConditionOrder::Sorted : ConditionOrder::FirstAppearance;
+    options.conditionOrder =
+        choice & 0x40 ? ConditionOrder::Sorted : ConditionOrder::FirstAppearance;
     options.decimalSeparator = choice & 0x80 ? ',' : '.';
 
     DelimitedTextFormat format;
