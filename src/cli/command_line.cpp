@@ -3,6 +3,7 @@
 #include "cli/command_line.h"
 
 #include "cli/commands.h"
+#include "cli/input_options.h"
 #include "statistics/summary_render.h"
 
 #include <QCommandLineOption>
@@ -33,6 +34,7 @@ constexpr const char *kHelp =
     "  rmanova report WORKSHEET REPORT         計算結果のファイルを書く (計算ボタンと同じ内容)\n"
     "  rmanova summary WORKSHEET [--format FORMAT] [--exclude-incomplete]\n"
     "                                          p 値、球面性、補正、効果量、記述統計、多重比較\n"
+    "  rmanova convert FILE WORKSHEET          CSV などのファイルをワークシートのファイルにする\n"
     "  rmanova --help | --version\n"
     "\n"
     "オプション:\n"
@@ -46,10 +48,10 @@ constexpr const char *kHelp =
     "終了コード:\n"
     "  0  完了\n"
     "  1  引数の誤り\n"
-    "  2  ワークシートのファイルを読み込めない\n"
+    "  2  ワークシートまたはデータのファイルを読み込めない\n"
     "  3  データのセルが数値でない\n"
     "  4  分析を完了できない\n"
-    "  5  計算結果のファイルまたは標準出力に書き込めない\n";
+    "  5  計算結果やワークシートのファイル、または標準出力に書き込めない\n";
 
 class UsageError : public std::runtime_error {
 public:
@@ -98,11 +100,12 @@ int run(int argc, char **argv) {
     const QCommandLineOption excludeIncomplete("exclude-incomplete", "exclude");
     const QCommandLineOption separator("decimal-separator", "separator", "C");
     parser.addOptions({help, version, json, format, excludeIncomplete, separator});
+    addInputOptions(parser);
     if (!parser.parse(arguments)) {
         throw UsageError(parser.errorText().toStdString());
     }
     if (parser.isSet(help)) {
-        writeStandardOutput(kHelp);
+        writeStandardOutput(std::string(kHelp) + kInputOptionsHelp);
         return kExitDone;
     }
     if (parser.isSet(version)) {
@@ -132,7 +135,8 @@ int run(int argc, char **argv) {
             throw UsageError(
                 "--format、--json と --exclude-incomplete は summary だけのオプションです");
         }
-        runReport(pathOf(positional[1]), pathOf(positional[2]), decimalSeparator);
+        runReport(pathOf(positional[1]), pathOf(positional[2]), decimalSeparator,
+                  inputOptionsFor(parser, pathOf(positional[1]), decimalSeparator));
         return kExitDone;
     }
     if (command == "summary") {
@@ -141,7 +145,21 @@ int run(int argc, char **argv) {
         }
         runSummary({pathOf(positional[1]), decimalSeparator,
                     summaryFormat(parser.isSet(json), parser.isSet(format), parser.value(format)),
-                    parser.isSet(excludeIncomplete)});
+                    parser.isSet(excludeIncomplete),
+                    inputOptionsFor(parser, pathOf(positional[1]), decimalSeparator)});
+        return kExitDone;
+    }
+    if (command == "convert") {
+        if (positional.size() != 3) {
+            throw UsageError("convert には読むファイルと書くワークシートのファイルを 1 つずつ"
+                             "指定してください");
+        }
+        if (parser.isSet(json) || parser.isSet(format) || parser.isSet(excludeIncomplete)) {
+            throw UsageError(
+                "--format、--json と --exclude-incomplete は summary だけのオプションです");
+        }
+        runConvert(pathOf(positional[1]), pathOf(positional[2]),
+                   inputOptionsFor(parser, pathOf(positional[1]), decimalSeparator));
         return kExitDone;
     }
     throw UsageError(command.isEmpty() ? std::string("コマンドがありません")
@@ -168,7 +186,7 @@ bool isCommandLine(int argc, char **argv) {
         return false;
     }
     const std::string_view first = argv[1];
-    return first == "report" || first == "summary" || first.starts_with('-');
+    return first == "report" || first == "summary" || first == "convert" || first.starts_with('-');
 }
 
 int runCommandLine(int argc, char **argv) {
@@ -177,6 +195,9 @@ int runCommandLine(int argc, char **argv) {
     try {
         return run(argc, argv);
     } catch (const UsageError &e) {
+        printError(std::string(e.what()) + " (rmanova --help で使い方を表示)");
+        return kExitUsage;
+    } catch (const InputOptionError &e) {
         printError(std::string(e.what()) + " (rmanova --help で使い方を表示)");
         return kExitUsage;
     } catch (const CommandFailure &e) {

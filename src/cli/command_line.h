@@ -4,8 +4,10 @@
 //   rmanova report WORKSHEET REPORT        the results report, the bytes 計算 writes
 //   rmanova summary WORKSHEET [--format text|json|html|markdown|latex|csv] [--exclude-incomplete]
 //                                          (--json: the same as --format json)
+//   rmanova convert FILE WORKSHEET         a data file to a worksheet file
 //   rmanova --help | --version
-//   --decimal-separator C                  for both commands; default: the locale's
+//   --decimal-separator C                  for every command; default: the locale's
+//   the input options of input_options.h   WORKSHEET may be a CSV, TSV, .xlsx or .ods file
 //
 // Exit codes: ExitCode below. Every message goes to standard error as one UTF-8 line.
 #pragma once
@@ -18,11 +20,11 @@ enum ExitCode : int {
     kExitWorksheetUnloaded = 2, ///< the worksheet file cannot be loaded
     kExitNotANumber = 3,        ///< a data cell is not a number
     kExitNoAnalysis = 4,        ///< the analysis cannot be completed
-    kExitOutputFailed = 5,      ///< the report file or standard output cannot be written
+    kExitOutputFailed = 5,      ///< the output file or standard output cannot be written
 };
 
 /// Whether the arguments ask for the command line rather than the window: argv[1] is
-/// "report", "summary" or starts with '-' (--help, -h, --version, -v and the rest).
+/// "report", "summary", "convert" or starts with '-' (--help, -h, --version, -v and the rest).
 bool isCommandLine(int argc, char **argv);
 
 /// Runs the command the arguments name and returns its ExitCode. Creates no QApplication

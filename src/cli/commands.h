@@ -1,6 +1,7 @@
 // The two commands of the command line, after the arguments are parsed.
 #pragma once
 
+#include "cli/input_options.h"
 #include "statistics/summary_render.h"
 
 #include <stdexcept>
@@ -19,22 +20,30 @@ private:
     int exitCode_;
 };
 
-/// Writes the results report of the worksheet file `worksheetPath` to `reportPath`, exactly as
-/// the calculate command does (on an arithmetic failure, the same partial report).
-/// Throws CommandFailure.
+/// Writes the results report of the worksheet file `worksheetPath` (or data file, read as
+/// `input` says) to `reportPath`, exactly as the calculate command does (on an arithmetic
+/// failure, the same partial report). Throws CommandFailure.
 void runReport(const std::string &worksheetPath, const std::string &reportPath,
-               char decimalSeparator);
+               char decimalSeparator, const InputOptions &input = {});
 
 struct SummaryRequest {
     std::string worksheetPath;
     char decimalSeparator = '.';
     OutputFormat format = OutputFormat::Text;
     bool excludeIncomplete = false;
+    InputOptions input; ///< how worksheetPath is read
 };
 
 /// Prints the complete analysis of the worksheet file to standard output in `format`, in one
 /// write once it is complete. Throws CommandFailure.
 void runSummary(const SummaryRequest &request);
+
+/// Writes the worksheet the file `inputPath` holds (read as `input` says) to the worksheet file
+/// `worksheetPath`, as 保存 writes it. Throws CommandFailure: kExitWorksheetUnloaded for the
+/// input, kExitOutputFailed when the worksheet file cannot be written (the previous file then
+/// stays as it was).
+void runConvert(const std::string &inputPath, const std::string &worksheetPath,
+                const InputOptions &input);
 
 /// Writes `bytes` to standard output and flushes; throws CommandFailure (kExitOutputFailed)
 /// when they do not all get there.

@@ -12,8 +12,8 @@
 namespace rmanova {
 
 void runReport(const std::string &worksheetPath, const std::string &reportPath,
-               char decimalSeparator) {
-    const Worksheet sheet = loadForCommand(worksheetPath);
+               char decimalSeparator, const InputOptions &input) {
+    const Worksheet sheet = loadForCommand(worksheetPath, input);
     CalculateServices services;
     services.askOutputFile = [&reportPath](std::string_view) { return reportPath; };
     services.focusExitButton = [] {};

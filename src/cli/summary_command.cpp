@@ -11,7 +11,7 @@
 namespace rmanova {
 
 void runSummary(const SummaryRequest &request) {
-    const Worksheet sheet = loadForCommand(request.worksheetPath);
+    const Worksheet sheet = loadForCommand(request.worksheetPath, request.input);
     std::string output;
     try {
         const SummaryReading reading =

@@ -2,6 +2,7 @@
 
 #include "cli/command_line.h"
 #include "cli/commands.h"
+#include "data_file/import.h"
 #include "worksheet_file/worksheet_file.h"
 
 #include <exception>
@@ -9,11 +10,15 @@
 
 namespace rmanova {
 
-Worksheet loadForCommand(const std::string &path) {
+Worksheet loadForCommand(const std::string &path, const InputOptions &input) {
     Worksheet sheet;
     sheet.Initialise();
     try {
-        loadWorksheet(sheet, path);
+        if (input.format == DataFileFormat::Worksheet) {
+            loadWorksheet(sheet, path);
+        } else {
+            sheet = importDataFile(path, input.data);
+        }
     } catch (const std::bad_alloc &) {
         throw CommandFailure(kExitWorksheetUnloaded,
                              "ファイル \"" + path + "\" を読み込むためのメモリが足りません");

@@ -2,15 +2,16 @@
 #pragma once
 
 #include "analysis/data_matrix.h"
+#include "cli/input_options.h"
 #include "worksheet/worksheet.h"
 
 #include <string>
 
 namespace rmanova {
 
-/// The worksheet file at `path`; throws CommandFailure (kExitWorksheetUnloaded) naming the
-/// file and the reason.
-Worksheet loadForCommand(const std::string &path);
+/// The worksheet file at `path`, or the data file read as `input` says; throws CommandFailure
+/// (kExitWorksheetUnloaded) naming the file and the reason.
+Worksheet loadForCommand(const std::string &path, const InputOptions &input = {});
 
 /// A cell that is not a number as the window shows it, in UTF-8 and naming the file:
 ///   data.txt: Error ===>  Cells[1,3] = abc

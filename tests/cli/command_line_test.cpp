@@ -179,7 +179,8 @@ TEST_F(CommandLine, HelpAndVersionGoToStandardOutput) {
         EXPECT_THAT(
             r.out, HasSubstr("rmanova summary WORKSHEET [--format FORMAT] [--exclude-incomplete]"));
         EXPECT_THAT(r.out, HasSubstr("text (既定), json, html, markdown, latex, csv"));
-        EXPECT_THAT(r.out, HasSubstr("5  計算結果のファイルまたは標準出力に書き込めない"));
+        EXPECT_THAT(r.out,
+                    HasSubstr("5  計算結果やワークシートのファイル、または標準出力に書き込めない"));
     }
     for (const char *option : {"--version", "-v"}) {
         const ProgramRun r = run({option});

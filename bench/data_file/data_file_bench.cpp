@@ -1,0 +1,140 @@
+// Reading the same data as a worksheet file, a wide CSV and a long CSV (subject by subject,
+// and condition by condition), in one run: 10 conditions of 10^5, 10^6 and 10^7 / 10 subjects,
+// values of two decimals. The CSV files are read as `rmanova report data.csv` reads them (the
+// text reader and the layouts; importDataFile does no more for a CSV). Reports the cells per
+// second, the file's size and the peak resident memory per cell above what the process held
+// before.
+#include "data_file/delimited_text.h"
+#include "data_file/layout.h"
+#include "support/memory.h"
+#include "support/sample_sheet.h"
+#include "worksheet_file/worksheet_file.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <unistd.h>
+
+namespace rmanova {
+namespace {
+
+namespace fs = std::filesystem;
+using bench::kConditions;
+
+enum class Form { Worksheet, Wide, LongBySubject, LongByCondition };
+
+// A scratch folder for the files, removed at exit.
+const fs::path &benchFolder() {
+    static const struct Folder {
+        fs::path path =
+            fs::temp_directory_path() / ("rmanova-data-bench-" + std::to_string(::getpid()));
+        Folder() { fs::create_directories(path); }
+        ~Folder() { fs::remove_all(path); }
+    } folder;
+    return folder.path;
+}
+
+// The file of `form` holding bench::sampleSheet(subjects), written once.
+fs::path fileFor(Form form, std::int32_t subjects) {
+    static const char *const kNames[] = {"worksheet.txt", "wide.csv", "long-s.csv", "long-c.csv"};
+    const fs::path path =
+        benchFolder() / (std::to_string(subjects) + "-" + kNames[static_cast<int>(form)]);
+    if (fs::exists(path)) {
+        return path;
+    }
+    const Worksheet &sheet = bench::sampleSheet(subjects);
+    for (std::int32_t c = 1; c <= kConditions; ++c) { // the sample has no labels of its own
+        const_cast<Worksheet &>(sheet).setCell(c, 1, "c" + std::to_string(c));
+    }
+    if (form == Form::Worksheet) {
+        saveWorksheet(sheet, path.string());
+        return path;
+    }
+    std::string text;
+    const auto value = [&](std::int32_t c, std::int32_t s) { return sheet.Cells(c, s + 1); };
+    if (form == Form::Wide) {
+        for (std::int32_t c = 1; c <= kConditions; ++c) {
+            text += (c > 1 ? "," : "") + std::string(sheet.Cells(c, 1));
+        }
+        text += "\r\n";
+        for (std::int32_t s = 1; s <= subjects; ++s) {
+            for (std::int32_t c = 1; c <= kConditions; ++c) {
+                text += (c > 1 ? "," : "");
+                text += value(c, s);
+            }
+            text += "\r\n";
+        }
+    } else {
+        text = "subject,condition,value\r\n";
+        const bool bySubject = form == Form::LongBySubject;
+        const std::int32_t outer = bySubject ? subjects : kConditions;
+        const std::int32_t inner = bySubject ? kConditions : subjects;
+        for (std::int32_t o = 1; o <= outer; ++o) {
+            for (std::int32_t i = 1; i <= inner; ++i) {
+                const std::int32_t s = bySubject ? o : i;
+                const std::int32_t c = bySubject ? i : o;
+                text += "s" + std::to_string(s) + "," + std::string(sheet.Cells(c, 1)) + ",";
+                text += value(c, s);
+                text += "\r\n";
+            }
+        }
+    }
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+void BM_Read(benchmark::State &state, Form form) {
+    const auto subjects = static_cast<std::int32_t>(state.range(0));
+    const fs::path path = fileFor(form, subjects);
+    DataFileOptions options;
+    options.layout = form == Form::Wide ? DataLayout::Wide : DataLayout::Long;
+    std::int64_t peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto sheet = std::make_unique<Worksheet>();
+        sheet->Initialise();
+        bench::resetPeak();
+        const std::int64_t before = bench::statusBytes("VmRSS");
+        state.ResumeTiming();
+
+        if (form == Form::Worksheet) {
+            loadWorksheet(*sheet, path.string());
+        } else {
+            *sheet = arrangeWorksheet(readDelimitedTextFile(path.string(), options), options);
+        }
+
+        state.PauseTiming();
+        peak = bench::statusBytes("VmHWM") - before;
+        if (sheet->ColCount() != kConditions + 1 || sheet->RowCount() != subjects + 2) {
+            state.SkipWithError("the worksheet has the wrong size");
+        }
+        sheet.reset();
+        state.ResumeTiming();
+    }
+    const double cells = static_cast<double>(subjects) * kConditions;
+    state.counters["cells/s"] =
+        benchmark::Counter(cells, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["file_MB"] = static_cast<double>(fs::file_size(path)) / 1e6;
+    state.counters["peak_B/cell"] = static_cast<double>(peak) / cells;
+}
+
+#define RMANOVA_SIZES Arg(10'000)->Arg(100'000)->Arg(1'000'000)
+BENCHMARK_CAPTURE(BM_Read, worksheet_file, Form::Worksheet)
+    ->RMANOVA_SIZES->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Read, wide_csv, Form::Wide)
+    ->RMANOVA_SIZES->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Read, long_csv_by_subject, Form::LongBySubject)
+    ->RMANOVA_SIZES->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Read, long_csv_by_condition, Form::LongByCondition)
+    ->RMANOVA_SIZES->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+} // namespace
+} // namespace rmanova
+
+BENCHMARK_MAIN();

@@ -1,0 +1,27 @@
+// `rmanova convert`: a data file into a worksheet file, written as 保存 writes it.
+#include "cli/command_line.h"
+#include "cli/commands.h"
+#include "cli/worksheet_loading.h"
+#include "text/text_file.h"
+#include "worksheet_file/worksheet_file.h"
+
+#include <new>
+
+namespace rmanova {
+
+void runConvert(const std::string &inputPath, const std::string &worksheetPath,
+                const InputOptions &input) {
+    const Worksheet sheet = loadForCommand(inputPath, input);
+    try {
+        saveWorksheet(sheet, worksheetPath);
+    } catch (const FileError &e) {
+        throw CommandFailure(kExitOutputFailed, e.what());
+    } catch (const WorksheetFileError &e) {
+        throw CommandFailure(kExitOutputFailed, e.what());
+    } catch (const std::bad_alloc &) {
+        throw CommandFailure(kExitOutputFailed, "ファイル \"" + worksheetPath +
+                                                    "\" に書き込むためのメモリが足りません");
+    }
+}
+
+} // namespace rmanova

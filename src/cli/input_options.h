@@ -1,0 +1,47 @@
+// The command line's options for the file a command reads: a worksheet file, or a CSV, TSV,
+// .xlsx or .ods file in wide or long layout (data_file/data_file.h).
+//
+//   --input-format worksheet|csv|tsv|xlsx|ods   default: by the file's extension
+//   --layout wide|long                          default: wide
+//   --subject COL                               wide: the subject column (default: recognised)
+//   --condition COL  --value COL                long: the columns (default: 1, 2, 3)
+//   --condition-order appearance|sorted         long: the conditions' order
+//   --trials refuse|mean                        long: several values for one combination
+//   --sheet NAME                                .xlsx, .ods
+//   --delimiter C  --encoding utf-8|shift-jis   CSV, TSV
+// COL is a column's name in the first row, or its position from 1.
+#pragma once
+
+#include "data_file/data_file.h"
+
+#include <stdexcept>
+#include <string>
+
+class QCommandLineParser;
+
+namespace rmanova {
+
+struct InputOptions {
+    DataFileFormat format = DataFileFormat::Worksheet;
+    DataFileOptions data; ///< for every format but the worksheet file
+};
+
+/// An input option with a wrong value, or given for a file it does not apply to: a usage
+/// error.
+class InputOptionError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// Adds the options above to `parser`.
+void addInputOptions(QCommandLineParser &parser);
+
+/// How the command reads the file at `path`, with the worksheet's decimal symbol
+/// `decimalSeparator`, as the parsed options say. Throws InputOptionError.
+InputOptions inputOptionsFor(const QCommandLineParser &parser, const std::string &path,
+                             char decimalSeparator);
+
+/// The lines of --help for the options above.
+extern const char *const kInputOptionsHelp;
+
+} // namespace rmanova

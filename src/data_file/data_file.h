@@ -1,0 +1,104 @@
+// Data from the files researchers keep it in: CSV, TSV, .xlsx and .ods, in wide or long layout.
+//
+//   FORMAT   HOW IT IS READ
+//   CSV/TSV  RFC 4180: fields between delimiters, a field in double quotes may hold delimiters,
+//            line breaks and doubled quotes (""). The delimiter is ',' ';' or TAB, detected
+//            (TSV: TAB) or given. UTF-8 with or without BOM, or Shift-JIS (code page 932),
+//            detected (a file that is not valid UTF-8 is Shift-JIS) or given. Lines end in
+//            CR LF, LF or CR. Where the delimiter is not ',', a value may have a decimal comma.
+//   .xlsx    The first sheet or the one named; shared and inline strings, numbers, booleans,
+//            and the cached values of formulas. A number whose style is a date or time format
+//            is a date.
+//   .ods     The first table or the one named; the same kinds of cell.
+//
+// The file's table is read as a grid of cells (cell_grid.h) and then arranged in a layout:
+//   wide   the first row that is not empty holds the condition labels; every further row is a
+//          subject. A first column of subject ids is recognised (a header like "id", "No",
+//          "subject", "番号" or "被験者", an empty header, or no value in it a number) or
+//          chosen; the ids are checked for duplicates and otherwise dropped (the worksheet
+//          numbers its subjects itself).
+//   long   the first row holds the column names; every further row is one observation: a
+//          subject, a condition and a value, in columns chosen by name or 1-based position
+//          (default 1, 2 and 3). Subjects come in order of first appearance, conditions in
+//          order of first appearance or sorted (as numbers when all are, else by their
+//          characters); a combination never observed is an empty cell; several values for one
+//          combination (trials) are refused or averaged, as chosen.
+// In both, a row whose cells are all empty is skipped, and in wide layout so is a column empty
+// from top to bottom at the right.
+//
+// Values: a value's text is copied as the file holds it where the worksheet reads it as a
+// number with its decimal symbol; otherwise a number in the file's own reading (a spreadsheet
+// number, a decimal comma) is written as the shortest text that reads back as the same double,
+// with the worksheet's decimal symbol ("12,5" -> "12.5"). An empty or blank value is an empty
+// cell. Anything else in a value column (text, a date, a boolean, an error, a formula without a
+// cached value) is refused, naming the cell. Labels are converted to Shift-JIS; a character
+// with no Shift-JIS form, a line break or Ctrl-Z (which the worksheet file cannot hold) is
+// refused, naming the cell.
+//
+// Limits: the load capacity and the size limit of the worksheet file (worksheet_file.h): a file
+// of more than kMaxWorksheetFileBytes, a table of more than kMaxWorksheetCells cells in the file
+// or a worksheet of more than kMaxWorksheetCells cells is refused before anything is built.
+// A spreadsheet may inflate to at most kMaxWorksheetFileBytes of XML, counted while reading.
+//
+// Every failure is a DataFileError whose message names the file, the row and column (or the
+// cell of a sheet) and the reason; nothing is changed by a failed import.
+//
+// The plain C++ part (this target, rmanova::data_file) reads CSV and TSV and arranges any grid;
+// the .xlsx and .ods readers need a zip library and an XML reader and live in the Qt back end
+// rmanova::data_import (import.h), which also gives the entry points for whole files.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace rmanova {
+
+enum class DataFileFormat { Worksheet, Csv, Tsv, Xlsx, Ods };
+
+/// The format a file's name implies: .csv, .tsv (and .tab), .xlsx, .ods, in any case; every
+/// other name is a worksheet file.
+DataFileFormat dataFileFormatOf(std::string_view path);
+
+enum class DataLayout { Wide, Long };
+enum class ConditionOrder { FirstAppearance, Sorted };
+enum class TrialHandling { Refuse, Mean };
+enum class TextEncoding { Detect, Utf8, ShiftJis };
+
+/// Which column of the file plays a role.
+struct ColumnChoice {
+    enum class By {
+        Default,        ///< wide: recognise a subject column; long: positions 1, 2, 3
+        Name,           ///< the column whose first-row text is `name`
+        Position,       ///< the column at `position`, from 1
+        NameOrPosition, ///< `name` as a name, else as a position (as typed on a command line)
+        None,           ///< wide only: there is no subject column
+    };
+    By by = By::Default;
+    std::string name; ///< UTF-8
+    std::int32_t position = 0;
+};
+
+struct DataFileOptions {
+    DataFileFormat format = DataFileFormat::Csv; ///< Worksheet: importDataFile loads it
+    DataLayout layout = DataLayout::Wide;
+    ColumnChoice subject;   ///< wide and long
+    ColumnChoice condition; ///< long only
+    ColumnChoice value;     ///< long only
+    ConditionOrder conditionOrder = ConditionOrder::FirstAppearance;
+    TrialHandling trials = TrialHandling::Refuse;
+    std::string sheet;                            ///< .xlsx, .ods: UTF-8 name; empty: the first
+    char delimiter = 0;                           ///< CSV, TSV: 0 detects
+    TextEncoding encoding = TextEncoding::Detect; ///< CSV, TSV
+    char decimalSeparator = '.';                  ///< the worksheet's decimal symbol
+};
+
+/// A data file that cannot be read or arranged into a worksheet. The message names the file,
+/// where in it, and the reason. Failures of the file system itself are FileError.
+class DataFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+} // namespace rmanova

@@ -1,0 +1,353 @@
+// One pass over the bytes, field by field:
+//   1. at the start of a record, a line end alone is a blank line: counted and skipped;
+//   2. a field starting with '"' runs to the next '"' not doubled; its text is a view of the
+//      bytes between the quotes unless a doubled quote must be made single, when the pieces are
+//      joined in the grid's arena. Line ends inside are counted for the line numbers;
+//   3. any other field runs to the next delimiter, CR or LF, found through a table of the
+//      bytes that stop it;
+//   4. after a field: a delimiter starts the next one; CR LF, LF, CR or the end ends the record.
+// Shift-JIS needs no care of its own: its trail bytes (0x40-0x7E, 0x80-0xFC) are never a
+// quote, a delimiter among , ; TAB, CR or LF.
+#include "data_file/delimited_text.h"
+
+#include "platform/read_whole_file.h"
+#include "text/integer_field.h"
+#include "text/text_file.h"
+#include "worksheet_file/worksheet_file.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace rmanova {
+namespace {
+
+constexpr unsigned char kQuote = '"';
+constexpr unsigned char kCr = '\r';
+constexpr unsigned char kLf = '\n';
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+[[noreturn]] void refuse(std::string_view path, std::string_view reason) {
+    throw DataFileError(fileErrorMessage(path, "を読み込めません", reason));
+}
+
+// The line of `offset`, from 1, counting CR LF, LF and a lone CR as line ends.
+std::size_t lineOf(std::string_view bytes, std::size_t offset) {
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < offset && i < bytes.size(); ++i) {
+        if (bytes[i] == '\n' ||
+            (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n'))) {
+            ++line;
+        }
+    }
+    return line;
+}
+
+class Parser {
+public:
+    Parser(std::string_view bytes, std::size_t start, char delimiter)
+        : p_(reinterpret_cast<const unsigned char *>(bytes.data())), size_(bytes.size()),
+          pos_(start), delimiter_(static_cast<unsigned char>(delimiter)) {
+        stops_[kCr] = true;
+        stops_[kLf] = true;
+        stops_[delimiter_] = true;
+    }
+
+    bool atEnd() const { return pos_ == size_; }
+    std::size_t line() const { return line_; }
+
+    /// Skips blank lines; false at the end of the bytes.
+    bool startRecord() {
+        while (pos_ < size_ && (p_[pos_] == kCr || p_[pos_] == kLf)) {
+            skipLineEnd();
+        }
+        return pos_ < size_;
+    }
+
+    enum class After { Delimiter, RecordEnd };
+
+    /// Reads one field into `grid`; `column` names it in messages.
+    After field(CellGrid &grid, std::size_t column) {
+        if (pos_ < size_ && p_[pos_] == kQuote) {
+            quotedField(grid, column);
+        } else {
+            const std::size_t start = pos_;
+            while (pos_ < size_ && !stops_[p_[pos_]]) {
+                ++pos_;
+            }
+            grid.add(grid.sourceCell(start, checkedSize(grid, pos_ - start, column)));
+        }
+        if (pos_ < size_ && p_[pos_] == delimiter_) {
+            ++pos_;
+            return After::Delimiter;
+        }
+        if (pos_ < size_) {
+            skipLineEnd(); // the only other stops are CR and LF
+        }
+        return After::RecordEnd;
+    }
+
+private:
+    void skipLineEnd() {
+        pos_ += p_[pos_] == kCr && pos_ + 1 < size_ && p_[pos_ + 1] == kLf ? 2 : 1;
+        ++line_;
+    }
+
+    std::size_t checkedSize(const CellGrid &grid, std::size_t size, std::size_t column) const {
+        if (size > CellGrid::kMaxCellBytes) {
+            grid.fail(static_cast<std::uint32_t>(line_), column,
+                      "フィールドが長すぎます (" +
+                          integerField(static_cast<std::int64_t>(CellGrid::kMaxCellBytes)) +
+                          " バイトまで)");
+        }
+        return size;
+    }
+
+    void quotedField(CellGrid &grid, std::size_t column) {
+        const std::size_t openLine = line_;
+        std::size_t start = ++pos_;
+        bool pieced = false; // a doubled quote was met: the text is joined in scratch_
+        for (;;) {
+            while (pos_ < size_ && p_[pos_] != kQuote) {
+                if (p_[pos_] == kLf ||
+                    (p_[pos_] == kCr && !(pos_ + 1 < size_ && p_[pos_ + 1] == kLf))) {
+                    ++line_;
+                }
+                ++pos_;
+            }
+            if (pos_ == size_) {
+                grid.fail(static_cast<std::uint32_t>(openLine), column,
+                          "引用符 \" が閉じられていません");
+            }
+            if (pos_ + 1 < size_ && p_[pos_ + 1] == kQuote) { // "" stands for one quote
+                if (!pieced) {
+                    scratch_.clear();
+                    pieced = true;
+                }
+                scratch_.append(reinterpret_cast<const char *>(p_ + start), pos_ + 1 - start);
+                pos_ += 2;
+                start = pos_;
+                continue;
+            }
+            break;
+        }
+        if (!pieced) {
+            grid.add(grid.sourceCell(start, checkedSize(grid, pos_ - start, column)));
+        } else {
+            scratch_.append(reinterpret_cast<const char *>(p_ + start), pos_ - start);
+            checkedSize(grid, scratch_.size(), column);
+            grid.add(grid.arenaCell(scratch_));
+        }
+        ++pos_; // the closing quote
+        if (pos_ < size_ && p_[pos_] != delimiter_ && p_[pos_] != kCr && p_[pos_] != kLf) {
+            grid.fail(static_cast<std::uint32_t>(line_), column,
+                      "引用符で囲んだフィールドの閉じる \" の後に文字があります");
+        }
+    }
+
+    const unsigned char *p_;
+    std::size_t size_;
+    std::size_t pos_;
+    unsigned char delimiter_;
+    std::size_t line_ = 1;
+    std::array<bool, 256> stops_{};
+    std::string scratch_;
+};
+
+// The number of fields of each of the first records when split at `delimiter`, quotes
+// respected; a quote left open ends the sample.
+std::vector<std::size_t> sampleFieldCounts(std::string_view bytes, std::size_t start,
+                                           char delimiter) {
+    std::vector<std::size_t> counts;
+    std::size_t pos = start;
+    std::size_t fields = 1;
+    bool quoted = false;
+    bool atRecordStart = true;
+    while (pos < bytes.size() && counts.size() < kDelimiterSampleRecords) {
+        const char c = bytes[pos++];
+        if (quoted) {
+            quoted = c != '"';
+            continue;
+        }
+        if (c == '"') {
+            quoted = true;
+        } else if (c == delimiter) {
+            ++fields;
+        } else if (c == '\r' || c == '\n') {
+            if (!atRecordStart) {
+                counts.push_back(fields);
+            }
+            fields = 1;
+            atRecordStart = true;
+            continue;
+        }
+        atRecordStart = false;
+    }
+    if (!atRecordStart && !quoted && counts.size() < kDelimiterSampleRecords) {
+        counts.push_back(fields);
+    }
+    return counts;
+}
+
+char detectDelimiter(std::string_view bytes, std::size_t start) {
+    constexpr std::array<char, 3> kCandidates = {',', ';', '\t'};
+    char best = kCandidates[0];
+    std::size_t bestFields = 1;
+    for (const char candidate : kCandidates) {
+        const std::vector<std::size_t> counts = sampleFieldCounts(bytes, start, candidate);
+        if (counts.empty()) {
+            continue;
+        }
+        const bool even = std::all_of(counts.begin(), counts.end(),
+                                      [&](std::size_t n) { return n == counts[0]; });
+        if (even && counts[0] > bestFields) {
+            best = candidate;
+            bestFields = counts[0];
+        }
+    }
+    return best;
+}
+
+// About how many fields and records the whole text holds, from its first 64 KiB: enough room
+// to read it without the cells being moved as they grow.
+std::pair<std::size_t, std::size_t> estimatedSize(std::string_view bytes, char delimiter,
+                                                  std::size_t maxRows) {
+    constexpr std::size_t kSample = 1 << 16;
+    if (maxRows < kDelimiterSampleRecords || bytes.empty()) {
+        return {0, 0};
+    }
+    const std::string_view sample = bytes.substr(0, kSample);
+    const auto lines = static_cast<std::size_t>(std::count(sample.begin(), sample.end(), '\n')) + 1;
+    const auto fields =
+        static_cast<std::size_t>(std::count(sample.begin(), sample.end(), delimiter)) + lines;
+    const std::size_t scale = bytes.size() / sample.size() + 1;
+    return {fields * scale, lines * scale};
+}
+
+} // namespace
+
+bool isValidUtf8(std::string_view bytes, std::size_t *invalidAt) {
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const std::size_t size = bytes.size();
+    std::size_t i = 0;
+    while (i < size) {
+        // ASCII, 8 bytes at a time.
+        if (i + 8 <= size) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, p + i, sizeof word);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        unsigned char low = 0x80;  // the range of the second byte, which rules out overlong
+        unsigned char high = 0xBF; // forms, surrogates and code points beyond U+10FFFF
+        if (b >= 0xC2 && b <= 0xDF) {
+            length = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3;
+            low = b == 0xE0 ? 0xA0 : 0x80;
+            high = b == 0xED ? 0x9F : 0xBF;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4;
+            low = b == 0xF0 ? 0x90 : 0x80;
+            high = b == 0xF4 ? 0x8F : 0xBF;
+        }
+        bool ok = length != 0 && i + length <= size && p[i + 1] >= low && p[i + 1] <= high;
+        for (std::size_t k = 2; ok && k < length; ++k) {
+            ok = (p[i + k] & 0xC0) == 0x80;
+        }
+        if (!ok) {
+            if (invalidAt != nullptr) {
+                *invalidAt = i;
+            }
+            return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+DelimitedTextFormat detectDelimitedTextFormat(std::string_view bytes,
+                                              const DataFileOptions &options,
+                                              std::string_view path) {
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+        refuse(path, "UTF-16 のファイルは読めません (UTF-8 か Shift-JIS で保存してください)");
+    }
+    DelimitedTextFormat format;
+    format.bomBytes = bytes.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0;
+    switch (options.encoding) {
+    case TextEncoding::Utf8: {
+        std::size_t bad = 0;
+        if (!isValidUtf8(bytes, &bad)) {
+            refuse(path, integerField(static_cast<std::int64_t>(lineOf(bytes, bad))) +
+                             " 行目: UTF-8 として正しくないバイトがあります");
+        }
+        format.encoding = TextEncoding::Utf8;
+        break;
+    }
+    case TextEncoding::ShiftJis:
+        format.encoding = TextEncoding::ShiftJis;
+        format.bomBytes = 0;
+        break;
+    case TextEncoding::Detect:
+        format.encoding = isValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::ShiftJis;
+        if (format.encoding == TextEncoding::ShiftJis) {
+            format.bomBytes = 0;
+        }
+        break;
+    }
+    if (options.delimiter == '"' || options.delimiter == '\r' || options.delimiter == '\n') {
+        refuse(path, "引用符と改行は区切りの文字に使えません");
+    }
+    if (options.delimiter != 0) {
+        format.delimiter = options.delimiter;
+    } else if (options.format == DataFileFormat::Tsv) {
+        format.delimiter = '\t';
+    } else {
+        format.delimiter = detectDelimiter(bytes, format.bomBytes);
+    }
+    return format;
+}
+
+CellGrid readDelimitedText(std::string_view bytes, const DelimitedTextFormat &format,
+                           const std::string &path, std::size_t maxRows) {
+    CellGrid grid(path, format.encoding, "", static_cast<std::size_t>(kMaxWorksheetCells));
+    if (bytes.size() > kMaxWorksheetFileBytes) {
+        grid.failFile("ファイルが大きすぎます: " +
+                      integerField(static_cast<std::int64_t>(bytes.size())) + " バイト (上限 " +
+                      integerField(static_cast<std::int64_t>(kMaxWorksheetFileBytes)) + " バイト)");
+    }
+    grid.setSourceView(bytes);
+    grid.setCountsFields(true);
+    grid.setDecimalComma(format.delimiter != ',');
+    const auto [fields, records] = estimatedSize(bytes, format.delimiter, maxRows);
+    grid.reserve(fields, records);
+    Parser parser(bytes, std::min(format.bomBytes, bytes.size()), format.delimiter);
+    while (grid.rowCount() < maxRows && parser.startRecord()) {
+        const auto line = static_cast<std::uint32_t>(parser.line());
+        std::size_t column = 1;
+        while (parser.field(grid, column) == Parser::After::Delimiter) {
+            ++column;
+        }
+        grid.endRow(line);
+    }
+    return grid;
+}
+
+CellGrid readDelimitedTextFile(const std::string &path, const DataFileOptions &options,
+                               std::size_t maxRows) {
+    FileBytes bytes = readWholeFile(path, kMaxWorksheetFileBytes);
+    const DelimitedTextFormat format = detectDelimitedTextFormat(bytes, options, path);
+    CellGrid grid = readDelimitedText(bytes, format, path, maxRows);
+    grid.setSource(std::move(bytes)); // the same block: the cells' views stay valid
+    return grid;
+}
+
+} // namespace rmanova

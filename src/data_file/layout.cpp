@@ -1,0 +1,117 @@
+#include "data_file/layout.h"
+
+#include "text/integer_field.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <optional>
+
+namespace rmanova {
+
+using namespace layout_detail;
+
+Worksheet arrangeWorksheet(const CellGrid &grid, const DataFileOptions &options) {
+    if (nextRowWithCells(grid, 0) == grid.rowCount()) {
+        grid.failFile("ファイルが空です");
+    }
+    return options.layout == DataLayout::Long ? arrangeLong(grid, options)
+                                              : arrangeWide(grid, options);
+}
+
+std::vector<std::vector<std::string>> gridTexts(const CellGrid &grid, std::size_t rows) {
+    std::vector<std::vector<std::string>> texts;
+    std::size_t width = 0;
+    for (std::size_t r = 0; r < grid.rowCount() && texts.size() < rows; ++r) {
+        std::vector<std::string> &row = texts.emplace_back();
+        for (const GridCell cell : grid.row(r)) {
+            row.push_back(grid.utf8Text(cell));
+        }
+        width = std::max(width, row.size());
+    }
+    for (std::vector<std::string> &row : texts) {
+        row.resize(width);
+    }
+    return texts;
+}
+
+namespace layout_detail {
+
+bool isEmptyRow(std::span<const GridCell> row) {
+    return std::all_of(row.begin(), row.end(), [](GridCell cell) { return cell.empty(); });
+}
+
+std::size_t nextRowWithCells(const CellGrid &grid, std::size_t from) {
+    while (from < grid.rowCount() && isEmptyRow(grid.row(from))) {
+        ++from;
+    }
+    return from;
+}
+
+std::size_t chosenColumn(const CellGrid &grid, std::size_t header, std::size_t width,
+                         const ColumnChoice &choice, std::string_view role) {
+    const std::span<const GridCell> names = grid.row(header);
+    const auto byName = [&]() -> std::optional<std::size_t> {
+        std::optional<std::size_t> found;
+        for (std::size_t c = 0; c < names.size(); ++c) {
+            if (grid.utf8Text(names[c]) != choice.name) {
+                continue;
+            }
+            if (found) {
+                grid.failFile(std::string(role) + "の列 \"" + quotedForMessage(choice.name) +
+                              "\" が 2 つあります (" + integerField(std::int64_t(*found + 1)) +
+                              " 列目と " + integerField(std::int64_t(c + 1)) + " 列目)");
+            }
+            found = c;
+        }
+        return found;
+    };
+    const auto byPosition = [&](std::int64_t position) -> std::size_t {
+        if (position < 1 || static_cast<std::uint64_t>(position) > width) {
+            grid.failFile(std::string(role) + "の列 " + integerField(position) +
+                          " がありません (列は " + integerField(std::int64_t(width)) + " 個)");
+        }
+        return static_cast<std::size_t>(position - 1);
+    };
+    switch (choice.by) {
+    case ColumnChoice::By::Position:
+        return byPosition(choice.position);
+    case ColumnChoice::By::Name:
+    case ColumnChoice::By::NameOrPosition:
+        if (const auto found = byName()) {
+            return *found;
+        }
+        if (choice.by == ColumnChoice::By::NameOrPosition) {
+            std::int64_t position = 0;
+            const char *end = choice.name.data() + choice.name.size();
+            const auto read = std::from_chars(choice.name.data(), end, position);
+            if (read.ec == std::errc() && read.ptr == end && !choice.name.empty()) {
+                return byPosition(position);
+            }
+        }
+        grid.failFile("見出しの行に" + std::string(role) + "の列 \"" +
+                      quotedForMessage(choice.name) + "\" がありません");
+    case ColumnChoice::By::Default:
+    case ColumnChoice::By::None:
+        break;
+    }
+    return 0;
+}
+
+bool looksLikeSubjectHeader(std::string_view utf8) {
+    static constexpr std::array<std::string_view, 18> kNames = {
+        "id",     "no",          "subject",       "subjects", "subj",     "subjectid",
+        "subjid", "participant", "participantid", "pid",      "sid",      "番号",
+        "被験者", "被験者id",    "被験者番号",    "参加者",   "参加者id", "参加者番号"};
+    std::string key;
+    for (const char c : utf8) {
+        if (c == ' ' || c == '_' || c == '-' || c == '\t') {
+            continue;
+        }
+        key += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return std::find(kNames.begin(), kNames.end(), key) != kNames.end();
+}
+
+} // namespace layout_detail
+} // namespace rmanova

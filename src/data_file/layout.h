@@ -1,0 +1,51 @@
+// Arranging a file's grid into a worksheet, wide or long (data_file.h tells how), and the
+// grid's first rows as texts for a preview.
+#pragma once
+
+#include "data_file/cell_grid.h"
+#include "data_file/data_file.h"
+#include "worksheet/worksheet.h"
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace rmanova {
+
+/// The worksheet `grid` holds in the layout `options` chooses, with its captions, "ラベル" in
+/// cell (0,1) and the current cell at (1,1). Throws DataFileError naming the file, the cell and
+/// the reason.
+Worksheet arrangeWorksheet(const CellGrid &grid, const DataFileOptions &options);
+
+/// One layout each.
+Worksheet arrangeWide(const CellGrid &grid, const DataFileOptions &options);
+Worksheet arrangeLong(const CellGrid &grid, const DataFileOptions &options);
+
+/// The first `rows` rows of the grid as UTF-8 texts, every row as long as the longest.
+std::vector<std::vector<std::string>> gridTexts(const CellGrid &grid, std::size_t rows);
+
+namespace layout_detail {
+
+bool isEmptyRow(std::span<const GridCell> row);
+
+/// The index of the first row that is not empty, from `from`; grid.rowCount() when none.
+std::size_t nextRowWithCells(const CellGrid &grid, std::size_t from);
+
+/// The cell at `column` (from 0) of `row`, an empty one beyond its end.
+inline GridCell cellAt(std::span<const GridCell> row, std::size_t column) {
+    return column < row.size() ? row[column] : GridCell{};
+}
+
+/// The column (from 0) that `choice` names among the cells of the header row `header`, of
+/// `width` columns; `role` names the choice in messages ("被験者"). Throws DataFileError naming
+/// the file when there is no such column.
+std::size_t chosenColumn(const CellGrid &grid, std::size_t header, std::size_t width,
+                         const ColumnChoice &choice, std::string_view role);
+
+/// Whether a column's header reads like the subject's: "id", "No", "subject", "Participant ID",
+/// "番号", "被験者", "参加者番号", ... (ASCII case, spaces, '_' and '-' ignored).
+bool looksLikeSubjectHeader(std::string_view utf8);
+
+} // namespace layout_detail
+} // namespace rmanova

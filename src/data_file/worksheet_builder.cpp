@@ -1,0 +1,134 @@
+#include "data_file/worksheet_builder.h"
+
+#include "text/integer_field.h"
+#include "text/shift_jis.h"
+#include "worksheet/captions.h"
+#include "worksheet_file/worksheet_file.h"
+
+#include <cstdio>
+
+namespace rmanova {
+namespace {
+
+// "U+2460 (①)"
+std::string describeCharacter(char32_t c) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+    std::string utf8;
+    if (c < 0x80) {
+        utf8 = static_cast<char>(c);
+    } else if (c < 0x800) {
+        utf8 = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+    } else if (c < 0x10000) {
+        utf8 = {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                static_cast<char>(0x80 | (c & 0x3F))};
+    } else {
+        utf8 = {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
+                static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+    }
+    return std::string(code) + " (" + utf8 + ")";
+}
+
+} // namespace
+
+void checkWorksheetSize(const CellGrid &grid, std::int64_t conditions, std::int64_t subjects) {
+    if (conditions < 1) {
+        grid.failFile("条件の列がありません");
+    }
+    if (subjects < 1) {
+        grid.failFile("データの行がありません (見出しの行だけです)");
+    }
+    // Both below 2^32 (each is a count of cells in a grid of at most kMaxWorksheetCells): the
+    // product fits in 64 bits.
+    const std::int64_t cols = conditions + 1;
+    const std::int64_t rows = subjects + 2;
+    if (cols * rows > kMaxWorksheetCells) {
+        grid.failFile("表が大きすぎます: " + integerField(conditions) + " 条件 × " +
+                      integerField(subjects) + " 被験者で " + integerField(cols * rows) +
+                      " セル (上限 " + integerField(kMaxWorksheetCells) + " セル)");
+    }
+}
+
+WorksheetBuilder::WorksheetBuilder(const CellGrid &grid, char sheetSeparator, bool decimalComma,
+                                   std::int32_t conditions, std::int32_t subjects)
+    : grid_(grid), sheetSeparator_(sheetSeparator), decimalComma_(decimalComma) {
+    checkWorksheetSize(grid, conditions, subjects);
+    sheet_.setColCount(conditions + 1);
+    sheet_.setRowCount(subjects + 2);
+    sheet_.setCell(0, 1, kLabelRowCaption);
+    for (std::int32_t c = 1; c <= conditions; ++c) {
+        sheet_.setCell(c, 0, conditionCaption(c));
+    }
+    for (std::int32_t r = 2; r < subjects + 2; ++r) {
+        sheet_.setCell(0, r, subjectCaption(r));
+    }
+}
+
+void WorksheetBuilder::setLabel(std::int32_t condition, GridCell cell, std::uint32_t rowNumber,
+                                std::size_t column) {
+    if (cell.cellKind() == CellKind::NoCachedValue) {
+        grid_.fail(rowNumber, column, "数式の計算結果がファイルに保存されていません");
+    }
+    const std::string_view text = grid_.text(cell);
+    std::string shiftJis;
+    if (grid_.encoding() == TextEncoding::ShiftJis) {
+        shiftJis = text;
+    } else {
+        ShiftJisEncoding encoded = utf8ToShiftJis(text);
+        if (!encoded.ok()) {
+            grid_.fail(rowNumber, column,
+                       "ラベルの文字 " + describeCharacter(*encoded.unencodable) +
+                           " は Shift-JIS にありません");
+        }
+        shiftJis = std::move(encoded.bytes);
+    }
+    // The worksheet file keeps a label on one line and stops a line at Ctrl-Z.
+    if (shiftJis.find_first_of("\r\n\x1A") != std::string::npos) {
+        grid_.fail(rowNumber, column, "ラベルに改行か Ctrl-Z があります");
+    }
+    sheet_.setCell(condition, 1, shiftJis);
+}
+
+std::string_view WorksheetBuilder::worksheetText(ValueReader &values,
+                                                 const ValueSource &source) const {
+    const GridCell cell = source.cell;
+    if (cell.cellKind() == CellKind::Text || cell.cellKind() == CellKind::Number) {
+        const ValueReader::Result result = values.worksheetText(grid_.text(cell));
+        if (result.status != ValueReader::Status::NotANumber) {
+            return result.text;
+        }
+    }
+    grid_.fail(grid_.rowNumber(source.row), source.column, notAValueReason(grid_, cell, values));
+}
+
+long double valueOfCell(const CellGrid &grid, const ValueReader &values, GridCell cell,
+                        std::uint32_t rowNumber, std::size_t column) {
+    if (cell.cellKind() == CellKind::Text || cell.cellKind() == CellKind::Number) {
+        if (const std::optional<long double> read = values.number(grid.text(cell))) {
+            return *read;
+        }
+    }
+    grid.fail(rowNumber, column, notAValueReason(grid, cell, values));
+}
+
+std::string notAValueReason(const CellGrid &grid, GridCell cell, const ValueReader &values) {
+    switch (cell.cellKind()) {
+    case CellKind::Text:
+    case CellKind::Number:
+        if (isBlank(grid.text(cell)) || values.number(grid.text(cell))) {
+            return {};
+        }
+        return "\"" + quotedForMessage(grid.utf8Text(cell)) + "\" は数値ではありません";
+    case CellKind::Date:
+        return "日付か時刻 (" + std::string(grid.text(cell)) + ") は値として読みません";
+    case CellKind::Boolean:
+        return "真偽値 (" + std::string(grid.text(cell)) + ") は数値ではありません";
+    case CellKind::Error:
+        return "数式のエラー (" + quotedForMessage(grid.utf8Text(cell)) + ") は数値ではありません";
+    case CellKind::NoCachedValue:
+        return "数式の計算結果がファイルに保存されていません";
+    }
+    return "数値ではありません";
+}
+
+} // namespace rmanova

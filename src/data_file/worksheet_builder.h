@@ -1,0 +1,144 @@
+// Writing the labels and values a layout found into a new worksheet, converted and checked.
+//
+// Speed: the values are filled row by row, by two threads for a large worksheet (each half of
+// the subjects), as the worksheet file reader fills its cells: a text of up to 15 bytes goes
+// into its own cell and touches nothing else, so the halves do not meet; the second half's
+// longer texts, which go to the table's shared arena, are set by the first thread when both
+// are done. Each thread converts with its own ValueReader. When both halves refuse a value,
+// the first half's refusal is the one reported, so the message names the first bad cell in
+// reading order.
+#pragma once
+
+#include "data_file/cell_grid.h"
+#include "data_file/value_text.h"
+#include "worksheet/worksheet.h"
+
+#include <cstdint>
+#include <exception>
+#include <future>
+#include <string>
+#include <vector>
+
+namespace rmanova {
+
+/// Throws DataFileError naming the grid's file when `conditions` x `subjects` is no worksheet:
+/// no condition, no subject ("a header only"), or more than kMaxWorksheetCells cells with the
+/// captions. Call it before allocating anything of the worksheet's size.
+void checkWorksheetSize(const CellGrid &grid, std::int64_t conditions, std::int64_t subjects);
+
+/// Where the value of a subject under a condition comes from.
+struct ValueSource {
+    enum class Kind { Empty, Cell, Number };
+    Kind kind = Kind::Empty;
+    GridCell cell;          ///< Cell: the grid's cell
+    std::size_t row = 0;    ///< Cell: where it is, for a message: the grid's row
+    std::size_t column = 0; ///< and its column, from 1
+    long double number = 0; ///< Number: a computed value (a mean of trials)
+};
+
+class WorksheetBuilder {
+public:
+    /// A worksheet of `conditions` x `subjects` with its captions, after checkWorksheetSize.
+    WorksheetBuilder(const CellGrid &grid, char sheetSeparator, bool decimalComma,
+                     std::int32_t conditions, std::int32_t subjects);
+
+    /// The label of condition `condition` (from 1) from the grid's cell at (`rowNumber`,
+    /// `column`): converted to Shift-JIS; refused for a character with no Shift-JIS form, a
+    /// line break, Ctrl-Z, or a formula without a cached value.
+    void setLabel(std::int32_t condition, GridCell cell, std::uint32_t rowNumber,
+                  std::size_t column);
+
+    /// Fills every value: `sourceOf(condition, subject)` (both from 1) says where each comes
+    /// from; may be called from two threads at once. A cell's worksheet text is given by
+    /// value_text.h; anything but a number or a blank is refused, naming the cell.
+    template <typename SourceOf> void fillValues(const SourceOf &sourceOf);
+
+    Worksheet finish() { return std::move(sheet_); }
+
+private:
+    struct LongText {
+        std::int32_t condition;
+        std::int32_t subject;
+        std::string text;
+    };
+
+    // Fills subjects [from, end); long texts go to `deferred` when it is given.
+    template <typename SourceOf>
+    void fillRows(const SourceOf &sourceOf, std::int32_t from, std::int32_t end,
+                  std::vector<LongText> *deferred) {
+        ValueReader values(sheetSeparator_, decimalComma_);
+        const std::int32_t conditions = sheet_.ColCount() - 1;
+        for (std::int32_t s = from; s < end; ++s) {
+            for (std::int32_t c = 1; c <= conditions; ++c) {
+                const ValueSource source = sourceOf(c, s);
+                std::string_view text;
+                if (source.kind == ValueSource::Kind::Empty) {
+                    continue;
+                }
+                if (source.kind == ValueSource::Kind::Number) {
+                    text = values.shortestText(source.number);
+                } else {
+                    text = worksheetText(values, source);
+                }
+                if (deferred != nullptr && text.size() > CellStore::kInlineBytes) {
+                    deferred->push_back({c, s, std::string(text)});
+                } else {
+                    sheet_.setCell(c, s + 1, text);
+                }
+            }
+        }
+    }
+
+    std::string_view worksheetText(ValueReader &values, const ValueSource &source) const;
+
+    const CellGrid &grid_;
+    char sheetSeparator_;
+    bool decimalComma_;
+    Worksheet sheet_;
+};
+
+/// From this many cells on, two threads fill the values.
+inline constexpr std::int64_t kCellsForTwoThreads = std::int64_t{1} << 16;
+
+template <typename SourceOf> void WorksheetBuilder::fillValues(const SourceOf &sourceOf) {
+    const std::int32_t subjects = sheet_.RowCount() - 2;
+    const std::int64_t cells = std::int64_t{sheet_.ColCount()} * sheet_.RowCount();
+    if (cells < kCellsForTwoThreads || subjects < 2) {
+        fillRows(sourceOf, 1, subjects + 1, nullptr);
+        return;
+    }
+    const std::int32_t middle = 1 + subjects / 2;
+    std::vector<LongText> deferred;
+    std::exception_ptr secondFailure;
+    auto second = std::async(std::launch::async, [&] {
+        try {
+            fillRows(sourceOf, middle, subjects + 1, &deferred);
+        } catch (...) {
+            secondFailure = std::current_exception();
+        }
+    });
+    try {
+        fillRows(sourceOf, 1, middle, nullptr);
+    } catch (...) {
+        second.wait(); // the first half's failure comes first in reading order
+        throw;
+    }
+    second.wait();
+    if (secondFailure) {
+        std::rethrow_exception(secondFailure);
+    }
+    for (const LongText &cell : deferred) {
+        sheet_.setCell(cell.condition, cell.subject + 1, cell.text);
+    }
+}
+
+/// The reason a grid's cell cannot be a value, or an empty text when it can (a number in the
+/// reader's reading, or blank).
+std::string notAValueReason(const CellGrid &grid, GridCell cell, const ValueReader &values);
+
+/// The number a grid's value cell holds in `values`' reading; throws DataFileError naming the
+/// cell (at `rowNumber`, `column`) when it holds none.
+long double valueOfCell(const CellGrid &grid, const ValueReader &values, GridCell cell,
+                        std::uint32_t rowNumber, std::size_t column);
+
+} // namespace rmanova

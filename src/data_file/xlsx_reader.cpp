@@ -1,0 +1,400 @@
+// An .xlsx sheet into a cell grid (the format in spreadsheet_reader.h):
+//   1. _rels/.rels names the workbook part; its relationships name the sheets' parts, the
+//      shared strings and the styles;
+//   2. the workbook: the sheets in order, their relationship ids, and the date system;
+//   3. the styles: for each cell style (cellXfs), whether its number format is a date;
+//   4. the shared strings, each kept once in the grid's arena;
+//   5. the sheet, row by row: each cell that holds anything is added after empty cells for
+//      the columns skipped before it; rows without such a cell are left out.
+#include "data_file/xlsx_reader.h"
+#include "data_file/date_format.h"
+#include "data_file/zip_parts.h"
+#include "text/integer_field.h"
+
+#include <QHash>
+#include <QList>
+
+#include <charconv>
+
+namespace rmanova {
+namespace {
+
+constexpr std::uint32_t kMaxRows = 1'048'576;
+constexpr std::size_t kMaxColumns = 16'384;
+
+struct Relationships {
+    QHash<QString, QString> targets; // id -> part
+    QString sharedStrings;
+    QString styles;
+};
+
+// "xl/" + "worksheets/sheet1.xml"; "/xl/x.xml" is from the root; ".." climbs.
+QString resolvePart(const QString &folder, const QString &target) {
+    QStringList parts =
+        target.startsWith('/') ? QStringList{} : folder.split('/', Qt::SkipEmptyParts);
+    for (const QString &step : target.split('/', Qt::SkipEmptyParts)) {
+        if (step == QLatin1String("..")) {
+            if (!parts.isEmpty()) {
+                parts.removeLast();
+            }
+        } else if (step != QLatin1String(".")) {
+            parts.append(step);
+        }
+    }
+    return parts.join('/');
+}
+
+QString folderOf(const QString &part) {
+    const qsizetype slash = part.lastIndexOf('/');
+    return slash < 0 ? QString() : part.left(slash);
+}
+
+QString relationshipsOf(const QString &part) {
+    const QString folder = folderOf(part);
+    const QString name = part.mid(folder.isEmpty() ? 0 : folder.size() + 1);
+    return (folder.isEmpty() ? QString() : folder + '/') + "_rels/" + name + ".rels";
+}
+
+Relationships readRelationships(ZipParts &zip, const QString &part) {
+    Relationships rels;
+    const QString folder = folderOf(part);
+    zip.read(relationshipsOf(part), [&](QXmlStreamReader &xml) {
+        while (nextToken(xml)) {
+            if (!xml.isStartElement() || xml.name() != u"Relationship") {
+                continue;
+            }
+            const QXmlStreamAttributes a = xml.attributes();
+            if (a.value(QLatin1String("TargetMode")) == u"External") {
+                continue;
+            }
+            const QString target = resolvePart(folder, a.value(QLatin1String("Target")).toString());
+            const QStringView type = a.value(QLatin1String("Type"));
+            rels.targets.insert(a.value(QLatin1String("Id")).toString(), target);
+            if (type.endsWith(u"/sharedStrings")) {
+                rels.sharedStrings = target;
+            } else if (type.endsWith(u"/styles")) {
+                rels.styles = target;
+            } else if (type.endsWith(u"/officeDocument")) {
+                rels.targets.insert(QStringLiteral("officeDocument"), target);
+            }
+        }
+    });
+    return rels;
+}
+
+// The text of a string item (<si> or <is>): its <t> texts, the runs' included, without the
+// phonetic guides.
+QString readStringItem(QXmlStreamReader &xml) {
+    QString text;
+    int depth = 1;
+    while (depth > 0 && nextToken(xml)) {
+        if (xml.isStartElement()) {
+            if (xml.name() == u"t") {
+                text += xml.readElementText();
+            } else if (xml.name() == u"rPh" || xml.name() == u"phoneticPr") {
+                xml.skipCurrentElement();
+            } else {
+                ++depth;
+            }
+        } else if (xml.isEndElement()) {
+            --depth;
+        }
+    }
+    return text;
+}
+
+std::optional<std::uint64_t> unsignedNumber(QStringView text) {
+    const QByteArray bytes = text.toLatin1();
+    std::uint64_t value = 0;
+    const auto read = std::from_chars(bytes.constData(), bytes.constData() + bytes.size(), value);
+    if (read.ec != std::errc() || read.ptr != bytes.constData() + bytes.size() || bytes.isEmpty()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// "B3" -> column 2; nullopt when it is not letters then digits.
+std::optional<std::size_t> referenceColumn(QStringView reference) {
+    std::size_t column = 0;
+    qsizetype i = 0;
+    for (; i < reference.size() && reference[i] >= 'A' && reference[i] <= 'Z'; ++i) {
+        column = column * 26 + static_cast<std::size_t>(reference[i].unicode() - 'A' + 1);
+        if (column > kMaxColumns) {
+            return kMaxColumns + 1;
+        }
+    }
+    if (i == 0 || i == reference.size()) {
+        return std::nullopt;
+    }
+    return column;
+}
+
+class SheetReader {
+public:
+    SheetReader(CellGrid &grid, const std::vector<GridCell> &shared, const std::vector<bool> &dates,
+                bool date1904, std::size_t maxRows)
+        : grid_(grid), shared_(shared), dates_(dates), date1904_(date1904), maxRows_(maxRows) {}
+
+    void read(QXmlStreamReader &xml) {
+        while (grid_.rowCount() < maxRows_ && nextToken(xml)) {
+            if (xml.isStartElement() && xml.name() == u"row") {
+                readRow(xml);
+            }
+        }
+    }
+
+private:
+    void readRow(QXmlStreamReader &xml) {
+        const QStringView r = xml.attributes().value(QLatin1String("r"));
+        std::uint64_t number = row_ + 1;
+        if (!r.isEmpty()) {
+            const auto given = unsignedNumber(r);
+            if (!given || *given <= row_ || *given > kMaxRows) {
+                grid_.failFile("シートの行番号 \"" + utf8(r) + "\" が正しくありません (" +
+                               integerField(std::int64_t(row_)) + " 行目の次)");
+            }
+            number = *given;
+        }
+        row_ = number;
+        column_ = 0;
+        cells_ = 0;
+        while (nextToken(xml)) {
+            if (xml.isEndElement() && xml.name() == u"row") {
+                break;
+            }
+            if (xml.isStartElement()) {
+                if (xml.name() == u"c") {
+                    readCell(xml);
+                } else {
+                    xml.skipCurrentElement();
+                }
+            }
+        }
+        if (cells_ > 0) {
+            grid_.endRow(static_cast<std::uint32_t>(row_));
+        }
+    }
+
+    void readCell(QXmlStreamReader &xml) {
+        const QXmlStreamAttributes a = xml.attributes();
+        std::size_t column = column_ + 1;
+        if (const QStringView reference = a.value(QLatin1String("r")); !reference.isEmpty()) {
+            const auto given = referenceColumn(reference);
+            if (!given || *given <= column_ || *given > kMaxColumns) {
+                grid_.failFile("シートのセル番地 \"" + utf8(reference) + "\" が正しくありません");
+            }
+            column = *given;
+        }
+        column_ = column;
+        const QString type = a.value(QLatin1String("t")).toString();
+        const auto style = unsignedNumber(a.value(QLatin1String("s")));
+
+        QString value;
+        QString inlineText;
+        bool hasValue = false;
+        bool hasFormula = false;
+        while (nextToken(xml)) {
+            if (xml.isEndElement() && xml.name() == u"c") {
+                break;
+            }
+            if (!xml.isStartElement()) {
+                continue;
+            }
+            if (xml.name() == u"v") {
+                value = xml.readElementText();
+                hasValue = true;
+            } else if (xml.name() == u"f") {
+                xml.skipCurrentElement();
+                hasFormula = true;
+            } else if (xml.name() == u"is") {
+                inlineText = readStringItem(xml);
+            } else {
+                xml.skipCurrentElement();
+            }
+        }
+        if (xml.hasError()) {
+            return;
+        }
+
+        GridCell cell;
+        if (type == u"inlineStr") {
+            cell = text(inlineText, CellKind::Text);
+        } else if (!hasValue || (hasFormula && type != u"str" && value.trimmed().isEmpty())) {
+            // A formula's <v> left empty (as some writers leave it) holds no result either;
+            // only a text result can be empty.
+            if (!hasFormula) {
+                return; // a cell with a style only: empty
+            }
+            cell = text({}, CellKind::NoCachedValue);
+        } else if (type == u"s") {
+            const auto index = unsignedNumber(value.trimmed());
+            if (!index || *index >= shared_.size()) {
+                grid_.fail(static_cast<std::uint32_t>(row_), column,
+                           "共有文字列の番号 \"" + utf8(value) + "\" が正しくありません");
+            }
+            cell = shared_[*index];
+        } else if (type == u"str") {
+            cell = text(value, CellKind::Text);
+        } else if (type == u"b") {
+            cell = text(value.trimmed() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE"),
+                        CellKind::Boolean);
+        } else if (type == u"e") {
+            cell = text(value, CellKind::Error);
+        } else if (type == u"d") {
+            cell = text(value.trimmed().replace('T', ' '), CellKind::Date);
+        } else if (style && *style < dates_.size() && dates_[*style]) {
+            bool ok = false;
+            const double serial = value.trimmed().toDouble(&ok);
+            cell = text(ok ? QString::fromStdString(dateSerialText(serial, date1904_))
+                           : value.trimmed(),
+                        CellKind::Date);
+        } else {
+            cell = text(value.trimmed(), CellKind::Number);
+        }
+        if (cell.empty()) {
+            return;
+        }
+        while (cells_ + 1 < column) {
+            grid_.add(GridCell{});
+            ++cells_;
+        }
+        grid_.add(cell);
+        ++cells_;
+    }
+
+    GridCell text(const QString &text, CellKind kind) {
+        const std::string bytes = utf8(text);
+        if (bytes.size() > CellGrid::kMaxCellBytes) {
+            grid_.fail(static_cast<std::uint32_t>(row_), column_, "セルの文字が多すぎます");
+        }
+        return grid_.arenaCell(bytes, kind);
+    }
+
+    CellGrid &grid_;
+    const std::vector<GridCell> &shared_;
+    const std::vector<bool> &dates_;
+    bool date1904_;
+    std::size_t maxRows_;
+    std::uint64_t row_ = 0;  // the last row's number
+    std::size_t column_ = 0; // the last cell's column in this row
+    std::size_t cells_ = 0;  // cells added for this row
+};
+
+// For each cell style, whether it shows a date.
+std::vector<bool> readDateStyles(ZipParts &zip, const QString &part) {
+    QHash<qulonglong, bool> customDates;
+    std::vector<bool> dates;
+    zip.read(part, [&](QXmlStreamReader &xml) {
+        bool inCellStyles = false;
+        while (nextToken(xml)) {
+            if (xml.isStartElement() && xml.name() == u"numFmt") {
+                const auto id = unsignedNumber(xml.attributes().value(QLatin1String("numFmtId")));
+                if (id) {
+                    customDates.insert(*id, isDateFormatCode(utf8(xml.attributes().value(
+                                                QLatin1String("formatCode")))));
+                }
+            } else if (xml.isStartElement() && xml.name() == u"cellXfs") {
+                inCellStyles = true;
+            } else if (xml.isEndElement() && xml.name() == u"cellXfs") {
+                inCellStyles = false;
+            } else if (inCellStyles && xml.isStartElement() && xml.name() == u"xf") {
+                const auto id =
+                    unsignedNumber(xml.attributes().value(QLatin1String("numFmtId"))).value_or(0);
+                dates.push_back(customDates.contains(id)
+                                    ? customDates.value(id)
+                                    : id < 1000 && isBuiltInDateFormat(static_cast<int>(id)));
+            }
+        }
+    });
+    return dates;
+}
+
+} // namespace
+
+CellGrid readXlsx(ZipParts &zip, const std::string &path, const std::string &sheet,
+                  std::size_t maxRows, std::size_t maxCells, std::vector<std::string> *sheetNames) {
+    QString workbook = QStringLiteral("xl/workbook.xml");
+    if (zip.contains(QStringLiteral("_rels/.rels"))) {
+        const Relationships root = readRelationships(zip, QStringLiteral(""));
+        workbook = root.targets.value(QStringLiteral("officeDocument"), workbook);
+    }
+    const Relationships rels = readRelationships(zip, workbook);
+
+    struct Sheet {
+        std::string name;
+        QString id;
+    };
+    std::vector<Sheet> sheets;
+    bool date1904 = false;
+    zip.read(workbook, [&](QXmlStreamReader &xml) {
+        while (nextToken(xml)) {
+            if (!xml.isStartElement()) {
+                continue;
+            }
+            const QXmlStreamAttributes a = xml.attributes();
+            if (xml.name() == u"workbookPr") {
+                const QStringView flag = a.value(QLatin1String("date1904"));
+                date1904 = flag == u"1" || flag == u"true";
+            } else if (xml.name() == u"sheet") {
+                Sheet s{utf8(a.value(QLatin1String("name"))), {}};
+                for (const QXmlStreamAttribute &attribute : a) {
+                    if (attribute.name() == u"id" &&
+                        attribute.namespaceUri().contains(u"relationships")) {
+                        s.id = attribute.value().toString();
+                    }
+                }
+                sheets.push_back(std::move(s));
+            }
+        }
+    });
+    if (sheetNames != nullptr) {
+        for (const Sheet &s : sheets) {
+            sheetNames->push_back(s.name);
+        }
+    }
+    const Sheet *chosen = nullptr;
+    for (const Sheet &s : sheets) {
+        if (sheet.empty() || s.name == sheet) {
+            chosen = &s;
+            break;
+        }
+    }
+    if (chosen == nullptr) {
+        std::string names;
+        for (const Sheet &s : sheets) {
+            names += (names.empty() ? "\"" : ", \"") + quotedForMessage(s.name) + "\"";
+        }
+        zip.fail(sheet.empty() ? std::string("シートがありません")
+                               : "シート \"" + quotedForMessage(sheet) +
+                                     "\" がありません (シート: " + names + ")");
+    }
+    const QString part = rels.targets.value(chosen->id);
+    if (part.isEmpty() || !part.contains(QLatin1String("worksheets/"), Qt::CaseInsensitive)) {
+        zip.fail("シート \"" + quotedForMessage(chosen->name) + "\" は表ではありません");
+    }
+
+    CellGrid grid(path, TextEncoding::Utf8, chosen->name, maxCells);
+    std::vector<bool> dates;
+    if (!rels.styles.isEmpty() && zip.contains(rels.styles)) {
+        dates = readDateStyles(zip, rels.styles);
+    }
+    std::vector<GridCell> shared;
+    if (!rels.sharedStrings.isEmpty() && zip.contains(rels.sharedStrings)) {
+        zip.read(rels.sharedStrings, [&](QXmlStreamReader &xml) {
+            while (nextToken(xml)) {
+                if (xml.isStartElement() && xml.name() == u"si") {
+                    const std::string text = utf8(readStringItem(xml));
+                    if (text.size() > CellGrid::kMaxCellBytes) {
+                        zip.fail("共有文字列が長すぎます");
+                    }
+                    shared.push_back(grid.arenaCell(text));
+                }
+            }
+        });
+    }
+    SheetReader reader(grid, shared, dates, date1904, maxRows);
+    zip.read(part, [&](QXmlStreamReader &xml) { reader.read(xml); });
+    return grid;
+}
+
+} // namespace rmanova

@@ -1,0 +1,18 @@
+// The .xlsx half of readSpreadsheet (spreadsheet_reader.h). Qt back end only.
+#pragma once
+
+#include "data_file/cell_grid.h"
+
+#include <string>
+#include <vector>
+
+namespace rmanova {
+
+class ZipParts;
+
+/// The sheet `sheet` (empty: the first) of the workbook in `zip`, its first `maxRows` rows that
+/// hold a cell, in a grid of at most `maxCells` cells naming `path`.
+CellGrid readXlsx(ZipParts &zip, const std::string &path, const std::string &sheet,
+                  std::size_t maxRows, std::size_t maxCells, std::vector<std::string> *sheetNames);
+
+} // namespace rmanova

@@ -1,0 +1,207 @@
+// Data files on the command line, through the real executable: the same data as a worksheet
+// file, CSV, TSV, .xlsx and .ods gives the same report and summary; convert writes the
+// worksheet file; malformed files and misplaced options give their exit codes.
+#include "cli/run_program.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace rmanova {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::ProgramRun;
+using test_support::runProgram;
+using ::testing::HasSubstr;
+using Arguments = std::vector<std::string>;
+
+std::string slurp(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class DataFileCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("rmanova-cli-data-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        // Relative names keep the messages short.
+        for (const auto &entry : fs::directory_iterator(RMANOVA_DATA_FIXTURES)) {
+            fs::copy_file(entry.path(), dir_ / entry.path().filename());
+        }
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    ProgramRun run(const Arguments &arguments) { return runProgram(arguments, dir_.string()); }
+    void put(const std::string &name, const std::string &bytes) {
+        std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(DataFileCommands, EveryFormOfTheSameDataGivesTheSameReportAndSummary) {
+    const ProgramRun report = run({"report", "typical.txt", "expected.txt"});
+    ASSERT_EQ(report.exitCode, 0) << report.err;
+    const std::string expectedReport = slurp(dir_ / "expected.txt");
+    const ProgramRun json = run({"summary", "typical.txt", "--json"});
+    const ProgramRun text = run({"summary", "typical.txt"});
+    ASSERT_EQ(json.exitCode, 0);
+
+    const Arguments forms[] = {
+        {"typical_wide.csv"},
+        {"typical_long.csv", "--layout", "long"},
+        {"typical_wide.tsv"},
+        {"typical_wide.xlsx"},
+        {"typical_long.xlsx", "--layout=long", "--subject", "subject", "--condition", "2"},
+        {"typical.ods", "--sheet", "wide"},
+        {"typical.ods", "--sheet", "long", "--layout", "long", "--value", "score"},
+        // The extension decides unless the format is given.
+        {"typical_wide.csv", "--input-format", "csv"},
+    };
+    for (const Arguments &form : forms) {
+        SCOPED_TRACE(form[0] + (form.size() > 1 ? " " + form[1] : ""));
+        Arguments reportArguments{"report", form[0], "report.txt"};
+        reportArguments.insert(reportArguments.end(), form.begin() + 1, form.end());
+        const ProgramRun r = run(reportArguments);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(slurp(dir_ / "report.txt"), expectedReport);
+
+        Arguments summaryArguments{"summary", form[0], "--json"};
+        summaryArguments.insert(summaryArguments.end(), form.begin() + 1, form.end());
+        EXPECT_EQ(run(summaryArguments).out, json.out);
+        summaryArguments.erase(summaryArguments.begin() + 2);
+        EXPECT_EQ(run(summaryArguments).out, text.out);
+    }
+}
+
+TEST_F(DataFileCommands, ConvertWritesTheWorksheetFileByteForByte) {
+    fs::copy_file(dir_ / "typical_wide.csv", dir_ / "typical.data", fs::copy_options::none);
+    const Arguments conversions[] = {
+        {"typical_long.xlsx", "--layout", "long"},
+        {"typical.data", "--input-format", "csv"},
+        {"typical.txt"},
+    };
+    for (const Arguments &conversion : conversions) {
+        SCOPED_TRACE(conversion[0]);
+        Arguments arguments{"convert", conversion[0], "converted.txt"};
+        arguments.insert(arguments.end(), conversion.begin() + 1, conversion.end());
+        const ProgramRun r = run(arguments);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(slurp(dir_ / "converted.txt"), slurp(dir_ / "typical.txt"));
+    }
+
+    // A file that cannot be read leaves the target as it was.
+    put("converted.txt", "before");
+    const ProgramRun bad = run({"convert", "not_a_zip.xlsx", "converted.txt"});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_EQ(slurp(dir_ / "converted.txt"), "before");
+    const ProgramRun unwritable = run({"convert", "typical_wide.csv", "no/such/folder.txt"});
+    EXPECT_EQ(unwritable.exitCode, 5);
+    EXPECT_THAT(unwritable.err, HasSubstr("no/such/folder.txt"));
+}
+
+TEST_F(DataFileCommands, MalformedFilesExitWithTwoNamingTheFileTheCellAndTheReason) {
+    put("unclosed.csv", "A,B\n1,\"2\n3,4\n");
+    put("fields.csv", "A,B\n1,2\n3\n");
+    put("text.csv", "A,B\n1,2\n3,x\n");
+    put("duplicate.csv", "id,A\ns1,1\ns1,2\n");
+    put("empty.csv", "");
+    put("header.csv", "A,B\r\n");
+    struct Case {
+        Arguments arguments;
+        std::string message;
+    };
+    const std::string unreadable = "rmanova: ファイル \"";
+    const Case cases[] = {
+        {{"summary", "unclosed.csv"},
+         "unclosed.csv\" を読み込めません: 2 行目 2 列目: 引用符 \" が閉じられていません"},
+        {{"summary", "fields.csv"},
+         "fields.csv\" を読み込めません: 3 行目 2 列目: フィールドが 1 個あります (見出しの行は "
+         "2 個)"},
+        {{"report", "text.csv", "r.txt"},
+         "text.csv\" を読み込めません: 3 行目 2 列目: \"x\" は数値ではありません"},
+        {{"summary", "duplicate.csv"},
+         "duplicate.csv\" を読み込めません: 3 行目 1 列目: 被験者 \"s1\" が 2 行目にもあります"},
+        {{"summary", "empty.csv"}, "empty.csv\" を読み込めません: ファイルが空です"},
+        {{"summary", "header.csv"},
+         "header.csv\" を読み込めません: データの行がありません (見出しの行だけです)"},
+        {{"summary", "not_a_zip.xlsx"},
+         "not_a_zip.xlsx\" を読み込めません: zip 形式のファイルではありません (.xlsx と .ods は "
+         "zip 形式です)"},
+        {{"summary", "typical_wide.xlsx", "--sheet", "Sheet9"},
+         "typical_wide.xlsx\" を読み込めません: シート \"Sheet9\" がありません (シート: "
+         "\"データ\", \"空\")"},
+        {{"summary", "no_cached_value.xlsx"},
+         "no_cached_value.xlsx\" を読み込めません: シート \"Sheet\" の B3: 数式の計算結果がファ"
+         "イルに保存されていません"},
+        {{"summary", "cells.xlsx", "--sheet", "DateValue"},
+         "cells.xlsx\" を読み込めません: シート \"DateValue\" の B2: 日付か時刻 (2024-01-15) "
+         "は値として読みません"},
+        {{"summary", "long_gaps_trials.csv", "--layout", "long", "--trials", "refuse"},
+         "long_gaps_trials.csv\" を読み込めません: 9 行目 3 列目: 被験者 \"s3\"、条件 \"c1\" "
+         "の値が 7 行目にもあります"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments[1]);
+        const ProgramRun r = run(c.arguments);
+        EXPECT_EQ(r.exitCode, 2) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_THAT(r.err, ::testing::StartsWith(unreadable + c.message));
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "r.txt"));
+
+    // Averaged, the trials are no longer an error; the gaps are empty cells (exit 3 names one).
+    const ProgramRun mean =
+        run({"summary", "long_gaps_trials.csv", "--layout", "long", "--trials", "mean"});
+    EXPECT_EQ(mean.exitCode, 3);
+    EXPECT_EQ(mean.err, "rmanova: long_gaps_trials.csv: Error ===>  Cells[1,1] = \n");
+}
+
+TEST_F(DataFileCommands, OptionsThatDoNotFitTheFileAreUsageErrors) {
+    struct Case {
+        Arguments arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"summary", "typical.txt", "--layout", "long"},
+         "--layout は CSV, TSV, .xlsx, .ods のファイルだけのオプションです"},
+        {{"summary", "typical_wide.csv", "--sheet", "x"},
+         "--sheet は .xlsx と .ods のファイルだけのオプションです"},
+        {{"summary", "typical_wide.xlsx", "--delimiter", ";"},
+         "--delimiter は CSV と TSV のファイルだけのオプションです"},
+        {{"summary", "typical_long.csv", "--trials", "mean"},
+         "--trials は --layout long のときだけのオプションです"},
+        {{"summary", "typical_wide.csv", "--layout", "diagonal"},
+         "--layout には wide|long のどれかを指定してください: \"diagonal\""},
+        {{"summary", "typical_wide.csv", "--input-format", "json"}, "--input-format には"},
+        {{"summary", "typical_wide.csv", "--encoding", "latin1"}, "--encoding には"},
+        {{"summary", "typical_wide.csv", "--delimiter", "\""}, "--delimiter には"},
+        {{"convert", "typical_wide.csv"}, "convert には"},
+        {{"convert", "typical_wide.csv", "out.txt", "--json"}, "--json"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        const ProgramRun r = run(c.arguments);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_THAT(r.err, HasSubstr(c.message));
+        EXPECT_THAT(r.err, HasSubstr("rmanova --help"));
+    }
+    const ProgramRun help = run({"--help"});
+    EXPECT_THAT(help.out, HasSubstr("rmanova convert FILE WORKSHEET"));
+    EXPECT_THAT(help.out, HasSubstr("--layout wide|long"));
+}
+
+} // namespace
+} // namespace rmanova

@@ -1,0 +1,146 @@
+// Whole data files of every format and layout, from the fixtures: the same data gives the same
+// worksheet file byte for byte; Shift-JIS, decimal commas, gaps and trials; the preview.
+#include "data_file/import.h"
+
+#include "support/expect_throw.h"
+#include "text/shift_jis.h"
+#include "worksheet/sheet_builder.h"
+#include "worksheet_file/worksheet_file.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace rmanova {
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+using test_support::body;
+
+std::string fixture(const std::string &name) {
+    return std::string(RMANOVA_DATA_FIXTURES) + "/" + name;
+}
+
+std::string contents(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string sjis(const std::string &utf8) { return utf8ToShiftJis(utf8).bytes; }
+
+DataFileOptions options(DataFileFormat format, DataLayout layout = DataLayout::Wide,
+                        std::string sheet = "") {
+    DataFileOptions o;
+    o.format = format;
+    o.layout = layout;
+    o.sheet = std::move(sheet);
+    return o;
+}
+
+TEST(ImportDataFile, EveryFormatAndLayoutGivesTheWorksheetFileOfTheSameData) {
+    struct Case {
+        const char *file;
+        DataFileOptions options;
+    };
+    DataFileOptions longOds = options(DataFileFormat::Ods, DataLayout::Long, "long");
+    longOds.subject = {ColumnChoice::By::Name, "subject", 0};
+    longOds.condition = {ColumnChoice::By::Name, "condition", 0};
+    longOds.value = {ColumnChoice::By::Position, "", 3};
+    const Case cases[] = {
+        {"typical.txt", options(DataFileFormat::Worksheet)},
+        {"typical_wide.csv", options(DataFileFormat::Csv)},
+        {"typical_long.csv", options(DataFileFormat::Csv, DataLayout::Long)},
+        {"typical_wide.tsv", options(DataFileFormat::Tsv)},
+        {"typical_wide.xlsx", options(DataFileFormat::Xlsx)},
+        {"typical_long.xlsx", options(DataFileFormat::Xlsx, DataLayout::Long)},
+        {"typical.ods", options(DataFileFormat::Ods, DataLayout::Wide, "wide")},
+        {"typical.ods", longOds},
+    };
+    const std::string expected = contents(fixture("typical.txt"));
+    ASSERT_FALSE(expected.empty());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const Worksheet sheet = importDataFile(fixture(c.file), c.options);
+        EXPECT_EQ(formatWorksheet(sheet, "typical.txt"), expected);
+    }
+}
+
+TEST(ImportDataFile, ReadsShiftJisAndDecimalCommas) {
+    const Worksheet sjisSheet =
+        importDataFile(fixture("shift_jis.csv"), options(DataFileFormat::Csv));
+    EXPECT_EQ(body(sjisSheet), (Rows{{sjis("条件Ａ"), sjis("ｶﾅ \"半角\""), sjis("波～ダッシュ")},
+                                     {"1", "2", "5"},
+                                     {"2", "4", "5"},
+                                     {"3", "3", "9"}}));
+
+    const Worksheet comma =
+        importDataFile(fixture("decimal_comma.csv"), options(DataFileFormat::Csv));
+    EXPECT_EQ(body(comma), (Rows{{"A", "B"}, {"1.5", "2"}, {"2", "4.25"}, {"3", "3"}}));
+    DataFileOptions commaSheet = options(DataFileFormat::Csv);
+    commaSheet.decimalSeparator = ',';
+    EXPECT_EQ(body(importDataFile(fixture("decimal_comma.csv"), commaSheet)),
+              (Rows{{"A", "B"}, {"1,5", "2"}, {"2", "4,25"}, {"3", "3"}}));
+}
+
+TEST(ImportDataFile, LongDataWithGapsAndTrials) {
+    DataFileOptions o = options(DataFileFormat::Csv, DataLayout::Long);
+    const std::string path = fixture("long_gaps_trials.csv");
+    EXPECT_THROW_MSG(importDataFile(path, o), DataFileError,
+                     "ファイル \"" + path +
+                         "\" を読み込めません: 9 行目 3 列目: 被験者 \"s3\"、条件 \"c1\" の値が 7 "
+                         "行目にもあります (同じ組み合わせの値は平均する指定のときだけ読みます)");
+    o.trials = TrialHandling::Mean;
+    EXPECT_EQ(body(importDataFile(path, o)),
+              (Rows{{"c1", "c2", "c3"}, {"1", "", "3"}, {"4", "5", ""}, {"4", "2", "6"}}));
+}
+
+TEST(ImportDataFile, RefusesFilesItCannotRead) {
+    struct Case {
+        const char *name;
+        std::string path;
+        DataFileOptions options;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"missing", fixture("none.csv"), options(DataFileFormat::Csv),
+         "を開けません: No such file or directory"},
+        {"a folder", fixture(""), options(DataFileFormat::Xlsx), "を開けません: Is a directory"},
+        {"not a zip", fixture("not_a_zip.xlsx"), options(DataFileFormat::Xlsx),
+         "を読み込めません: zip 形式のファイルではありません (.xlsx と .ods は zip 形式です)"},
+        {"an .xlsx read as .ods", fixture("typical_wide.xlsx"), options(DataFileFormat::Ods),
+         "を読み込めません: 中に content.xml がありません"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            importDataFile(c.path, c.options);
+            ADD_FAILURE() << "no exception";
+        } catch (const std::exception &e) {
+            EXPECT_EQ(std::string(e.what()), "ファイル \"" + c.path + "\" " + c.reason);
+        }
+    }
+}
+
+TEST(PreviewDataFile, GivesTheFirstRowsAndWhatWasFound) {
+    const DataFilePreview text =
+        previewDataFile(fixture("decimal_comma.csv"), options(DataFileFormat::Csv), 2);
+    EXPECT_EQ(text.rows, (Rows{{"ID", "A", "B"}, {"1", "1,5", "2"}}));
+    EXPECT_EQ(text.delimiter, ';');
+    EXPECT_EQ(text.encoding, TextEncoding::Utf8);
+
+    const DataFilePreview sjisText =
+        previewDataFile(fixture("shift_jis.csv"), options(DataFileFormat::Csv), 1);
+    EXPECT_EQ(sjisText.rows, (Rows{{"番号", "条件Ａ", "ｶﾅ \"半角\"", "波～ダッシュ"}}));
+    EXPECT_EQ(sjisText.encoding, TextEncoding::ShiftJis);
+
+    const DataFilePreview sheet =
+        previewDataFile(fixture("typical_wide.xlsx"), options(DataFileFormat::Xlsx), 2);
+    EXPECT_EQ(sheet.rows, (Rows{{"被験者", "前", "中", "後"}, {"s01", "1", "2", "5"}}));
+    EXPECT_EQ(sheet.sheets, (std::vector<std::string>{"データ", "空"}));
+}
+
+} // namespace
+} // namespace rmanova

@@ -1,0 +1,305 @@
+// Arranging a file's table into the worksheet, wide and long, from CSV text: which column holds
+// the subjects, how long data is reshaped, how values and labels are converted, and what is
+// refused with the cell named.
+#include "data_file/delimited_text.h"
+#include "data_file/layout.h"
+
+#include "support/expect_throw.h"
+#include "text/shift_jis.h"
+#include "worksheet/captions.h"
+#include "worksheet/sheet_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace rmanova {
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+using test_support::body;
+
+Worksheet arrange(std::string_view csv, const DataFileOptions &options) {
+    DataFileOptions detecting = options;
+    detecting.format = DataFileFormat::Csv;
+    const DelimitedTextFormat format = detectDelimitedTextFormat(csv, detecting, "t.csv");
+    return arrangeWorksheet(readDelimitedText(csv, format, "t.csv"), options);
+}
+
+ColumnChoice named(std::string name) {
+    return {ColumnChoice::By::NameOrPosition, std::move(name), 0};
+}
+
+DataFileOptions longLayout() {
+    DataFileOptions options;
+    options.layout = DataLayout::Long;
+    return options;
+}
+
+std::string sjis(const std::string &utf8) { return utf8ToShiftJis(utf8).bytes; }
+
+TEST(WideLayout, BuildsAWorksheetWithItsCaptions) {
+    const Worksheet sheet = arrange("前,B\n1,2\n3,4\n", {});
+    ASSERT_EQ(sheet.ColCount(), 3);
+    ASSERT_EQ(sheet.RowCount(), 4);
+    EXPECT_EQ(sheet.Cells(0, 0), "");
+    EXPECT_EQ(sheet.Cells(0, 1), kLabelRowCaption);
+    EXPECT_EQ(sheet.Cells(2, 0), conditionCaption(2));
+    EXPECT_EQ(sheet.Cells(0, 3), subjectCaption(3));
+    EXPECT_EQ(body(sheet), (Rows{{sjis("前"), "B"}, {"1", "2"}, {"3", "4"}}));
+    EXPECT_EQ(sheet.Selection(), (GridRect{1, 1, 1, 1}));
+}
+
+TEST(WideLayout, FindsTheSubjectColumnAndTheTable) {
+    struct Case {
+        const char *name;
+        std::string csv;
+        ColumnChoice subject;
+        Rows body;
+    };
+    const ColumnChoice automatic;
+    const Case cases[] = {
+        {"a header like an id's",
+         "Subject_ID,A,B\n7,1,2\n8,3,4\n",
+         automatic,
+         {{"A", "B"}, {"1", "2"}, {"3", "4"}}},
+        {"a Japanese one", "被験者番号,A\n1,1\n2,3\n", automatic, {{"A"}, {"1"}, {"3"}}},
+        {"an empty header (a written index)",
+         ",A,B\n0,1,2\n1,3,4\n",
+         automatic,
+         {{"A", "B"}, {"1", "2"}, {"3", "4"}}},
+        {"codes that are not numbers",
+         "code,A\nP01,1\n,2\nP03,3\n",
+         automatic,
+         {{"A"}, {"1"}, {"2"}, {"3"}}},
+        {"numbers under a label are data",
+         "A,B\n1,2\n3,4\n",
+         automatic,
+         {{"A", "B"}, {"1", "2"}, {"3", "4"}}},
+        {"chosen by name",
+         "A,who,B\n1,x,2\n3,y,4\n",
+         named("who"),
+         {{"A", "B"}, {"1", "2"}, {"3", "4"}}},
+        {"chosen by position", "A,B,C\n1,2,3\n", named("2"), {{"A", "C"}, {"1", "3"}}},
+        {"none", "id,A\n1,2\n", {ColumnChoice::By::None, "", 0}, {{"id", "A"}, {"1", "2"}}},
+        {"a single column is never the ids", "id\n1\n", automatic, {{"id"}, {"1"}}},
+        {"empty rows and trailing empty columns go",
+         ",,\nA,B,\n\n1,2,\n,,\n3,,\n,,\n",
+         automatic,
+         {{"A", "B"}, {"1", "2"}, {"3", ""}}},
+        {"blank values are empty cells", "A,B\n 1 ,\t\n", automatic, {{"A", "B"}, {" 1 ", ""}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DataFileOptions options;
+        options.subject = c.subject;
+        EXPECT_EQ(body(arrange(c.csv, options)), c.body);
+    }
+}
+
+TEST(WideLayout, KeepsValuesTheWorksheetReadsAndRewritesTheOthers) {
+    struct Case {
+        const char *name;
+        std::string csv;
+        char sheetSeparator;
+        Rows body;
+    };
+    const Case cases[] = {
+        {"points as written",
+         "A,B,C\n1.50,-2e3,.5\n",
+         '.',
+         {{"A", "B", "C"}, {"1.50", "-2e3", ".5"}}},
+        {"decimal commas for a point",
+         "A;B\n1,5;2\n0,1;1,25E2\n",
+         '.',
+         {{"A", "B"}, {"1.5", "2"}, {"0.1", "125"}}},
+        {"decimal commas kept for a comma", "A;B\n1,5;2.25\n", ',', {{"A", "B"}, {"1,5", "2,25"}}},
+        {"a comma file never has decimal commas",
+         "A,B\n\"1,5\",2\n",
+         ',',
+         {{"A", "B"}, {"1,5", "2"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DataFileOptions options;
+        options.decimalSeparator = c.sheetSeparator;
+        EXPECT_EQ(body(arrange(c.csv, options)), c.body);
+    }
+}
+
+TEST(WideLayout, RefusesBadInputNamingTheCell) {
+    struct Case {
+        const char *name;
+        std::string csv;
+        std::string message;
+    };
+    const std::string file = "ファイル \"t.csv\" を読み込めません: ";
+    const Case cases[] = {
+        {"empty", "", file + "ファイルが空です"},
+        {"only empty lines", "\r\n,,\r\n", file + "ファイルが空です"},
+        {"a header only", "A,B\r\n", file + "データの行がありません (見出しの行だけです)"},
+        {"too few fields", "A,B,C\n1,2,3\n4,5\n",
+         file + "3 行目 3 列目: フィールドが 2 個あります (見出しの行は 3 個)"},
+        {"too many fields", "A,B\n1,2,3\n",
+         file + "2 行目 3 列目: フィールドが 3 個あります (見出しの行は 2 個)"},
+        {"not a number", "A,B\n1,2\n3,abc\n", file + "3 行目 2 列目: \"abc\" は数値ではありません"},
+        {"a text among numbers in column 1 is no subject id", "A,B\n1,2\nx,4\n",
+         file + "3 行目 1 列目: \"x\" は数値ではありません"},
+        {"a duplicate subject", "id,A\ns1,1\ns2,2\ns1,3\n",
+         file + "4 行目 1 列目: 被験者 \"s1\" が 2 行目にもあります"},
+        {"a label with no Shift-JIS form", "A,caf\xC3\xA9\n1,2\n",
+         file + "1 行目 2 列目: ラベルの文字 U+00E9 (\xC3\xA9) は Shift-JIS にありません"},
+        {"a label with a line break", "A,\"B\nC\"\n1,2\n",
+         file + "1 行目 2 列目: ラベルに改行か Ctrl-Z があります"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_THROW_MSG(arrange(c.csv, {}), DataFileError, c.message);
+    }
+}
+
+TEST(WideLayout, FillsALargeTableInTwoHalvesAsInOne) {
+    // 40,000 subjects of two conditions: past the size from which two threads fill the values.
+    // Texts longer than a cell holds inline come from both halves (rewritten decimal commas
+    // with 17 digits), and a bad value in each half: the first in reading order is named.
+    constexpr int kSubjects = 40'000;
+    std::string csv = "A;B\n";
+    for (int s = 1; s <= kSubjects; ++s) {
+        csv += std::to_string(s) + ";" + (s % 1000 == 7 ? "0,30000000000000004" : "2,5") + "\n";
+    }
+    const Worksheet sheet = arrange(csv, {});
+    ASSERT_EQ(sheet.RowCount(), kSubjects + 2);
+    for (const int s : {1, 7, 1007, kSubjects / 2, kSubjects / 2 + 1, 39'007, kSubjects}) {
+        SCOPED_TRACE(s);
+        EXPECT_EQ(sheet.Cells(1, s + 1), std::to_string(s));
+        EXPECT_EQ(sheet.Cells(2, s + 1), s % 1000 == 7 ? "0.30000000000000004" : "2.5");
+    }
+
+    const auto line = [](int s) { return std::to_string(s + 1); };
+    std::string bad = csv;
+    bad.replace(bad.find("\n30000;"), 8, "\n30000x;");
+    EXPECT_THROW_MSG(arrange(bad, {}), DataFileError,
+                     "ファイル \"t.csv\" を読み込めません: " + line(30000) +
+                         " 行目 1 列目: \"30000x\" は数値ではありません");
+    bad.replace(bad.find("\n5;"), 3, "\n5x;");
+    EXPECT_THROW_MSG(arrange(bad, {}), DataFileError,
+                     "ファイル \"t.csv\" を読み込めません: " + line(5) +
+                         " 行目 1 列目: \"5x\" は数値ではありません");
+}
+
+// s2 never has c3; s3 has two trials of c1 (3 and 5); s1's c2 is blank.
+constexpr std::string_view kGaps = "id,cond,rt,note\n"
+                                   "s1,c1,1,x\n"
+                                   "s1,c2,,missing\n"
+                                   "s1,c3,3,x\n"
+                                   "s2,c2,5,x\n"
+                                   "s2,c1,4,x\n"
+                                   "s3,c1,3,first\n"
+                                   "s3,c3,6,x\n"
+                                   "s3,c1,5,second\n"
+                                   "s3,c2,2,x\n";
+
+TEST(LongLayout, ReshapesToOneRowPerSubject) {
+    struct Case {
+        const char *name;
+        std::string csv;
+        DataFileOptions options;
+        Rows body;
+    };
+    DataFileOptions mean = longLayout();
+    mean.trials = TrialHandling::Mean;
+    DataFileOptions sorted = longLayout();
+    sorted.conditionOrder = ConditionOrder::Sorted;
+    DataFileOptions byName = longLayout();
+    byName.subject = named("who");
+    byName.condition = named("when");
+    byName.value = named("4");
+    const Case cases[] = {
+        {"in order of first appearance, gaps empty",
+         "s,c,v\na,x,1\nb,y,2\na,y,3\nc,x,4\n",
+         longLayout(),
+         {{"x", "y"}, {"1", "3"}, {"", "2"}, {"4", ""}}},
+        {"trials averaged",
+         std::string(kGaps),
+         mean,
+         {{"c1", "c2", "c3"}, {"1", "", "3"}, {"4", "5", ""}, {"4", "2", "6"}}},
+        {"a mean is the double's shortest text",
+         "s,c,v\na,x,1\na,x,2\na,x,2\n",
+         mean,
+         {{"x"}, {"1.6666666666666667"}}},
+        {"sorted as texts unless all are numbers",
+         "s,c,v\na,10,1\na,9,2\na,1e1x,3\n",
+         sorted,
+         {{"10", "1e1x", "9"}, {"1", "3", "2"}}},
+        {"sorted as numbers",
+         "s,c,v\na,10,1\na,9,2\na,-1,3\n",
+         sorted,
+         {{"-1", "9", "10"}, {"3", "2", "1"}}},
+        {"columns by name and position",
+         "v,who,when,value\n0,a,x,1\n0,a,y,2\n",
+         byName,
+         {{"x", "y"}, {"1", "2"}}},
+        {"decimal commas", "s;c;v\na;x;1,5\n", longLayout(), {{"x"}, {"1.5"}}},
+        {"keys alike in their first 8 bytes",
+         "s,c,v\nparticipant-1,condition-A,1\nparticipant-2,condition-A,2\n"
+         "participant-1,condition-B,3\nparticipant-10,condition-A,4\n",
+         longLayout(),
+         {{"condition-A", "condition-B"}, {"1", "3"}, {"2", ""}, {"4", ""}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(body(arrange(c.csv, c.options)), c.body);
+    }
+}
+
+TEST(LongLayout, RefusesBadInputNamingTheCell) {
+    struct Case {
+        const char *name;
+        std::string csv;
+        DataFileOptions options;
+        std::string message;
+    };
+    const std::string file = "ファイル \"t.csv\" を読み込めません: ";
+    DataFileOptions missing = longLayout();
+    missing.value = named("score");
+    DataFileOptions beyond = longLayout();
+    beyond.value = named("9");
+    DataFileOptions twice = longLayout();
+    twice.value = named("1");
+    const Case cases[] = {
+        {"trials refused by default", std::string(kGaps), longLayout(),
+         file + "9 行目 3 列目: 被験者 \"s3\"、条件 \"c1\" の値が 7 行目にもあります (同じ組み合わ"
+                "せの値は平均する指定のときだけ読みます)"},
+        {"a column not named in the header", "s,c,v\na,x,1\n", missing,
+         file + "見出しの行に値の列 \"score\" がありません"},
+        {"a position beyond the columns", "s,c,v\na,x,1\n", beyond,
+         file + "値の列 9 がありません (列は 3 個)"},
+        {"one column for two roles", "s,c,v\na,x,1\n", twice,
+         file + "被験者、条件、値には別々の列を選んでください (1 列目、2 列目、1 列目)"},
+        {"a row too short", "s,c,v\na,x,1\nb,y\n", longLayout(),
+         file + "3 行目 3 列目: フィールドが 2 個しかありません (3 列目まで読みます)"},
+        {"not a number", "s,c,v\na,x,1\nb,y,n/a\n", longLayout(),
+         file + "3 行目 3 列目: \"n/a\" は数値ではありません"},
+        {"a header only", "s,c,v\n", longLayout(), file + "条件の列がありません"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_THROW_MSG(arrange(c.csv, c.options), DataFileError, c.message);
+    }
+}
+
+TEST(LongLayout, RefusesAWorksheetBeyondTheCapacityBeforeBuildingIt) {
+    // 10,001 subjects, each under a condition of its own: 10,002 x 10,003 cells, past the load
+    // capacity, from a file of a hundred kilobytes.
+    std::string csv = "s,c,v\n";
+    for (int i = 0; i <= 10'000; ++i) {
+        csv += std::to_string(i) + "," + std::to_string(i) + ",1\n";
+    }
+    EXPECT_THROW_MSG(arrange(csv, longLayout()), DataFileError,
+                     "ファイル \"t.csv\" を読み込めません: 表が大きすぎます: 10001 条件 × 10001 "
+                     "被験者で 100050006 セル (上限 100000000 セル)");
+}
+
+} // namespace
+} // namespace rmanova

@@ -1,0 +1,334 @@
+#!/usr/bin/python3
+# Writes the data file fixtures in fixtures/: the same small data set as a worksheet file, as
+# CSV and TSV in wide and long layout, as .xlsx written by openpyxl and .ods written by odfpy;
+# the edge cases of each format; and files that must be refused. The tests only read the
+# result; regenerating it needs Debian's python3-openpyxl and python3-odf, so run it with
+# Debian's own Python, from this folder:
+#   /usr/bin/python3 make_fixtures.py
+# The .xlsx and .ods edge cases are written as XML parts by hand (zipfile), so that each holds
+# exactly the construct it tests: a writer library would choose for us.
+import io
+import os
+import zipfile
+
+import openpyxl
+from odf.opendocument import OpenDocumentSpreadsheet
+from odf.table import Table, TableCell, TableRow
+from odf.text import P
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = os.path.join(HERE, "fixtures")
+
+# The typical data: 3 conditions, 6 subjects (ids are not part of a worksheet).
+LABELS = ["前", "中", "後"]
+SUBJECTS = ["s01", "s02", "s03", "s04", "s05", "s06"]
+VALUES = [
+    ["1", "2", "5"],
+    ["2", "4", "5"],
+    ["3", "3", "9"],
+    ["4", "4.5", "6"],
+    ["2.25", "3.5", "7.75"],
+    ["5", "6", "8"],
+]
+
+
+def write(name, data):
+    with open(os.path.join(OUT, name), "wb") as f:
+        f.write(data)
+
+
+def number(text):
+    return int(text) if text.isdigit() else float(text)
+
+
+def worksheet_file():
+    lines = [str(len(LABELS) - 1), str(len(SUBJECTS))]
+    for c, label in enumerate(LABELS):
+        lines.append(label)
+        lines += [row[c] for row in VALUES]
+    write("typical.txt", "".join(line + "\r\n" for line in lines).encode("cp932"))
+
+
+def wide_rows():
+    yield ["被験者"] + LABELS
+    for subject, row in zip(SUBJECTS, VALUES):
+        yield [subject] + row
+
+
+def long_rows():
+    # Condition by condition, as experiment software often writes them.
+    yield ["subject", "condition", "score"]
+    for c, label in enumerate(LABELS):
+        for subject, row in zip(SUBJECTS, VALUES):
+            yield [subject, label, row[c]]
+
+
+def text_files():
+    write("typical_wide.csv", "".join(",".join(r) + "\r\n" for r in wide_rows()).encode())
+    write("typical_long.csv", "".join(",".join(r) + "\n" for r in long_rows()).encode())
+    write("typical_wide.tsv", "".join("\t".join(r) + "\n" for r in wide_rows()).encode())
+    # Shift-JIS, with a BOM-less header of characters only Shift-JIS (cp932) has forms for,
+    # quoted fields and CR line ends.
+    sjis = '番号,"条件Ａ","ｶﾅ ""半角""","波～ダッシュ"\r1,1,2,5\r2,2,4,5\r3,3,3,9\r'
+    write("shift_jis.csv", sjis.encode("cp932"))
+    # Semicolons and decimal commas, as a spreadsheet in a German or French locale saves it,
+    # with a UTF-8 byte order mark.
+    comma = "\ufeffID;A;B\n1;1,5;2\n2;2;4,25\n3;3;3\n"
+    write("decimal_comma.csv", comma.encode())
+    # Long: s2 never has c3, s3 has two trials of c1 (mean 4), and an empty value for s1 c2.
+    gaps = (
+        "id,cond,rt,note\n"
+        "s1,c1,1,x\n"
+        "s1,c2,,missing\n"
+        "s1,c3,3,x\n"
+        "s2,c2,5,x\n"
+        "s2,c1,4,x\n"
+        "s3,c1,3,first\n"
+        "s3,c3,6,x\n"
+        "s3,c1,5,second\n"
+        "s3,c2,2,x\n"
+    )
+    write("long_gaps_trials.csv", gaps.encode())
+
+
+def openpyxl_files():
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = "データ"
+    for i, r in enumerate(wide_rows()):
+        ws.append(r if i == 0 else [r[0]] + [number(v) for v in r[1:]])
+    wb.create_sheet("空")
+    wb.save(os.path.join(OUT, "typical_wide.xlsx"))
+
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = "long"
+    for i, r in enumerate(long_rows()):
+        ws.append(r if i == 0 else [r[0], r[1], number(r[2])])
+    wb.save(os.path.join(OUT, "typical_long.xlsx"))
+
+    # openpyxl keeps formulas without their results: a file with no cached value.
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.append(["A", "B"])
+    ws.append([1, 2])
+    ws.append([3, "=A2+A3"])
+    wb.save(os.path.join(OUT, "no_cached_value.xlsx"))
+
+
+def odfpy_files():
+    def sheet(name, rows):
+        table = Table(name=name)
+        for row in rows:
+            tr = TableRow()
+            for v in row:
+                if v and (v[0].isdigit()):
+                    cell = TableCell(valuetype="float", value=v)
+                else:
+                    cell = TableCell(valuetype="string")
+                cell.addElement(P(text=v))
+                tr.addElement(cell)
+            table.addElement(tr)
+        return table
+
+    doc = OpenDocumentSpreadsheet()
+    doc.spreadsheet.addElement(sheet("wide", list(wide_rows())))
+    doc.spreadsheet.addElement(sheet("long", list(long_rows())))
+    doc.save(os.path.join(OUT, "typical.ods"))
+
+
+# Hand-written parts: an .xlsx with one sheet per edge case.
+XLSX_NS = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"'
+REL_NS = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+
+
+def xlsx(sheets, shared, date1904=False, extra=None):
+    """sheets: [(name, sheetData xml)]; shared: [si xml]."""
+    parts = {}
+    parts["[Content_Types].xml"] = (
+        '<?xml version="1.0" encoding="UTF-8"?>'
+        '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+        '<Default Extension="xml" ContentType="application/xml"/>'
+        '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+        "</Types>"
+    )
+    parts["_rels/.rels"] = (
+        '<?xml version="1.0" encoding="UTF-8"?>'
+        '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+        f'<Relationship Id="rId1" Type="{REL_NS}/officeDocument" Target="xl/workbook.xml"/>'
+        "</Relationships>"
+    )
+    rels = [
+        f'<Relationship Id="rS" Type="{REL_NS}/sharedStrings" Target="sharedStrings.xml"/>',
+        f'<Relationship Id="rY" Type="{REL_NS}/styles" Target="/xl/styles.xml"/>',
+    ]
+    entries = []
+    for i, (name, data) in enumerate(sheets, start=1):
+        rels.append(f'<Relationship Id="r{i}" Type="{REL_NS}/worksheet" Target="worksheets/sheet{i}.xml"/>')
+        entries.append(f'<sheet name="{name}" sheetId="{i}" r:id="r{i}"/>')
+        parts[f"xl/worksheets/sheet{i}.xml"] = (
+            f'<?xml version="1.0" encoding="UTF-8"?><worksheet {XLSX_NS}><sheetData>{data}</sheetData></worksheet>'
+        )
+    parts["xl/_rels/workbook.xml.rels"] = (
+        '<?xml version="1.0" encoding="UTF-8"?>'
+        '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+        + "".join(rels) + "</Relationships>"
+    )
+    parts["xl/workbook.xml"] = (
+        f'<?xml version="1.0" encoding="UTF-8"?><workbook {XLSX_NS} xmlns:r="{REL_NS}">'
+        + (f'<workbookPr date1904="1"/>' if date1904 else "<workbookPr/>")
+        + "<sheets>" + "".join(entries) + "</sheets></workbook>"
+    )
+    # Styles: 0 general, 1 built-in date (14), 2 custom date, 3 custom number with an "E", 4
+    # custom number with a quoted "d".
+    parts["xl/styles.xml"] = (
+        f'<?xml version="1.0" encoding="UTF-8"?><styleSheet {XLSX_NS}>'
+        '<numFmts count="3"><numFmt numFmtId="164" formatCode="yyyy/mm/dd"/>'
+        '<numFmt numFmtId="165" formatCode="0.00E+00"/>'
+        '<numFmt numFmtId="166" formatCode="&quot;day &quot;0"/></numFmts>'
+        '<cellXfs count="5"><xf numFmtId="0"/><xf numFmtId="14"/><xf numFmtId="164"/>'
+        '<xf numFmtId="165"/><xf numFmtId="166"/></cellXfs></styleSheet>'
+    )
+    parts["xl/sharedStrings.xml"] = (
+        f'<?xml version="1.0" encoding="UTF-8"?><sst {XLSX_NS}>' + "".join(shared) + "</sst>"
+    )
+    parts.update(extra or {})
+    buffer = io.BytesIO()
+    with zipfile.ZipFile(buffer, "w", zipfile.ZIP_DEFLATED) as z:
+        for name, text in parts.items():
+            z.writestr(name, text.encode() if isinstance(text, str) else text)
+    return buffer.getvalue()
+
+
+def handwritten_xlsx():
+    shared = [
+        "<si><t>前</t></si>",
+        # A label in runs with a phonetic guide, which is not part of it.
+        '<si><r><t>中</t></r><r><t xml:space="preserve">間 </t></r><rPh sb="0" eb="1"><t>チュウ</t></rPh></si>',
+        "<si><t>id</t></si>",
+    ]
+    cells = (
+        # Row 1: shared, shared with runs, an inline string; column B skipped on purpose
+        # in row 3 below.
+        '<row r="1"><c r="A1" t="s"><v>2</v></c><c r="B1" t="s"><v>0</v></c>'
+        '<c r="C1" t="s"><v>1</v></c><c r="D1" t="inlineStr"><is><t>後</t></is></c></row>'
+        # A styled empty row in between, and cells with styles that are numbers.
+        '<row r="2"><c r="A2" s="3"/></row>'
+        '<row r="3"><c r="A3" t="inlineStr"><is><t>p1</t></is></c><c r="B3" s="3"><v>1.5</v></c>'
+        '<c r="C3" s="4"><v>2</v></c><c r="D3"><f>1+2</f><v>3</v></c></row>'
+        '<row r="4"><c r="A4" t="str"><f>"p"&amp;"2"</f><v>p2</v></c><c r="B4"><v>0.1</v></c>'
+        '<c r="D4"><v>4</v></c></row>'
+    )
+    date_value = (
+        '<row r="1"><c r="A1" t="inlineStr"><is><t>A</t></is></c><c r="B1" t="inlineStr"><is><t>B</t></is></c></row>'
+        '<row r="2"><c r="A2"><v>1</v></c><c r="B2" s="2"><v>45306</v></c></row>'
+    )
+    iso_date_value = (
+        '<row r="1"><c r="A1" t="inlineStr"><is><t>A</t></is></c></row>'
+        '<row r="2"><c r="A2" t="d"><v>2024-01-15T00:00:00</v></c></row>'
+    )
+    boolean_value = (
+        '<row r="1"><c r="A1" t="inlineStr"><is><t>A</t></is></c></row>'
+        '<row r="2"><c r="A2" t="b"><v>1</v></c></row>'
+    )
+    error_value = (
+        '<row r="1"><c r="A1" t="inlineStr"><is><t>A</t></is></c></row>'
+        '<row r="2"><c r="A2" t="e"><f>1/0</f><v>#DIV/0!</v></c></row>'
+    )
+    # Long, the conditions dates (built-in format 14): labels written as ISO dates.
+    date_labels = (
+        '<row r="1"><c r="A1" t="inlineStr"><is><t>id</t></is></c><c r="B1" t="inlineStr"><is><t>day</t></is></c>'
+        '<c r="C1" t="inlineStr"><is><t>v</t></is></c></row>'
+        '<row r="2"><c r="A2"><v>1</v></c><c r="B2" s="1"><v>45306</v></c><c r="C2"><v>10</v></c></row>'
+        '<row r="3"><c r="A3"><v>1</v></c><c r="B3" s="1"><v>45307.5</v></c><c r="C3"><v>12</v></c></row>'
+    )
+    write("cells.xlsx", xlsx([
+        ("Typical", cells),
+        ("DateValue", date_value),
+        ("IsoDateValue", iso_date_value),
+        ("BooleanValue", boolean_value),
+        ("ErrorValue", error_value),
+        ("DateLabels", date_labels),
+    ], shared))
+    # The 1904 date system: serial 0 is 1904-01-01.
+    write("date1904.xlsx", xlsx([("S", date_labels)], shared, date1904=True))
+    # Damage: a shared string index beyond the table, rows out of order, a document type
+    # declaration with an entity.
+    write("bad_shared_index.xlsx", xlsx([("S", '<row r="1"><c r="A1" t="s"><v>9</v></c></row>')], shared))
+    write("rows_out_of_order.xlsx", xlsx([("S", '<row r="2"><c r="A2"><v>1</v></c></row><row r="1"><c r="A1"><v>1</v></c></row>')], shared))
+    doctype = ('<?xml version="1.0"?><!DOCTYPE w [<!ENTITY e "x">]>'
+               f'<worksheet {XLSX_NS}><sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>&e;</t></is></c></row></sheetData></worksheet>')
+    write("doctype.xlsx", xlsx([("S", "")], shared, extra={"xl/worksheets/sheet1.xml": doctype}))
+    # A sheet part of about 3 MiB of blanks that deflates to a few kilobytes: a bomb for a
+    # budget of 1 MiB.
+    bomb = (f'<?xml version="1.0" encoding="UTF-8"?><worksheet {XLSX_NS}><sheetData>'
+            + " " * (3 << 20) + '<row r="1"><c r="A1"><v>1</v></c></row></sheetData></worksheet>')
+    write("bomb.xlsx", xlsx([("S", "")], shared, extra={"xl/worksheets/sheet1.xml": bomb}))
+    write("not_a_zip.xlsx", b"A,B\r\n1,2\r\n")
+
+
+ODS_NS = (
+    'xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
+    'xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" '
+    'xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" '
+    'xmlns:calcext="urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0" '
+    'xmlns:dc="http://purl.org/dc/elements/1.1/"'
+)
+
+
+def ods(tables):
+    body = "".join(f'<table:table table:name="{name}">{rows}</table:table>' for name, rows in tables)
+    content = (f'<?xml version="1.0" encoding="UTF-8"?><office:document-content {ODS_NS}>'
+               f"<office:body><office:spreadsheet>{body}</office:spreadsheet></office:body>"
+               "</office:document-content>")
+    buffer = io.BytesIO()
+    with zipfile.ZipFile(buffer, "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr(zipfile.ZipInfo("mimetype"), b"application/vnd.oasis.opendocument.spreadsheet")
+        z.writestr("content.xml", content.encode())
+    return buffer.getvalue()
+
+
+def handwritten_ods():
+    def s(text):
+        return f'<table:table-cell office:value-type="string"><text:p>{text}</text:p></table:table-cell>'
+
+    def f(value):
+        return f'<table:table-cell office:value-type="float" office:value="{value}"><text:p>{value}</text:p></table:table-cell>'
+
+    typical = (
+        # A label with two spaces (text:s), a span and an annotation that is not part of it.
+        "<table:table-row>" + s("前")
+        + '<table:table-cell office:value-type="string"><text:p>中<text:s text:c="2"/><text:span>間</text:span>'
+          '<office:annotation><dc:creator>x</dc:creator><text:p>注</text:p></office:annotation></text:p></table:table-cell>'
+        + s("後") + "</table:table-row>"
+        # A row of two, a cell of two columns, a percentage.
+        + '<table:table-row table:number-rows-repeated="2">'
+        + '<table:table-cell office:value-type="float" office:value="1" table:number-columns-repeated="2"><text:p>1</text:p></table:table-cell>'
+        + '<table:table-cell office:value-type="percentage" office:value="0.5"><text:p>50%</text:p></table:table-cell>'
+        + "</table:table-row>"
+        # A formula's cached value, an empty cell, and the million empty rows a document ends in.
+        + "<table:table-row>"
+        + '<table:table-cell table:formula="of:=1+1" office:value-type="float" office:value="2"><text:p>2</text:p></table:table-cell>'
+        + "<table:table-cell/>" + f("3") + "</table:table-row>"
+        + '<table:table-row table:number-rows-repeated="1048570"><table:table-cell table:number-columns-repeated="1024"/></table:table-row>'
+    )
+    formula = '<table:table-row>' + s("A") + '</table:table-row><table:table-row><table:table-cell table:formula="of:=1+1"/></table:table-row>'
+    error = ('<table:table-row>' + s("A") + '</table:table-row><table:table-row>'
+             '<table:table-cell table:formula="of:=1/0" office:value-type="float" office:value="0" calcext:value-type="error"><text:p>#DIV/0!</text:p></table:table-cell></table:table-row>')
+    date = ('<table:table-row>' + s("A") + '</table:table-row><table:table-row>'
+            '<table:table-cell office:value-type="date" office:date-value="2024-01-15"><text:p>2024/1/15</text:p></table:table-cell></table:table-row>')
+    write("cells.ods", ods([("Typical", typical), ("Formula", formula), ("Error", error), ("Date", date)]))
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    worksheet_file()
+    text_files()
+    openpyxl_files()
+    odfpy_files()
+    handwritten_xlsx()
+    handwritten_ods()
+
+
+if __name__ == "__main__":
+    main()
