@@ -5,7 +5,8 @@
 //    "corrections": {"greenhouse_geisser": {epsilon, df1, df2, p} | null, "huynh_feldt": ...},
 //    "effect_sizes": {partial_eta_squared, generalized_eta_squared},
 //    "descriptives": [{condition, label, n, mean, sd, se, ci95: [lo, hi]}, ...],
-//    "pairwise": [{a, b, mean_difference, se, t, df, p, p_holm, p_bonferroni, ci95, cohens_dz}]}
+//    "pairwise": [{a, b, mean_difference, se, t, df, p, p_holm, p_bonferroni, ci95, cohens_dz}]
+//                | null, "pairwise_reason": "..." (only beside a null: why the table is left out)}
 // A value that is not defined is null. Numbers are written as doubles, in the shortest form
 // that reads back to the same double (at most 17 significant digits); a value beyond the
 // double range has no JSON number and is written as null. Labels are converted from
@@ -121,7 +122,12 @@ std::string summaryJson(const Summary &s) {
         e["cohens_dz"] = number(c.cohensDz);
         pairwise.push_back(std::move(e));
     }
-    j["pairwise"] = std::move(pairwise);
+    if (s.pairwiseReason.empty()) {
+        j["pairwise"] = std::move(pairwise);
+    } else {
+        j["pairwise"] = nullptr;
+        j["pairwise_reason"] = s.pairwiseReason;
+    }
 
     return j.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 }

@@ -188,6 +188,9 @@ std::string summaryText(const Summary &s) {
         }
         out += table(rows);
         out += notes.flush();
+    } else if (!s.pairwiseReason.empty()) {
+        out += "\n対比較 (対応のある t 検定)\n";
+        out += "  " + std::string(kUndefined) + ": " + s.pairwiseReason + "\n";
     }
     return out;
 }

@@ -422,6 +422,9 @@ void AnalysisWindow::showSummary() {
                    value(p.t), count(p.df), pValue(p.p), pValue(p.pHolm), pValue(p.pBonferroni),
                    value(p.ciLow), value(p.ciHigh), value(p.cohensDz)});
     }
+    if (!s.pairwiseReason.empty()) {
+        reasonRow(pairwise_, s.pairwiseReason);
+    }
 
     pages_->setCurrentIndex(1);
     for (QPushButton *button : {CopyButton, SaveButton, SavePlotButton}) {
