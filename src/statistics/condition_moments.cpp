@@ -295,18 +295,19 @@ ConditionMoments conditionMoments(const DataMatrix &x, const MomentLimits &limit
 
     // K[j]: the first subject's values
     const std::vector<long double> shift(x.values.begin(), x.values.begin() + x.k);
-    Moments m(k, matrix);
-    const std::int64_t cells = std::int64_t{x.n} * x.k;
-    if (cells >= kCellsForTwoThreads && x.n >= 2 * kMaxBlockRows) {
+    const auto pass = [&]() -> Moments {
+        if (std::int64_t{x.n} * x.k < kCellsForTwoThreads || x.n < 2 * kMaxBlockRows) {
+            return RunMoments(x, shift, matrix, cancelled).run(0, x.n);
+        }
         const std::int32_t middle = x.n / 2;
         auto second = std::async(std::launch::async, [&] {
             return RunMoments(x, shift, matrix, cancelled).run(middle, x.n);
         });
-        m = RunMoments(x, shift, matrix, cancelled).run(0, middle);
-        m.merge(second.get());
-    } else {
-        m = RunMoments(x, shift, matrix, cancelled).run(0, x.n);
-    }
+        Moments first = RunMoments(x, shift, matrix, cancelled).run(0, middle);
+        first.merge(second.get());
+        return first;
+    };
+    Moments m = pass();
 
     const long double n = x.n;
     out.means.resize(k);

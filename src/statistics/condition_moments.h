@@ -61,11 +61,12 @@ namespace rmanova {
 using ConditionMatrix = Eigen::Matrix<long double, Eigen::Dynamic, Eigen::Dynamic>;
 
 /// The k x k matrices are computed for at most this many conditions: each takes 16 k^2 bytes
-/// (16 MB at 1000), and the eigenvalues of Mauchly's test take about 2 s at 1000.
-inline constexpr std::int32_t kMaxCovarianceConditions = 1000;
-/// ... and for at most this many products n k (k + 1) / 2 (about 1 s on two threads):
-/// 10^6 subjects x 44 conditions, 10^4 x 446, 2,000 x 1,000.
-inline constexpr std::int64_t kMaxCrossProducts = 1'000'000'000;
+/// (4 MB at 500), and the eigenvalues of Mauchly's test take about 0.2 s at 500 (2 s at 1000).
+inline constexpr std::int32_t kMaxCovarianceConditions = 500;
+/// ... and for at most this many products n k (k + 1) / 2, about 0.5 s on two threads (0.45
+/// billion products a second on each): 10^7 subjects x 9 conditions, 10^6 x 31, 10^4 x 315,
+/// 3,992 x 500.
+inline constexpr std::int64_t kMaxCrossProducts = 500'000'000;
 
 struct MomentLimits {
     std::int32_t maxConditions = kMaxCovarianceConditions;

@@ -11,7 +11,7 @@
 // taken about the data's own centre, so values far from zero (10^15 + small integers) keep
 // their digits. What grows faster than n k is bounded: the pairwise table is left out beyond
 // 100 conditions (pairwise.h), the covariance matrices, Mauchly's test and the epsilons beyond
-// 1,000 conditions or 10^9 products n k (k + 1) / 2 (condition_moments.h), each with the
+// 500 conditions or 5 x 10^8 products n k (k + 1) / 2 (condition_moments.h), each with the
 // reason; the ANOVA table, p, the effect sizes and the descriptives are always given. Memory:
 // the data matrix (16 bytes per cell) and about 50 bytes per condition^2 up to those limits.
 #pragma once

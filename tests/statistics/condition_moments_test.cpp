@@ -129,7 +129,7 @@ TEST(ConditionMoments, LeavesTheMatricesOutBeyondTheirLimits) {
          2,
          kMaxCovarianceConditions + 1,
          {},
-         "条件が多すぎるため共分散行列を省略 (1000 条件まで)"},
+         "条件が多すぎるため共分散行列を省略 (500 条件まで)"},
         {"at the product limit", 3, 4, {10, 30}, ""},
         {"one product past it",
          3,

@@ -208,7 +208,7 @@ TEST(Statistics, AConstantPerSubjectChangesNothingButTheSubjectsRow) {
 
 TEST(Statistics, BoundsWhatGrowsFasterThanTheCells) {
     const std::string pairReason = "条件が多すぎるため対比較を省略 (100 条件まで)";
-    const std::string matrixReason = "条件が多すぎるため共分散行列を省略 (1000 条件まで)";
+    const std::string matrixReason = "条件が多すぎるため共分散行列を省略 (500 条件まで)";
     const struct {
         const char *name;
         std::int32_t n, k;
@@ -217,7 +217,7 @@ TEST(Statistics, BoundsWhatGrowsFasterThanTheCells) {
     } cases[] = {
         {"pairs at their limit", 3, 100, 4950, "", "被験者数が条件数以下で共分散行列が特異"},
         {"pairs one past it", 3, 101, 0, pairReason, "被験者数が条件数以下で共分散行列が特異"},
-        {"no matrix for the sphericity", 1003, 1001, 0, pairReason, matrixReason},
+        {"no matrix for the sphericity", 503, 501, 0, pairReason, matrixReason},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
