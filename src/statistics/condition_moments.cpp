@@ -218,16 +218,16 @@ private:
             // subject far from the first), and r's rounding is the same in every column, so
             // differences between conditions do not see it
             long double *const u = &u_[j * rows];
-            for (std::size_t i = 0; i < rows; ++i) {
+            const auto uAt = [&](std::size_t i) {
                 const long double value = column[i * k];
                 const long double y = value - k0;
-                u[i] = (y - r_[i]) + roundingError(value, k0, y);
-            }
-            const long double firstU = u[0];
+                return (y - r_[i]) + roundingError(value, k0, y);
+            };
+            const long double firstU = uAt(0);
             sum = 0;
             squares = 0;
             for (std::size_t i = 0; i < rows; ++i) {
-                const long double d = u[i] - firstU;
+                const long double d = uAt(i) - firstU;
                 u[i] = d;
                 sum += d;
                 squares += d * d;
