@@ -11,8 +11,9 @@ namespace rmanova {
 namespace {
 
 // A block holds about this many cells, so that its deviations stay in the cache while they are
-// squared and multiplied; at least kMinBlockRows rows, so that the merge's k^2 work stays
-// small beside the block's own n k^2 / 2.
+// squared and multiplied; with the matrices, at least kMinBlockRows rows, so that the merge's
+// k^2 work stays small beside the block's own B k^2 / 2 (without them a block may be one
+// subject of many conditions: its buffer is never more than the data's own size).
 constexpr std::int32_t kBlockCells = 8192;
 constexpr std::int32_t kMinBlockRows = 32;
 constexpr std::int32_t kMaxBlockRows = 256;
@@ -137,8 +138,9 @@ public:
     RunMoments(const DataMatrix &x, const std::vector<long double> &shift, bool matrix,
                const CancelCheck &cancelled)
         : x_(x), shift_(shift), k_(static_cast<std::size_t>(x.k)),
-          blockRows_(static_cast<std::size_t>(
-              std::clamp(kBlockCells / std::max(x.k, 1), kMinBlockRows, kMaxBlockRows))),
+          blockRows_(static_cast<std::size_t>(std::min(
+              std::clamp(kBlockCells / std::max(x.k, 1), matrix ? kMinBlockRows : 1, kMaxBlockRows),
+              std::max(x.n, 1)))),
           cancelled_(cancelled), total_(k_, matrix), block_(k_, matrix), u_(blockRows_ * k_),
           r_(blockRows_), sumU_(k_) {}
 
