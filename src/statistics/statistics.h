@@ -13,7 +13,8 @@
 // 100 conditions (pairwise.h), the covariance matrices, Mauchly's test and the epsilons beyond
 // 500 conditions or 5 x 10^8 products n k (k + 1) / 2 (condition_moments.h), each with the
 // reason; the ANOVA table, p, the effect sizes and the descriptives are always given. Memory:
-// the data matrix (16 bytes per cell) and about 50 bytes per condition^2 up to those limits.
+// the data matrix (16 bytes per cell) and at most about 80 bytes per condition^2 while the
+// matrices are computed (20 MB at 500 conditions).
 #pragma once
 
 #include "analysis/cancellation.h"
