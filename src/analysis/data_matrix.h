@@ -75,9 +75,9 @@ struct MatrixReadOptions {
 };
 
 struct MatrixReading {
-    DataMatrix matrix; ///< complete only without a failure
+    DataMatrix matrix; ///< empty after a failure
     std::optional<ConversionFailure> failure;
-    std::int32_t leftOut = 0; ///< subjects left out for a blank cell (BlankCells::LeaveOutSubject)
+    std::int32_t leftOut = 0; ///< subjects left out for a blank cell
 };
 
 /// Reads every data cell of `sheet` (i = 1..n outer, j = 1..k inner) with readNumberInto and
