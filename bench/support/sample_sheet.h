@@ -17,25 +17,27 @@ namespace rmanova::bench {
 
 inline constexpr int kConditions = 10;
 
-/// `subjects` x kConditions values with two decimals ("123.45"), the same for the same count;
+/// `subjects` x `conditions` values with two decimals ("123.45"), the same for the same shape;
 /// the last one built is kept, so a benchmark's repetitions share it.
-inline const Worksheet &sampleSheet(std::int32_t subjects) {
-    static std::int32_t built = -1;
+inline const Worksheet &sampleSheet(std::int32_t subjects, std::int32_t conditions = kConditions) {
+    static std::int32_t builtSubjects = -1;
+    static std::int32_t builtConditions = -1;
     static Worksheet sheet;
-    if (built != subjects) {
+    if (builtSubjects != subjects || builtConditions != conditions) {
         sheet = Worksheet();
         sheet.Initialise();
-        sheet.setColCount(kConditions + 1);
+        sheet.setColCount(conditions + 1);
         sheet.setRowCount(subjects + 2);
         std::mt19937 random(static_cast<std::mt19937::result_type>(subjects));
         std::uniform_int_distribution<int> hundredths(0, 99999);
         for (std::int32_t r = 2; r < subjects + 2; ++r) {
-            for (std::int32_t c = 1; c <= kConditions; ++c) {
+            for (std::int32_t c = 1; c <= conditions; ++c) {
                 const int v = hundredths(random);
                 sheet.setCell(c, r, std::to_string(v / 100) + "." + std::to_string(10 + v % 90));
             }
         }
-        built = subjects;
+        builtSubjects = subjects;
+        builtConditions = conditions;
     }
     return sheet;
 }

@@ -14,9 +14,9 @@ constexpr std::string_view kDialogTitle = "計算結果の出力用ファイル"
 
 CalculateOutcome calculate(const Worksheet &sheet, char decimalSeparator,
                            const CalculateServices &services) {
-    MatrixReading reading = readDataMatrix(sheet, decimalSeparator);
+    MatrixReading reading = readDataMatrix(sheet, {decimalSeparator});
     if (reading.failure) {
-        return {CalculateOutcome::Status::NotANumber, conversionMessage(*reading.failure)};
+        return {CalculateOutcome::Status::NotANumber, std::move(reading.failure)};
     }
     const DataMatrix &x = reading.matrix;
 

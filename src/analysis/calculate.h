@@ -3,6 +3,8 @@
 // the 計算 button and supplies the two services below.
 #pragma once
 
+#include "analysis/data_matrix.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -27,10 +29,9 @@ struct CalculateOutcome {
         Cancelled,  ///< the user dismissed the file dialog; nothing was written
     };
     Status status = Status::Written;
-    /// With NotANumber, the message to show, in UTF-8; it quotes the cell's text, with bytes
-    /// that are not Shift-JIS as U+FFFD:
-    ///   Error ===>  Cells[1,3] = abc
-    std::string message;
+    /// With NotANumber, the first data cell that is not a number; conversionMessage
+    /// (analysis/data_matrix.h) words it as the window shows it.
+    std::optional<ConversionFailure> failure;
 };
 
 /// Runs the calculate command on `sheet`, reading numbers with `decimalSeparator`.

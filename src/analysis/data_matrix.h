@@ -1,6 +1,7 @@
 // The numbers of the worksheet's data rows.
 #pragma once
 
+#include "analysis/cancellation.h"
 #include "platform/large_block_allocator.h"
 
 #include <cstdint>
@@ -56,13 +57,33 @@ struct ConversionFailure {
 ///   Error ===>  Cells[1,3] = abc
 std::string conversionMessage(const ConversionFailure &failure);
 
-struct MatrixReading {
-    DataMatrix matrix; ///< complete only without a failure
-    std::optional<ConversionFailure> failure;
+/// What the reader does with a blank data cell: empty, or nothing but ASCII spaces (the only
+/// blank the number reader knows). Any other text that is not a number is a failure whatever
+/// is chosen here, in a subject with a blank cell too.
+enum class BlankCells {
+    Fail,            ///< a blank is not a number, like any other text (the calculate command)
+    LeaveOutSubject, ///< a subject with a blank cell is left out of the matrix (listwise)
+    Missing,         ///< a blank is a missing value: a quiet NaN in the matrix (the number
+                     ///< reader never gives NaN, so it stands for nothing else)
 };
 
-/// Reads every data cell of `sheet` (i = 1..n outer, j = 1..k inner) with readNumber and stops
-/// at the first cell that is not a number.
-MatrixReading readDataMatrix(const Worksheet &sheet, char decimalSeparator);
+struct MatrixReadOptions {
+    char decimalSeparator = '.';
+    BlankCells blanks = BlankCells::Fail;
+    /// Asked every so many cells, from both reading threads.
+    CancelCheck cancelled = {};
+};
+
+struct MatrixReading {
+    DataMatrix matrix; ///< empty after a failure
+    std::optional<ConversionFailure> failure;
+    std::int32_t leftOut = 0; ///< subjects left out for a blank cell
+};
+
+/// Reads every data cell of `sheet` (i = 1..n outer, j = 1..k inner) with readNumberInto and
+/// stops at the first cell that is not a number, in that order. A large worksheet is read on
+/// two threads, each taking half of the subjects; the failure reported is still the first in
+/// reading order. Throws Cancelled when options.cancelled answers true.
+MatrixReading readDataMatrix(const Worksheet &sheet, const MatrixReadOptions &options);
 
 } // namespace rmanova

@@ -20,9 +20,8 @@ void runReport(const std::string &worksheetPath, const std::string &reportPath,
     try {
         const CalculateOutcome outcome = calculate(sheet, decimalSeparator, services);
         if (outcome.status == CalculateOutcome::Status::NotANumber) {
-            const MatrixReading reading = readDataMatrix(sheet, decimalSeparator);
             throw CommandFailure(kExitNotANumber,
-                                 notANumberMessage(worksheetPath, *reading.failure));
+                                 notANumberMessage(worksheetPath, *outcome.failure));
         }
     } catch (const ArithmeticError &e) {
         throw CommandFailure(kExitNoAnalysis, worksheetPath + ": " + e.what());

@@ -1,12 +1,11 @@
-// Descriptives per condition j:
-//   mean = C[j] (the analysis's condition mean), SD = sqrt(sum (X[i][j] - C[j])^2 / (n - 1))
-//   (two passes: the mean first, then the squared deviations), SE = SD / sqrt(n),
+// Descriptives per condition j, from the one pass's moments:
+//   mean = C[j], SD = sqrt(sum (X[i][j] - C[j])^2 / (n - 1)), SE = SD / sqrt(n),
 //   95 % CI = mean -/+ t(0.975, n - 1) SE.
 // Example: X[.][j] = 1, 2, 3 -> mean 2, SD 1, SE 0.57735, CI 2 -/+ 4.30265 x 0.57735.
 // With n = 1 the SD, SE and CI are not defined; a zero SD gives the interval [mean, mean].
 #pragma once
 
-#include "analysis/data_matrix.h"
+#include "statistics/condition_moments.h"
 #include "statistics/statistics.h"
 
 #include <string>
@@ -15,8 +14,7 @@
 namespace rmanova {
 
 /// One Descriptive per condition; `labels` (Shift-JIS) may be shorter than k (then "").
-std::vector<Descriptive> describeConditions(const DataMatrix &x,
-                                            const std::vector<long double> &conditionMeans,
+std::vector<Descriptive> describeConditions(const ConditionMoments &moments,
                                             const std::vector<std::string> &labels);
 
 } // namespace rmanova

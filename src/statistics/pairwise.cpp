@@ -7,60 +7,46 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <string>
 
 namespace rmanova {
 
-std::vector<PairwiseComparison> comparePairs(const DataMatrix &x) {
-    const std::int32_t k = x.k;
-    const std::size_t pairCount =
-        static_cast<std::size_t>(k) * static_cast<std::size_t>(std::max(k - 1, 0)) / 2;
-
-    std::vector<long double> sums(pairCount, 0);
-    for (std::int32_t i = 1; i <= x.n; ++i) {
-        std::size_t q = 0;
-        for (std::int32_t a = 1; a < k; ++a) {
-            const long double xa = x(i, a);
-            for (std::int32_t b = a + 1; b <= k; ++b) {
-                sums[q++] += xa - x(i, b);
-            }
-        }
+PairwiseAnalysis comparePairs(const ConditionMoments &moments) {
+    PairwiseAnalysis analysis;
+    const std::int32_t k = moments.k;
+    if (k > kMaxPairwiseConditions) {
+        analysis.reason = "条件が多すぎるため対比較を省略 (" +
+                          std::to_string(kMaxPairwiseConditions) + " 条件まで)";
+        return analysis;
     }
-    const long double n = x.n;
-    std::vector<long double> means(pairCount);
-    for (std::size_t q = 0; q < pairCount; ++q) {
-        means[q] = sums[q] / n;
+    if (moments.n >= 2 && !moments.withinCovariance) {
+        analysis.reason = moments.covarianceReason;
+        return analysis;
     }
-    std::vector<long double> squares(pairCount, 0);
-    for (std::int32_t i = 1; i <= x.n; ++i) {
-        std::size_t q = 0;
-        for (std::int32_t a = 1; a < k; ++a) {
-            const long double xa = x(i, a);
-            for (std::int32_t b = a + 1; b <= k; ++b, ++q) {
-                const long double d = (xa - x(i, b)) - means[q];
-                squares[q] += d * d;
-            }
-        }
-    }
-
+    const long double n = moments.n;
     const auto quantile = distributions::tUpperQuantile(0.025L, n - 1);
-    std::vector<PairwiseComparison> out;
-    out.reserve(pairCount);
-    std::size_t q = 0;
+    std::vector<PairwiseComparison> &out = analysis.pairs;
+    out.reserve(static_cast<std::size_t>(k) * static_cast<std::size_t>(std::max(k - 1, 0)) / 2);
     for (std::int32_t a = 1; a < k; ++a) {
-        for (std::int32_t b = a + 1; b <= k; ++b, ++q) {
+        for (std::int32_t b = a + 1; b <= k; ++b) {
             PairwiseComparison c;
             c.a = a;
             c.b = b;
-            c.df = x.n - 1;
-            const long double mean = means[q];
+            c.df = moments.n - 1;
+            const long double mean = moments.meanDeviations[static_cast<std::size_t>(a - 1)] -
+                                     moments.meanDeviations[static_cast<std::size_t>(b - 1)];
             c.meanDifference = finiteValue(mean);
-            if (x.n < 2 || !std::isfinite(mean)) {
-                const char *why = x.n < 2 ? reasons::kOneSubject : reasons::kOverflow;
+            if (moments.n < 2 || !std::isfinite(mean)) {
+                const char *why = moments.n < 2 ? reasons::kOneSubject : reasons::kOverflow;
                 c.se = c.t = c.p = c.ciLow = c.ciHigh = c.cohensDz = Value::undefined(why);
                 out.push_back(std::move(c));
                 continue;
             }
-            const long double sd = std::sqrt(squares[q] / (n - 1));
+            const ConditionMatrix &w = *moments.withinCovariance;
+            // rounding may leave a tiny negative for two conditions that differ by a constant
+            const long double variance =
+                std::max(w(a - 1, a - 1) + w(b - 1, b - 1) - 2 * w(a - 1, b - 1), 0.0L);
+            const long double sd = std::sqrt(variance);
             const long double se = sd / std::sqrt(n);
             c.se = finiteValue(se);
             if (quantile && std::isfinite(se)) {
@@ -85,7 +71,7 @@ std::vector<PairwiseComparison> comparePairs(const DataMatrix &x) {
         }
     }
     adjustPValues(out);
-    return out;
+    return analysis;
 }
 
 void adjustPValues(std::vector<PairwiseComparison> &pairs) {

@@ -1,8 +1,14 @@
 // Paired comparisons of every pair of conditions a < b, in the order (1,2), (1,3), ...,
-// (2,3), ...: the differences d[i] = X[i][a] - X[i][b], their mean (sum of d / n), and
-//   SD = sqrt(sum (d[i] - mean)^2 / (n - 1))       (a second pass over the subjects)
+// (2,3), ...: the differences d[i] = X[i][a] - X[i][b], from the one pass's moments:
+//   mean = (C[a] - G) - (C[b] - G)
+//   SD^2 = S_w[a][a] + S_w[b][b] - 2 S_w[a][b]       var(a - b) = var(a) + var(b) - 2 cov(a, b)
 //   SE = SD / sqrt(n), t = mean / SE, df = n - 1, p two-sided,
 //   95 % CI = mean -/+ t(0.975, n - 1) SE, Cohen's d_z = mean / SD.
+// S_w is the covariance of the subject-centred scores X[i][j] - R[i]: a subject's level
+// cancels in a difference, so the variance of a difference does not come out of two large
+// variances of nearly the same size when the subjects differ far more than the conditions. It
+// still does when two conditions differ far less than each varies within the subjects: the
+// variance keeps about 19 - log10(S_w[a][a] / SD^2) significant digits.
 // Holm's and Bonferroni's adjustments run over the pairs whose p is defined (m of them):
 //   Bonferroni min(1, m p); Holm, with the p sorted ascending, min(1, max over the first r of
 //   (m - r + 1) p_(r)), so Holm <= Bonferroni.
@@ -11,15 +17,26 @@
 // but the mean not defined.
 #pragma once
 
-#include "analysis/data_matrix.h"
+#include "statistics/condition_moments.h"
 #include "statistics/statistics.h"
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 namespace rmanova {
 
-/// The k (k - 1) / 2 comparisons of `x`, adjusted p included.
-std::vector<PairwiseComparison> comparePairs(const DataMatrix &x);
+/// Beyond this many conditions (4,950 pairs) the pairwise table is left out: it grows with k^2
+/// and no reader goes through it.
+inline constexpr std::int32_t kMaxPairwiseConditions = 100;
+
+struct PairwiseAnalysis {
+    std::vector<PairwiseComparison> pairs;
+    std::string reason; ///< why the table is left out (too many conditions, no covariance)
+};
+
+/// The k (k - 1) / 2 comparisons, adjusted p included, or the reason they are left out.
+PairwiseAnalysis comparePairs(const ConditionMoments &moments);
 
 /// Fills pHolm and pBonferroni from p.
 void adjustPValues(std::vector<PairwiseComparison> &pairs);

@@ -12,44 +12,38 @@
 namespace rmanova {
 namespace {
 
-using Matrix = Eigen::Matrix<long double, Eigen::Dynamic, Eigen::Dynamic>;
+using Matrix = ConditionMatrix;
 
 // An eigenvalue this small next to the largest one is a zero that rounding left behind:
 // with it S is singular and W is 0 (ln W is minus infinity).
 constexpr long double kSingularRatio = 64 * std::numeric_limits<long double>::epsilon();
 
-// Subjects whose contrasts are gathered before they are added to S in one product: a block
-// keeps its rows in the cache and lets Eigen's blocked product do the O(p^2) work per subject.
-constexpr std::int32_t kSubjectBlock = 128;
-
-// S = sum of z z' / (n - 1) over subjects, z the Helmert contrasts of X[i] - C.
-Matrix contrastCovariance(const DataMatrix &x, const std::vector<long double> &c) {
-    const std::int32_t k = x.k;
-    const std::int32_t p = k - 1;
+// S = H S_w H' for the p x k Helmert rows H (header): T = H S_w row by row from a running sum
+// of S_w's rows, then S = T H' the same way along T's rows.
+Matrix contrastCovariance(const ConditionMatrix &within) {
+    const Eigen::Index k = within.rows();
+    const Eigen::Index p = k - 1;
     std::vector<long double> scale(static_cast<std::size_t>(p));
-    for (std::int32_t m = 1; m <= p; ++m) {
+    for (Eigen::Index m = 1; m <= p; ++m) {
         scale[static_cast<std::size_t>(m - 1)] =
             1 / std::sqrt(static_cast<long double>(m) * static_cast<long double>(m + 1));
     }
-    Matrix s = Matrix::Zero(p, p);
-    Matrix z(std::min(kSubjectBlock, x.n), p); // one subject's contrasts per row
-    for (std::int32_t first = 1; first <= x.n; first += kSubjectBlock) {
-        const std::int32_t rows = std::min(kSubjectBlock, x.n - first + 1);
-        for (std::int32_t r = 0; r < rows; ++r) {
-            const std::int32_t i = first + r;
-            long double prefix = 0;
-            for (std::int32_t m = 1; m <= p; ++m) {
-                prefix += x(i, m) - c[static_cast<std::size_t>(m - 1)];
-                const long double next = x(i, m + 1) - c[static_cast<std::size_t>(m)];
-                z(r, m - 1) = (prefix - static_cast<long double>(m) * next) *
-                              scale[static_cast<std::size_t>(m - 1)];
-            }
+    // row m - 1 of H applied to the columns of a: (a.row(0) + ... + a.row(m - 1) - m a.row(m))
+    // times scale
+    const auto helmertRows = [&](const Matrix &a) {
+        Matrix out(p, a.cols());
+        Eigen::Matrix<long double, 1, Eigen::Dynamic> prefix =
+            Eigen::Matrix<long double, 1, Eigen::Dynamic>::Zero(a.cols());
+        for (Eigen::Index m = 1; m <= p; ++m) {
+            prefix += a.row(m - 1);
+            out.row(m - 1) = (prefix - static_cast<long double>(m) * a.row(m)) *
+                             scale[static_cast<std::size_t>(m - 1)];
         }
-        const auto block = z.topRows(rows);
-        s.selfadjointView<Eigen::Lower>().rankUpdate(block.transpose());
-    }
-    s = s.selfadjointView<Eigen::Lower>();
-    return s / static_cast<long double>(x.n - 1);
+        return out;
+    };
+    const Matrix t = helmertRows(within);        // H S_w, p x k
+    const Matrix s = helmertRows(t.transpose()); // H (H S_w)' = H S_w H', p x p
+    return (s + s.transpose()) / 2;              // symmetric to the last bit
 }
 
 long double mauchlyP(long double chi2, std::int32_t k, long double nu) {
@@ -57,6 +51,8 @@ long double mauchlyP(long double chi2, std::int32_t k, long double nu) {
     const long double rho = 1 - (2 * p * p + p + 2) / (6 * p * nu);
     const long double f = p * (p + 1) / 2 - 1;
     const long double npr = nu * p * rho;
+    // 3 k + 2, not 3 p + 2: R's mauchly.test (and the packages built on it) compute the
+    // correction with the number of conditions there, and Mauchly's p here is theirs. Keep it.
     const long double w2 =
         (p + 2) * (p - 1) * (p - 2) * (2 * p * p * p + 6 * p * p + 3 * k + 2) / (288 * npr * npr);
     const auto p1 = distributions::chiSquaredUpperTail(chi2, f);
@@ -73,10 +69,10 @@ long double huynhFeldtUncapped(long double n, long double p, long double gg) {
     return (n * p * gg - 2) / (p * (n - 1 - p * gg));
 }
 
-SphericityAnalysis analyseSphericity(const DataMatrix &x, const std::vector<long double> &c) {
+SphericityAnalysis analyseSphericity(const ConditionMoments &moments) {
     SphericityAnalysis out;
-    const std::int32_t n = x.n;
-    const std::int32_t k = x.k;
+    const std::int32_t n = moments.n;
+    const std::int32_t k = moments.k;
     const std::int32_t p = k - 1;
     if (k < 2) {
         out.mauchlyReason = reasons::kOneCondition;
@@ -95,7 +91,12 @@ SphericityAnalysis analyseSphericity(const DataMatrix &x, const std::vector<long
         return out;
     }
 
-    const Matrix s = contrastCovariance(x, c);
+    if (!moments.withinCovariance) {
+        out.mauchlyReason = moments.covarianceReason;
+        out.epsilonReason = moments.covarianceReason;
+        return out;
+    }
+    const Matrix s = contrastCovariance(*moments.withinCovariance);
     Eigen::SelfAdjointEigenSolver<Matrix> solver(s, Eigen::EigenvaluesOnly);
     if (solver.info() != Eigen::Success) {
         out.mauchlyReason = reasons::kNoEigenvalues;

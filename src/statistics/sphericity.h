@@ -1,10 +1,11 @@
 // Sphericity: Mauchly's test and the Greenhouse-Geisser and Huynh-Feldt epsilons.
 //
-// The p = k - 1 orthonormal Helmert contrasts of a subject's centred scores e = X[i] - C are
+// S is the p x p covariance of the p = k - 1 orthonormal Helmert contrasts
 //   z[m] = (e[1] + ... + e[m] - m e[m + 1]) / sqrt(m (m + 1))        m = 1 .. p
-// (a running sum, so O(k) per subject), and S = sum over i of z z' / (n - 1), accumulated in
-// one pass in extended precision (O(p^2) per subject). A constant added to every score of a
-// subject cancels in e[1..m] - m e[m + 1] before anything is squared.
+// of a subject's scores: S = H S_w H', H the contrasts' rows and S_w the covariance of the
+// subject-centred scores (condition_moments.h; contrasts do not see a subject's level, so S_w
+// gives the same S as the covariance of the scores themselves, with its digits). Each row of H
+// is a running sum, so H S_w H' takes O(k^2).
 //
 // The eigenvalues lambda of S (Eigen's symmetric solver) give everything else:
 //   W   = prod(lambda) / (sum(lambda) / p)^p, as exp(sum(ln(lambda / mean(lambda))))
@@ -16,7 +17,7 @@
 // Example: k = 2 gives p = 1, W = 1 and f = 0: no test, and both epsilons are 1.
 #pragma once
 
-#include "analysis/data_matrix.h"
+#include "statistics/condition_moments.h"
 #include "statistics/statistics.h"
 
 #include <optional>
@@ -33,9 +34,8 @@ struct SphericityAnalysis {
     std::string epsilonReason; ///< why the epsilons are absent
 };
 
-/// Sphericity of `x` given its condition means C[1..k] (at [0..k-1]).
-SphericityAnalysis analyseSphericity(const DataMatrix &x,
-                                     const std::vector<long double> &conditionMeans);
+/// Sphericity from the moments; absent, with the reason, where the moments have no covariance.
+SphericityAnalysis analyseSphericity(const ConditionMoments &moments);
 
 /// The Huynh-Feldt epsilon from n subjects, p = k - 1 contrasts and the Greenhouse-Geisser
 /// epsilon, before the cap at 1 (infinite when n - 1 = p GG).

@@ -6,8 +6,18 @@
 // Every quantity that cannot be computed (n = 1, a zero variance, MS_residual = 0, a singular
 // covariance) is a Value without a number and with a short reason; nothing here returns NaN
 // or infinity.
+//
+// Everything comes from one pass over the data (condition_moments.h), with sums of squares
+// taken about the data's own centre, so values far from zero (10^15 + small integers) keep
+// their digits. What grows faster than n k is bounded: the pairwise table is left out beyond
+// 100 conditions (pairwise.h), the covariance matrices, Mauchly's test and the epsilons beyond
+// 500 conditions or 5 x 10^8 products n k (k + 1) / 2 (condition_moments.h), each with the
+// reason; the ANOVA table, p, the effect sizes and the descriptives are always given. Memory:
+// the data matrix (16 bytes per cell) and at most about 80 bytes per condition^2 while the
+// matrices are computed (20 MB at 500 conditions).
 #pragma once
 
+#include "analysis/cancellation.h"
 #include "analysis/data_matrix.h"
 
 #include <cstdint>
@@ -89,6 +99,7 @@ struct Summary {
     Value generalizedEtaSquared;
     std::vector<Descriptive> descriptives;
     std::vector<PairwiseComparison> pairwise;
+    std::string pairwiseReason; ///< why pairwise is left out (too many conditions); else empty
 };
 
 /// Thrown when not even the ANOVA table exists (n = 0 or k = 0 after exclusions).
@@ -103,6 +114,9 @@ struct SummaryOptions {
     /// spaces, the only blank the number reader knows); any other text that is not a number,
     /// in that subject's row too, is still a failure.
     bool excludeIncomplete = false;
+    /// Asked between the steps and every so many subjects, from two threads at once; true
+    /// abandons the summary with Cancelled (analysis/cancellation.h).
+    CancelCheck cancelled = {};
 };
 
 /// The outcome of reading a worksheet: the summary, or the first data cell that is not a
@@ -113,12 +127,15 @@ struct SummaryReading {
     DataMatrix data; ///< with a summary: the numbers analysed, after any exclusions
 };
 
-/// Reads the worksheet's data (and labels) and analyses it. Throws AnalysisUnavailable.
+/// Reads the worksheet's data (and labels) and analyses it. Throws AnalysisUnavailable, and
+/// Cancelled when options.cancelled answers true.
 SummaryReading summarise(const Worksheet &sheet, const SummaryOptions &options);
 
-/// Analyses numbers already read; `labels` (Shift-JIS, one per condition) may be empty.
-/// Throws AnalysisUnavailable.
-Summary summarise(const DataMatrix &x, const std::vector<std::string> &labels = {});
+/// Analyses numbers already read; `labels` (Shift-JIS, one per condition) may be empty. A pure
+/// function of its arguments. Throws AnalysisUnavailable, and Cancelled when `cancelled`
+/// answers true.
+Summary summarise(const DataMatrix &x, const std::vector<std::string> &labels = {},
+                  const CancelCheck &cancelled = {});
 
 /// The summary as a readable Japanese table (UTF-8, aligned columns, LF line ends).
 std::string summaryText(const Summary &summary);
@@ -133,9 +150,10 @@ struct Interval {
 };
 
 /// The within-subject 95 % interval of each condition, for the means plot; nullopt when there
-/// is none (n < 2 or k < 2). Cousineau's normalisation with Morey's correction: each value is
-/// moved by the grand mean minus its subject's mean, y'_ij = y_ij - mean_i + grand mean, so
-/// that differences between subjects drop out; the interval of condition j is
+/// is none (n < 2 or k < 2, or sums of squares beyond the range). Cousineau's normalisation with
+/// Morey's correction: each value is moved by the grand mean minus its subject's mean, y'_ij = y_ij
+/// - mean_i + grand mean, so that differences between subjects drop out; the interval of condition
+/// j is
 ///   mean_j -/+ t(0.975, n - 1) * sqrt(k / (k - 1)) * sd_j(y') / sqrt(n).
 /// Example: subjects (1, 2) and (3, 5): grand mean 2.75, y' = (2.25, 3.25), (1.75, 3.75);
 /// sd 0.3536 in both conditions; with sqrt(2) and t(0.975, 1) = 12.706 both half widths are

@@ -269,7 +269,9 @@ Table pairwiseTable(const Summary &s) {
             t.sentences.push_back({pair, std::move(*sentence)});
         }
     }
-    if (s.pairwise.empty()) {
+    if (!s.pairwiseReason.empty()) {
+        t.absentReason = s.pairwiseReason; // too many conditions: left out
+    } else if (s.pairwise.empty()) {
         t.notes.push_back(RichText::plainText(words::kNoPairs));
     } else if (adjusted > 0) {
         t.notes.push_back(RichText::markup(fillIn(words::kPairsAdjusted, {formatCount(adjusted)})));

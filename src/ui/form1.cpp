@@ -196,7 +196,8 @@ void TForm1::CalcButtonClick() {
         services.focusExitButton = [this] { ExitButton->setFocus(); };
         const CalculateOutcome outcome = calculate(sheet_, decimalSymbol_, services);
         if (outcome.status == CalculateOutcome::Status::NotANumber) {
-            dialogs_.showMessage(applicationTitle(), QString::fromUtf8(outcome.message));
+            dialogs_.showMessage(applicationTitle(),
+                                 QString::fromStdString(conversionMessage(*outcome.failure)));
         }
     });
 }

@@ -125,7 +125,8 @@ TEST_F(CalculateTest, ReportsTheFirstCellThatIsNotANumberWithoutAskingForAFile) 
         const Worksheet sheet = makeSheet({"A", "B"}, c.data);
         const CalculateOutcome outcome = calculate(sheet, '.', services_);
         EXPECT_EQ(outcome.status, CalculateOutcome::Status::NotANumber);
-        EXPECT_EQ(outcome.message, c.message);
+        ASSERT_TRUE(outcome.failure);
+        EXPECT_EQ(conversionMessage(*outcome.failure), c.message);
     }
     EXPECT_EQ(asked_, 0);
     EXPECT_FALSE(fs::exists(path_));
@@ -134,7 +135,9 @@ TEST_F(CalculateTest, ReportsTheFirstCellThatIsNotANumberWithoutAskingForAFile) 
 TEST_F(CalculateTest, TheStartUpWorksheetIsNotANumber) {
     Worksheet sheet;
     sheet.Initialise();
-    EXPECT_EQ(calculate(sheet, '.', services_).message, "Error ===>  Cells[1,1] = ");
+    const CalculateOutcome outcome = calculate(sheet, '.', services_);
+    ASSERT_TRUE(outcome.failure);
+    EXPECT_EQ(conversionMessage(*outcome.failure), "Error ===>  Cells[1,1] = ");
 }
 
 TEST_F(CalculateTest, UsesTheGivenDecimalSeparator) {
@@ -246,8 +249,10 @@ TEST_F(CalculateTest, ReportsTheFirstCellThatIsNotANumberInALongWorksheet) {
         }
         const CalculateOutcome outcome = calculate(makeSheet({"A", "B"}, data), '.', services_);
         EXPECT_EQ(outcome.status, CalculateOutcome::Status::NotANumber);
-        EXPECT_EQ(outcome.message, "Error ===>  Cells[1," + std::to_string(c.reported) +
-                                       "] = x" + std::to_string(c.reported));
+        ASSERT_TRUE(outcome.failure);
+        EXPECT_EQ(outcome.failure->subject, c.reported);
+        EXPECT_EQ(outcome.failure->condition, 2);
+        EXPECT_EQ(outcome.failure->text, "x" + std::to_string(c.reported));
     }
     EXPECT_EQ(asked_, 0);
 }

@@ -146,18 +146,17 @@ TEST(Statistics, NoSubjectsIsNoAnalysis) {
     EXPECT_THROW(summarise(empty), AnalysisUnavailable);
 }
 
-TEST(Statistics, TheTableIsTheReportsTable) {
+TEST(Statistics, TheTableAgreesWithTheReportsOnOrdinaryData) {
+    // The summary sums about the data's centre, the report as the report must; on data near
+    // zero the two differ only in the last bits.
     const DataMatrix x = generated(40, 5, 7);
     const VarianceTable t = analyse(x);
     const Summary s = summarise(x);
-    EXPECT_EQ(s.anova.subjects.ss, t.ssSubjects);
-    EXPECT_EQ(s.anova.conditions.ss, t.ssConditions);
-    EXPECT_EQ(s.anova.residual.ss, t.ssResidual);
-    EXPECT_EQ(s.anova.subjects.ms.value, t.msSubjects);
-    EXPECT_EQ(s.anova.conditions.ms.value, t.msConditions);
-    EXPECT_EQ(s.anova.residual.ms.value, t.msResidual);
-    EXPECT_EQ(s.anova.F.value, t.F);
-    EXPECT_EQ(s.descriptives[3].mean.value, t.conditionMeans[3]);
+    EXPECT_LT(relative(s.anova.subjects.ss, t.ssSubjects), 1e-16);
+    EXPECT_LT(relative(s.anova.conditions.ss, t.ssConditions), 1e-16);
+    EXPECT_LT(relative(s.anova.residual.ss, t.ssResidual), 1e-16);
+    EXPECT_LT(relative(*s.anova.F.value, t.F), 1e-16);
+    EXPECT_LT(relative(*s.descriptives[3].mean.value, t.conditionMeans[3]), 1e-18);
 }
 
 // The scale-free results of a table: F and the p-values, the epsilons, W, t and d_z.
@@ -200,13 +199,38 @@ TEST(Statistics, AConstantPerSubjectChangesNothingButTheSubjectsRow) {
     }
     const std::vector<long double> expected = scaleFree(summarise(x));
     const std::vector<long double> actual = scaleFree(summarise(shifted));
-    // F and its p come from the report's SS_residual = SS_total - SS_conditions - SS_subjects,
-    // which loses digits in proportion to SS_subjects / SS_residual (here about 1e10); the
-    // sphericity and pairwise results work on differences and keep theirs.
-    EXPECT_LT(relative(actual[0], expected[0]), 1e-5);
-    EXPECT_LT(relative(actual[1], expected[1]), 1e-4);
-    for (std::size_t q = 2; q < expected.size(); ++q) {
+    // Every sum is taken without the subjects' levels (here up to 6e6 against a spread of a
+    // few units within a subject), so nothing but the shifted values' own rounding differs.
+    for (std::size_t q = 0; q < expected.size(); ++q) {
         EXPECT_LT(relative(actual[q], expected[q]), 1e-12) << q;
+    }
+}
+
+TEST(Statistics, BoundsWhatGrowsFasterThanTheCells) {
+    const std::string pairReason = "条件が多すぎるため対比較を省略 (100 条件まで)";
+    const std::string matrixReason = "条件が多すぎるため共分散行列を省略 (500 条件まで)";
+    const struct {
+        const char *name;
+        std::int32_t n, k;
+        std::size_t pairs;
+        std::string pairwiseReason, sphericityReason;
+    } cases[] = {
+        {"pairs at their limit", 3, 100, 4950, "", "被験者数が条件数以下で共分散行列が特異"},
+        {"pairs one past it", 3, 101, 0, pairReason, "被験者数が条件数以下で共分散行列が特異"},
+        {"no matrix for the sphericity", 503, 501, 0, pairReason, matrixReason},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Summary s = summarise(generated(c.n, c.k, 5));
+        EXPECT_EQ(s.pairwise.size(), c.pairs);
+        EXPECT_EQ(s.pairwiseReason, c.pairwiseReason);
+        EXPECT_EQ(s.sphericityReason, c.sphericityReason);
+        EXPECT_EQ(s.correctionReason, c.sphericityReason);
+        // what does not grow with k^2 is always there
+        EXPECT_TRUE(s.anova.p.defined());
+        EXPECT_TRUE(s.partialEtaSquared.defined());
+        EXPECT_EQ(s.descriptives.size(), static_cast<std::size_t>(c.k));
+        EXPECT_TRUE(s.descriptives.back().ciHigh.defined());
     }
 }
 

@@ -80,5 +80,22 @@ TEST(SummaryJson, WritesNullForWhatIsNotDefined) {
     EXPECT_EQ(j["pairwise"][0]["df"], 0);
 }
 
+TEST(SummaryOutput, SayWhyThePairwiseTableIsLeftOut) {
+    DataMatrix m;
+    m.n = 2;
+    m.k = 101;
+    for (int v = 0; v < 2 * 101; ++v) {
+        m.values.push_back(v * v % 17);
+    }
+    const Summary s = summarise(m);
+    const auto j = nlohmann::ordered_json::parse(summaryJson(s));
+    EXPECT_TRUE(j["pairwise"].is_null());
+    EXPECT_EQ(j["pairwise_reason"], "条件が多すぎるため対比較を省略 (100 条件まで)");
+    EXPECT_THAT(summaryText(s),
+                ::testing::HasSubstr("未定義: 条件が多すぎるため対比較を省略 (100 条件まで)\n"));
+    // with the table there, there is no reason member
+    EXPECT_FALSE(nlohmann::ordered_json::parse(summaryJson(sample())).contains("pairwise_reason"));
+}
+
 } // namespace
 } // namespace rmanova
