@@ -1,4 +1,6 @@
 #include "analysis/fixed_field.h"
+#include "analysis/fixed_field_extended.h"
+#include "analysis/fixed_field_integer.h"
 #include "analysis/number_reader.h"
 #include "analysis/power_of_ten.h"
 
