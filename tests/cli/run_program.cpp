@@ -25,7 +25,8 @@ std::string slurp(const std::string &path) {
 } // namespace
 
 ProgramRun runProgram(const std::vector<std::string> &arguments, const std::string &directory,
-                      Stdout out, const std::string &locale) {
+                      Stdout out, const std::string &locale,
+                      const std::vector<std::string> &environment) {
     namespace fs = std::filesystem;
     const std::string outPath = (fs::path(directory) / ".stdout").string();
     const std::string errPath = (fs::path(directory) / ".stderr").string();
@@ -39,7 +40,12 @@ ProgramRun runProgram(const std::vector<std::string> &arguments, const std::stri
     argv.push_back(nullptr);
     std::string path = "PATH=/usr/bin:/bin";
     std::string lcAll = "LC_ALL=" + locale;
-    char *envp[] = {path.data(), lcAll.data(), nullptr};
+    std::vector<std::string> variables = environment;
+    std::vector<char *> envp{path.data(), lcAll.data()};
+    for (std::string &v : variables) {
+        envp.push_back(v.data());
+    }
+    envp.push_back(nullptr);
 
     const pid_t pid = fork();
     if (pid == 0) {
@@ -59,7 +65,7 @@ ProgramRun runProgram(const std::vector<std::string> &arguments, const std::stri
                               : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             dup2(o, 1);
         }
-        execve(argv[0], argv.data(), envp);
+        execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
 

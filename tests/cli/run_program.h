@@ -14,10 +14,12 @@ struct ProgramRun {
 
 enum class Stdout { Captured, DevFull, Closed };
 
-/// Runs the executable with `arguments` in `directory`, an environment of only PATH and
-/// `locale` as LC_ALL (no DISPLAY, no QT_QPA_PLATFORM), standard input from /dev/null, and a
-/// limit of 60 seconds after which it is killed.
+/// Runs the executable with `arguments` in `directory`, an environment of only PATH, `locale`
+/// as LC_ALL and the NAME=value entries of `environment` (so no DISPLAY and no QT_QPA_PLATFORM
+/// unless given), standard input from /dev/null, and a limit of 60 seconds after which it is
+/// killed.
 ProgramRun runProgram(const std::vector<std::string> &arguments, const std::string &directory,
-                      Stdout out = Stdout::Captured, const std::string &locale = "C.UTF-8");
+                      Stdout out = Stdout::Captured, const std::string &locale = "C.UTF-8",
+                      const std::vector<std::string> &environment = {});
 
 } // namespace rmanova::test_support
