@@ -76,9 +76,9 @@ inline constexpr char kPairs[] =
 // through memory, cost more than the shortcut itself.)
 inline constexpr std::uint64_t kNotKept = ~std::uint64_t{0};
 
-// Step 5.
+// Step 5. A width below 0 is no width, as for the extended path's text.
 inline void appendAligned(std::string &out, const char *text, std::size_t length, int width) {
-    if (static_cast<std::size_t>(width) > length) {
+    if (width > 0 && static_cast<std::size_t>(width) > length) {
         out.append(static_cast<std::size_t>(width) - length, ' ');
     }
     out.append(text, length);

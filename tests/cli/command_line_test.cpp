@@ -263,6 +263,38 @@ TEST_F(CommandLine, AWordThatIsNeitherCommandNorFileIsAUsageError) {
     EXPECT_FALSE(fs::exists(dir_ / "r.txt"));
 }
 
+TEST_F(CommandLine, AWorksheetTooLargeForTheMemoryIsAFileThatCannotBeLoaded) {
+    // 9 conditions of 9,999,998 subjects: within the load capacity, but 1.6 GB of cells in a
+    // process allowed 1 GiB.
+    std::ofstream(dir_ / "huge.txt", std::ios::binary) << "8\r\n9999998\r\n";
+    const ProgramRun r = runProgram({"summary", "huge.txt"}, dir_.string(), Stdout::Captured,
+                                    "C.UTF-8", {}, std::size_t{1} << 30);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "rmanova: ファイル \"huge.txt\" を読み込むためのメモリが足りません\n");
+}
+
+TEST_F(CommandLine, OptionsWithoutTheirCommandAreUsageErrors) {
+    const struct {
+        const char *name;
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {"options and no command", {"--json"}, "コマンドがありません"},
+        {"summary's option for report",
+         {"report", "typical.txt", "r.txt", "--exclude-incomplete"},
+         "--json と --exclude-incomplete は summary だけのオプションです"},
+        {"a separator that is a space", {"summary", "typical.txt", "--decimal-separator", " "},
+         "--decimal-separator には空白以外の ASCII 文字を 1 つ指定してください: \" \""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramRun r = run(c.arguments);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, "rmanova: " + c.message + " (rmanova --help で使い方を表示)\n");
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "r.txt"));
+}
+
 TEST_F(CommandLine, TheWindowWithoutADisplayIsOneLineAndExitOne) {
     // runProgram's environment has no DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM: Qt's
     // platform plugin would abort; the program must say why and stop before starting it.

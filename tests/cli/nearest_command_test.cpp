@@ -30,11 +30,13 @@ TEST(NearestCommand, SuggestsOnlyACloseCommand) {
         const char *nearest; // nullptr: none
     } cases[] = {
         {"sumary", "summary"}, {"SUMMARY", nullptr}, {"reprt", "report"},    {"repo", "report"},
-        {"rep", nullptr},      {"x", nullptr},       {"summarize", nullptr},
+        {"rep", nullptr},      {"x", nullptr},       {"summarize", nullptr}, {"rnu", "run"},
+        {"rux", "run"},        {"rxx", nullptr}, // two edits of a three-letter command are not
+                                                 // close
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.word);
-        const auto nearest = nearestCommand(c.word, {"report", "summary"});
+        const auto nearest = nearestCommand(c.word, {"report", "summary", "run"});
         if (c.nearest == nullptr) {
             EXPECT_FALSE(nearest) << *nearest;
         } else {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,7 +27,7 @@ std::string slurp(const std::string &path) {
 
 ProgramRun runProgram(const std::vector<std::string> &arguments, const std::string &directory,
                       Stdout out, const std::string &locale,
-                      const std::vector<std::string> &environment) {
+                      const std::vector<std::string> &environment, std::size_t memoryLimit) {
     namespace fs = std::filesystem;
     const std::string outPath = (fs::path(directory) / ".stdout").string();
     const std::string errPath = (fs::path(directory) / ".stderr").string();
@@ -64,6 +65,10 @@ ProgramRun runProgram(const std::vector<std::string> &arguments, const std::stri
                               ? open("/dev/full", O_WRONLY)
                               : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             dup2(o, 1);
+        }
+        if (memoryLimit > 0) {
+            const rlimit limit{memoryLimit, memoryLimit};
+            setrlimit(RLIMIT_AS, &limit);
         }
         execve(argv[0], argv.data(), envp.data());
         _exit(127);

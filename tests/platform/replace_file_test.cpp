@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -136,6 +137,8 @@ TEST(ReplaceFile, FailuresAfterTheRenameOrOfTheOwnerAreNoFailure) {
         void (*arrange)(FaultInjection &);
     } cases[] = {
         // A user may not give a file to another user: the saver keeps it.
+        {"the owner cannot be kept, the group can",
+         [](FaultInjection &f) { f.fail(Call::Chown, EPERM).times(1); }},
         {"neither owner nor group can be kept",
          [](FaultInjection &f) { f.fail(Call::Chown, EPERM); }},
         {"the metadata cannot be flushed",
@@ -199,6 +202,41 @@ TEST(ReplaceFile, AnotherFailureOfTheCreateStepPassesThroughAndItsFileGoes) {
                      std::runtime_error, "stopped");
     EXPECT_EQ(ScratchFolder::contents(target), "old");
     EXPECT_EQ(folder.names(), std::vector<std::string>{"target.txt"});
+}
+
+TEST(ReplaceFile, AFileErrorOfTheCreateStepNamesTheTargetWithItsAction) {
+    const ScratchFolder folder;
+    const std::string target = folder.write("target.txt", "old");
+    const struct {
+        const char *action; // as the create step's FileError gives it
+        std::string message;
+    } cases[] = {
+        {"", "ファイル \"" + target + "\" に書き込めません: " + std::strerror(EIO)},
+        {"を閉じられません", "ファイル \"" + target + "\" を閉じられません: " + std::strerror(EIO)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.action);
+        EXPECT_THROW_MSG(replaceFile(target,
+                                     [&](const std::string &temporary) {
+                                         creating("half")(temporary);
+                                         throw FileError("the create step's own words", EIO,
+                                                         c.action);
+                                     }),
+                         FileError, c.message);
+        EXPECT_EQ(ScratchFolder::contents(target), "old");
+        EXPECT_EQ(folder.names(), std::vector<std::string>{"target.txt"});
+    }
+}
+
+TEST(ReplaceFile, ARelativePathIsReplacedInTheCurrentFolder) {
+    const ScratchFolder folder;
+    folder.write("relative.txt", "old");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    replaceFile("relative.txt", creating("new"));
+    std::filesystem::current_path(before);
+    EXPECT_EQ(ScratchFolder::contents(folder.file("relative.txt")), "new");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"relative.txt"});
 }
 
 TEST(ReplaceFile, ALinkStaysALinkToTheReplacedFile) {
