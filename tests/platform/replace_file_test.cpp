@@ -239,6 +239,19 @@ TEST(ReplaceFile, ARelativePathIsReplacedInTheCurrentFolder) {
     EXPECT_EQ(folder.names(), std::vector<std::string>{"relative.txt"});
 }
 
+TEST(ReplaceFile, AFileInTheRootFolderGetsItsTemporaryFileThere) {
+    // Nothing is created: the create step only says where it was asked to write.
+    std::string asked;
+    EXPECT_THROW_MSG(replaceFile("/rmanova-test-no-such-file",
+                                 [&](const std::string &temporary) {
+                                     asked = temporary;
+                                     throw std::runtime_error("not written");
+                                 }),
+                     std::runtime_error, "not written");
+    EXPECT_EQ(asked.rfind("/.rmanova-", 0), 0U) << asked; // "/" once, not "//"
+    EXPECT_EQ(asked.find('/', 1), std::string::npos) << asked;
+}
+
 TEST(ReplaceFile, ALinkStaysALinkToTheReplacedFile) {
     const ScratchFolder folder;
     const std::string real = folder.write("real.txt", "old");

@@ -10,6 +10,8 @@
 
 #include <random>
 
+#include <sys/mman.h>
+
 namespace rmanova {
 namespace {
 
@@ -267,6 +269,25 @@ TEST(WorksheetFile, ManyConditionsWithoutSubjectsLoadWhole) {
     EXPECT_EQ(sheet.Cells(1, 1), "L1");
     EXPECT_EQ(sheet.Cells(32768, 1), "L32768");
     EXPECT_EQ(body(sheet), body(detail::readWorksheetFileInOrder(file, kPath)));
+}
+
+TEST(WorksheetFile, MoreBytesThanAFileMayHoldAreRefusedBeforeAnyIsRead) {
+    // Bytes that cannot be read at all: touching one would end the test.
+    const std::size_t size = kMaxWorksheetFileBytes + 1;
+    void *block =
+        ::mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(block, MAP_FAILED);
+    Worksheet sheet = startupSheet();
+    try {
+        loadWorksheetFromBytes(sheet, {static_cast<const char *>(block), size}, kPath);
+        ADD_FAILURE() << "no error";
+    } catch (const WorksheetFileError &e) {
+        EXPECT_EQ(std::string(e.what()), "ファイル \"/data/sheet.txt\" を読み込めません: "
+                                         "ファイルが大きすぎます: 1073741825 バイト (上限 "
+                                         "1073741824 バイト)");
+    }
+    ::munmap(block, size);
+    EXPECT_EQ(body(sheet), body(startupSheet()));
 }
 
 TEST(WorksheetFile, LoadsATableOfExactlyTheCapacity) {
