@@ -101,6 +101,7 @@ TEST(Worksheet, RefusesBlocksAndCurrentCellsBeyondAnyEdge) {
     EXPECT_THROW(sheet.setCellBlock(1, 3, block), std::out_of_range);
     EXPECT_EQ(sheet.Cells(1, 3), "kept");
     EXPECT_EQ(sheet.cellBlock(1, 1, 0, 9).rows(), 9) << "an empty block reaches nothing";
+    EXPECT_EQ(sheet.cellBlock(1, 1, 9, 0).cols(), 9);
     EXPECT_THROW(sheet.Cells(0, -1), std::out_of_range);
     for (const auto &[col, row] : {std::pair{4, 1}, std::pair{1, 4}, std::pair{-1, 1}}) {
         SCOPED_TRACE(::testing::Message() << col << "," << row);
