@@ -5,6 +5,8 @@
 //   the rest: a cell text to read, and, when it has 10 bytes or more, its first 10 bytes as
 //   the bits of an extended value for the field.
 #include "analysis/fixed_field.h"
+#include "analysis/fixed_field_extended.h"
+#include "analysis/fixed_field_integer.h"
 #include "analysis/number_reader.h"
 
 #include <cmath>

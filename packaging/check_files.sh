@@ -2,12 +2,18 @@
 # Checks the package's files without installing it: the file list, the desktop entry, the
 # AppStream metainfo and the manual page with their validators, and lintian on the package.
 #   check_files.sh rmanova_<version>_amd64.deb APP_ID
-# Exit 77 (skipped) where the judges are not installed.
+# Exit 77 (skipped) where the package is not built or the judges are not installed.
 set -euo pipefail
 deb="$1"
 id="$2"
 
-[ -f "$deb" ] || { echo "no package at $deb: run scripts/package first" >&2; exit 1; }
+# A build without the package skips, unless the caller needs it (scripts/test, right after
+# building it).
+if [ ! -f "$deb" ]; then
+    [ -z "${RMANOVA_PACKAGE_REQUIRED:-}" ] || { echo "no package at $deb" >&2; exit 1; }
+    echo "skipped: no package at $deb (scripts/package builds it)"
+    exit 77
+fi
 for tool in dpkg-deb lintian desktop-file-validate appstreamcli man; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done

@@ -11,16 +11,22 @@
 #      file;
 #   4. apt-get remove rmanova: none of the package's files remain.
 # Whatever happens, the machine is put back as it was: the package and anything apt-get
-# installed with it are purged. Exit 77 (skipped) without dpkg, or without root or sudo, or
-# when an rmanova package is installed already (it is not touched).
+# installed with it are purged. Exit 77 (skipped) when the package is not built, without dpkg,
+# or without root or sudo, or when an rmanova package is installed already (it is not touched).
 set -euo pipefail
-deb=$(realpath "$1")
+deb=$(realpath -m "$1")
 id="$2"
 worksheet=$(realpath "$3")
 here=$(dirname "$(realpath "$0")")
 build_program="$here/../build/package/src/ui/rmanova"
 
-[ -f "$deb" ] || { echo "no package at $deb: run scripts/package first" >&2; exit 1; }
+# A build without the package skips, unless the caller needs it (scripts/test, right after
+# building it).
+if [ ! -f "$deb" ]; then
+    [ -z "${RMANOVA_PACKAGE_REQUIRED:-}" ] || { echo "no package at $deb" >&2; exit 1; }
+    echo "skipped: no package at $deb (scripts/package builds it)"
+    exit 77
+fi
 command -v dpkg >/dev/null && command -v apt-get >/dev/null || { echo "skipped: no dpkg"; exit 77; }
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then

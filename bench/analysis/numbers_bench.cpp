@@ -8,6 +8,7 @@
 //   WriteFixedField:     the field written in place, as the data block writes it, on typed
 //                        values ("123.45")
 #include "analysis/fixed_field.h"
+#include "analysis/fixed_field_extended.h"
 #include "analysis/number_reader.h"
 
 #include <benchmark/benchmark.h>

@@ -5,6 +5,7 @@
 #include "ui/string_grid.h"
 #include "ui/worksheet_model.h"
 #include "worksheet/captions.h"
+#include "worksheet/shape_undo.h"
 #include "worksheet/worksheet.h"
 
 #include <QApplication>
@@ -82,11 +83,11 @@ void BM_InsertSubjectInMiddle(benchmark::State &state) {
     ShownGrid shown(model);
     sheet.setSelection(1, static_cast<int>(state.range(0)) / 2);
     for (auto _ : state) {
-        model.addSubject();
+        model.changeShape(ShapeCommand::AddSubject);
         QApplication::processEvents();
         state.PauseTiming();
         sheet.setSelection(1, static_cast<int>(state.range(0)) / 2 + 1);
-        model.deleteSubject();
+        model.changeShape(ShapeCommand::DeleteSubject);
         sheet.setSelection(1, static_cast<int>(state.range(0)) / 2);
         QApplication::processEvents();
         state.ResumeTiming();
@@ -99,11 +100,11 @@ void BM_DeleteSubjectInMiddle(benchmark::State &state) {
     ShownGrid shown(model);
     for (auto _ : state) {
         sheet.setSelection(1, static_cast<int>(state.range(0)) / 2);
-        model.deleteSubject();
+        model.changeShape(ShapeCommand::DeleteSubject);
         QApplication::processEvents();
         state.PauseTiming();
         sheet.setSelection(1, static_cast<int>(state.range(0)) / 2 - 1);
-        model.addSubject();
+        model.changeShape(ShapeCommand::AddSubject);
         QApplication::processEvents();
         state.ResumeTiming();
     }

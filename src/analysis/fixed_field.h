@@ -20,16 +20,8 @@
 //   fixedField(1.5e36L, 10, 2) -> " 1.5E+0036"
 // Infinities and NaN, which the analysis never lets through, print as INF, -INF and NAN.
 //
-// Speed: every field of an ordinary report is computed in integer arithmetic that gives the
-// same text bit for bit. Below 10^11 units of the last decimal (at most 9 decimals), the exact
-// value times 10^decimals is one 64 x 64-bit product; unless its fraction lies within 2^-20 of
-// one half, the digit string of step 2 rounds as that exact value does, and the product gives
-// the field. Otherwise, for 0 <= |x| < 2^67 with fewer than 18 digits wanted, step 2 itself
-// runs in integers: the divisions by 10^s as 128-by-64-bit divisions rounded to the 64-bit
-// significand, ties to even; the product with 10^17 exact in 128 bits and rounded twice, as
-// the x87 and then the rounding to an integer round it; the half-up cut of step 3 as an
-// addition of 5 followed by zeros. Everything else, subnormals included, takes the extended
-// arithmetic.
+// Speed: three paths give this text bit for bit, two of them in integer arithmetic that takes
+// every field of an ordinary report; fixed_field.cpp says which path takes which values.
 #pragma once
 
 #include <algorithm>
@@ -55,30 +47,5 @@ constexpr std::size_t fixedFieldCapacity(int width, int decimals) {
 /// room, may be overwritten. (x by reference: its bits are read where it lies, not copied
 /// through the x87 stack.)
 char *writeFixedField(char *out, const long double &x, int width, int decimals);
-
-namespace detail {
-
-/// Step 2 for a finite a >= 0: N = round(a' * 10^17), with a' = a / 10^e scaled below 16,
-/// and e. N below 10^18 has 18 digits; from 10^18 on it carries the leading 1.
-///   scaledDigits(2.675L) -> {267500000000000000, 0}
-///   scaledDigits(1e20L)  -> {1000000000000000000, 19}   (1e20 / 10^19 = 10: the leading 1)
-struct ScaledDigits {
-    std::uint64_t n = 0;
-    int exponent = 0;
-};
-
-/// Step 2 in the integer arithmetic of the field's fast path where that path goes (0 and
-/// normal values below 2^67), else as scaledDigitsExtended.
-ScaledDigits scaledDigits(long double a);
-
-/// Step 2 in extended arithmetic throughout, as written out above: the same result as
-/// scaledDigits, kept to check it against.
-ScaledDigits scaledDigitsExtended(long double a);
-
-/// appendFixedField with every step in extended arithmetic and on the digit string: the same
-/// text, kept to check it against.
-void appendFixedFieldExtended(std::string &out, long double x, int width, int decimals);
-
-} // namespace detail
 
 } // namespace rmanova

@@ -2,8 +2,11 @@
 // needed for parse()) and running the command they name.
 #include "cli/command_line.h"
 
+#include "analysis/decimal_separator.h"
 #include "cli/commands.h"
 #include "cli/input_options.h"
+#include "cli/nearest_command.h"
+#include "cli/shown_text.h"
 #include "statistics/summary_render.h"
 
 #include <QCommandLineOption>
@@ -16,8 +19,10 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 #ifndef RMANOVA_VERSION
 #error "RMANOVA_VERSION must be defined by the build"
@@ -27,6 +32,9 @@ namespace rmanova {
 namespace {
 
 constexpr std::string_view kProgram = "rmanova";
+constexpr std::string_view kReport = "report";
+constexpr std::string_view kSummary = "summary";
+constexpr std::string_view kConvert = "convert";
 
 constexpr const char *kHelp =
     "使い方:\n"
@@ -58,13 +66,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The locale's decimal symbol, as the window reads it; '.' when it is not one ASCII character.
-char localeDecimalSeparator() {
-    const QString point = QLocale::system().decimalPoint();
-    if (point.size() == 1 && point.at(0).unicode() > 0x20 && point.at(0).unicode() < 0x7F) {
-        return static_cast<char>(point.at(0).unicode());
-    }
-    return '.';
+bool namesAFile(const char *argument) {
+    struct stat info {};
+    return ::stat(argument, &info) == 0;
 }
 
 // --format NAME, or --json (its synonym for json); both only when they agree.
@@ -84,6 +88,20 @@ OutputFormat summaryFormat(bool json, bool formatSet, const QString &name) {
 }
 
 std::string pathOf(const QString &argument) { return QFile::encodeName(argument).toStdString(); }
+
+// A word in the command's place that is no command: the command it was likely meant to be, or
+// that it names no file either (the window would have opened an existing one).
+std::string unknownCommandMessage(const QString &word) {
+    const std::string utf8 = word.toStdString();
+    const std::string shown = "\"" + shownText(utf8) + "\"";
+    if (const auto meant = nearestCommand(utf8, {kReport, kSummary, kConvert})) {
+        return "不明なコマンド " + shown + " (\"" + std::string(*meant) + "\" のことですか?)";
+    }
+    if (!namesAFile(pathOf(word).c_str())) {
+        return "不明なコマンドで、その名前のファイルもありません: " + shown;
+    }
+    return "不明なコマンド " + shown;
+}
 
 int run(int argc, char **argv) {
     QStringList arguments;
@@ -113,20 +131,23 @@ int run(int argc, char **argv) {
         return kExitDone;
     }
 
-    char decimalSeparator = localeDecimalSeparator();
+    // As the window reads numbers, unless the data were written with another separator.
+    char decimalSeparator =
+        localeDecimalSeparator(QLocale::system().decimalPoint().toStdU16String());
     if (parser.isSet(separator)) {
         const QString value = parser.value(separator);
-        if (value.size() != 1 || value.at(0).unicode() <= 0x20 || value.at(0).unicode() >= 0x7F) {
+        const std::optional<char> given = decimalSeparatorFrom(value.toStdU16String());
+        if (!given) {
             throw UsageError(
                 "--decimal-separator には空白以外の ASCII 文字を 1 つ指定してください: \"" +
-                value.toStdString() + "\"");
+                shownText(value.toStdString()) + "\"");
         }
-        decimalSeparator = static_cast<char>(value.at(0).unicode());
+        decimalSeparator = *given;
     }
 
     const QStringList positional = parser.positionalArguments();
     const QString command = positional.value(0);
-    if (command == "report") {
+    if (command.toStdString() == kReport) {
         if (positional.size() != 3) {
             throw UsageError(
                 "report にはワークシートと計算結果のファイルを 1 つずつ指定してください");
@@ -139,7 +160,7 @@ int run(int argc, char **argv) {
                   inputOptionsFor(parser, pathOf(positional[1]), decimalSeparator));
         return kExitDone;
     }
-    if (command == "summary") {
+    if (command.toStdString() == kSummary) {
         if (positional.size() != 2) {
             throw UsageError("summary にはワークシートのファイルを 1 つ指定してください");
         }
@@ -149,7 +170,7 @@ int run(int argc, char **argv) {
                     inputOptionsFor(parser, pathOf(positional[1]), decimalSeparator)});
         return kExitDone;
     }
-    if (command == "convert") {
+    if (command.toStdString() == kConvert) {
         if (positional.size() != 3) {
             throw UsageError("convert には読むファイルと書くワークシートのファイルを 1 つずつ"
                              "指定してください");
@@ -162,18 +183,15 @@ int run(int argc, char **argv) {
                    inputOptionsFor(parser, pathOf(positional[1]), decimalSeparator));
         return kExitDone;
     }
-    throw UsageError(command.isEmpty() ? std::string("コマンドがありません")
-                                       : "不明なコマンド \"" + command.toStdString() + "\"");
+    if (command.isEmpty()) {
+        throw UsageError("コマンドがありません");
+    }
+    throw UsageError(unknownCommandMessage(command));
 }
 
 void printError(const std::string &message) {
-    std::string line = std::string(kProgram) + ": " + message;
     // One line, whatever a file name or a cell holds.
-    for (char &c : line) {
-        if (c == '\n' || c == '\r') {
-            c = ' ';
-        }
-    }
+    std::string line = oneLine(std::string(kProgram) + ": " + message);
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
@@ -186,7 +204,8 @@ bool isCommandLine(int argc, char **argv) {
         return false;
     }
     const std::string_view first = argv[1];
-    return first == "report" || first == "summary" || first == "convert" || first.starts_with('-');
+    return first == kReport || first == kSummary || first == kConvert || first.starts_with('-') ||
+           !namesAFile(argv[1]);
 }
 
 int runCommandLine(int argc, char **argv) {

@@ -24,7 +24,9 @@ enum ExitCode : int {
 };
 
 /// Whether the arguments ask for the command line rather than the window: argv[1] is
-/// "report", "summary", "convert" or starts with '-' (--help, -h, --version, -v and the rest).
+/// "report", "summary", "convert", starts with '-' (--help, -h, --version, -v and the rest), or
+/// names nothing on the file system (a mistyped command, which the command line refuses with the
+/// command that was likely meant, rather than a window saying that no such file exists).
 bool isCommandLine(int argc, char **argv);
 
 /// Runs the command the arguments name and returns its ExitCode. Creates no QApplication

@@ -2,7 +2,9 @@
 
 #include "cli/command_line.h"
 #include "cli/commands.h"
+#include "cli/shown_text.h"
 #include "data_file/import.h"
+#include "text/shift_jis.h"
 #include "worksheet_file/worksheet_file.h"
 
 #include <exception>
@@ -29,8 +31,10 @@ Worksheet loadForCommand(const std::string &path, const InputOptions &input) {
 }
 
 std::string notANumberMessage(const std::string &path, const ConversionFailure &failure) {
-    // The same text as the window's message box.
-    return path + ": " + conversionMessage(failure);
+    // The window's text with the cell's own text shown on one line: conversionMessage ends with
+    // the cell's text, which here takes the form shownText gives it.
+    ConversionFailure withoutText{failure.subject, failure.condition, {}};
+    return path + ": " + conversionMessage(withoutText) + shownText(shiftJisToUtf8(failure.text));
 }
 
 } // namespace rmanova

@@ -13,8 +13,10 @@ namespace rmanova {
 /// (kExitWorksheetUnloaded) naming the file and the reason.
 Worksheet loadForCommand(const std::string &path, const InputOptions &input = {});
 
-/// A cell that is not a number as the window shows it, in UTF-8 and naming the file:
+/// A cell that is not a number as the window shows it, in UTF-8 and naming the file, with the
+/// cell's text on one line as shownText (cli/shown_text.h) shows it:
 ///   data.txt: Error ===>  Cells[1,3] = abc
+///   data.txt: Error ===>  Cells[1,3] = 1␀ 2        (a NUL byte in the cell)
 std::string notANumberMessage(const std::string &path, const ConversionFailure &failure);
 
 } // namespace rmanova

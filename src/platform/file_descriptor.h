@@ -2,9 +2,10 @@
 // writing all of a text to a descriptor.
 #pragma once
 
+#include "platform/system_calls.h"
+
 #include <cerrno>
 #include <string_view>
-#include <unistd.h>
 
 namespace rmanova {
 
@@ -16,7 +17,7 @@ public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
     ~FileDescriptor() {
         if (fd_ >= 0) {
-            ::close(fd_);
+            systemCalls().close(fd_);
         }
     }
     FileDescriptor(const FileDescriptor &) = delete;
@@ -32,7 +33,7 @@ private:
 inline int writeFully(int fd, std::string_view bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = systemCalls().write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;

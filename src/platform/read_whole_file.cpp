@@ -2,13 +2,13 @@
 
 #include "platform/file_descriptor.h"
 #include "platform/file_error.h"
+#include "platform/system_calls.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace rmanova {
@@ -67,7 +67,7 @@ void FileBytes::grow(std::size_t capacity) {
 FileBytes readWholeFile(const std::string &path, std::size_t maxBytes) {
     int fd;
     do { // O_NONBLOCK: opening a pipe with no writer must not wait; it is refused below
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        fd = systemCalls().open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         throwFileError(path, kCannotOpen, errno);
@@ -75,7 +75,7 @@ FileBytes readWholeFile(const std::string &path, std::size_t maxBytes) {
     const FileDescriptor file(fd);
 
     struct stat info {};
-    if (::fstat(fd, &info) != 0) {
+    if (systemCalls().fstat(fd, &info) != 0) {
         throwFileError(path, kCannotRead, errno);
     }
     if (S_ISDIR(info.st_mode)) {
@@ -101,7 +101,7 @@ FileBytes readWholeFile(const std::string &path, std::size_t maxBytes) {
             bytes.setSize(done);
             bytes.grow(std::min(maxBytes + 1, bytes.capacity() * 2));
         }
-        const ssize_t n = ::read(fd, bytes.data() + done, bytes.capacity() - done);
+        const ssize_t n = systemCalls().read(fd, bytes.data() + done, bytes.capacity() - done);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;

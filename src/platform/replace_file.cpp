@@ -1,6 +1,7 @@
 #include "platform/replace_file.h"
 
 #include "platform/file_error.h"
+#include "platform/system_calls.h"
 
 #include <array>
 #include <cerrno>
@@ -31,7 +32,7 @@ Target resolveTarget(const std::string &path) {
     }
     Target target{path, std::nullopt};
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) {
+    if (systemCalls().lstat(path.c_str(), &info) != 0) {
         if (errno != ENOENT) {
             throwFileError(path, kCannotCreate, errno);
         }
@@ -52,7 +53,8 @@ Target resolveTarget(const std::string &path) {
         throw FileError(fileErrorMessage(path, kCannotCreate, "通常のファイルではありません"),
                         EINVAL);
     }
-    if (::access(target.path.c_str(), W_OK) != 0) { // the rename alone would not ask the file
+    if (systemCalls().access(target.path.c_str(), W_OK) !=
+        0) { // the rename alone would not ask the file
         throwFileError(path, kCannotWrite, errno);
     }
     target.existing = info;
@@ -86,7 +88,7 @@ public:
     explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
     ~TemporaryFile() {
         if (!path_.empty()) {
-            ::unlink(path_.c_str());
+            systemCalls().unlink(path_.c_str());
         }
     }
     TemporaryFile(const TemporaryFile &) = delete;
@@ -100,18 +102,19 @@ private:
 
 // Flushes a file's metadata; a failure shows again at the rename or is harmless.
 void syncFile(const std::string &file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = systemCalls().open(file.c_str(), O_RDONLY | O_CLOEXEC, 0);
     if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+        systemCalls().fsync(fd);
+        systemCalls().close(fd);
     }
 }
 
 void syncFolder(const std::string &folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = systemCalls().open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (fd >= 0) {
-        ::fsync(fd); // the rename is done: a failure here cannot be undone or usefully reported
-        ::close(fd);
+        // the rename is done: a failure here cannot be undone or usefully reported
+        systemCalls().fsync(fd);
+        systemCalls().close(fd);
     }
 }
 
@@ -133,12 +136,12 @@ void replaceFile(const std::string &path,
                 continue; // somebody else's file: leave it and try another name
             }
             if (e.osError() != EEXIST) {
-                ::unlink(name.c_str()); // whatever part of ours was written
+                systemCalls().unlink(name.c_str()); // whatever part of ours was written
             }
             // it names the temporary file; say which file it was for
             throwFileError(path, e.action().empty() ? kCannotWrite : e.action(), e.osError());
         } catch (...) {
-            ::unlink(name.c_str());
+            systemCalls().unlink(name.c_str());
             throw;
         }
     }
@@ -147,16 +150,17 @@ void replaceFile(const std::string &path,
         const struct stat &old = *target.existing;
         // Owner first: changing it may clear mode bits. Only the owner's own user (or root)
         // may give the file away; otherwise it stays the saver's, as when created.
-        if (::chown(temporary->path().c_str(), old.st_uid, old.st_gid) != 0 &&
-            ::chown(temporary->path().c_str(), static_cast<uid_t>(-1), old.st_gid) != 0) {
+        if (systemCalls().chown(temporary->path().c_str(), old.st_uid, old.st_gid) != 0 &&
+            systemCalls().chown(temporary->path().c_str(), static_cast<uid_t>(-1), old.st_gid) !=
+                0) {
             // keep the saver's owner and group
         }
-        if (::chmod(temporary->path().c_str(), old.st_mode & 0777) != 0) {
+        if (systemCalls().chmod(temporary->path().c_str(), old.st_mode & 0777) != 0) {
             throwFileError(path, kCannotWrite, errno);
         }
         syncFile(temporary->path()); // the new owner and mode reach the disk before the rename
     }
-    if (::rename(temporary->path().c_str(), target.path.c_str()) != 0) {
+    if (systemCalls().rename(temporary->path().c_str(), target.path.c_str()) != 0) {
         throwFileError(path, kCannotWrite, errno);
     }
     temporary->release();

@@ -2,6 +2,7 @@
 
 #include "platform/file_descriptor.h"
 #include "platform/replace_file.h"
+#include "platform/system_calls.h"
 
 #include <cerrno>
 #include <cstring>
@@ -22,15 +23,15 @@ TextFileWriter::TextFileWriter(std::string path, Mode mode) : path_(std::move(pa
     const int flags =
         O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (mode == Mode::CreateNew ? O_EXCL : O_TRUNC);
     do {
-        fd_ = ::open(path_.c_str(), flags, 0666);
+        fd_ = systemCalls().open(path_.c_str(), flags, 0666);
     } while (fd_ < 0 && errno == EINTR);
     if (fd_ < 0) {
         throwFileError(path_, "を作成できません", errno);
     }
-    const int status = ::fcntl(fd_, F_GETFL);
-    if (status < 0 || ::fcntl(fd_, F_SETFL, status & ~O_NONBLOCK) < 0) {
+    const int status = systemCalls().fcntl(fd_, F_GETFL, 0);
+    if (status < 0 || systemCalls().fcntl(fd_, F_SETFL, status & ~O_NONBLOCK) < 0) {
         const int error = errno;
-        ::close(fd_);
+        systemCalls().close(fd_);
         fd_ = -1;
         throwFileError(path_, "を作成できません", error);
     }
@@ -45,7 +46,7 @@ TextFileWriter::~TextFileWriter() {
             // The owner is already unwinding from a failure or chose not to close();
             // the file is released all the same.
         }
-        ::close(fd_);
+        systemCalls().close(fd_);
     }
 }
 
@@ -86,7 +87,7 @@ void TextFileWriter::flush() {
 
 void TextFileWriter::sync() {
     flush();
-    if (::fsync(fd_) != 0) {
+    if (systemCalls().fsync(fd_) != 0) {
         throwFileError(path_, "に書き込めません", errno);
     }
 }
@@ -100,11 +101,11 @@ void TextFileWriter::close() {
         flush();
     } catch (...) {
         fd_ = -1;
-        ::close(fd);
+        systemCalls().close(fd);
         throw;
     }
     fd_ = -1;
-    if (::close(fd) != 0 && errno != EINTR) {
+    if (systemCalls().close(fd) != 0 && errno != EINTR) {
         throwFileError(path_, "を閉じられません", errno);
     }
 }

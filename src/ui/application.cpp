@@ -1,5 +1,6 @@
 #include "ui/application.h"
 
+#include "analysis/decimal_separator.h"
 #include "printing/print_on_device.h"
 
 #include <QApplication>
@@ -37,11 +38,7 @@ QString titleFromProgramFile(const QString &fileName) {
 }
 
 char decimalSymbolOf(const QLocale &locale) {
-    const QString point = locale.decimalPoint();
-    if (point.size() == 1 && point.at(0).unicode() > 0x20 && point.at(0).unicode() < 0x7F) {
-        return static_cast<char>(point.at(0).unicode());
-    }
-    return '.';
+    return localeDecimalSeparator(locale.decimalPoint().toStdU16String());
 }
 
 void initialiseApplication(QApplication &app) {

@@ -18,7 +18,8 @@ inline constexpr const char *kGridFontFamily = "ＭＳ ゴシック";
 QString titleFromProgramFile(const QString &fileName);
 
 /// The decimal symbol that `locale` uses, or '.' when it is not a single ASCII character
-/// (Arabic "٫", for instance); the calculate command reads numbers with it.
+/// (Arabic "٫", for instance); the calculate command reads numbers with it. The rule is
+/// localeDecimalSeparator's (analysis/decimal_separator.h), which the command line uses too.
 char decimalSymbolOf(const QLocale &locale);
 
 /// Sets the title from the running program's file name and makes it the window class (the

@@ -166,19 +166,19 @@ void TForm1::runCommand(const std::function<void()> &command) {
 void TForm1::ExitButtonClick() { close(); }
 
 void TForm1::AddButtonClick() {
-    runCommand([this] { runShapeCommand(ShapeCommand::AddSubject); });
+    runCommand([this] { changeShapeUndoably(ShapeCommand::AddSubject); });
 }
 
 void TForm1::DelButtonClick() {
-    runCommand([this] { runShapeCommand(ShapeCommand::DeleteSubject); });
+    runCommand([this] { changeShapeUndoably(ShapeCommand::DeleteSubject); });
 }
 
 void TForm1::AddColButtonClick() {
-    runCommand([this] { runShapeCommand(ShapeCommand::AddCondition); });
+    runCommand([this] { changeShapeUndoably(ShapeCommand::AddCondition); });
 }
 
 void TForm1::DelColButtonClick() {
-    runCommand([this] { runShapeCommand(ShapeCommand::DeleteCondition); });
+    runCommand([this] { changeShapeUndoably(ShapeCommand::DeleteCondition); });
 }
 
 void TForm1::CalcButtonClick() {

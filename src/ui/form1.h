@@ -119,7 +119,7 @@ private:
     void showCurrentCell();
     void refuseText(char32_t character);
     void setUpTools();
-    void runShapeCommand(ShapeCommand command);
+    void changeShapeUndoably(ShapeCommand command);
     void stepThroughHistory(bool forward);
     void recordCellEdit(int col, int row, const std::string &before);
     void copyCell();

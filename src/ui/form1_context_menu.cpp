@@ -84,8 +84,7 @@ void TForm1::setUpTools() {
 
     // Each item also works as a shortcut anywhere in the window; an open cell editor takes
     // Ctrl+C, Ctrl+V and Ctrl+Z first, as a text field does.
-    auto addItem = [this](const QString &text, QList<QKeySequence> keys, auto handler) {
-        auto *action = new QAction(text, this);
+    auto addItem = [this](QAction *action, QList<QKeySequence> keys, auto handler) {
         action->setShortcuts(keys);
         action->setShortcutContext(Qt::WindowShortcut);
         action->setShortcutVisibleInContextMenu(true);
@@ -94,27 +93,29 @@ void TForm1::setUpTools() {
         GridMenu->addAction(action);
         return action;
     };
-    UndoAction = addItem(QStringLiteral("元に戻す"), {QKeySequence(Qt::CTRL | Qt::Key_Z)},
+    auto newItem = [this](const QString &text) { return new QAction(text, this); };
+    // The stack keeps the two history items' texts (元に戻す 貼り付け) and enabled states. Their
+    // step goes through runCommand like every other command, rather than straight to the stack,
+    // so that an open editor's text is stored first and a failure reaches the error box.
+    QAction *undo = undoStack_->createUndoAction(this, QStringLiteral("元に戻す"));
+    QAction *redo = undoStack_->createRedoAction(this, QStringLiteral("やり直し"));
+    disconnect(undo, &QAction::triggered, undoStack_, &QUndoStack::undo);
+    disconnect(redo, &QAction::triggered, undoStack_, &QUndoStack::redo);
+    UndoAction = addItem(undo, {QKeySequence(Qt::CTRL | Qt::Key_Z)},
                          [this] { runCommand([this] { stepThroughHistory(false); }); });
     RedoAction = addItem(
-        QStringLiteral("やり直し"),
-        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+        redo, {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
         [this] { runCommand([this] { stepThroughHistory(true); }); });
     GridMenu->addSeparator();
-    CopyAction =
-        addItem(QStringLiteral("コピー"), {QKeySequence(Qt::CTRL | Qt::Key_C)}, &TForm1::copyCell);
-    CopyTableAction = addItem(QStringLiteral("表をコピー"),
+    CopyAction = addItem(newItem(QStringLiteral("コピー")), {QKeySequence(Qt::CTRL | Qt::Key_C)},
+                         &TForm1::copyCell);
+    CopyTableAction = addItem(newItem(QStringLiteral("表をコピー")),
                               {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)}, &TForm1::copyTable);
-    PasteAction = addItem(QStringLiteral("貼り付け"), {QKeySequence(Qt::CTRL | Qt::Key_V)},
+    PasteAction = addItem(newItem(QStringLiteral("貼り付け")), {QKeySequence(Qt::CTRL | Qt::Key_V)},
                           &TForm1::pasteClipboard);
     GridMenu->addSeparator();
-    AnalysisAction =
-        addItem(QStringLiteral("分析の詳細…"), {QKeySequence(Qt::Key_F5)}, &TForm1::showAnalysis);
-
-    UndoAction->setEnabled(false);
-    RedoAction->setEnabled(false);
-    connect(undoStack_, &QUndoStack::canUndoChanged, UndoAction, &QAction::setEnabled);
-    connect(undoStack_, &QUndoStack::canRedoChanged, RedoAction, &QAction::setEnabled);
+    AnalysisAction = addItem(newItem(QStringLiteral("分析の詳細…")), {QKeySequence(Qt::Key_F5)},
+                             &TForm1::showAnalysis);
 
     // The context menu: right click, the Menu key or Shift+F10 on the grid.
     StringGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -143,10 +144,10 @@ void TForm1::setUpTools() {
     setAcceptDrops(true);
 }
 
-void TForm1::runShapeCommand(ShapeCommand command) {
+void TForm1::changeShapeUndoably(ShapeCommand command) {
     ShapeChangeRecord record = recordShapeChange(sheet_, command);
     try {
-        RowColumnChange::run(*model_, command);
+        model_->changeShape(command);
     } catch (...) {
         undoStack_->clear(); // the worksheet may be half changed: the steps no longer fit it
         throw;

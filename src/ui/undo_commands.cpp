@@ -2,9 +2,29 @@
 
 #include "ui/worksheet_model.h"
 
+#include <QString>
+
 #include <utility>
 
 namespace rmanova {
+namespace {
+
+// What each step is called in the menu: 元に戻す 貼り付け, やり直し 行の追加, ...
+QString shapeCommandText(ShapeCommand command) {
+    switch (command) {
+    case ShapeCommand::AddSubject:
+        return QStringLiteral("行の追加");
+    case ShapeCommand::DeleteSubject:
+        return QStringLiteral("行の削除");
+    case ShapeCommand::AddCondition:
+        return QStringLiteral("条件の追加");
+    case ShapeCommand::DeleteCondition:
+        return QStringLiteral("条件の削除");
+    }
+    return {};
+}
+
+} // namespace
 
 void WorksheetChange::redo() {
     if (done_) {
@@ -17,7 +37,9 @@ void WorksheetChange::redo() {
 CellEditChange::CellEditChange(WorksheetModel &model, int col, int row, std::string before,
                                std::string after)
     : WorksheetChange(model), col_(col), row_(row), before_(std::move(before)),
-      after_(std::move(after)) {}
+      after_(std::move(after)) {
+    setText(QStringLiteral("セルの編集"));
+}
 
 void CellEditChange::undo() { put(before_); }
 
@@ -29,23 +51,8 @@ void CellEditChange::put(const std::string &text) {
 }
 
 RowColumnChange::RowColumnChange(WorksheetModel &model, ShapeChangeRecord record)
-    : WorksheetChange(model), record_(std::move(record)) {}
-
-void RowColumnChange::run(WorksheetModel &model, ShapeCommand command) {
-    switch (command) {
-    case ShapeCommand::AddSubject:
-        model.addSubject();
-        break;
-    case ShapeCommand::DeleteSubject:
-        model.deleteSubject();
-        break;
-    case ShapeCommand::AddCondition:
-        model.addCondition();
-        break;
-    case ShapeCommand::DeleteCondition:
-        model.deleteCondition();
-        break;
-    }
+    : WorksheetChange(model), record_(std::move(record)) {
+    setText(shapeCommandText(record_.command));
 }
 
 void RowColumnChange::undo() {
@@ -54,13 +61,15 @@ void RowColumnChange::undo() {
 
 void RowColumnChange::reapply() {
     model_.worksheet().setSelection(record_.selection.Left, record_.selection.Top);
-    run(model_, record_.command);
+    model_.changeShape(record_.command);
 }
 
 PasteChange::PasteChange(WorksheetModel &model, std::int32_t left, std::int32_t top,
                          std::string block, PasteUndo replaced)
     : WorksheetChange(model), left_(left), top_(top), block_(std::move(block)),
-      replaced_(std::move(replaced)) {}
+      replaced_(std::move(replaced)) {
+    setText(QStringLiteral("貼り付け"));
+}
 
 void PasteChange::undo() {
     model_.rebuild([this](Worksheet &sheet) { unpasteBlock(sheet, left_, top_, replaced_); });
@@ -74,7 +83,9 @@ void PasteChange::reapply() {
 }
 
 LoadChange::LoadChange(WorksheetModel &model, Worksheet before)
-    : WorksheetChange(model), other_(std::move(before)) {}
+    : WorksheetChange(model), other_(std::move(before)) {
+    setText(QStringLiteral("読み込み"));
+}
 
 void LoadChange::undo() { swap(); }
 

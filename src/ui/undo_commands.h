@@ -1,7 +1,8 @@
 // The worksheet's undo history: one QUndoCommand per change. Every command is pushed after its
 // change has been made (the change may fail, and a failed change must leave no step behind),
 // so each one's first redo() does nothing. undo() and redo() also put back the current cell
-// the change was made at; the window shows it afterwards.
+// the change was made at; the window shows it afterwards. Each command's text names the change
+// for the menu: セルの編集, 貼り付け, 行の追加, 行の削除, 条件の追加, 条件の削除, 読み込み.
 #pragma once
 
 #include "worksheet/block_paste.h"
@@ -52,9 +53,6 @@ class RowColumnChange : public WorksheetChange {
 public:
     RowColumnChange(WorksheetModel &model, ShapeChangeRecord record);
     void undo() override;
-
-    /// Runs `command` through the model (which tells the views what moved).
-    static void run(WorksheetModel &model, ShapeCommand command);
 
 protected:
     void reapply() override;

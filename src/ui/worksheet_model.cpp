@@ -3,6 +3,7 @@
 #include "text/shift_jis.h"
 #include "ui/qt_text.h"
 #include "worksheet/editing.h"
+#include "worksheet/shape_undo.h"
 #include "worksheet/worksheet.h"
 
 #include <utility>
@@ -100,52 +101,52 @@ void WorksheetModel::setCellText(int col, int row, std::string text) {
     emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole});
 }
 
-// Each command below announces the row or column that editing.h says it inserts or removes;
-// the captions of the other rows or columns are rewritten, so their header sections are
-// announced as changed.
-
-void WorksheetModel::addSubject() {
+// A command announces the row or column that editing.h says it inserts or removes. A delete
+// renumbers the captions of the rows or columns after it, and a condition command all the
+// condition captions, so those header sections are announced as changed; an added subject's
+// caption is its new row's own.
+void WorksheetModel::changeShape(ShapeCommand command) {
     const ShapeChange change(changingShape_);
-    const int row = insertedSubjectRow(sheet_) - 1;
-    beginInsertRows({}, row, row);
-    runBracketed(rmanova::addSubject, &WorksheetModel::endInsertRows);
-}
-
-void WorksheetModel::deleteSubject() {
-    const ShapeChange change(changingShape_);
-    if (const auto removed = removedSubjectRow(sheet_)) {
-        beginRemoveRows({}, *removed - 1, *removed - 1);
-        runBracketed(rmanova::deleteSubject, &WorksheetModel::endRemoveRows);
-    } else {
-        rmanova::deleteSubject(sheet_);
+    switch (command) {
+    case ShapeCommand::AddSubject: {
+        const int row = insertedSubjectRow(sheet_) - 1;
+        beginInsertRows({}, row, row);
+        runBracketed(command, &WorksheetModel::endInsertRows);
+        break;
     }
-    if (rowCount() > 1) {
-        emit headerDataChanged(Qt::Vertical, 1, rowCount() - 1);
+    case ShapeCommand::DeleteSubject:
+        if (const auto removed = removedSubjectRow(sheet_)) {
+            beginRemoveRows({}, *removed - 1, *removed - 1);
+            runBracketed(command, &WorksheetModel::endRemoveRows);
+        } else {
+            runShapeCommand(sheet_, command);
+        }
+        if (rowCount() > 1) {
+            emit headerDataChanged(Qt::Vertical, 1, rowCount() - 1);
+        }
+        break;
+    case ShapeCommand::AddCondition: {
+        const int column = insertedConditionColumn(sheet_) - 1;
+        beginInsertColumns({}, column, column);
+        runBracketed(command, &WorksheetModel::endInsertColumns);
+        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+        break;
+    }
+    case ShapeCommand::DeleteCondition:
+        if (const auto removed = removedConditionColumn(sheet_)) {
+            beginRemoveColumns({}, *removed - 1, *removed - 1);
+            runBracketed(command, &WorksheetModel::endRemoveColumns);
+        } else {
+            runShapeCommand(sheet_, command);
+        }
+        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+        break;
     }
 }
 
-void WorksheetModel::addCondition() {
-    const ShapeChange change(changingShape_);
-    const int column = insertedConditionColumn(sheet_) - 1;
-    beginInsertColumns({}, column, column);
-    runBracketed(rmanova::addCondition, &WorksheetModel::endInsertColumns);
-    captionsChanged();
-}
-
-void WorksheetModel::deleteCondition() {
-    const ShapeChange change(changingShape_);
-    if (const auto removed = removedConditionColumn(sheet_)) {
-        beginRemoveColumns({}, *removed - 1, *removed - 1);
-        runBracketed(rmanova::deleteCondition, &WorksheetModel::endRemoveColumns);
-    } else {
-        rmanova::deleteCondition(sheet_);
-    }
-    captionsChanged();
-}
-
-void WorksheetModel::runBracketed(void (*command)(Worksheet &), void (WorksheetModel::*end)()) {
+void WorksheetModel::runBracketed(ShapeCommand command, void (WorksheetModel::*end)()) {
     try {
-        command(sheet_);
+        runShapeCommand(sheet_, command);
     } catch (...) {
         // Only running out of memory gets here; the bracket is closed and the view starts
         // afresh from whatever the worksheet now holds.
@@ -167,10 +168,6 @@ void WorksheetModel::rebuild(const std::function<void(Worksheet &)> &rebuild) {
         throw;
     }
     endResetModel();
-}
-
-void WorksheetModel::captionsChanged() {
-    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
 } // namespace rmanova

@@ -19,6 +19,7 @@
 namespace rmanova {
 
 class Worksheet;
+enum class ShapeCommand;
 
 class WorksheetModel : public QAbstractTableModel {
     Q_OBJECT
@@ -43,12 +44,10 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
-    // The four editing commands at the worksheet's current cell, announced to the views as
-    // the row or column they insert or remove.
-    void addSubject();
-    void deleteSubject();
-    void addCondition();
-    void deleteCondition();
+    /// Runs one of the four editing commands at the worksheet's current cell
+    /// (worksheet/shape_undo.h's runShapeCommand), announced to the views as the row or column
+    /// it inserts or removes.
+    void changeShape(ShapeCommand command);
     /// Runs `rebuild`, which may change anything in the worksheet (loading a file), and
     /// tells the views to read everything again.
     void rebuild(const std::function<void(Worksheet &)> &rebuild);
@@ -63,10 +62,9 @@ signals:
     void cellEdited(int col, int row, const std::string &before);
 
 private:
-    void captionsChanged();
     /// Runs a shape-changing command after its begin...() notification and sends the
     /// matching `end`, also when the command throws (then the view is reset as well).
-    void runBracketed(void (*command)(Worksheet &), void (WorksheetModel::*end)());
+    void runBracketed(ShapeCommand command, void (WorksheetModel::*end)());
 
     Worksheet &sheet_;
     bool changingShape_ = false;

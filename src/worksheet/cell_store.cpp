@@ -64,6 +64,9 @@ void CellStore::set(std::int32_t col, std::int32_t row, std::string_view text) {
 void CellStore::copyFrom(const CellStore &source, std::int32_t col, std::int32_t row,
                          std::int32_t cols, std::int32_t rows, std::int32_t toCol,
                          std::int32_t toRow) {
+    if (cols == 0) {
+        return; // rows of no cells: a table of no columns has no cell to take the address of
+    }
     for (std::int32_t r = 0; r < rows; ++r) {
         const Cell *from = &source.cells_[source.index(col, row + r)];
         Cell *to = &cells_[index(toCol, toRow + r)];

@@ -12,6 +12,13 @@
 // bytes written before it. Cells lie row by row (index row * cols + col), so a changed row
 // count keeps every cell where it is and a changed column count moves each kept row once
 // (within the same block, after growing it).
+//
+// Threads: while nothing changes the table, any number of threads may read it. The one change
+// threads may make at once is set() of texts of up to kInlineBytes into distinct cells that
+// hold no longer text: such a set writes its own 16 bytes and nothing else (the worksheet file
+// reader fills a new table from two threads this way, long texts left to one of them). Every
+// other change (a longer text, overwriting one, copyFrom, move, reshape) reaches the shared
+// arena or the table's shape and needs the table to itself.
 #pragma once
 
 #include "platform/large_block_allocator.h"
@@ -42,9 +49,7 @@ public:
         return text(cells_[index(col, row)]);
     }
     /// Copies `text` into (col, row); `text` may lie in this table. Texts of 4 GiB and more are
-    /// refused with std::length_error. A text of up to kInlineBytes set into a cell that holds
-    /// no longer text touches that cell alone, so threads may set such texts into distinct
-    /// cells at once (the worksheet file reader does).
+    /// refused with std::length_error. (Which sets may run at once: the threads rule above.)
     void set(std::int32_t col, std::int32_t row, std::string_view text);
     /// Copies the `cols` x `rows` cells of `source` from (col, row) onto this table's cells from
     /// (toCol, toRow), a row of cells at a time. `source` must be another table. No range check.

@@ -90,16 +90,29 @@ ShapeChangeRecord recordShapeChange(const Worksheet &sheet, ShapeCommand command
     record.selection = sheet.Selection();
     record.colCount = sheet.ColCount();
     record.rowCount = sheet.RowCount();
-    const std::int32_t t = record.selection.Top;
-    const std::int32_t s = record.selection.Left;
-    if (command == ShapeCommand::DeleteSubject && t > 1) {
-        for (std::int32_t c = 1; c < sheet.ColCount(); ++c) {
-            record.removed.emplace_back(sheet.Cells(c, t));
+    switch (command) {
+    case ShapeCommand::AddSubject:
+        record.place = insertedSubjectRow(sheet);
+        break;
+    case ShapeCommand::DeleteSubject:
+        record.place = removedSubjectRow(sheet);
+        if (record.place) {
+            for (std::int32_t c = 1; c < sheet.ColCount(); ++c) {
+                record.removed.emplace_back(sheet.Cells(c, *record.place));
+            }
         }
-    } else if (command == ShapeCommand::DeleteCondition && sheet.ColCount() > 2) {
-        for (std::int32_t r = 1; r < sheet.RowCount(); ++r) {
-            record.removed.emplace_back(sheet.Cells(s, r));
+        break;
+    case ShapeCommand::AddCondition:
+        record.place = insertedConditionColumn(sheet);
+        break;
+    case ShapeCommand::DeleteCondition:
+        record.place = removedConditionColumn(sheet);
+        if (record.place) {
+            for (std::int32_t r = 1; r < sheet.RowCount(); ++r) {
+                record.removed.emplace_back(sheet.Cells(*record.place, r));
+            }
         }
+        break;
     }
     record.captions = unnumberedCaptions(sheet, isSubjectCommand(command));
     return record;
@@ -123,26 +136,22 @@ void runShapeCommand(Worksheet &sheet, ShapeCommand command) {
 }
 
 void revertShapeChange(Worksheet &sheet, const ShapeChangeRecord &record) {
-    const std::int32_t t = record.selection.Top;
-    const std::int32_t s = record.selection.Left;
-    switch (record.command) {
-    case ShapeCommand::AddSubject:
-        // The blank subject went below the current data row, or last.
-        removeRow(sheet, (t <= 1 || t >= record.rowCount - 1) ? record.rowCount : t + 1);
-        break;
-    case ShapeCommand::DeleteSubject:
-        if (!record.removed.empty()) {
-            insertRow(sheet, t, record.removed);
+    if (record.place) {
+        const std::int32_t at = *record.place;
+        switch (record.command) {
+        case ShapeCommand::AddSubject:
+            removeRow(sheet, at);
+            break;
+        case ShapeCommand::DeleteSubject:
+            insertRow(sheet, at, record.removed);
+            break;
+        case ShapeCommand::AddCondition:
+            removeColumn(sheet, at);
+            break;
+        case ShapeCommand::DeleteCondition:
+            insertColumn(sheet, at, record.removed);
+            break;
         }
-        break;
-    case ShapeCommand::AddCondition:
-        removeColumn(sheet, s >= record.colCount - 1 ? record.colCount : s + 1);
-        break;
-    case ShapeCommand::DeleteCondition:
-        if (!record.removed.empty()) {
-            insertColumn(sheet, s, record.removed);
-        }
-        break;
     }
     if (isSubjectCommand(record.command)) {
         for (std::int32_t r = 2; r < sheet.RowCount(); ++r) {

@@ -10,6 +10,7 @@
 #include "worksheet/worksheet.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ struct ShapeChangeRecord {
     GridRect selection;
     std::int32_t colCount = 0;
     std::int32_t rowCount = 0;
+    /// The row or column the command inserts or removes, as editing.h's functions say for the
+    /// worksheet before it; none when a delete removes nothing.
+    std::optional<std::int32_t> place;
     /// The cells a delete removes: a subject's cells 1..ColCount-1, or a condition's cells in
     /// rows 1..RowCount-1. Empty when the command removes nothing.
     std::vector<std::string> removed;

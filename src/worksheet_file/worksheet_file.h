@@ -66,7 +66,7 @@ inline constexpr std::size_t kMaxCountBytes = 32;
 
 /// A worksheet file whose content cannot be loaded, or a worksheet that cannot be written
 /// faithfully (a cell holding a line end or a Ctrl-Z). The message names the file and the
-/// reason. Failures of the file system itself are FileError (text/text_file.h).
+/// reason. Failures of the file system itself are FileError (platform/file_error.h).
 class WorksheetFileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

@@ -305,8 +305,8 @@ private:
     std::string scratch_;
 };
 
-// A cell of more than the inline bytes that the second thread leaves to the first, since
-// such texts go to the table's shared arena.
+// A cell of more than the inline bytes that the second thread leaves to the first
+// (CellStore's threads rule).
 struct LongCell {
     std::int32_t col;
     std::int32_t row;
@@ -388,8 +388,8 @@ Worksheet readWorksheetFile(std::string_view bytes, std::string_view path) {
         fillRows(sheet, prototype, starts, 1, shape.rows, nullptr);
         return sheet;
     }
-    // Each thread sets its own cells; only this one adds to the arena of long texts, the
-    // other's long texts are set here once it is done.
+    // Each thread sets its own cells, as CellStore's threads rule allows; the other thread's
+    // long texts are set here once it is done.
     std::vector<LongCell> deferred;
     auto second = std::async(std::launch::async, [&] {
         fillRows(sheet, prototype, middles, middle, shape.rows, &deferred);

@@ -1,5 +1,6 @@
 #include "analysis/anova.h"
 #include "support/expect_throw.h"
+#include "support/matrix.h"
 
 #include <gtest/gtest.h>
 
@@ -10,17 +11,8 @@
 namespace rmanova {
 namespace {
 
+using test_support::matrix;
 using test_support::thrownBy;
-
-DataMatrix matrix(const std::vector<std::vector<long double>> &rows) {
-    DataMatrix x;
-    x.n = static_cast<std::int32_t>(rows.size());
-    x.k = rows.empty() ? 2 : static_cast<std::int32_t>(rows[0].size());
-    for (const auto &row : rows) {
-        x.values.insert(x.values.end(), row.begin(), row.end());
-    }
-    return x;
-}
 
 TEST(Anova, SplitsTheVariationOfTheWorkedExample) {
     const VarianceTable t = analyse(matrix({{1, 2}, {3, 5}}));
@@ -62,7 +54,8 @@ TEST(Anova, StopsAtTheStepWhereTheArithmeticFails) {
         bool meansComplete; // did computeMeans succeed?
         Kind kind;
     } cases[] = {
-        {"no subjects: the grand mean is 0/0", matrix({}), false, Kind::InvalidOperation},
+        {"no subjects: the grand mean is 0/0", DataMatrix{.n = 0, .k = 2, .values = {}}, false,
+         Kind::InvalidOperation},
         {"one subject: MS subjects is 0/0", matrix({{1, 2}}), true, Kind::InvalidOperation},
         {"one condition: MS conditions is 0/0", matrix({{1}, {2}}), true, Kind::InvalidOperation},
         {"no interaction: F divides by zero", matrix({{1, 2, 3}, {2, 3, 4}, {3, 4, 5}}), true,

@@ -1,4 +1,6 @@
 #include "analysis/fixed_field.h"
+#include "analysis/fixed_field_extended.h"
+#include "analysis/fixed_field_integer.h"
 #include "analysis/number_reader.h"
 #include "analysis/power_of_ten.h"
 
@@ -275,6 +277,39 @@ TEST(FixedField, ShortcutLeavesNearTiesAndLargeValuesToTheDigits) {
             expectSameField(withBits(m, b), 10, 0, fast, extended);
         }
     }
+}
+
+TEST(FixedField, EdgesOfThePathsGiveOneTextAppendedOrWrittenInPlace) {
+    const long double tiny = std::numeric_limits<long double>::denorm_min();
+    const struct {
+        long double x;
+        int width;
+        int decimals;
+        std::string text;
+    } cases[] = {
+        {0.0L, 5, 2, " 0.00"},        // the shortcut's own zero
+        {-0.0L, 6, 2, " -0.00"},
+        {tiny, 6, 2, "  0.00"},       // a subnormal: left to the extended path
+        {-tiny, 6, 2, " -0.00"},
+        {1.5L, -3, 2, "1.50"},        // a width below 0 is no width, on every path
+        {1e30L, -1, 0, "1" + std::string(30, '0')},
+        {1.5L, 40, 2, std::string(36, ' ') + "1.50"}, // wider than written in one store
+        {2.675L, 40, 2, std::string(36, ' ') + "2.68"},
+        {1.5L, 0, 20, "1.50000000000000000000"}, // more decimals than the integer paths keep
+        {1.5L, 0, 70, "1.5" + std::string(69, '0')}, // more digits than the stack buffer
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(fixedField(c.x, c.width, c.decimals), c.text);
+        std::string extended;
+        detail::appendFixedFieldExtended(extended, c.x, c.width, c.decimals);
+        EXPECT_EQ(extended, c.text);
+        std::string written(fixedFieldCapacity(c.width, c.decimals), '\0');
+        const char *end = writeFixedField(written.data(), c.x, c.width, c.decimals);
+        EXPECT_EQ(std::string_view(written.data(), static_cast<std::size_t>(end - written.data())),
+                  c.text);
+    }
+    expectSameDigits(0.0L);
 }
 
 } // namespace

@@ -263,5 +263,124 @@ TEST_F(CommandLine, AFailedWriteToStandardOutputIsAnError) {
     }
 }
 
+TEST_F(CommandLine, AWordThatIsNeitherCommandNorFileIsAUsageError) {
+    const struct {
+        const char *name;
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {"a letter left out", {"sumary", "typical.txt"}, "不明なコマンド \"sumary\" (\"summary\" のことですか?)"},
+        {"two letters swapped", {"rpeort", "typical.txt", "r.txt"}, "(\"report\" のことですか?)"},
+        {"after an option", {"--json", "sumary", "typical.txt"}, "(\"summary\" のことですか?)"},
+        {"no file of that name", {"missing.txt"}, "その名前のファイルもありません: \"missing.txt\""},
+        {"a file, but after an option", {"--json", "typical.txt"}, "不明なコマンド \"typical.txt\""},
+        {"control bytes shown", {"x\x1b[2J\ty"}, "\"x\u241b[2J\u2409y\""},
+        {"a long word cut", {std::string(100, 'w')}, "\"" + std::string(80, 'w') + "\u2026\""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramRun r = run(c.arguments);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_THAT(r.err, ::testing::StartsWith("rmanova: "));
+        EXPECT_THAT(r.err, HasSubstr(c.message));
+        EXPECT_THAT(r.err, ::testing::EndsWith(" (rmanova --help で使い方を表示)\n"));
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "r.txt"));
+}
+
+TEST_F(CommandLine, AWorksheetTooLargeForTheMemoryIsAFileThatCannotBeLoaded) {
+    // 9 conditions of 9,999,998 subjects: within the load capacity, but 1.6 GB of cells in a
+    // process allowed 1 GiB.
+    std::ofstream(dir_ / "huge.txt", std::ios::binary) << "8\r\n9999998\r\n";
+    const ProgramRun r = runProgram({"summary", "huge.txt"}, dir_.string(), Stdout::Captured,
+                                    "C.UTF-8", {}, std::size_t{1} << 30);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "rmanova: ファイル \"huge.txt\" を読み込むためのメモリが足りません\n");
+}
+
+TEST_F(CommandLine, OptionsWithoutTheirCommandAreUsageErrors) {
+    const struct {
+        const char *name;
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {"options and no command", {"--json"}, "コマンドがありません"},
+        {"summary's option for report",
+         {"report", "typical.txt", "r.txt", "--exclude-incomplete"},
+         "--format、--json と --exclude-incomplete は summary だけのオプションです"},
+        {"a separator that is a space", {"summary", "typical.txt", "--decimal-separator", " "},
+         "--decimal-separator には空白以外の ASCII 文字を 1 つ指定してください: \" \""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramRun r = run(c.arguments);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, "rmanova: " + c.message + " (rmanova --help で使い方を表示)\n");
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "r.txt"));
+}
+
+TEST_F(CommandLine, TheWindowWithoutADisplayIsOneLineAndExitOne) {
+    // runProgram's environment has no DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM: Qt's
+    // platform plugin would abort; the program must say why and stop before starting it.
+    for (const std::vector<std::string> &arguments :
+         {std::vector<std::string>{}, std::vector<std::string>{"typical.txt"}}) {
+        const ProgramRun r = run(arguments);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_THAT(r.err, ::testing::StartsWith("rmanova: ウィンドウを開くにはディスプレイが必要です"));
+        EXPECT_THAT(r.err, HasSubstr("rmanova report と rmanova summary は使えます"));
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    // A display that is set but cannot be reached: Qt's platform plugin fails after all, and
+    // the program ends with one line instead of Qt's abort.
+    const ProgramRun gone =
+        runProgram({"typical.txt"}, dir_.string(), Stdout::Captured, "C.UTF-8", {"DISPLAY=:9876"});
+    EXPECT_EQ(gone.exitCode, 1);
+    EXPECT_THAT(gone.err, ::testing::StartsWith("rmanova: ウィンドウを開けません: "));
+    EXPECT_THAT(gone.err, HasSubstr(":9876"));
+    EXPECT_EQ(std::count(gone.err.begin(), gone.err.end(), '\n'), 1) << gone.err;
+}
+
+TEST_F(CommandLine, ACellsTextIsShownWholeOnOneLineUpToEightyCharacters) {
+    const struct {
+        const char *name;
+        std::string cell; // Shift-JIS
+        std::string shown;
+    } cases[] = {
+        {"a NUL byte inside", std::string("1\0 2", 4), "1\u2400 2"},
+        {"a tab and an escape", "1\t\x1b[31m", "1\u2409\u241b[31m"},
+        {"a delete byte", "9\x7f", "9\u2421"},
+        {"eighty characters whole", std::string(80, 'x'), std::string(80, 'x')},
+        {"eighty-one cut", std::string(81, 'x'), std::string(80, 'x') + "\u2026"},
+        {"characters, not bytes", sjis(std::string(30, 'x')) + [] {
+             std::string wide;
+             for (int i = 0; i < 60; ++i) {
+                 wide += sjis("点");
+             }
+             return wide;
+         }(),
+         std::string(30, 'x') + [] {
+             std::string wide;
+             for (int i = 0; i < 50; ++i) {
+                 wide += "点";
+             }
+             return wide;
+         }() + "\u2026"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        save("cell.txt", makeSheet({"A", "B"}, {{"1", c.cell}, {"3", "4"}}));
+        for (const std::vector<std::string> &arguments :
+             {std::vector<std::string>{"summary", "cell.txt"},
+              std::vector<std::string>{"report", "cell.txt", "r.txt"}}) {
+            const ProgramRun r = run(arguments);
+            EXPECT_EQ(r.exitCode, 3);
+            EXPECT_EQ(r.err, "rmanova: cell.txt: Error ===>  Cells[1,1] = " + c.shown + "\n");
+        }
+    }
+}
+
 } // namespace
 } // namespace rmanova

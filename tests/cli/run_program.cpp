@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,7 +26,8 @@ std::string slurp(const std::string &path) {
 } // namespace
 
 ProgramRun runProgram(const std::vector<std::string> &arguments, const std::string &directory,
-                      Stdout out, const std::string &locale) {
+                      Stdout out, const std::string &locale,
+                      const std::vector<std::string> &environment, std::size_t memoryLimit) {
     namespace fs = std::filesystem;
     const std::string outPath = (fs::path(directory) / ".stdout").string();
     const std::string errPath = (fs::path(directory) / ".stderr").string();
@@ -39,7 +41,12 @@ ProgramRun runProgram(const std::vector<std::string> &arguments, const std::stri
     argv.push_back(nullptr);
     std::string path = "PATH=/usr/bin:/bin";
     std::string lcAll = "LC_ALL=" + locale;
-    char *envp[] = {path.data(), lcAll.data(), nullptr};
+    std::vector<std::string> variables = environment;
+    std::vector<char *> envp{path.data(), lcAll.data()};
+    for (std::string &v : variables) {
+        envp.push_back(v.data());
+    }
+    envp.push_back(nullptr);
 
     const pid_t pid = fork();
     if (pid == 0) {
@@ -59,7 +66,11 @@ ProgramRun runProgram(const std::vector<std::string> &arguments, const std::stri
                               : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             dup2(o, 1);
         }
-        execve(argv[0], argv.data(), envp);
+        if (memoryLimit > 0) {
+            const rlimit limit{memoryLimit, memoryLimit};
+            setrlimit(RLIMIT_AS, &limit);
+        }
+        execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
 

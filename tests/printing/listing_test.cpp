@@ -179,5 +179,13 @@ TEST(PageLayout, NegativeCharacterWidthsCountAsZero) {
     EXPECT_EQ(printed(lines, layout), (Lines{"0 0 abc"}));
 }
 
+TEST(PageLayout, NothingToPrintIsStillOnePage) {
+    for (const Lines &lines : {Lines{}, Lines{"", ""}}) {
+        const auto layout = layOutPages(lines, {10, 50, 100}, fakeWidth);
+        EXPECT_TRUE(layout.pieces.empty());
+        EXPECT_EQ(layout.pageCount, 1);
+    }
+}
+
 } // namespace
 } // namespace rmanova

@@ -3,6 +3,7 @@
 #include "analysis/data_matrix.h"
 #include "statistics/sphericity.h"
 #include "statistics/statistics.h"
+#include "support/matrix.h"
 #include "worksheet/sheet_builder.h"
 
 #include <gtest/gtest.h>
@@ -15,15 +16,7 @@
 namespace rmanova {
 namespace {
 
-DataMatrix matrix(const std::vector<std::vector<long double>> &rows) {
-    DataMatrix m;
-    m.n = static_cast<std::int32_t>(rows.size());
-    m.k = rows.empty() ? 0 : static_cast<std::int32_t>(rows[0].size());
-    for (const auto &row : rows) {
-        m.values.insert(m.values.end(), row.begin(), row.end());
-    }
-    return m;
-}
+using test_support::matrix;
 
 // A reproducible table with unequal variances and correlations (so sphericity fails).
 DataMatrix generated(std::int32_t n, std::int32_t k, std::uint64_t seed) {

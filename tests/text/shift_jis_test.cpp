@@ -94,5 +94,51 @@ TEST(ShiftJisCharLength, PairsALeadByteOnlyWithAValidTrailByte) {
     EXPECT_EQ(shiftJisCharLength("a\x82\xA0", 1), 2u);
 }
 
+TEST(ShiftJis, NamesTheUnencodableCharacterOrMarksMalformedUtf8) {
+    const struct {
+        const char *name;
+        std::string_view utf8;
+        char32_t reported;
+    } cases[] = {
+        {"two bytes with no Shift-JIS form", "a\u00E9", U'\u00E9'},
+        {"a continuation byte first", "a\x80", U'\uFFFD'},
+        {"a three-byte sequence cut off", "a\xE3\x81", U'\uFFFD'},
+        {"a lead byte before ASCII", "a\xE3\x41\x41", U'\uFFFD'},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto encoded = utf8ToShiftJis(c.utf8);
+        ASSERT_FALSE(encoded.ok());
+        EXPECT_EQ(*encoded.unencodable, c.reported);
+    }
+}
+
+TEST(ShiftJis, LongTextsConvertWholeBothWays) {
+    std::string utf8;
+    for (int i = 0; i < 3000; ++i) {
+        utf8 += "ラベル";
+    }
+    const auto encoded = utf8ToShiftJis(utf8);
+    ASSERT_TRUE(encoded.ok());
+    EXPECT_EQ(encoded.bytes.size(), 18000U);
+    EXPECT_EQ(shiftJisToUtf8(encoded.bytes), utf8);
+}
+
+TEST(ShiftJisCharLength, TheLeadAndTrailRangesEndWhereCodePage932Says) {
+    const struct {
+        const char *bytes;
+        std::size_t length;
+    } cases[] = {
+        {"\x80\x40", 1}, {"\x81\x40", 2}, {"\x9F\x40", 2}, {"\xA0\x40", 1},
+        {"\xDF\x40", 1}, {"\xE0\x40", 2}, {"\xFC\x40", 2}, {"\xFD\x40", 1},
+        {"\x81\x3F", 1}, {"\x81\x7E", 2}, {"\x81\x80", 2}, {"\x81\xFC", 2},
+        {"\x81\xFD", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(c.bytes)));
+        EXPECT_EQ(shiftJisCharLength(c.bytes, 0), c.length);
+    }
+}
+
 } // namespace
 } // namespace rmanova

@@ -383,6 +383,78 @@ private slots:
         QCOMPARE(snapshot(sheet()).cells, after.cells);
     }
 
+    void theHistoryItemsNameTheStepTheyTakeBackOrRedo_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("step");
+        QTest::newRow("cell edit") << 0 << "セルの編集";
+        QTest::newRow("paste") << 1 << "貼り付け";
+        QTest::newRow("add subject") << 2 << "行の追加";
+        QTest::newRow("delete subject") << 3 << "行の削除";
+        QTest::newRow("add condition") << 4 << "条件の追加";
+        QTest::newRow("delete condition") << 5 << "条件の削除";
+        QTest::newRow("load") << 6 << "読み込み";
+    }
+
+    void theHistoryItemsNameTheStepTheyTakeBackOrRedo() {
+        QFETCH(int, kind);
+        QFETCH(QString, step);
+        fill({{"A", "B"}, {"1", "2"}, {"3", "4"}});
+        QCOMPARE(form->UndoAction->text(), QStringLiteral("元に戻す"));
+        QCOMPARE(form->RedoAction->text(), QStringLiteral("やり直し"));
+        select(1, 2);
+        switch (kind) {
+        case 0:
+            typeAndStore(1, 2, QStringLiteral("9"));
+            break;
+        case 1:
+            form->pasteText(QStringLiteral("5\t6"));
+            break;
+        case 2:
+            form->AddButtonClick();
+            break;
+        case 3:
+            form->DelButtonClick();
+            break;
+        case 4:
+            form->AddColButtonClick();
+            break;
+        case 5:
+            form->DelColButtonClick();
+            break;
+        case 6:
+            form->loadFile(writeFile("step.txt", "0\r\n1\r\nL\r\n42\r\n"));
+            break;
+        }
+        QVERIFY(dialogs.errors.isEmpty());
+        QCOMPARE(form->UndoAction->text(), QStringLiteral("元に戻す ") + step);
+        QVERIFY(form->UndoAction->isEnabled());
+        QVERIFY(!form->RedoAction->isEnabled());
+        form->UndoAction->trigger();
+        QCOMPARE(form->UndoAction->text(), QStringLiteral("元に戻す"));
+        QCOMPARE(form->RedoAction->text(), QStringLiteral("やり直し ") + step);
+        QVERIFY(!form->UndoAction->isEnabled());
+        QVERIFY(form->RedoAction->isEnabled());
+    }
+
+    void theUndoItemStoresAnOpenEditorsTextFirst() {
+        // The item runs as a command: the typed text becomes a step of its own, and that step
+        // is the one taken back, not the one before it.
+        fill({{"A", "B"}, {"1", "2"}});
+        select(1, 2);
+        form->pasteText(QStringLiteral("7"));
+        QCOMPARE(form->undoStack().count(), 1);
+        select(2, 2);
+        form->StringGrid1->edit(form->StringGrid1->currentIndex());
+        auto *line = qobject_cast<QLineEdit *>(form->StringGrid1->openEditor());
+        QVERIFY(line);
+        line->setText(QStringLiteral("typed"));
+        form->UndoAction->trigger();
+        QCOMPARE(body(sheet()), (QList<QStringList>{{"A", "B"}, {"7", "2"}}));
+        QCOMPARE(form->undoStack().count(), 2);
+        QCOMPARE(form->undoStack().index(), 1);
+        QCOMPARE(form->RedoAction->text(), QStringLiteral("やり直し セルの編集"));
+    }
+
     void loadingOverAMillionCellsClearsTheHistory() {
         // 1 condition x 500,000 subjects: 2 x 500,002 cells, just over a million.
         QByteArray big = "0\r\n500000\r\nL\r\n";

@@ -47,6 +47,26 @@ TEST(ClipboardTable, ParsesWhatSpreadsheetsWrite) {
     }
 }
 
+TEST(ClipboardTable, OnlyOneFinalLineEndIsDropped) {
+    const struct {
+        const char *text;
+        TextTable table;
+    } cases[] = {
+        {"a\r\r", {{"a"}, {""}}},
+        {"a\n\n", {{"a"}, {""}}},
+        {"a\r\n\r\n", {{"a"}, {""}}},
+        {"a\n\r", {{"a"}, {""}}},
+        {"\t\r", {{"", ""}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(c.text)));
+        EXPECT_EQ(parseClipboardTable(c.text), c.table);
+        const TableShape shape = clipboardTableShape(c.text);
+        EXPECT_EQ(shape.lines, c.table.size());
+        EXPECT_EQ(shape.width, c.table[0].size());
+    }
+}
+
 TEST(ClipboardTable, WorksheetTextPastesBackWhole) {
     const Worksheet sheet = rmanova::test_support::makeSheet({"A", "B\tC"}, {{"1", "x\ny"}, {"\"q\"", ""}});
     const std::string text = worksheetTableText(sheet);

@@ -76,6 +76,36 @@ TEST(ShapeUndo, UnnumberedCaptionsAndTheLastRowOrColumnComeBack) {
     }
 }
 
+TEST(ShapeUndo, UnnumberedCaptionsAmongOthersAllComeBack) {
+    // A caption out of sequence among numbered ones: the record must keep every caption, not
+    // only those up to the first that differs.
+    for (const ShapeCommand command : {ShapeCommand::AddSubject, ShapeCommand::DeleteSubject,
+                                       ShapeCommand::AddCondition, ShapeCommand::DeleteCondition}) {
+        SCOPED_TRACE(static_cast<int>(command));
+        Worksheet sheet = sample();
+        sheet.setCell(0, 2, "first");
+        sheet.setCell(1, 0, "renamed");
+        sheet.setSelection(2, 3);
+        const Snapshot before = snapshot(sheet);
+        const ShapeChangeRecord record = recordShapeChange(sheet, command);
+        runShapeCommand(sheet, command);
+        revertShapeChange(sheet, record);
+        EXPECT_EQ(snapshot(sheet), before);
+    }
+}
+
+TEST(BlockPaste, AnEmptyTextChangesNothing) {
+    for (const std::string_view text : {"", "\n", "\r\n"}) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(text)));
+        Worksheet sheet = sample();
+        const Snapshot before = snapshot(sheet);
+        const PasteUndo undo = pasteBlock(sheet, 1, 2, text, 1000);
+        EXPECT_EQ(snapshot(sheet), before);
+        unpasteBlock(sheet, 1, 2, undo);
+        EXPECT_EQ(snapshot(sheet), before);
+    }
+}
+
 TEST(BlockPaste, GrowsLikeTheAddCommandsAndRevertsExactly) {
     Worksheet sheet = sample();
     sheet.setCell(1, 0, "unnumbered");

@@ -90,5 +90,25 @@ TEST(Worksheet, RefusesCellsOutsideItAndCountsBelowTwo) {
     EXPECT_EQ(sheet.RowCount(), 3);
 }
 
+TEST(Worksheet, RefusesBlocksAndCurrentCellsBeyondAnyEdge) {
+    Worksheet sheet;
+    sheet.setColCount(4);
+    sheet.setRowCount(4);
+    sheet.setCell(1, 3, "kept");
+    const CellStore block = sheet.cellBlock(1, 2, 2, 2);
+    EXPECT_THROW(sheet.cellBlock(1, 3, 1, 2), std::out_of_range) << "past the last row";
+    EXPECT_THROW(sheet.cellBlock(1, 1, 1, -1), std::out_of_range) << "a negative height";
+    EXPECT_THROW(sheet.setCellBlock(1, 3, block), std::out_of_range);
+    EXPECT_EQ(sheet.Cells(1, 3), "kept");
+    EXPECT_EQ(sheet.cellBlock(1, 1, 0, 9).rows(), 9) << "an empty block reaches nothing";
+    EXPECT_EQ(sheet.cellBlock(1, 1, 9, 0).cols(), 9);
+    EXPECT_THROW(sheet.Cells(0, -1), std::out_of_range);
+    for (const auto &[col, row] : {std::pair{4, 1}, std::pair{1, 4}, std::pair{-1, 1}}) {
+        SCOPED_TRACE(::testing::Message() << col << "," << row);
+        EXPECT_THROW(sheet.setSelection(col, row), std::out_of_range);
+        EXPECT_EQ(sheet.Selection(), GridRect{}) << "the current cell stays";
+    }
+}
+
 } // namespace
 } // namespace rmanova

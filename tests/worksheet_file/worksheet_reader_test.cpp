@@ -10,6 +10,8 @@
 
 #include <random>
 
+#include <sys/mman.h>
+
 namespace rmanova {
 namespace {
 
@@ -214,6 +216,78 @@ TEST(WorksheetFile, RefusesBadCountsAndLeavesTheWorksheetAsItWas) {
         EXPECT_EQ(body(sheet), body(before));
         EXPECT_EQ(sheet.Selection(), before.Selection());
     }
+}
+
+TEST(WorksheetFile, HexadecimalDigitsEndWhereTheirRangesEnd) {
+    // The bytes just outside 0-9, A-F and a-f are no digits.
+    for (const char *token : {"$1/", "$1:", "$1@", "$1G", "$1`", "$1g"}) {
+        SCOPED_TRACE(token);
+        Worksheet sheet = startupSheet();
+        EXPECT_THROW(loadWorksheetFromBytes(sheet, std::string(token) + "\r\n0\r\n", kPath),
+                     WorksheetFileError);
+    }
+    EXPECT_EQ(readWorksheetShape("$09aF\r\n0\r\n", kPath).cols, 0x9AF + 2);
+}
+
+TEST(WorksheetFile, TheShapeAloneIsReadAndCheckedAsTheLoadReadsIt) {
+    const WorksheetShape shape = readWorksheetShape("1\r\n2\r\nA\r\n", kPath);
+    EXPECT_EQ(shape.cols, 3);
+    EXPECT_EQ(shape.rows, 4);
+    EXPECT_THROW(readWorksheetShape("1\r\n-1\r\n", kPath), WorksheetFileError);
+}
+
+TEST(WorksheetFile, AFileMayEndAnywhere) {
+    const ReadCase cases[] = {
+        {"right after the second count", "1\r\n2", 3, 4, {{"", ""}, {"", ""}, {"", ""}}},
+        {"after a Ctrl-Z, short of its cells",
+         "0\r\n3\r\nL\x1A ignored\r\n1\r\n",
+         2,
+         5,
+         {{"L"}, {"1"}, {""}, {""}}},
+    };
+    for (const ReadCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        Worksheet sheet = startupSheet();
+        loadWorksheetFromBytes(sheet, c.file, kPath);
+        EXPECT_EQ(sheet.ColCount(), c.cols);
+        EXPECT_EQ(sheet.RowCount(), c.rows);
+        EXPECT_EQ(body(sheet), c.expectedBody);
+    }
+}
+
+TEST(WorksheetFile, ManyConditionsWithoutSubjectsLoadWhole) {
+    // 32,769 columns of 2 rows: enough cells for two threads, but a single line per column to
+    // share between them.
+    std::string file = "32767\r\n0\r\n";
+    for (int c = 1; c <= 32768; ++c) {
+        file += "L" + std::to_string(c) + "\r\n";
+    }
+    Worksheet sheet = startupSheet();
+    loadWorksheetFromBytes(sheet, file, kPath);
+    EXPECT_EQ(sheet.ColCount(), 32769);
+    EXPECT_EQ(sheet.RowCount(), 2);
+    EXPECT_EQ(sheet.Cells(1, 1), "L1");
+    EXPECT_EQ(sheet.Cells(32768, 1), "L32768");
+    EXPECT_EQ(body(sheet), body(detail::readWorksheetFileInOrder(file, kPath)));
+}
+
+TEST(WorksheetFile, MoreBytesThanAFileMayHoldAreRefusedBeforeAnyIsRead) {
+    // Bytes that cannot be read at all: touching one would end the test.
+    const std::size_t size = kMaxWorksheetFileBytes + 1;
+    void *block =
+        ::mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(block, MAP_FAILED);
+    Worksheet sheet = startupSheet();
+    try {
+        loadWorksheetFromBytes(sheet, {static_cast<const char *>(block), size}, kPath);
+        ADD_FAILURE() << "no error";
+    } catch (const WorksheetFileError &e) {
+        EXPECT_EQ(std::string(e.what()), "ファイル \"/data/sheet.txt\" を読み込めません: "
+                                         "ファイルが大きすぎます: 1073741825 バイト (上限 "
+                                         "1073741824 バイト)");
+    }
+    ::munmap(block, size);
+    EXPECT_EQ(body(sheet), body(startupSheet()));
 }
 
 TEST(WorksheetFile, LoadsATableOfExactlyTheCapacity) {
