@@ -2,6 +2,9 @@
 
 #include <boost/math/distributions/chi_squared.hpp>
 #include <boost/math/distributions/fisher_f.hpp>
+#include <boost/math/distributions/non_central_f.hpp>
+#include <boost/math/distributions/non_central_t.hpp>
+#include <boost/math/distributions/normal.hpp>
 #include <boost/math/distributions/students_t.hpp>
 
 #include <cmath>
@@ -68,6 +71,47 @@ std::optional<long double> tUpperQuantile(long double upper, long double df) {
         return std::nullopt;
     }
     return q;
+}
+
+std::optional<long double> normalTwoSided(long double z) {
+    if (std::isnan(z)) {
+        return std::nullopt;
+    }
+    if (std::isinf(z)) {
+        return 0.0L;
+    }
+    const bm::normal_distribution<long double, Quiet> dist;
+    return probability(2 * bm::cdf(bm::complement(dist, std::fabs(z))));
+}
+
+std::optional<long double> normalQuantile(long double lower) {
+    if (!(lower > 0 && lower < 1)) {
+        return std::nullopt;
+    }
+    const bm::normal_distribution<long double, Quiet> dist;
+    const long double q = bm::quantile(dist, lower);
+    if (!std::isfinite(q)) {
+        return std::nullopt;
+    }
+    return q;
+}
+
+std::optional<long double> nonCentralFCdf(long double f, long double df1, long double df2,
+                                          long double lambda) {
+    if (!usable(df1) || !usable(df2) || !std::isfinite(f) || f < 0 || !std::isfinite(lambda) ||
+        lambda < 0) {
+        return std::nullopt;
+    }
+    const bm::non_central_f_distribution<long double, Quiet> dist(df1, df2, lambda);
+    return probability(bm::cdf(dist, f));
+}
+
+std::optional<long double> nonCentralTCdf(long double t, long double df, long double delta) {
+    if (!usable(df) || !std::isfinite(t) || !std::isfinite(delta)) {
+        return std::nullopt;
+    }
+    const bm::non_central_t_distribution<long double, Quiet> dist(df, delta);
+    return probability(bm::cdf(dist, t));
 }
 
 } // namespace rmanova::distributions

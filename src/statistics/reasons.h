@@ -18,5 +18,10 @@ inline constexpr const char *kTooFewSubjects = "被験者数が条件数以下�
 inline constexpr const char *kSingularCovariance = "対比の共分散行列が特異";
 inline constexpr const char *kNoContrastVariance = "対比の分散がすべて 0";
 inline constexpr const char *kNoEigenvalues = "固有値を求められない";
+inline constexpr const char *kFewerSubjectsThanConditions = "被験者数が条件数より少ない";
+inline constexpr const char *kAllRanksTied = "すべての順位が同順位";
+inline constexpr const char *kPerfectAgreement = "順位が全被験者で一致";
+inline constexpr const char *kAllDifferencesZero = "差がすべて 0";
+inline constexpr const char *kNoBracket = "信頼区間の端を求められない";
 
 } // namespace rmanova::reasons
