@@ -9,6 +9,9 @@
 //   lambda_low solves P(F' <= F | lambda) = 1 - alpha/2 (0 when already P(F' <= F | 0) <= it),
 //   lambda_high solves P(F' <= F | lambda) = alpha/2 (0 when already P(F' <= F | 0) <= it),
 //   interval = [lambda_low / (lambda_low + df2), lambda_high / (lambda_high + df2)].
+//   The estimate is biased upwards: for a small F (about F < 1) the interval can end below
+//   it, and below F's alpha/2 point it is [0, 0] (F = 0.3 on (9, 12): estimate 0.184,
+//   interval [0, 0.103]).
 // Cohen's d_z of a paired comparison of n subjects, t = mean / (SD / sqrt(n)), as
 // effectsize::cohens_d(x, y, paired = TRUE):
 //   estimate = t / sqrt(n)

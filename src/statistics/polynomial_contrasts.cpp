@@ -14,7 +14,9 @@
 namespace rmanova {
 namespace {
 
-// A quadratic form this small next to the trace (times k) is a zero that rounding left.
+// An estimate this small next to the largest centred mean, or a quadratic form this small
+// next to the trace (times k), is a zero that rounding left: the contrasts themselves are
+// only good to about k eps.
 constexpr long double kZeroRatio = 64 * std::numeric_limits<long double>::epsilon();
 
 } // namespace
@@ -61,16 +63,21 @@ std::vector<PolynomialContrast> polynomialContrastTests(std::int32_t n,
         return tests;
     }
     const CovarianceMatrix c = polynomialContrasts(k);
+    // The contrasts sum to 0, so the means' common level drops out; taking it off first keeps
+    // it out of the rounding too.
     const Eigen::Map<const Eigen::Matrix<long double, Eigen::Dynamic, 1>> m(means.data(), k);
-    const Eigen::Matrix<long double, Eigen::Dynamic, 1> estimates = c.transpose() * m;
+    const Eigen::Matrix<long double, Eigen::Dynamic, 1> centred = m.array() - m.mean();
+    const Eigen::Matrix<long double, Eigen::Dynamic, 1> estimates = c.transpose() * centred;
     const CovarianceMatrix sc = covariance * c;
-    const long double zero = kZeroRatio * static_cast<long double>(k) * covariance.trace();
+    const auto kk = static_cast<long double>(k);
+    const long double zeroEstimate = kZeroRatio * kk * centred.cwiseAbs().maxCoeff();
+    const long double zeroVariance = kZeroRatio * kk * covariance.trace();
     const auto nn = static_cast<long double>(n);
     for (std::int32_t d = 1; d < k; ++d) {
         PolynomialContrast t;
         t.degree = d;
         t.df2 = std::max(n - 1, 0);
-        const long double psi = estimates(d - 1);
+        const long double psi = std::fabs(estimates(d - 1)) <= zeroEstimate ? 0 : estimates(d - 1);
         t.estimate = finiteValue(psi);
         t.ss = finiteValue(nn * psi * psi);
         if (n < 2) {
@@ -79,7 +86,7 @@ std::vector<PolynomialContrast> polynomialContrastTests(std::int32_t n,
             continue;
         }
         long double variance = c.col(d - 1).dot(sc.col(d - 1)); // c'Sc
-        if (variance <= zero) {
+        if (variance <= zeroVariance) {
             variance = 0;
         }
         t.errorSs = finiteValue((nn - 1) * variance);

@@ -17,8 +17,10 @@
 //   estimate psi = c' means,   SS = n psi^2,   SS_error = (n - 1) c'Sc,
 //   F = n psi^2 / c'Sc on (1, n - 1) df,   p = P(F > F),   partial eta^2 = SS / (SS + SS_error).
 // The SS of the k - 1 contrasts add up to SS_conditions (with q_0 they form an orthonormal
-// basis). A c'Sc at or below 64 eps k trace(S) is a zero left by rounding: every subject has
-// the same score, and F is not defined.
+// basis). The contrasts are good to about k eps, so an estimate at or below 64 eps k times the
+// largest |mean_j - grand mean| is a zero left by rounding (the quadratic trend of means on a
+// straight line), and so is a c'Sc at or below 64 eps k trace(S): every subject has the same
+// score, and F is not defined.
 //
 // Example: k = 3: the contrasts are (-1, 0, 1)/sqrt(2) and (1, -2, 1)/sqrt(6); means 1, 2, 4
 // give psi = 3/sqrt(2) = 2.1213 and 1/sqrt(6) = 0.4082.
