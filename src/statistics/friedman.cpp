@@ -40,18 +40,24 @@ RankTotals rankSubjects(const DataMatrix &x, std::int32_t first, std::int32_t en
         const long double *const row = x.values.data() + static_cast<std::size_t>(i) * k;
         Wide ties = 0;
         if (x.k <= kCompareAllUpTo) {
-            // A value with `less` smaller values and `equal` equal ones (itself included)
-            // has the mid-rank less + (equal + 1) / 2; each of a group of t tied values
-            // counts t^2 - 1, so the group counts t^3 - t.
+            // A value with `less` smaller values and `equal` other equal ones has the
+            // mid-rank less + equal / 2 + 1; each of a group of t tied values counts t^2 - 1,
+            // so the group counts t^3 - t. Each pair of values is compared once.
+            std::int64_t less[kCompareAllUpTo] = {};
+            std::int64_t equal[kCompareAllUpTo] = {};
             for (std::size_t j = 0; j < k; ++j) {
-                std::int64_t less = 0;
-                std::int64_t equal = 0;
-                for (std::size_t l = 0; l < k; ++l) {
-                    less += row[l] < row[j];
-                    equal += row[l] == row[j];
+                for (std::size_t l = j + 1; l < k; ++l) {
+                    const bool below = row[l] < row[j];
+                    const bool same = row[l] == row[j];
+                    less[j] += below;
+                    less[l] += !below && !same;
+                    equal[j] += same;
+                    equal[l] += same;
                 }
-                sums[j] += 2 * less + equal + 1;
-                ties += equal * equal - 1;
+            }
+            for (std::size_t j = 0; j < k; ++j) {
+                sums[j] += 2 * less[j] + equal[j] + 2;
+                ties += (equal[j] + 1) * (equal[j] + 1) - 1;
             }
         } else {
             std::iota(order.begin(), order.end(), std::size_t{0});

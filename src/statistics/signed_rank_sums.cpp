@@ -81,23 +81,24 @@ void walkSorted(const Key *keys, std::size_t m, RankAccumulator &acc) {
 }
 
 // Ranks the m keys of one bucket (every key of an earlier bucket has a smaller magnitude);
-// `spare` has room for m keys.
+// `spare` has room for m keys. Leaves both in no useful order.
 void finishBucket(Key *keys, std::size_t m, Key *spare, RankAccumulator &acc) {
-    if (m == 0) {
+    if (m <= 1) {
+        if (m == 1) {
+            acc.group(1, keys[0] & 1);
+        }
         return;
     }
     Key low = keys[0] >> 1;
     Key high = low;
-    for (std::size_t i = 1; i < m; ++i) {
+    std::uint64_t positives = 0;
+    for (std::size_t i = 0; i < m; ++i) {
         const Key magnitude = keys[i] >> 1;
         low = std::min(low, magnitude);
         high = std::max(high, magnitude);
+        positives += keys[i] & 1;
     }
     if (low == high) {
-        std::uint64_t positives = 0;
-        for (std::size_t i = 0; i < m; ++i) {
-            positives += keys[i] & 1;
-        }
         acc.group(m, positives);
         return;
     }
@@ -113,30 +114,26 @@ void finishBucket(Key *keys, std::size_t m, Key *spare, RankAccumulator &acc) {
         walkSorted(keys, m, acc);
         return;
     }
-    // The range shrinks by 2^6 at each level, so this recursion is at most 11 deep.
+    // Spread over 2^6 buckets into `spare`, and finish each there with the matching stretch
+    // of `keys` as its spare room. The range shrinks by 2^6 at each level, so this recursion
+    // is at most 11 deep.
+    constexpr std::size_t kSpread = std::size_t{1} << kSpreadBits;
     const auto width = static_cast<int>(std::bit_width(high - low));
     const int shift = std::max(width - kSpreadBits, 0);
-    std::uint32_t start[(1 << kSpreadBits) + 1] = {};
+    std::uint32_t start[kSpread + 1] = {};
     for (std::size_t i = 0; i < m; ++i) {
-        ++start[((keys[i] >> 1) - low) >> shift];
+        ++start[(((keys[i] >> 1) - low) >> shift) + 1];
     }
-    std::uint32_t sum = 0;
-    for (std::uint32_t &c : start) {
-        const std::uint32_t count = c;
-        c = sum;
-        sum += count;
+    for (std::size_t b = 1; b <= kSpread; ++b) {
+        start[b] += start[b - 1];
     }
-    std::uint32_t next[1 << kSpreadBits];
-    std::copy(start, start + (1 << kSpreadBits), next);
+    std::uint32_t next[kSpread];
+    std::copy(start, start + kSpread, next);
     for (std::size_t i = 0; i < m; ++i) {
         spare[next[((keys[i] >> 1) - low) >> shift]++] = keys[i];
     }
-    std::copy(spare, spare + m, keys);
-    for (int bucket = 0; bucket < (1 << kSpreadBits); ++bucket) {
-        const std::uint32_t from = start[bucket];
-        const std::uint32_t to =
-            bucket + 1 < (1 << kSpreadBits) ? start[bucket + 1] : static_cast<std::uint32_t>(m);
-        finishBucket(keys + from, to - from, spare, acc);
+    for (std::size_t b = 0; b < kSpread; ++b) {
+        finishBucket(spare + start[b], start[b + 1] - start[b], keys + start[b], acc);
     }
 }
 
