@@ -8,6 +8,7 @@
 #include <boost/math/distributions/students_t.hpp>
 
 #include <cmath>
+#include <exception>
 
 namespace rmanova::distributions {
 namespace {
@@ -102,16 +103,26 @@ std::optional<long double> nonCentralFCdf(long double f, long double df1, long d
         lambda < 0) {
         return std::nullopt;
     }
-    const bm::non_central_f_distribution<long double, Quiet> dist(df1, df2, lambda);
-    return probability(bm::cdf(dist, f));
+    try {
+        const bm::non_central_f_distribution<long double, Quiet> dist(df1, df2, lambda);
+        return probability(bm::cdf(dist, f));
+    } catch (const std::exception &) { // see nonCentralTCdf
+        return std::nullopt;
+    }
 }
 
 std::optional<long double> nonCentralTCdf(long double t, long double df, long double delta) {
     if (!usable(df) || !std::isfinite(t) || !std::isfinite(delta)) {
         return std::nullopt;
     }
-    const bm::non_central_t_distribution<long double, Quiet> dist(df, delta);
-    return probability(bm::cdf(dist, t));
+    try {
+        const bm::non_central_t_distribution<long double, Quiet> dist(df, delta);
+        return probability(bm::cdf(dist, t));
+    } catch (const std::exception &) {
+        // Some of Boost's internal steps ignore the policy and throw (a huge noncentrality
+        // overflows an integer conversion: boost::math::rounding_error).
+        return std::nullopt;
+    }
 }
 
 } // namespace rmanova::distributions

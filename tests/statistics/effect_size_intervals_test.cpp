@@ -99,6 +99,15 @@ TEST(EffectSizeIntervals, UndefinedStatisticsAndLevels) {
     EXPECT_EQ(partialEtaSquaredInterval(Value::of(3), 2, 0).low.reason, "自由度が 0");
     EXPECT_EQ(cohensDzInterval(none, 10).low.reason, "分散が 0");
     EXPECT_EQ(cohensDzInterval(Value::of(2), 1).estimate.reason, "被験者が 1 人");
+    // Beyond what Boost's noncentral distributions evaluate (they throw from inside for a
+    // noncentrality beyond about 4e9): not defined rather than a crash.
+    const EffectSizeInterval dz = cohensDzInterval(Value::of(1e6L), 1000000);
+    EXPECT_EQ(dz.estimate.value, 1000);
+    EXPECT_EQ(dz.low.reason, "信頼区間の端を求められない");
+    EXPECT_EQ(dz.high.reason, "信頼区間の端を求められない");
+    const EffectSizeInterval eta = partialEtaSquaredInterval(Value::of(1e12L), 9, 8999991);
+    EXPECT_TRUE(eta.estimate.defined());
+    EXPECT_EQ(eta.low.reason, "信頼区間の端を求められない");
     for (const long double level : {0.0L, 1.0L, -0.5L, 95.0L}) {
         SCOPED_TRACE(static_cast<double>(level));
         EXPECT_THROW(partialEtaSquaredInterval(Value::of(3), 2, 20, level), std::invalid_argument);
