@@ -39,6 +39,9 @@ MultivariateTest hotellingTest(std::int32_t n, const std::vector<long double> &m
     if (n < k) {
         return fail(reasons::kFewerSubjectsThanConditions);
     }
+    if (!covariance.allFinite()) {
+        return fail(reasons::kOverflow);
+    }
 
     // S_D[j][l] = S[j][l] - S[j][l+1] - S[j+1][l] + S[j+1][l+1]; dbar[j] = C[j] - C[j+1]
     CovarianceMatrix sd(p, p);

@@ -52,8 +52,14 @@ ResidualPlot residualPlot(const DataMatrix &x, const std::vector<long double> &s
         const auto j = static_cast<std::int32_t>(at % k) + 1;
         used.push_back(additiveResidual(x, i, j, subjectMeans, conditionMeans, grandMean));
     }
-    std::sort(used.begin(), used.end());
     plot.used = static_cast<std::int64_t>(used.size());
+    if (!std::all_of(used.begin(), used.end(), [](long double e) { return std::isfinite(e); })) {
+        // a value and its subject's mean more than the range apart: nothing to plot (and no
+        // NaN for the sort)
+        plot.lineIntercept = plot.lineSlope = Value::undefined(reasons::kOverflow);
+        return plot;
+    }
+    std::sort(used.begin(), used.end());
 
     const auto u = static_cast<long double>(used.size());
     const long double a = used.size() <= 10 ? 0.375L : 0.5L;

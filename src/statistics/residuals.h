@@ -53,7 +53,8 @@ long double additiveResidual(const DataMatrix &x, std::int32_t i, std::int32_t j
                              const std::vector<long double> &conditionMeans, long double grandMean);
 
 /// The Q-Q points of `x`'s residuals from its subject means R[1..n] (at [0..n-1]), condition
-/// means C[1..k] and grand mean G; the line is not defined without residuals.
+/// means C[1..k] and grand mean G; without residuals, or with one beyond the range, there are
+/// no points and the line is not defined.
 ResidualPlot residualPlot(const DataMatrix &x, const std::vector<long double> &subjectMeans,
                           const std::vector<long double> &conditionMeans, long double grandMean,
                           std::size_t maxPoints = kDefaultPlotPoints);

@@ -106,6 +106,9 @@ TEST(Hotelling, UndefinedQuantitiesCarryTheirReason) {
          "対比の共分散行列が特異"},
         {"no interaction", table({{0, 1, 3}, {2, 3, 5}, {4, 5, 7}, {6, 7, 9}}),
          "対比の分散がすべて 0"},
+        {"a covariance beyond the range",
+         table({{1e4930L, -1e4930L, 3}, {-1e4931L, 2, 1e4931L}, {5, 6, 1e4932L}, {1, 2, 3}}),
+         "オーバーフロー"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -278,6 +281,13 @@ TEST(ResidualPlot, ThinsLargeTablesBySystematicSample) {
     const ResidualPlot none = residualPlot(table({}), {}, {}, 0);
     EXPECT_TRUE(none.points.empty());
     EXPECT_FALSE(none.lineSlope.defined());
+    // 1.1e4932 - (-0.37e4932), a value less its subject mean, is beyond the range
+    const DataMatrix huge = table({{1.1e4932L, -1.1e4932L, -1.1e4932L}, {0, 0, 0}});
+    VarianceTable t;
+    computeMeans(huge, t);
+    const ResidualPlot overflow = residualPlot(huge, t.subjectMeans, t.conditionMeans, t.grandMean);
+    EXPECT_TRUE(overflow.points.empty());
+    EXPECT_EQ(overflow.lineSlope.reason, "オーバーフロー");
 }
 
 } // namespace
