@@ -278,6 +278,9 @@ TEST(ResidualPlot, ThinsLargeTablesBySystematicSample) {
             plot.points.begin(), plot.points.end(),
             [](const QuantilePoint &a, const QuantilePoint &b) { return a.normal < b.normal; }));
     }
+}
+
+TEST(ResidualPlot, HasNoPointsWithoutFiniteResiduals) {
     const ResidualPlot none = residualPlot(table({}), {}, {}, 0);
     EXPECT_TRUE(none.points.empty());
     EXPECT_FALSE(none.lineSlope.defined());
