@@ -59,7 +59,7 @@ struct ConoverComparison {
 FriedmanTest friedmanTest(const DataMatrix &x);
 
 /// Conover's t for every pair a < b in the order (1,2), (1,3), ..., (2,3), ..., Holm's
-/// adjustment included.
+/// adjustment included (k (k - 1) / 2 of them: a caller bounds k).
 std::vector<ConoverComparison> conoverComparisons(const FriedmanTest &test);
 
 } // namespace rmanova

@@ -35,7 +35,8 @@ struct WilcoxonComparison {
     Value p, pHolm, rankBiserial;
 };
 
-/// The tests of every pair a < b, in the order (1,2), (1,3), ..., (2,3), ...
+/// The tests of every pair a < b, in the order (1,2), (1,3), ..., (2,3), ...: O(n) work per
+/// pair and k (k - 1) / 2 pairs, so a caller bounds k.
 std::vector<WilcoxonComparison> wilcoxonComparisons(const DataMatrix &x);
 
 } // namespace rmanova

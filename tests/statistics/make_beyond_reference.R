@@ -1,7 +1,8 @@
 # Writes beyond_reference_cases.inc and contrast_reference_cases.inc: reference values for the
 # rank tests, effect-size intervals, multivariate test, polynomial contrasts and residuals,
 # computed by R. The tests only read the result; regenerating it needs R with the Debian
-# packages r-cran-car, r-cran-effectsize and r-cran-rstatix. Run from this folder:
+# packages r-cran-car, r-cran-afex (a data set), r-cran-effectsize and r-cran-rstatix. Run
+# from this folder:
 #   Rscript make_beyond_reference.R
 #
 # Sources: friedman.test (chi-squared, p), rstatix::friedman_effsize (Kendall's W),
