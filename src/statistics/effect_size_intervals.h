@@ -19,7 +19,8 @@
 //   interval = [delta_low / sqrt(n), delta_high / sqrt(n)].
 // The roots come from Boost's TOMS 748 solver to 2^-48 relative (about 4e-15), far inside
 // the digits a reported interval needs; an end it cannot bracket is not defined (with
-// kNoBracket).
+// kNoBracket): Boost's noncentral distributions give up beyond a noncentrality of about 4e9
+// (F = 1e9 on 9 df, say), where the interval is then not defined.
 // Omega squared for k conditions and n subjects:
 //   (k - 1)(MS_conditions - MS_residual) / (SS_total + MS_subjects), below 0 taken as 0,
 //   SS_total = SS_subjects + SS_conditions + SS_residual.
