@@ -1,11 +1,14 @@
 #include "statistics/signed_rank_sums.h"
 
+#include "statistics/decimal_table.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <future>
 #include <limits>
+#include <optional>
 #include <tuple>
 
 namespace rmanova {
@@ -32,6 +35,10 @@ constexpr std::size_t kInsertionLimit = 48;
 constexpr int kSpreadBits = 6;
 
 const long double kSmallestNormal = std::numeric_limits<double>::min();
+
+// Decimal differences within this many steps of 0 are tallied in a table of 4 bytes per
+// step either way (2 MiB at most, in the cache) instead of being sorted.
+constexpr std::int64_t kMostTallied = std::int64_t{1} << 18;
 
 // Adds the ranks of the keys in sorted order, group by group of equal magnitudes.
 struct RankAccumulator {
@@ -280,6 +287,69 @@ void rankGroups(const DataMatrix &x, std::vector<SignedRankSums> &sums, std::siz
     }
 }
 
+// A pair of a decimal table: the differences of the integers, tallied when their range is
+// small (no sort at all: one count per difference, by its value), else keyed as
+// |d| << 1 | (d > 0) and ranked as above.
+void rankDecimalPair(const DecimalTable &t, SignedRankSums &out,
+                     std::vector<std::uint32_t> &tallies, Keys &keys, Keys &spare,
+                     std::vector<std::uint32_t> &counts) {
+    const std::int64_t *const a = t.condition(out.a);
+    const std::int64_t *const b = t.condition(out.b);
+    const auto ia = static_cast<std::size_t>(out.a - 1);
+    const auto ib = static_cast<std::size_t>(out.b - 1);
+    // at least every |a[i] - b[i]|
+    const std::int64_t bound = std::max(t.highest[ia] - t.lowest[ib], t.highest[ib] - t.lowest[ia]);
+    const auto n = static_cast<std::size_t>(t.n);
+    RankAccumulator acc;
+    if (bound <= kMostTallied) {
+        // tallies[bound + d] counts the differences d
+        const auto middle = static_cast<std::size_t>(bound);
+        tallies.assign(2 * middle + 1, 0);
+        std::uint32_t *const tally = tallies.data() + middle;
+        for (std::size_t i = 0; i < n; ++i) {
+            ++tally[a[i] - b[i]];
+        }
+        for (std::size_t v = 1; v <= middle; ++v) {
+            const std::uint32_t positives = tally[v];
+            const std::uint32_t all = positives + tally[-static_cast<std::ptrdiff_t>(v)];
+            if (all != 0) {
+                acc.group(all, positives);
+            }
+        }
+        out.nonZero = static_cast<std::int32_t>(n - tally[0]);
+    } else {
+        keys.resize(n);
+        std::size_t m = 0;
+        Key low = std::numeric_limits<Key>::max();
+        Key high = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::int64_t d = a[i] - b[i];
+            if (d != 0) {
+                const Key key = static_cast<Key>(d < 0 ? -d : d) << 1 | static_cast<Key>(d > 0);
+                keys[m++] = key;
+                low = std::min(low, key);
+                high = std::max(high, key);
+            }
+        }
+        rankKeys(keys.data(), m, low >> 1, high >> 1, spare, counts, acc);
+        out.nonZero = static_cast<std::int32_t>(m);
+    }
+    out.positive = acc.positive;
+    out.tieSum = acc.ties;
+}
+
+// One worker of a decimal table: every `stride`-th pair from `first` on.
+void rankDecimalPairs(const DecimalTable &t, std::vector<SignedRankSums> &sums, std::size_t first,
+                      std::size_t stride) {
+    std::vector<std::uint32_t> tallies;
+    Keys keys;
+    Keys spare;
+    std::vector<std::uint32_t> counts;
+    for (std::size_t q = first; q < sums.size(); q += stride) {
+        rankDecimalPair(t, sums[q], tallies, keys, spare, counts);
+    }
+}
+
 } // namespace
 
 std::vector<SignedRankSums> signedRankSums(const DataMatrix &x) {
@@ -296,9 +366,21 @@ std::vector<SignedRankSums> signedRankSums(const DataMatrix &x) {
         return sums;
     }
     const auto n = static_cast<std::size_t>(x.n);
+    const bool twoThreads = sums.size() >= 2 && sums.size() * n >= kWorkForTwoThreads;
+    if (const std::optional<DecimalTable> decimals = decimalTable(x)) {
+        if (!twoThreads) {
+            rankDecimalPairs(*decimals, sums, 0, 1);
+            return sums;
+        }
+        auto second = std::async(std::launch::async,
+                                 [&decimals, &sums] { rankDecimalPairs(*decimals, sums, 1, 2); });
+        rankDecimalPairs(*decimals, sums, 0, 2);
+        second.get();
+        return sums;
+    }
     std::size_t groupSize =
         std::clamp(kKeyBudgetBytes / (n * sizeof(Key)), std::size_t{1}, sums.size());
-    if (sums.size() < 2 || sums.size() * n < kWorkForTwoThreads) {
+    if (!twoThreads) {
         rankGroups(x, sums, groupSize, 0, 1);
         return sums;
     }

@@ -5,23 +5,30 @@
 // (tied magnitudes taking the mean of their ranks); V is the sum of the ranks of the
 // positive ones, and each group of t tied magnitudes adds t^3 - t to the tie sum.
 //
-// Ties. Magnitudes are compared rounded to 53 significant bits (to nearest, ties to even),
-// the precision of R's doubles: differences that are equal as short decimals, such as
-// 2.1 - 0.8 and 1.5 - 0.2, differ in the last bits of their extended values and would
-// otherwise rank apart (R offers signif(x, digits.rank) for the same trouble). A difference
-// is 0 only when the two values are equal.
+// Ties. When every value of the table is a decimal of at most 9 places (decimal_table.h), as
+// the numbers typed into a worksheet are, the differences are compared exactly as decimals:
+// 44609.544 - 44980.502 and 4959.412 - 5330.370 tie (both -370.958) although their extended
+// values, even rounded to double, differ in the last bits. Otherwise (a value with more
+// places, or no decimal at all) magnitudes are compared rounded to 53 significant bits (to
+// nearest, ties to even), the precision of R's doubles, under which the differences of short
+// decimals such as 0.3 - 0.1 and 0.7 - 0.5 still tie (R offers signif(x, digits.rank) for the
+// same trouble). A difference is 0 only when the two values are equal.
 //
-// Speed (n subjects, k conditions, k (k - 1) / 2 pairs): one pass over the table fills the
-// keys of several pairs at once (as many as a fixed memory budget allows), then each pair is
-// ranked by a radix sort: O(n) per pair, in cache-sized buckets; two threads share the pairs
-// of a large table.
-//   key = bits of the double |d| << 1 | (d > 0)
-// orders like |d| (a positive double's bits, read as an integer, order like its value), with
-// equal magnitudes next to each other. The keys are spread over up to 2^14 buckets by their
-// top bits within their range, and each bucket is finished in the cache: all equal (one tie
-// group), a few (insertion sort), or spread again over 64 smaller buckets. A pair with a
-// magnitude outside double's normal range (beyond about 1e+-308) is ranked by a comparison
-// sort on (exponent, 53-bit significand) instead.
+// Speed (n subjects, k conditions, k (k - 1) / 2 pairs; two threads share the pairs of a large
+// table):
+//   decimals: one pass turns the table into integers (8 bytes a value); a pair whose
+//     differences lie within 2^18 steps of 0 is tallied by value in a table in the cache, one
+//     count per subject and no sort; a wider one is ranked by the radix sort below on the
+//     keys |d| << 1 | (d > 0) of the integer differences.
+//   otherwise: one pass over the table fills the keys of several pairs at once (as many as a
+//     fixed memory budget allows), key = bits of the double |d| << 1 | (d > 0), which orders
+//     like |d| (a positive double's bits, read as an integer, order like its value), with
+//     equal magnitudes next to each other. A pair with a magnitude outside double's normal
+//     range (beyond about 1e+-308) is ranked by a comparison sort on (exponent, 53-bit
+//     significand) instead.
+//   The radix sort spreads the keys over up to 2^14 buckets by their top bits within their
+//   range, and finishes each bucket in the cache: all equal (one tie group), a few (insertion
+//   sort), or spread again over 64 smaller buckets. O(n) per pair.
 #pragma once
 
 #include "analysis/data_matrix.h"

@@ -6,7 +6,9 @@
 // finding) to a relative 1e-6; residuals and contrast estimates, which can be 0, to 1e-10 of
 // the data's own scale.
 #include "analysis/anova.h"
+#include "analysis/number_reader.h"
 #include "statistics/condition_covariance.h"
+#include "statistics/decimal_table.h"
 #include "statistics/effect_size_intervals.h"
 #include "statistics/friedman.h"
 #include "statistics/multivariate.h"
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -36,6 +39,8 @@ struct BeyondReference {
     std::array<double, 5> friedman;               // chi2, p, W, Iman-Davenport F, its p
     std::vector<std::array<double, 5>> conover;   // a, b, t, p, Holm
     std::vector<std::array<double, 7>> wilcoxon;  // a, b, V, exact, p, Holm, rank-biserial
+    std::vector<std::array<double, 6>> typed;     // the same typed as decimals: a, b, V, exact,
+                                                  // p, Holm
     std::array<double, 4> partialEta;             // F, estimate, low, high
     double omega;                                 // omega squared
     std::vector<std::array<double, 6>> dz;        // a, b, t, d_z, low, high
@@ -140,6 +145,34 @@ TEST(BeyondReference, WilcoxonAgreesWithR) {
             expectP(pairs[q].p, e[4], "p");
             expectP(pairs[q].pHolm, e[5], "Holm");
             expectNear(pairs[q].rankBiserial, e[6], "rank-biserial");
+        }
+    }
+}
+
+// Typed into a worksheet, the values are the extended ones nearest their decimals, and
+// their differences rank exactly as decimals. R's default compares the differences of its
+// doubles, which splits some decimal ties (co2, indometh, large_ties); with digits.rank = 12
+// it rounds that binary noise away and ranks them as decimals too.
+TEST(BeyondReference, WilcoxonOfTypedDecimalsAgreesWithRsDecimalRanks) {
+    for (const BeyondReference &r : kReferences) {
+        SCOPED_TRACE(r.name);
+        DataMatrix typed = matrixOf(r);
+        for (long double &v : typed.values) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.15g", static_cast<double>(v));
+            v = *readNumber(text, '.');
+        }
+        ASSERT_TRUE(decimalTable(typed));
+        const std::vector<WilcoxonComparison> pairs = wilcoxonComparisons(typed);
+        ASSERT_EQ(pairs.size(), r.typed.size());
+        for (std::size_t q = 0; q < pairs.size(); ++q) {
+            const auto &e = r.typed[q];
+            SCOPED_TRACE(pairName(e[0], e[1]));
+            ASSERT_TRUE(pairs[q].V.defined());
+            EXPECT_EQ(*pairs[q].V.value, e[2]);
+            EXPECT_EQ(pairs[q].exact, e[3] == 1);
+            expectP(pairs[q].p, e[4], "p");
+            expectP(pairs[q].pHolm, e[5], "Holm");
         }
     }
 }

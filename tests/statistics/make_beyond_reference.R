@@ -6,7 +6,8 @@
 #   Rscript make_beyond_reference.R
 #
 # Sources: friedman.test (chi-squared, p), rstatix::friedman_effsize (Kendall's W),
-# wilcox.test(paired = TRUE) (V, p, exact or not), effectsize::rank_biserial,
+# wilcox.test(paired = TRUE) (V, p, exact or not; and with digits.rank = 12 for the values
+# typed as decimals), effectsize::rank_biserial,
 # effectsize::omega_squared, car::Anova (the univariate F and the multivariate tests),
 # contr.poly, p.adjust. Iman-Davenport's F and Conover's t follow their formulas from the
 # ranks; Hotelling's T^2 is solved directly from the differences' covariance (car's
@@ -123,7 +124,7 @@ for (name in names(sets)) {
   r <- t(apply(y, 1, rank))
   R <- colSums(r); A <- sum(r^2)
   scale <- sqrt(2 * (n * A - sum(R^2)) / ((n - 1) * (k - 1)))
-  conover <- c(); cp <- c(); wil <- c(); wp <- c(); dz <- c()
+  conover <- c(); cp <- c(); wil <- c(); wp <- c(); typed <- c(); tp <- c(); dz <- c()
   for (a in 1:(k - 1)) for (b in (a + 1):k) {
     tc <- (R[a] - R[b]) / scale
     # an infinite t (no spread of the ranks) has no p for the program, where R gives 0
@@ -134,6 +135,12 @@ for (name in names(sets)) {
                                                      verbose = FALSE)$r_rank_biserial)
     exact <- as.numeric(grepl("exact", w$method))
     wil <- c(wil, list(c(a, b, w$statistic, exact, w$p.value, rb))); wp <- c(wp, w$p.value)
+    # The same values typed as decimals: ranks of the differences as decimals (R rounds them
+    # to 12 significant digits, which here undoes the binary noise without merging values)
+    w <- suppressWarnings(wilcox.test(y[, a], y[, b], paired = TRUE, digits.rank = 12))
+    typed <- c(typed, list(c(a, b, w$statistic, as.numeric(grepl("exact", w$method)),
+                             w$p.value)))
+    tp <- c(tp, w$p.value)
     d <- y[, a] - y[, b]
     if (n > 1 && sd(d) > 0) {
       tt <- mean(d) / (sd(d) / sqrt(n))
@@ -153,7 +160,7 @@ for (name in names(sets)) {
       dz <- c(dz, list(c(a, b, NA, NA, NA, NA)))
     }
   }
-  ch <- p.adjust(cp, "holm"); wh <- p.adjust(wp, "holm")
+  ch <- p.adjust(cp, "holm"); wh <- p.adjust(wp, "holm"); th <- p.adjust(tp, "holm")
 
   fit <- lm(y ~ 1)
   av <- car::Anova(fit, idata = data.frame(cond = cond), idesign = ~cond, type = 3)
@@ -220,6 +227,7 @@ for (name in names(sets)) {
   cat(" ", rows(mapply(function(c, h) row(c, h), conover, ch)), ",\n", file = out, sep = "")
   cat(" ", rows(mapply(function(c, h) row(c[1:5], h, c[6]), wil, wh)), ",\n", file = out,
       sep = "")
+  cat(" ", rows(mapply(function(c, h) row(c, h), typed, th)), ",\n", file = out, sep = "")
   cat(" ", row(F, eta, ends), ", ", f17(omega), ",\n", file = out, sep = "")
   cat(" ", rows(sapply(dz, function(c) row(c))), ",\n", file = out, sep = "")
   cat(" ", row(mv), ",\n", file = out, sep = "")

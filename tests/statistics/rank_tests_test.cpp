@@ -2,6 +2,7 @@
 // stand on: worked examples, undefined cases with their reasons, properties that hold for
 // every table, and large tables against a plain sort.
 #include "analysis/number_reader.h"
+#include "statistics/decimal_table.h"
 #include "statistics/friedman.h"
 #include "statistics/holm.h"
 #include "statistics/signed_rank_distribution.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -208,23 +210,79 @@ DataMatrix tableOfTexts(const std::vector<std::vector<const char *>> &rows) {
 TEST(Wilcoxon, DifferencesEqualAsDecimalsTie) {
     // 0.3 - 0.1, 0.7 - 0.5 and 5.3 - 5.1 are 0.2 as decimals, but their extended values
     // differ in the last bits; ranked as they are, they would not tie.
-    const DataMatrix decimals = tableOfTexts({{"0.3", "0.1"},
-                                              {"0.7", "0.5"},
-                                              {"5.1", "5.3"},
-                                              {"2.1", "0.8"},
-                                              {"10.3", "9"},
-                                              {"0.9", "2.2"},
-                                              {"4.4", "4.0"}});
+    const std::vector<std::vector<const char *>> rows = {
+        {"0.3", "0.1"}, {"0.7", "0.5"}, {"5.1", "5.3"}, {"2.1", "0.8"},
+        {"10.3", "9"},  {"0.9", "2.2"}, {"4.4", "4.0"}};
+    const DataMatrix decimals = tableOfTexts(rows);
     ASSERT_NE(decimals(1, 1) - decimals(1, 2), decimals(2, 1) - decimals(2, 2));
     ASSERT_NE(decimals(4, 1) - decimals(4, 2), decimals(5, 1) - decimals(5, 2));
     const DataMatrix tenths =
         table({{3, 1}, {7, 5}, {51, 53}, {21, 8}, {103, 90}, {9, 22}, {44, 40}});
-    const WilcoxonComparison a = wilcoxonComparisons(decimals)[0];
     const WilcoxonComparison b = wilcoxonComparisons(tenths)[0];
-    EXPECT_FALSE(a.exact); // ties
-    EXPECT_EQ(a.V.value, b.V.value);
-    EXPECT_EQ(a.p.value, b.p.value);
-    EXPECT_EQ(a.rankBiserial.value, b.rankBiserial.value);
+    // compared as decimals; and, with a third condition that is no decimal (1/3), rounded to
+    // 53 bits, which ties them too
+    DataMatrix mixed;
+    mixed.n = decimals.n;
+    mixed.k = 3;
+    for (std::int32_t i = 1; i <= decimals.n; ++i) {
+        mixed.values.insert(mixed.values.end(), {decimals(i, 1), decimals(i, 2), 1.0L / 3});
+    }
+    for (const DataMatrix *x : {&decimals, static_cast<const DataMatrix *>(&mixed)}) {
+        SCOPED_TRACE(x->k);
+        const WilcoxonComparison a = wilcoxonComparisons(*x)[0];
+        EXPECT_FALSE(a.exact); // ties
+        EXPECT_EQ(a.V.value, b.V.value);
+        EXPECT_EQ(a.p.value, b.p.value);
+        EXPECT_EQ(a.rankBiserial.value, b.rankBiserial.value);
+    }
+    // 44609.544 - 44980.502 and 4959.412 - 5330.370 are both -370.958, but their extended
+    // values differ even rounded to 53 bits: only the comparison as decimals ties them.
+    const std::vector<std::vector<const char *>> wider = {
+        {"44609.544", "44980.502"}, {"4959.412", "5330.370"}, {"1.5", "0.5"}};
+    EXPECT_EQ(signedRankSums(tableOfTexts(wider))[0].tieSum, 6); // one pair: 2^3 - 2
+    DataMatrix notDecimal = tableOfTexts(wider);
+    notDecimal.values.back() = 0.5000000001L; // ten places
+    EXPECT_EQ(signedRankSums(notDecimal)[0].tieSum, 0);
+}
+
+TEST(DecimalTable, HoldsDecimalsAsIntegers) {
+    const std::optional<DecimalTable> t =
+        decimalTable(tableOfTexts({{"0.25", "2.5", "-3"}, {"-0", "1E2", "7.125"}}));
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->places, 3);
+    // condition by condition
+    EXPECT_EQ(std::vector<std::int64_t>(t->values.begin(), t->values.end()),
+              (std::vector<std::int64_t>{250, 0, 2500, 100000, -3000, 7125}));
+    EXPECT_EQ(t->lowest, (std::vector<std::int64_t>{0, 2500, -3000}));
+    EXPECT_EQ(t->highest, (std::vector<std::int64_t>{250, 100000, 7125}));
+    struct Case {
+        const char *name;
+        DataMatrix x;
+    };
+    const Case notDecimals[] = {
+        {"a third", table({{1, 2}, {1.0L / 3, 0}})},
+        {"ten places", tableOfTexts({{"1", "0.0000000001"}})},
+        {"2^61 and more", tableOfTexts({{"1", "2305843009213693952"}})},
+        {"a subnormal", table({{1, 1e-4940L}})},
+    };
+    for (const Case &c : notDecimals) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(decimalTable(c.x));
+    }
+    // 40000 x 2 values on two threads: the first half needs 1 place, the second 3
+    DataMatrix halves;
+    halves.n = 40000;
+    halves.k = 2;
+    for (std::int32_t i = 0; i < halves.n; ++i) {
+        const long double v = i < 20000 ? (i % 100) / 10.0L : (i % 1000) / 1000.0L;
+        halves.values.insert(halves.values.end(), {v, 1});
+    }
+    const std::optional<DecimalTable> h = decimalTable(halves);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->places, 3);
+    EXPECT_EQ(h->condition(1)[57], 5700); // 5.7: 57 at one place
+    EXPECT_EQ(h->condition(1)[20057], 57);
+    EXPECT_EQ(h->condition(2)[0], 1000);
 }
 
 TEST(Wilcoxon, MagnitudesBeyondDoubleRankExactly) {
@@ -258,16 +316,16 @@ TEST(Wilcoxon, MagnitudesBeyondDoubleRankExactly) {
     }
 }
 
-// The sums by a plain sort of (|d| rounded to a double, sign).
-std::vector<SignedRankSums> sortedSums(const DataMatrix &x) {
+// The sums by a plain sort of (magnitude, sign) pairs.
+template <typename Magnitude>
+std::vector<SignedRankSums> sortedSums(const DataMatrix &x, Magnitude of) {
     std::vector<SignedRankSums> out;
     for (std::int32_t a = 1; a < x.k; ++a) {
         for (std::int32_t b = a + 1; b <= x.k; ++b) {
-            std::vector<std::pair<double, bool>> d;
+            std::vector<std::pair<decltype(of(0.0L, 0.0L)), bool>> d;
             for (std::int32_t i = 1; i <= x.n; ++i) {
-                const long double v = x(i, a) - x(i, b);
-                if (v != 0) {
-                    d.emplace_back(static_cast<double>(std::fabs(v)), v > 0);
+                if (x(i, a) != x(i, b)) {
+                    d.emplace_back(of(x(i, a), x(i, b)), x(i, a) > x(i, b));
                 }
             }
             std::sort(d.begin(), d.end());
@@ -294,23 +352,33 @@ std::vector<SignedRankSums> sortedSums(const DataMatrix &x) {
 }
 
 TEST(Wilcoxon, LargeTablesRankAsAPlainSortDoes) {
-    // 70000 subjects x 4 conditions: two threads, the radix buckets and their refinement.
+    // 70000 subjects x 4 conditions: two threads, the radix buckets and their refinement, and
+    // for decimals the tallies and the radix sort of integers.
+    const auto rounded = [](long double a, long double b) {
+        return static_cast<double>(std::fabs(a - b)); // 53 bits
+    };
+    const auto decimal = [](long double a, long double b) { // the integers of 6 places
+        return std::llabs(std::llround(a * 1e6L) - std::llround(b * 1e6L));
+    };
     struct Case {
         const char *name;
         DataMatrix x;
+        bool decimals;
     };
     DataMatrix outliers = generatedTable(70000, 4, 3);
     for (std::size_t q = 0; q < outliers.values.size(); q += 997) {
         outliers.values[q] *= 1e9L;
     }
     const Case cases[] = {
-        {"continuous", generatedTable(70000, 4, 1)},
-        {"one decimal: ties and zeros", generatedTable(70000, 4, 2, 1)},
-        {"outliers", outliers},
+        {"continuous", generatedTable(70000, 4, 1), false},
+        {"outliers", outliers, false},
+        {"one decimal: tallied, with ties and zeros", generatedTable(70000, 4, 2, 1), true},
+        {"six decimals: integers sorted", generatedTable(70000, 4, 4, 6), true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto expected = sortedSums(c.x);
+        ASSERT_EQ(decimalTable(c.x).has_value(), c.decimals);
+        const auto expected = c.decimals ? sortedSums(c.x, decimal) : sortedSums(c.x, rounded);
         const auto actual = signedRankSums(c.x);
         ASSERT_EQ(actual.size(), expected.size());
         for (std::size_t q = 0; q < expected.size(); ++q) {
