@@ -4,8 +4,10 @@
 // 2014; effectsize::rank_biserial(paired = TRUE)).
 //
 // The differences d = X[.][a] - X[.][b] that are 0 are left out; the other n' are ranked by
-// |d| (signed_rank_sums.h, which also says when magnitudes tie) and V is the sum of the ranks
-// of the positive ones.
+// |d| (signed_rank_sums.h, which also says when magnitudes tie: for values typed as decimals,
+// exactly as decimals, as R ranks them with wilcox.test(..., digits.rank = 12), while R's
+// default compares its binary doubles and splits some decimal ties) and V is the sum of the
+// ranks of the positive ones.
 //   p, exact: when n' < 50 and there are no ties and no zeros, from the exact distribution
 //     (signed_rank_distribution.h): twice the tail on V's side of n' (n' + 1) / 4.
 //   p, otherwise the normal approximation with the tie and continuity corrections:
