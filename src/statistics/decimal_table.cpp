@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <future>
 #include <limits>
 
@@ -22,13 +23,23 @@ long double powerOfTen(int p) {
     return power;
 }
 
+// Added to a value below 2^62 in magnitude, 3 * 2^62 leaves the units in the last bit of the
+// 64-bit significand, rounded to nearest: the significand is then 3 * 2^62 + N. (Cheaper than
+// a call of llrint, or a conversion that switches the rounding mode.)
+constexpr long double kRounder = 13835058055282163712.0L; // 3 * 2^62
+constexpr std::uint64_t kRounderBits = std::uint64_t{3} << 62;
+static_assert(std::numeric_limits<long double>::digits == 64, "x87 extended precision");
+
 // N with x the value nearest N / 10^p, when there is one.
 bool asDecimal(long double x, long double scale, std::int64_t &n) {
     const long double scaled = x * scale;
     if (!(std::fabs(scaled) < kIntegerLimit)) {
         return false;
     }
-    const long long whole = std::llrint(scaled);
+    const long double shifted = scaled + kRounder;
+    std::uint64_t significand;
+    std::memcpy(&significand, &shifted, sizeof significand); // x86: the significand comes first
+    const auto whole = static_cast<std::int64_t>(significand - kRounderBits);
     if (static_cast<long double>(whole) / scale != x) {
         return false;
     }

@@ -11,8 +11,8 @@
 //   0.25 -> p = 2, N = 25        2.5 -> N = 25 at p = 1, 250 at p = 2        1/3 -> none
 // Recovering N from x: x * 10^p = N (1 + e) with |e| <= 2^-63, so it rounds to N for |N| < 2^61.
 //
-// Speed: one pass, a multiplication, a rounding and a division per value, on two threads for
-// a large table; the integers take 8 bytes per value, condition by condition.
+// Speed: one pass, a multiplication, an addition that rounds and a division per value, on two
+// threads for a large table; the integers take 8 bytes per value, condition by condition.
 #pragma once
 
 #include "analysis/data_matrix.h"
