@@ -1,6 +1,7 @@
 // The statistics beyond the ANOVA, each part alone, on the data of the sample worksheets
 // (n subjects x 10 conditions, values with two decimals: many tied ranks), next to the
-// calculate command of summary_bench.cpp in the same run.
+// calculate command of summary_bench.cpp in the same run; Wilcoxon's ranks also on numbers
+// that are not decimals, which take the sort.
 //
 // Counters: cells/s, and the peak resident memory beyond the matrix, per cell.
 #include "analysis/anova.h"
@@ -60,6 +61,27 @@ void Wilcoxon(benchmark::State &state) {
     });
 }
 
+// The same numbers divided by 3: no longer decimals, so the differences are sorted.
+void WilcoxonNotDecimals(benchmark::State &state) {
+    static std::int32_t made = -1;
+    static rmanova::DataMatrix thirds;
+    const auto subjects = static_cast<std::int32_t>(state.range(0));
+    if (made != subjects) {
+        thirds = sampleMatrix(subjects);
+        for (long double &v : thirds.values) {
+            v /= 3;
+        }
+        made = subjects;
+    }
+    rmanova::bench::resetPeak();
+    const long long baseline = rmanova::bench::statusBytes("VmRSS");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(rmanova::wilcoxonComparisons(thirds));
+    }
+    rmanova::bench::setCellCounters(state, static_cast<std::int64_t>(subjects) * kConditions,
+                                    baseline);
+}
+
 // The helper the tests use; the summary computes the matrix in its own pass.
 void ConditionMoments(benchmark::State &state) {
     measure(state, [](const rmanova::DataMatrix &x) {
@@ -105,6 +127,10 @@ void ResidualPlot(benchmark::State &state) {
 
 BENCHMARK(Friedman)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Wilcoxon)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(WilcoxonNotDecimals)
+    ->RangeMultiplier(10)
+    ->Range(1000, 1000000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(ConditionMoments)
     ->RangeMultiplier(10)
     ->Range(1000, 1000000)
