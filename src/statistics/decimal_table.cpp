@@ -9,7 +9,8 @@
 namespace rmanova {
 namespace {
 
-// |N| below this: N and N * 10 stay exact, and differences of two fit in 63 bits.
+// |N| stays below this: exact in the extended significand, and the difference of two fits in
+// 63 bits.
 constexpr long double kIntegerLimit = 2305843009213693952.0L; // 2^61
 
 // Tables of at least this many cells are converted on two threads.
