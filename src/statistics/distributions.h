@@ -22,4 +22,20 @@ std::optional<long double> tTwoSided(long double t, long double df);
 /// interval; df > 0, else nullopt.
 std::optional<long double> tUpperQuantile(long double upper, long double df);
 
+/// P(|Z| > |z|) for a standard normal Z, the two-sided p of a z test; nullopt for NaN.
+std::optional<long double> normalTwoSided(long double z);
+
+/// The standard normal quantile with `lower` probability below it; 0 < lower < 1, else
+/// nullopt.
+std::optional<long double> normalQuantile(long double lower);
+
+/// P(F <= f) for the noncentral F(df1, df2) with noncentrality lambda; df1, df2 > 0,
+/// lambda >= 0 and f >= 0, else nullopt (also when Boost gives no finite number).
+std::optional<long double> nonCentralFCdf(long double f, long double df1, long double df2,
+                                          long double lambda);
+
+/// P(T <= t) for the noncentral t(df) with noncentrality delta; df > 0 and t, delta finite,
+/// else nullopt (also when Boost gives no finite number).
+std::optional<long double> nonCentralTCdf(long double t, long double df, long double delta);
+
 } // namespace rmanova::distributions

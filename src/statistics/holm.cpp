@@ -1,5 +1,7 @@
 #include "statistics/holm.h"
 
+#include "statistics/reasons.h"
+
 #include <algorithm>
 #include <cstddef>
 
@@ -26,6 +28,21 @@ holmAdjusted(const std::vector<std::optional<long double>> &p) {
         adjusted[order[r]] = running;
     }
     return adjusted;
+}
+
+std::vector<Value> holmAdjusted(const std::vector<Value> &p) {
+    std::vector<std::optional<long double>> values;
+    values.reserve(p.size());
+    for (const Value &v : p) {
+        values.push_back(v.value);
+    }
+    const std::vector<std::optional<long double>> adjusted = holmAdjusted(values);
+    std::vector<Value> out;
+    out.reserve(p.size());
+    for (const std::optional<long double> &a : adjusted) {
+        out.push_back(a ? Value::of(*a) : Value::undefined(reasons::kUndefinedP));
+    }
+    return out;
 }
 
 } // namespace rmanova

@@ -25,5 +25,10 @@ inline constexpr const char *kConditionWithoutValues = "この条件に値がな
 inline constexpr const char *kTooManyConditions = "条件が 100 を超える";
 inline constexpr const char *kNoAdjustedCovariance = "Kenward-Roger の調整を求められない";
 inline constexpr const char *kNoDenominatorDf = "分母の自由度を求められない";
+inline constexpr const char *kFewerSubjectsThanConditions = "被験者数が条件数より少ない";
+inline constexpr const char *kAllRanksTied = "すべての順位が同順位";
+inline constexpr const char *kPerfectAgreement = "順位が全被験者で一致";
+inline constexpr const char *kAllDifferencesZero = "差がすべて 0";
+inline constexpr const char *kNoBracket = "信頼区間の端を求められない";
 
 } // namespace rmanova::reasons

@@ -1,0 +1,193 @@
+#include "statistics/friedman.h"
+
+#include "statistics/checked_value.h"
+#include "statistics/distributions.h"
+#include "statistics/holm.h"
+#include "statistics/reasons.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <future>
+#include <numeric>
+
+namespace rmanova {
+namespace {
+
+// Products of counts reach n^2 k^3, beyond 64 bits for large tables; 128 bits hold them
+// exactly. (__extension__: GCC's 128-bit integer is not standard C++.)
+__extension__ using Wide = __int128;
+
+// Up to this many conditions a subject is ranked by comparing every pair of its values.
+constexpr std::int32_t kCompareAllUpTo = 16;
+
+// Tables of at least this many cells are ranked on two threads.
+constexpr std::size_t kCellsForTwoThreads = std::size_t{1} << 16;
+
+struct RankTotals {
+    std::vector<std::int64_t> doubledRankSums; // 2 R_j
+    Wide ties = 0;                             // sum of t^3 - t
+};
+
+// The doubled mid-ranks of subjects [first, end) (0-based), added up per condition.
+RankTotals rankSubjects(const DataMatrix &x, std::int32_t first, std::int32_t end) {
+    const auto k = static_cast<std::size_t>(x.k);
+    RankTotals totals;
+    totals.doubledRankSums.assign(k, 0);
+    std::int64_t *const sums = totals.doubledRankSums.data();
+    std::vector<std::size_t> order(k);
+    for (std::int32_t i = first; i < end; ++i) {
+        const long double *const row = x.values.data() + static_cast<std::size_t>(i) * k;
+        Wide ties = 0;
+        if (x.k <= kCompareAllUpTo) {
+            // A value with `less` smaller values and `equal` other equal ones has the
+            // mid-rank less + equal / 2 + 1; each of a group of t tied values counts t^2 - 1,
+            // so the group counts t^3 - t. Each pair of values is compared once.
+            std::int64_t less[kCompareAllUpTo] = {};
+            std::int64_t equal[kCompareAllUpTo] = {};
+            for (std::size_t j = 0; j < k; ++j) {
+                for (std::size_t l = j + 1; l < k; ++l) {
+                    const bool below = row[l] < row[j];
+                    const bool same = row[l] == row[j];
+                    less[j] += below;
+                    less[l] += !below && !same;
+                    equal[j] += same;
+                    equal[l] += same;
+                }
+            }
+            for (std::size_t j = 0; j < k; ++j) {
+                sums[j] += 2 * less[j] + equal[j] + 2;
+                ties += (equal[j] + 1) * (equal[j] + 1) - 1;
+            }
+        } else {
+            std::iota(order.begin(), order.end(), std::size_t{0});
+            std::sort(order.begin(), order.end(),
+                      [row](std::size_t l, std::size_t r) { return row[l] < row[r]; });
+            for (std::size_t s = 0; s < k;) {
+                std::size_t e = s + 1;
+                while (e < k && row[order[e]] == row[order[s]]) {
+                    ++e;
+                }
+                // positions s..e-1 hold ranks s+1..e: twice their mean is s + e + 1
+                for (std::size_t q = s; q < e; ++q) {
+                    sums[order[q]] += static_cast<std::int64_t>(s + e + 1);
+                }
+                const auto t = static_cast<Wide>(e - s);
+                ties += t * t * t - t;
+                s = e;
+            }
+        }
+        totals.ties += ties;
+    }
+    return totals;
+}
+
+RankTotals rankAll(const DataMatrix &x) {
+    if (x.values.size() < kCellsForTwoThreads) {
+        return rankSubjects(x, 0, x.n);
+    }
+    const std::int32_t middle = x.n / 2;
+    auto second =
+        std::async(std::launch::async, [&x, middle] { return rankSubjects(x, middle, x.n); });
+    RankTotals totals = rankSubjects(x, 0, middle);
+    const RankTotals other = second.get();
+    for (std::size_t j = 0; j < totals.doubledRankSums.size(); ++j) {
+        totals.doubledRankSums[j] += other.doubledRankSums[j];
+    }
+    totals.ties += other.ties;
+    return totals;
+}
+
+long double extended(Wide v) { return static_cast<long double>(v); }
+
+} // namespace
+
+FriedmanTest friedmanTest(const DataMatrix &x) {
+    FriedmanTest test;
+    const RankTotals totals = rankAll(x);
+    for (const std::int64_t doubled : totals.doubledRankSums) {
+        test.rankSums.push_back(static_cast<long double>(doubled) / 2);
+    }
+    test.df = std::max(x.k - 1, 0);
+    test.df1 = test.df;
+    test.df2 = std::max(x.n - 1, 0) * test.df;
+
+    const Wide n = x.n;
+    const Wide k = x.k;
+    const Wide q = n * k * (k * k - 1) - totals.ties;
+    Wide s = 0;
+    for (const std::int64_t doubled : totals.doubledRankSums) {
+        const Wide d = doubled - n * (k + 1);
+        s += d * d;
+    }
+    const Wide gap = n * q - 3 * s; // n Q - 3 S = 12 (n A - sum R_j^2) >= 0
+
+    const char *reason = nullptr;
+    if (x.k < 2) {
+        reason = reasons::kOneCondition;
+    } else if (q <= 0) {
+        reason = reasons::kAllRanksTied;
+    }
+    if (reason) {
+        test.chi2 = test.p = test.kendallsW = test.imanDavenportF = test.imanDavenportP =
+            test.conoverScale = Value::undefined(reason);
+        return test;
+    }
+
+    const long double chi2 = 3 * extended((k - 1) * s) / extended(q);
+    test.chi2 = finiteValue(chi2);
+    test.p = test.chi2.defined()
+                 ? probabilityValue(distributions::chiSquaredUpperTail(chi2, test.df),
+                                    reasons::kNoDegreesOfFreedom)
+                 : Value::undefined(reasons::kOverflow);
+    test.kendallsW = finiteValue(3 * extended(s) / extended(n * q));
+
+    if (x.n < 2) {
+        test.imanDavenportF = test.conoverScale = Value::undefined(reasons::kOneSubject);
+    } else if (gap <= 0) {
+        test.imanDavenportF = test.conoverScale = Value::undefined(reasons::kPerfectAgreement);
+    } else {
+        test.imanDavenportF = finiteValue(3 * extended((n - 1) * s) / extended(gap));
+        test.conoverScale = finiteValue(std::sqrt(extended(gap) / extended(6 * (n - 1) * (k - 1))));
+    }
+    test.imanDavenportP =
+        test.imanDavenportF.defined()
+            ? probabilityValue(
+                  distributions::fUpperTail(*test.imanDavenportF.value, test.df1, test.df2),
+                  reasons::kNoDegreesOfFreedom)
+            : Value::undefined(reasons::kUndefinedF);
+    return test;
+}
+
+std::vector<ConoverComparison> conoverComparisons(const FriedmanTest &test) {
+    const auto k = static_cast<std::int32_t>(test.rankSums.size());
+    std::vector<ConoverComparison> pairs;
+    std::vector<Value> p;
+    for (std::int32_t a = 1; a < k; ++a) {
+        for (std::int32_t b = a + 1; b <= k; ++b) {
+            ConoverComparison c;
+            c.a = a;
+            c.b = b;
+            c.df = test.df2;
+            if (!test.conoverScale.defined()) {
+                c.t = c.p = Value::undefined(test.conoverScale.reason);
+            } else {
+                const long double difference = test.rankSums[static_cast<std::size_t>(a - 1)] -
+                                               test.rankSums[static_cast<std::size_t>(b - 1)];
+                c.t = finiteValue(difference / *test.conoverScale.value);
+                c.p = c.t.defined() ? probabilityValue(distributions::tTwoSided(*c.t.value, c.df),
+                                                       reasons::kNoDegreesOfFreedom)
+                                    : Value::undefined(reasons::kOverflow);
+            }
+            p.push_back(c.p);
+            pairs.push_back(std::move(c));
+        }
+    }
+    const std::vector<Value> holm = holmAdjusted(p);
+    for (std::size_t q = 0; q < pairs.size(); ++q) {
+        pairs[q].pHolm = holm[q];
+    }
+    return pairs;
+}
+
+} // namespace rmanova
