@@ -1,5 +1,6 @@
-// The modal dialogs the window runs: its two file dialogs and its message boxes. They are
-// reached through the Dialogs interface so that tests can answer them without a modal loop.
+// The modal dialogs the window runs: its file dialogs, its message boxes and the data file's
+// dialog. They are reached through the Dialogs interface so that tests can answer them without
+// a modal loop.
 #pragma once
 
 #include <QString>
@@ -8,6 +9,8 @@
 class QWidget;
 
 namespace rmanova {
+
+class ImportDialog;
 
 /// A file dialog's state between uses: it remembers the last file name and proposes it the
 /// next time. Neither the file nor its folder need exist, and an existing file is used without
@@ -33,6 +36,9 @@ public:
     virtual void showMessage(const QString &caption, const QString &text) = 0;
     /// The error box that ends a failed command: a stop icon and one OK button.
     virtual void showError(const QString &caption, const QString &text) = 0;
+    /// Runs the data file's dialog modally; true when its choices are confirmed. Dialogs that
+    /// do not show it dismiss it.
+    virtual bool runImportDialog(ImportDialog &dialog);
 };
 
 /// The real dialogs: Qt's widget file dialog (the same on every desktop) and QMessageBox,
@@ -42,6 +48,7 @@ public:
     bool execute(FileDialog &dialog, QWidget *parent) override;
     void showMessage(const QString &caption, const QString &text) override;
     void showError(const QString &caption, const QString &text) override;
+    bool runImportDialog(ImportDialog &dialog) override;
 };
 
 } // namespace rmanova
