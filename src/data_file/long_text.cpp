@@ -46,8 +46,8 @@ struct TextFailure {
     bool tooManyFields = false;
 };
 
-// Fields and records are counted against the grid's limit of cells, as the grid would count
-// its cells: `budget` fields are allowed, the one after fails.
+// Fields are counted against the grid's limit of cells, as the grid would count its cells:
+// `budget` fields are allowed, the one after fails.
 class FieldCount {
 public:
     explicit FieldCount(std::size_t budget) : budget_(budget) {}
