@@ -187,7 +187,7 @@ ImportDialog::ImportDialog(const QString &path, const DataFileOptions &choices, 
 
     const auto rearrange = [this] {
         if (!updating_) {
-            fillColumnChoices();
+            fillColumnChoices(options());
             arrange();
         }
     };
@@ -235,6 +235,8 @@ DataFileOptions ImportDialog::options() const {
 }
 
 void ImportDialog::readRows() {
+    // Taken while the column boxes still match the header they were filled from: the new rows
+    // may have another header, or a shorter one.
     const DataFileOptions options = this->options();
     Preview &preview = *preview_;
     preview.grid.reset();
@@ -273,14 +275,13 @@ void ImportDialog::readRows() {
             break;
         }
     }
-    fillColumnChoices();
+    fillColumnChoices(options);
     arrange();
 }
 
-void ImportDialog::fillColumnChoices() {
+void ImportDialog::fillColumnChoices(const DataFileOptions &before) {
     // Each box keeps its choice (by name where the header has it) across a refill.
     const bool isLong = Layout->currentData().toInt() == static_cast<int>(DataLayout::Long);
-    const DataFileOptions before = SubjectColumn->count() > 0 ? options() : choices_;
     const std::vector<std::string> &header = preview_->header;
     const bool spreadsheet = isSpreadsheet(choices_.format);
     updating_ = true;

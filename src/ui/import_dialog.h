@@ -57,7 +57,9 @@ private:
 
     void readRows();
     void arrange();
-    void fillColumnChoices();
+    /// Fills the column boxes from the header read last, choosing again what `before` chose:
+    /// `before` is taken while the boxes still match the header they were filled from.
+    void fillColumnChoices(const DataFileOptions &before);
     void showRoles();
     ColumnChoice columnChoice(const QComboBox *box) const;
     void selectColumn(QComboBox *box, const ColumnChoice &choice, int fallback);

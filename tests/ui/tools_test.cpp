@@ -766,6 +766,31 @@ private slots:
                        }));
     }
 
+    void chosenColumnsSurviveAHeaderThatShrinks() {
+        // Long columns chosen past the first, then a delimiter under which the header is one
+        // field: the boxes are refilled from it, and the import still follows the last choices.
+        dialogs.answer = writeFile("shrinks.csv", "score;when;who\n1;pre;a\n2;post;a\n");
+        QStringList shown;
+        dialogs.importAnswer = [&](ImportDialog &dialog) {
+            dialog.Layout->setCurrentIndex(1);
+            choose(dialog.SubjectColumn, QStringLiteral("3 列目: who"));
+            choose(dialog.ConditionColumn, QStringLiteral("2 列目: when"));
+            choose(dialog.ValueColumn, QStringLiteral("1 列目: score"));
+            dialog.Delimiter->setCurrentIndex(1); // ","
+            shown.append(dialog.ValueColumn->currentText());
+            shown.append(dialog.Message->text().isEmpty() ? QString() : QStringLiteral("message"));
+            dialog.Delimiter->setCurrentIndex(0);
+            choose(dialog.SubjectColumn, QStringLiteral("3 列目: who"));
+            choose(dialog.ConditionColumn, QStringLiteral("2 列目: when"));
+            choose(dialog.ValueColumn, QStringLiteral("1 列目: score"));
+            return dialog.Message->text().isEmpty();
+        };
+        form->ImportAction->trigger();
+        QVERIFY2(dialogs.errors.isEmpty(), qPrintable(dialogs.errors.join('\n')));
+        QCOMPARE(shown, (QStringList{"1 列目: score;when;who", "message"}));
+        QCOMPARE(body(sheet()), (QList<QStringList>{{"pre", "post"}, {"1", "2"}}));
+    }
+
     void analysisWindowShowsTheLibrarysNumbers() {
         fill({{"安静時", "運動後", "回復後"},
               {"1", "2", "4"},
