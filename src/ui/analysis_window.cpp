@@ -136,6 +136,7 @@ void AnalysisWindow::createControls() {
         EmptyCells->addItem(QString::fromUtf8(choice)); // in EmptyCellChoice's order
     }
     Status = new QLabel(this);
+    Status->setWordWrap(true); // the mixed model's lines would otherwise widen the window
     UpdateButton = new QPushButton(QStringLiteral("更新"), this);
     UpdateButton->setVisible(false);
     CopyButton = new QPushButton(QStringLiteral("コピー"), this);

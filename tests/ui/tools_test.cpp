@@ -848,6 +848,10 @@ private slots:
         QVERIFY2(
             window->Status->text().contains(QStringLiteral("混合モデル: 被験者 5 人の値 13 個")),
             qPrintable(window->Status->text()));
+        // Its longer lines wrap rather than widen the window, once its layout is redone.
+        const int width = window->width();
+        QTest::qWait(2 * AnalysisWindow::kSettleMs);
+        QCOMPARE(window->width(), width);
 
         // The plot: the model's means and intervals, and a caption that says so.
         QVERIFY(window->Plot->caption().contains(QStringLiteral("混合モデル")));
