@@ -2,6 +2,7 @@
 #pragma once
 
 #include "cli/input_options.h"
+#include "statistics/statistics.h"
 #include "statistics/summary_render.h"
 
 #include <stdexcept>
@@ -31,7 +32,8 @@ struct SummaryRequest {
     char decimalSeparator = '.';
     OutputFormat format = OutputFormat::Text;
     bool excludeIncomplete = false;
-    InputOptions input; ///< how worksheetPath is read
+    InputOptions input;                    ///< how worksheetPath is read
+    long double ciLevel = kDefaultCiLevel; ///< of every interval, 0 < ciLevel < 1
 };
 
 /// Prints the complete analysis of the worksheet file to standard output in `format`, in one

@@ -11,11 +11,15 @@
 namespace rmanova {
 
 void runSummary(const SummaryRequest &request) {
-    const Worksheet sheet = loadForCommand(request.worksheetPath, request.input);
+    const SummaryOptions options{
+        request.decimalSeparator, request.excludeIncomplete, {}, request.ciLevel};
     std::string output;
     try {
-        const SummaryReading reading =
-            summarise(sheet, {request.decimalSeparator, request.excludeIncomplete});
+        // The worksheet goes once its numbers are read: the analysis needs only those, and a
+        // large worksheet takes as much memory as they do again.
+        SummaryInput input =
+            readSummaryInput(loadForCommand(request.worksheetPath, request.input), options);
+        const SummaryReading reading = summarise(std::move(input), options);
         if (reading.failure) {
             throw CommandFailure(kExitNotANumber,
                                  notANumberMessage(request.worksheetPath, *reading.failure));
