@@ -32,7 +32,10 @@ struct SummaryRequest {
     char decimalSeparator = '.';
     OutputFormat format = OutputFormat::Text;
     bool excludeIncomplete = false;
-    InputOptions input;                    ///< how worksheetPath is read
+    InputOptions input; ///< how worksheetPath is read
+    /// Blank cells are missing values: the mixed model of every value, the rest of the
+    /// analysis on the subjects without a blank cell (SummaryOptions::mixedModel).
+    bool mixedModel = false;
     long double ciLevel = kDefaultCiLevel; ///< of every interval, 0 < ciLevel < 1
 };
 

@@ -9,10 +9,20 @@
 #include <new>
 
 namespace rmanova {
+namespace {
+
+// After the message for a blank cell, which only the options below read as a blank.
+constexpr const char *kBlankCellHint = " (空欄のある被験者は --missing listwise で除くか、"
+                                       "--missing mixed で混合モデルに含めて分析できます)";
+
+} // namespace
 
 void runSummary(const SummaryRequest &request) {
-    const SummaryOptions options{
-        request.decimalSeparator, request.excludeIncomplete, {}, request.ciLevel};
+    SummaryOptions options;
+    options.decimalSeparator = request.decimalSeparator;
+    options.excludeIncomplete = request.excludeIncomplete;
+    options.mixedModel = request.mixedModel;
+    options.ciLevel = request.ciLevel;
     std::string output;
     try {
         // The worksheet goes once its numbers are read: the analysis needs only those, and a
@@ -21,8 +31,11 @@ void runSummary(const SummaryRequest &request) {
             readSummaryInput(loadForCommand(request.worksheetPath, request.input), options);
         const SummaryReading reading = summarise(std::move(input), options);
         if (reading.failure) {
-            throw CommandFailure(kExitNotANumber,
-                                 notANumberMessage(request.worksheetPath, *reading.failure));
+            std::string message = notANumberMessage(request.worksheetPath, *reading.failure);
+            if (isBlankCell(reading.failure->text)) {
+                message += kBlankCellHint;
+            }
+            throw CommandFailure(kExitNotANumber, message);
         }
         output = render(summaryModel(*reading.summary), request.format);
     } catch (const AnalysisUnavailable &e) {

@@ -8,6 +8,8 @@
 //   Wilcoxon    V = 28, p = .128 (Holm), rrb = 1.00
 //   multivar.   F(3, 11) = 8.21, p = .004, Λ = .31
 //   contrast    F(1, 13) = 16.50, p = .003, η²p = .65
+//   mixed model F(2, 23.27) = 13.63, p < .001 (Kenward–Roger)
+//   mixed pair  t(23.43) = 5.17, p < .001 (Holm)
 // F, p, t, d, V and W in italics, the p of η²p, the z of dz and the rb of rrb as subscripts.
 // Degrees of freedom are whole numbers or have at most two decimals (formatDf), and so is V
 // (a sum of half-integers); F, t, χ² and d have two decimals; ε, η², W, Λ and rrb two
@@ -17,6 +19,7 @@
 // an end that is not defined.
 #pragma once
 
+#include "statistics/mixed_model.h"
 #include "statistics/statistics.h"
 #include "statistics/summary_model.h"
 
@@ -61,5 +64,13 @@ std::optional<RichText> multivariateSentence(const MultivariateTest &test);
 
 /// A polynomial contrast's F with its partial eta squared.
 std::optional<RichText> contrastSentence(const PolynomialContrast &contrast);
+
+/// The mixed model's test of the conditions with one choice of denominator df, named by
+/// `method` in the parentheses.
+std::optional<RichText> mixedTestSentence(const DenominatorTest &test, std::int32_t df1,
+                                          std::string_view method);
+
+/// A difference of the mixed model's marginal means with its Holm-adjusted p.
+std::optional<RichText> mixedPairSentence(const MeanDifference &difference);
 
 } // namespace rmanova

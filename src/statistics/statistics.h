@@ -36,6 +36,7 @@
 #include "statistics/wilcoxon.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -44,6 +45,7 @@
 namespace rmanova {
 
 class Worksheet;
+struct MixedModel; // mixed_model.h
 
 /// The level of the intervals unless another is asked for.
 inline constexpr long double kDefaultCiLevel = 0.95L;
@@ -112,6 +114,15 @@ struct Summary {
     std::vector<Descriptive> descriptives;
     std::vector<PairwiseComparison> pairwise;
     std::string pairwiseReason; ///< why pairwise is left out (too many conditions); else empty
+    /// Each condition's label as held (Shift-JIS), one per condition; empty when none was given.
+    std::vector<std::string> labels;
+    /// With SummaryOptions::mixedModel: the linear mixed model of every observed value
+    /// (mixed_model.h), and everything above is then of the subjects without an empty cell (the
+    /// others counted in excludedSubjects). Null otherwise.
+    std::shared_ptr<const MixedModel> mixedModel;
+    /// With the mixed model, when no subject is without an empty cell: why nothing above is
+    /// given (subjects is then 0 and the tables above hold nothing). Empty otherwise.
+    std::string completeSubjectsReason;
 
     long double ciLevel = kDefaultCiLevel;             ///< the level of every interval
     Value partialEtaSquaredLow, partialEtaSquaredHigh; ///< its interval (noncentral F)
@@ -141,6 +152,11 @@ struct SummaryOptions {
     /// Asked between the steps and every so many subjects, from two threads at once; true
     /// abandons the summary with Cancelled (analysis/cancellation.h).
     CancelCheck cancelled = {};
+    /// Blank cells are missing values: the linear mixed model is fitted to every value there
+    /// is (Summary::mixedModel), and the rest of the analysis is that of the subjects without
+    /// a blank cell, as excludeIncomplete gives it. Other text that is not a number is still a
+    /// failure.
+    bool mixedModel = false;
     /// The level of every interval; 0 < ciLevel < 1 (else std::invalid_argument).
     long double ciLevel = kDefaultCiLevel;
 };
@@ -150,7 +166,9 @@ struct SummaryOptions {
 struct SummaryReading {
     std::optional<Summary> summary;
     std::optional<ConversionFailure> failure;
-    DataMatrix data; ///< with a summary: the numbers analysed, after any exclusions
+    /// With a summary: the numbers analysed, after any exclusions; with the mixed model, every
+    /// subject, with a quiet NaN for each blank cell.
+    DataMatrix data;
 };
 
 /// Reads the worksheet's data (and labels) and analyses it. Throws AnalysisUnavailable,
@@ -161,7 +179,7 @@ SummaryReading summarise(const Worksheet &sheet, const SummaryOptions &options);
 /// The same in two steps, for a caller that lets a large worksheet go before the analysis
 /// (the numbers read take as much memory again): what the first reads ...
 struct SummaryInput {
-    DataMatrix data;                          ///< after any exclusions
+    DataMatrix data; ///< after any exclusions (the mixed model's: every subject, NaN if blank)
     std::vector<std::string> labels;          ///< Shift-JIS, one per condition
     std::int32_t excludedSubjects = 0;        ///< left out by the listwise option
     std::optional<ConversionFailure> failure; ///< instead of the numbers
@@ -175,6 +193,16 @@ SummaryReading summarise(SummaryInput input, const SummaryOptions &options);
 /// true, and std::invalid_argument unless 0 < ciLevel < 1.
 Summary summarise(const DataMatrix &x, const std::vector<std::string> &labels = {},
                   const CancelCheck &cancelled = {}, long double ciLevel = kDefaultCiLevel);
+
+/// Analyses numbers in which a quiet NaN marks a missing value: the mixed model of every value
+/// there is (Summary::mixedModel), and the rest as summarise gives it for the subjects without
+/// a missing value (none: completeSubjectsReason says so); the model's intervals too are at
+/// ciLevel. A pure function of its arguments. Throws AnalysisUnavailable when there is no
+/// subject, no condition or no value at all, Cancelled when `cancelled` answers true, and
+/// std::invalid_argument unless 0 < ciLevel < 1.
+Summary summariseWithMixedModel(const DataMatrix &x, const std::vector<std::string> &labels = {},
+                                const CancelCheck &cancelled = {},
+                                long double ciLevel = kDefaultCiLevel);
 
 /// The summary as a readable Japanese table (UTF-8, aligned columns, LF line ends).
 std::string summaryText(const Summary &summary);

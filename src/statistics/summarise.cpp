@@ -6,18 +6,25 @@
 // The rank tests need the values themselves, not their moments: they read the matrix on a
 // thread of their own while the pass runs (both only read it), so that their time hides in
 // the pass's instead of adding to it.
+//
+// With the mixed model, blank cells are read as NaN; the model is fitted to that matrix, and
+// the subjects without a NaN are copied into a matrix of their own for the rest (the one pass
+// must never see a NaN). With no blank cell at all the same matrix serves both.
 #include "analysis/data_matrix.h"
 #include "statistics/checked_value.h"
 #include "statistics/condition_moments.h"
 #include "statistics/descriptives.h"
 #include "statistics/distributions.h"
 #include "statistics/effect_size_intervals.h"
+#include "statistics/mixed_model.h"
 #include "statistics/pairwise.h"
 #include "statistics/reasons.h"
 #include "statistics/sphericity.h"
 #include "statistics/statistics.h"
 #include "worksheet/worksheet.h"
 
+#include <algorithm>
+#include <cmath>
 #include <future>
 #include <stdexcept>
 
@@ -112,17 +119,48 @@ std::optional<Correction> correction(const std::optional<long double> &epsilon,
     return c;
 }
 
-} // namespace
-
-Summary summarise(const DataMatrix &x, const std::vector<std::string> &labels,
-                  const CancelCheck &cancelled, long double ciLevel) {
+void requireValidLevel(long double ciLevel) {
     if (!validCiLevel(ciLevel)) {
         throw std::invalid_argument("信頼水準は 0 と 1 の間で指定してください");
     }
+}
+
+void requireSubjectsAndConditions(const DataMatrix &x) {
     if (x.n < 1 || x.k < 1) {
         throw AnalysisUnavailable(x.n < 1 ? "被験者がいないため分析できません"
                                           : "条件がないため分析できません");
     }
+}
+
+bool hasMissing(const long double *row, std::size_t k) {
+    return std::any_of(row, row + k, [](long double v) { return std::isnan(v); });
+}
+
+// The subjects of `x` without a NaN, in their order: counted first, so that the copy takes
+// only the memory it needs.
+DataMatrix completeSubjects(const DataMatrix &x) {
+    const auto k = static_cast<std::size_t>(x.k);
+    const long double *const end = x.values.data() + x.values.size();
+    DataMatrix complete;
+    complete.k = x.k;
+    for (const long double *row = x.values.data(); row != end; row += k) {
+        complete.n += hasMissing(row, k) ? 0 : 1;
+    }
+    complete.values.reserve(static_cast<std::size_t>(complete.n) * k);
+    for (const long double *row = x.values.data(); row != end; row += k) {
+        if (!hasMissing(row, k)) {
+            complete.values.insert(complete.values.end(), row, row + k);
+        }
+    }
+    return complete;
+}
+
+} // namespace
+
+Summary summarise(const DataMatrix &x, const std::vector<std::string> &labels,
+                  const CancelCheck &cancelled, long double ciLevel) {
+    requireValidLevel(ciLevel);
+    requireSubjectsAndConditions(x);
     // Should the pass fail or be cancelled, the future's destructor waits for the rank tests:
     // they never outlive the matrix they read.
     std::future<RankTests> ranks = std::async(std::launch::async, [&x] { return rankTests(x); });
@@ -181,17 +219,45 @@ Summary summarise(const DataMatrix &x, const std::vector<std::string> &labels,
     s.friedmanPairwiseReason = std::move(r.conoverReason);
     s.wilcoxonPairwise = std::move(r.wilcoxon);
     s.wilcoxonPairwiseReason = std::move(r.wilcoxonReason);
+    s.labels = labels;
+    return s;
+}
+
+Summary summariseWithMixedModel(const DataMatrix &x, const std::vector<std::string> &labels,
+                                const CancelCheck &cancelled, long double ciLevel) {
+    requireValidLevel(ciLevel);
+    requireSubjectsAndConditions(x);
+    throwIfCancelled(cancelled);
+    auto model = std::make_shared<const MixedModel>(fitMixedModel(x, ciLevel));
+    if (model->subjectsUsed == 0) {
+        throw AnalysisUnavailable("値のある被験者がいないため分析できません");
+    }
+    throwIfCancelled(cancelled);
+
+    Summary s;
+    const bool anyMissing = hasMissing(x.values.data(), x.values.size());
+    const DataMatrix copied = anyMissing ? completeSubjects(x) : DataMatrix{};
+    const DataMatrix &complete = anyMissing ? copied : x;
+    if (complete.n > 0) {
+        s = summarise(complete, labels, cancelled, ciLevel);
+    } else {
+        s.conditions = x.k;
+        s.labels = labels;
+        s.ciLevel = ciLevel;
+        s.completeSubjectsReason = reasons::kNoCompleteSubject;
+    }
+    s.excludedSubjects = x.n - complete.n;
+    s.mixedModel = std::move(model);
     return s;
 }
 
 SummaryInput readSummaryInput(const Worksheet &sheet, const SummaryOptions &options) {
-    if (!validCiLevel(options.ciLevel)) { // before the data are read, not after
-        throw std::invalid_argument("信頼水準は 0 と 1 の間で指定してください");
-    }
-    MatrixReading matrix = readDataMatrix(
-        sheet, {options.decimalSeparator,
-                options.excludeIncomplete ? BlankCells::LeaveOutSubject : BlankCells::Fail,
-                options.cancelled});
+    requireValidLevel(options.ciLevel); // before the data are read, not after
+    const BlankCells blanks = options.mixedModel          ? BlankCells::Missing
+                              : options.excludeIncomplete ? BlankCells::LeaveOutSubject
+                                                          : BlankCells::Fail;
+    MatrixReading matrix =
+        readDataMatrix(sheet, {options.decimalSeparator, blanks, options.cancelled});
     SummaryInput input;
     if (matrix.failure) {
         input.failure = std::move(matrix.failure);
@@ -212,8 +278,13 @@ SummaryReading summarise(SummaryInput input, const SummaryOptions &options) {
         reading.failure = std::move(input.failure);
         return reading;
     }
-    Summary s = summarise(input.data, input.labels, options.cancelled, options.ciLevel);
-    s.excludedSubjects = input.excludedSubjects;
+    Summary s;
+    if (options.mixedModel) {
+        s = summariseWithMixedModel(input.data, input.labels, options.cancelled, options.ciLevel);
+    } else {
+        s = summarise(input.data, input.labels, options.cancelled, options.ciLevel);
+        s.excludedSubjects = input.excludedSubjects;
+    }
     reading.summary = std::move(s);
     reading.data = std::move(input.data);
     return reading;

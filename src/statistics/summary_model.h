@@ -20,6 +20,15 @@
 //                 (with the reason) beyond the covariance's limits
 //   contrasts     the polynomial contrasts of degree 1 .. k - 1: estimate, F, df1, df2, p,
 //                 partial eta squared; absent like the multivariate test
+// With the mixed model (Summary::mixedModel) its tables come first, all inside the JSON member
+// "mixed_model", and the tables above are those of the subjects without an empty cell (each
+// absent, with the reason, when there is none):
+//   mixed_model     method, cells and subjects used, the two variances, ICC, REML
+//                   log-likelihood, whether the fit is singular (the members of "mixed_model")
+//   mixed_test      the Wald F with Satterthwaite's df and p, Kenward-Roger's F, df and p
+//                   ("test")
+//   mixed_means     per condition: number, label, marginal mean, SE, df, CI ("means")
+//   mixed_pairwise  every pair a < b: difference, SE, t, df, p, Holm's p ("pairwise")
 // Every interval is at the summary's level, which the headers say ("90% 信頼区間").
 // A new table is one builder function in summary_model.cpp, added to the list there; the
 // renderers and the window show whatever the list holds.
@@ -70,6 +79,7 @@ enum class ColumnKind {
     P,          ///< formatP
     Df,         ///< degrees of freedom that may be fractional: formatDf
     Interval,   ///< [low, high], each a statistic
+    Flag,       ///< yes or no: the value 1 or 0, shown はい or いいえ (JSON true or false)
 };
 
 struct Column {
@@ -111,6 +121,7 @@ enum class JsonShape {
     OneRow,       ///< {the first row}
     ValuePerRow,  ///< { row key: the first keyed cell's value, "<row key>_<column key>": the
                   ///< value of a later keyed cell that is not blank, ... }
+    Members,      ///< the first row's members written into the enclosing object itself
 };
 
 /// A results sentence and what it is about ("条件", "Greenhouse–Geisser", a pair).
@@ -130,6 +141,11 @@ struct Table {
     /// shows this reason in its place (JSON: null and a member "<id>_reason").
     std::string absentReason;
     JsonShape json = JsonShape::ArrayOfRows;
+    /// Where the table is in JSON: a member of the top-level object (jsonParent empty) or of
+    /// the object named jsonParent there (made where its first table comes); the member is
+    /// named jsonMember, or the id when that is empty.
+    std::string jsonParent;
+    std::string jsonMember;
 
     bool absent() const { return !absentReason.empty(); }
 };

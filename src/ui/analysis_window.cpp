@@ -1,5 +1,6 @@
 #include "ui/analysis_window.h"
 
+#include "statistics/mixed_model.h"
 #include "statistics/number_format.h"
 #include "statistics/summary_render.h"
 #include "statistics/vocabulary.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,6 +32,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <string_view>
 
 namespace rmanova {
@@ -98,6 +101,49 @@ QString notesHtml(const Table &table) {
     return lines.join(QStringLiteral("<br>"));
 }
 
+QString conditionLabel(const std::vector<std::string> &labels, std::int32_t j) {
+    const auto at = static_cast<std::size_t>(j - 1);
+    return at < labels.size() && !labels[at].empty() ? fromShiftJis(labels[at])
+                                                     : QString::number(j);
+}
+
+// The plot of the mixed model's marginal means and their intervals.
+MeansPlot::Content mixedModelMeans(const MixedModel &model,
+                                   const std::vector<std::string> &labels) {
+    MeansPlot::Content content;
+    content.bars = MeansPlot::Bars::MixedModel;
+    for (const MarginalMean &m : model.means) {
+        content.labels.append(conditionLabel(labels, m.condition));
+        content.means.push_back(m.mean.defined() ? *m.mean.value
+                                                 : std::numeric_limits<long double>::quiet_NaN());
+        content.intervals.push_back(m.ciLow.defined() && m.ciHigh.defined()
+                                        ? std::optional(Interval{*m.ciLow.value, *m.ciHigh.value})
+                                        : std::nullopt);
+    }
+    return content;
+}
+
+// The Q-Q plot of the subjects without a blank cell, those of the analysis of variance beside
+// it: the mixed model leaves NaN for a blank, which has no residual. None without such subjects.
+std::optional<ResidualPlot> residualsOf(const DataMatrix &x) {
+    const auto isBlank = [](long double v) { return std::isnan(v); };
+    if (std::none_of(x.values.begin(), x.values.end(), isBlank)) {
+        return residualPlot(x);
+    }
+    const auto k = static_cast<std::size_t>(x.k);
+    DataMatrix complete;
+    complete.k = x.k;
+    for (auto row = x.values.begin(); row != x.values.end();
+         row += static_cast<std::ptrdiff_t>(k)) {
+        if (std::none_of(row, row + static_cast<std::ptrdiff_t>(k), isBlank)) {
+            complete.values.insert(complete.values.end(), row,
+                                   row + static_cast<std::ptrdiff_t>(k));
+            ++complete.n;
+        }
+    }
+    return complete.n > 0 ? std::optional(residualPlot(complete)) : std::nullopt;
+}
+
 QString sentencesHtml(const SummaryModel &model) {
     QString html;
     for (const Table &table : model.tables) {
@@ -130,8 +176,13 @@ AnalysisWindow::AnalysisWindow(WorksheetModel &model, Dialogs &dialogs,
 AnalysisWindow::~AnalysisWindow() = default;
 
 void AnalysisWindow::createControls() {
-    ExcludeIncomplete = new QCheckBox(QStringLiteral("空欄のある被験者を除いて分析"), this);
+    EmptyCells = new QComboBox(this);
+    for (const char *choice :
+         {words::kEmptyCellsFail, words::kEmptyCellsLeaveOut, words::kEmptyCellsMixed}) {
+        EmptyCells->addItem(QString::fromUtf8(choice)); // in EmptyCellChoice's order
+    }
     Status = new QLabel(this);
+    Status->setWordWrap(true); // the mixed model's lines would otherwise widen the window
     UpdateButton = new QPushButton(QStringLiteral("更新"), this);
     UpdateButton->setVisible(false);
     CopyButton = new QPushButton(QStringLiteral("コピー"), this);
@@ -235,7 +286,8 @@ void AnalysisWindow::layOutWindow() {
     pages_->addWidget(Tabs);
 
     auto *top = new QHBoxLayout;
-    top->addWidget(ExcludeIncomplete);
+    top->addWidget(new QLabel(QString::fromUtf8(words::kEmptyCellsChoice)));
+    top->addWidget(EmptyCells);
     top->addWidget(Status, 1);
     top->addWidget(new QLabel(QStringLiteral("信頼水準"), this));
     top->addWidget(CiLevel);
@@ -265,7 +317,7 @@ void AnalysisWindow::followWorksheet() {
 }
 
 void AnalysisWindow::connectControls() {
-    connect(ExcludeIncomplete, &QCheckBox::toggled, this, &AnalysisWindow::recompute);
+    connect(EmptyCells, &QComboBox::currentIndexChanged, this, &AnalysisWindow::recompute);
     connect(UpdateButton, &QPushButton::clicked, this, &AnalysisWindow::recompute);
     connect(CiLevel, &QDoubleSpinBox::valueChanged, this, &AnalysisWindow::recompute);
     for (QCheckBox *box : {WithinSubjectCi, SubjectLines, SubjectPoints}) {
@@ -317,7 +369,7 @@ AnalysisResult AnalysisWindow::analyse(const Worksheet &sheet, const SummaryOpti
         } else {
             result.model = summaryModel(*reading.summary);
             result.summary = std::move(reading.summary);
-            result.residuals = residualPlot(reading.data);
+            result.residuals = residualsOf(reading.data);
             result.data = std::move(reading.data);
         }
     } catch (const std::exception &error) {
@@ -333,7 +385,9 @@ void AnalysisWindow::recompute() {
     UpdateButton->setVisible(std::int64_t{sheet.ColCount()} * sheet.RowCount() > kImmediateCells);
     SummaryOptions options;
     options.decimalSeparator = decimalSymbol_();
-    options.excludeIncomplete = ExcludeIncomplete->isChecked();
+    const auto blanks = static_cast<EmptyCellChoice>(EmptyCells->currentIndex());
+    options.excludeIncomplete = blanks == EmptyCellChoice::LeaveOutSubjects;
+    options.mixedModel = blanks == EmptyCellChoice::MixedModel;
     options.ciLevel = ciLevel();
     showResult(analyse(sheet, options));
     emit updated();
@@ -477,29 +531,35 @@ void AnalysisWindow::drawPlot() {
     const std::int32_t n = data_ ? data_->n : 0;
     SubjectLines->setEnabled(n > 0 && n <= MeansPlot::kMaxSubjectLines);
     SubjectPoints->setEnabled(n > 0 && n <= MeansPlot::kMaxSubjectPoints);
+    // The within-subject interval is one of complete subjects: the mixed model has its own.
+    WithinSubjectCi->setEnabled(!s.mixedModel);
     WithinSubjectCi->setText(QStringLiteral("被験者内の %1% 信頼区間 (Cousineau–Morey)")
                                  .arg(QString::fromStdString(formatPercent(s.ciLevel))));
     std::optional<std::vector<Interval>> within;
-    if (WithinSubjectCi->isChecked() && data_) {
+    if (WithinSubjectCi->isChecked() && data_ && !s.mixedModel) {
         within = withinSubjectIntervals(*data_, s.ciLevel);
     }
     MeansPlot::Content content;
-    content.level = s.ciLevel;
-    content.bars =
-        WithinSubjectCi->isChecked() ? MeansPlot::Bars::WithinSubject : MeansPlot::Bars::Ordinary;
-    for (std::size_t j = 0; j < s.descriptives.size(); ++j) {
-        const Descriptive &d = s.descriptives[j];
-        content.labels.append(d.label.empty() ? QString::number(d.condition)
-                                              : fromShiftJis(d.label));
-        content.means.push_back(d.mean.defined() ? *d.mean.value : 0);
-        if (WithinSubjectCi->isChecked()) {
-            content.intervals.push_back(within ? std::optional((*within)[j]) : std::nullopt);
-        } else if (d.ciLow.defined() && d.ciHigh.defined()) {
-            content.intervals.push_back(Interval{*d.ciLow.value, *d.ciHigh.value});
-        } else {
-            content.intervals.push_back(std::nullopt);
+    if (s.mixedModel) {
+        content = mixedModelMeans(*s.mixedModel, s.labels);
+    } else {
+        content.bars = WithinSubjectCi->isChecked() ? MeansPlot::Bars::WithinSubject
+                                                    : MeansPlot::Bars::Ordinary;
+        for (std::size_t j = 0; j < s.descriptives.size(); ++j) {
+            const Descriptive &d = s.descriptives[j];
+            content.labels.append(d.label.empty() ? QString::number(d.condition)
+                                                  : fromShiftJis(d.label));
+            content.means.push_back(d.mean.defined() ? *d.mean.value : 0);
+            if (WithinSubjectCi->isChecked()) {
+                content.intervals.push_back(within ? std::optional((*within)[j]) : std::nullopt);
+            } else if (d.ciLow.defined() && d.ciHigh.defined()) {
+                content.intervals.push_back(Interval{*d.ciLow.value, *d.ciHigh.value});
+            } else {
+                content.intervals.push_back(std::nullopt);
+            }
         }
     }
+    content.level = s.ciLevel; // the mixed model's intervals are at the same level
     content.subjectLines = SubjectLines->isEnabled() && SubjectLines->isChecked();
     content.subjectPoints = SubjectPoints->isEnabled() && SubjectPoints->isChecked();
     if (content.subjectLines || content.subjectPoints) {

@@ -29,6 +29,7 @@
 #include <vector>
 
 class QCheckBox;
+class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
@@ -66,6 +67,9 @@ public:
     /// How long after a change the recomputation starts, in milliseconds.
     static constexpr int kSettleMs = 40;
 
+    /// The items of EmptyCells.
+    enum class EmptyCellChoice { Fail, LeaveOutSubjects, MixedModel };
+
     /// Follows `model`'s worksheet; `decimalSymbol` gives the user's decimal symbol at each
     /// computation; file dialogs and error boxes go through `dialogs`. A separate window even
     /// with a parent.
@@ -91,14 +95,16 @@ public:
     /// The level the intervals are computed at, from CiLevel (0.95 for 95.0 %).
     long double ciLevel() const;
 
-    QCheckBox *ExcludeIncomplete; ///< 空欄のある被験者を除いて分析
-    QCheckBox *WithinSubjectCi;   ///< the plot's error bars: within-subject CIs
-    QCheckBox *SubjectLines;      ///< the plot: each subject's line behind (n <= 50)
-    QCheckBox *SubjectPoints;     ///< the plot: each subject's values beside the means
-    QLabel *Status;               ///< subjects analysed and left out
-    QPushButton *UpdateButton;    ///< 更新, for large worksheets
-    QPushButton *CopyButton;      ///< every table, as HTML and as text
-    QPushButton *SaveButton;      ///< the tables in the file type chosen
+    /// What a blank data cell means, in EmptyCellChoice's order: 空欄はエラー, 空欄のある被験者を
+    /// 除く, 混合モデルで全被験者を使う.
+    QComboBox *EmptyCells;
+    QCheckBox *WithinSubjectCi; ///< the plot's error bars: within-subject CIs
+    QCheckBox *SubjectLines;    ///< the plot: each subject's line behind (n <= 50)
+    QCheckBox *SubjectPoints;   ///< the plot: each subject's values beside the means
+    QLabel *Status;             ///< subjects analysed and left out
+    QPushButton *UpdateButton;  ///< 更新, for large worksheets
+    QPushButton *CopyButton;    ///< every table, as HTML and as text
+    QPushButton *SaveButton;    ///< the tables in the file type chosen
     QPushButton *SavePlotButton;
     QPushButton *CopySentencesButton;
     QTabWidget *Tabs;        ///< 表, 順位検定・多変量・傾向, 結果の記述, 図
