@@ -8,8 +8,10 @@
 #
 # RMANOVA defaults to build/default/src/ui/rmanova; SUBJECTS to 1000 10000 100000 1000000.
 # The files ("ddd.dd" values, CR LF, the same for the same size) are made with awk in a
-# temporary folder, removed at the end. On a busy machine compare the user and system times
-# hyperfine shows: the wall time includes waiting for a core.
+# temporary folder, removed at the end. PLACES=12 writes values of 12 decimal places instead,
+# more than the rank tests' exact decimal path takes (decimal_table.h): their slower path. On a
+# busy machine compare the user and system times hyperfine shows: the wall time includes
+# waiting for a core.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 rmanova=$(realpath "${1:-build/default/src/ui/rmanova}")
@@ -17,19 +19,24 @@ shift || true
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(1000 10000 100000 1000000)
 conditions=10
+places=${PLACES:-2}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 make_sheet() { # subjects conditions file
-    awk -v n="$1" -v k="$2" 'BEGIN {
+    awk -v n="$1" -v k="$2" -v places="$places" 'BEGIN {
         srand(n * 31 + k)
         printf "%d\r\n%d\r\n", k - 1, n
         for (c = 1; c <= k; ++c) {
             printf "label %d\r\n", c
             for (r = 0; r < n; ++r) {
-                v = int(rand() * 100000)
-                printf "%d.%02d\r\n", v / 100, v % 100
+                if (places == 2) {
+                    v = int(rand() * 100000)
+                    printf "%d.%02d\r\n", v / 100, v % 100
+                } else {
+                    printf "%.*f\r\n", places, rand() * 1000
+                }
             }
         }
     }' >"$3"

@@ -16,9 +16,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,8 +42,9 @@ constexpr const char *kHelp =
     "使い方:\n"
     "  rmanova                                 ウィンドウを開く\n"
     "  rmanova report WORKSHEET REPORT         計算結果のファイルを書く (計算ボタンと同じ内容)\n"
-    "  rmanova summary WORKSHEET [--format FORMAT] [--missing mixed|listwise]\n"
-    "                                          p 値、球面性、補正、効果量、記述統計、多重比較\n"
+    "  rmanova summary WORKSHEET [--format FORMAT] [--missing mixed|listwise] [--ci-level L]\n"
+    "                                          p 値、球面性、補正、効果量、記述統計、多重比較、\n"
+    "                                          順位検定、多変量検定、多項式対比\n"
     "  rmanova convert FILE WORKSHEET          CSV などのファイルをワークシートのファイルにする\n"
     "  rmanova --help | --version\n"
     "\n"
@@ -53,6 +56,8 @@ constexpr const char *kHelp =
     "                          (summary のみ; ほかの表は空欄のない被験者で計算)\n"
     "  --missing listwise      空欄のある被験者を除いて分析する (summary のみ)\n"
     "  --exclude-incomplete    --missing listwise と同じ\n"
+    "  --exclude-incomplete    空欄のある被験者を除いて分析する (summary のみ)\n"
+    "  --ci-level L            summary のすべての信頼区間の信頼水準 (0 < L < 1、既定 0.95)\n"
     "  -h, --help              この説明を表示する\n"
     "  -v, --version           版を表示する\n"
     "\n"
@@ -68,6 +73,19 @@ class UsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+constexpr const char *kSummaryOnly =
+    "--format、--json、--exclude-incomplete と --ci-level は summary だけのオプションです";
+
+bool summaryOnly(const QCommandLineParser &parser,
+                 std::initializer_list<QCommandLineOption> options) {
+    for (const QCommandLineOption &option : options) {
+        if (parser.isSet(option)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 bool namesAFile(const char *argument) {
     struct stat info {};
@@ -88,6 +106,18 @@ OutputFormat summaryFormat(bool json, bool formatSet, const QString &name) {
         throw UsageError("--json と --format " + name.toStdString() + " は同時に指定できません");
     }
     return *format;
+}
+
+// --ci-level L: a number strictly between 0 and 1, written in full ("0.9", not "90%").
+long double ciLevel(const QString &text) {
+    const std::string s = text.toStdString();
+    long double level = 0;
+    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), level);
+    if (s.empty() || error != std::errc() || end != s.data() + s.size() || !validCiLevel(level)) {
+        throw UsageError("--ci-level には 0 と 1 の間の数を指定してください (例: 0.9): \"" +
+                         shownText(s) + "\"");
+    }
+    return level;
 }
 
 // What summary does with blank cells: --missing mixed|listwise, or --exclude-incomplete (the
@@ -149,7 +179,8 @@ int run(int argc, char **argv) {
     const QCommandLineOption excludeIncomplete("exclude-incomplete", "exclude");
     const QCommandLineOption missing("missing", "missing", "HOW");
     const QCommandLineOption separator("decimal-separator", "separator", "C");
-    parser.addOptions({help, version, json, format, excludeIncomplete, separator, missing});
+    const QCommandLineOption level("ci-level", "level", "L");
+    parser.addOptions({help, version, json, format, excludeIncomplete, separator, missing, level});
     addInputOptions(parser);
     if (!parser.parse(arguments)) {
         throw UsageError(parser.errorText().toStdString());
@@ -187,9 +218,8 @@ int run(int argc, char **argv) {
             throw UsageError(
                 "report にはワークシートと計算結果のファイルを 1 つずつ指定してください");
         }
-        if (parser.isSet(json) || parser.isSet(format) || parser.isSet(excludeIncomplete)) {
-            throw UsageError(
-                "--format、--json と --exclude-incomplete は summary だけのオプションです");
+        if (summaryOnly(parser, {json, format, excludeIncomplete, level})) {
+            throw UsageError(kSummaryOnly);
         }
         runReport(pathOf(positional[1]), pathOf(positional[2]), decimalSeparator,
                   inputOptionsFor(parser, pathOf(positional[1]), decimalSeparator));
@@ -205,7 +235,8 @@ int run(int argc, char **argv) {
                     summaryFormat(parser.isSet(json), parser.isSet(format), parser.value(format)),
                     blanks.excludeIncomplete,
                     inputOptionsFor(parser, pathOf(positional[1]), decimalSeparator),
-                    blanks.mixedModel});
+                    blanks.mixedModel,
+                    parser.isSet(level) ? ciLevel(parser.value(level)) : kDefaultCiLevel});
         return kExitDone;
     }
     if (command.toStdString() == kConvert) {
@@ -213,9 +244,8 @@ int run(int argc, char **argv) {
             throw UsageError("convert には読むファイルと書くワークシートのファイルを 1 つずつ"
                              "指定してください");
         }
-        if (parser.isSet(json) || parser.isSet(format) || parser.isSet(excludeIncomplete)) {
-            throw UsageError(
-                "--format、--json と --exclude-incomplete は summary だけのオプションです");
+        if (summaryOnly(parser, {json, format, excludeIncomplete, level})) {
+            throw UsageError(kSummaryOnly);
         }
         runConvert(pathOf(positional[1]), pathOf(positional[2]),
                    inputOptionsFor(parser, pathOf(positional[1]), decimalSeparator));

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "cli/input_options.h"
+#include "statistics/statistics.h"
 #include "statistics/summary_render.h"
 
 #include <stdexcept>
@@ -35,6 +36,7 @@ struct SummaryRequest {
     /// Blank cells are missing values: the mixed model of every value, the rest of the
     /// analysis on the subjects without a blank cell (SummaryOptions::mixedModel).
     bool mixedModel = false;
+    long double ciLevel = kDefaultCiLevel; ///< of every interval, 0 < ciLevel < 1
 };
 
 /// Prints the complete analysis of the worksheet file to standard output in `format`, in one

@@ -18,14 +18,18 @@ constexpr const char *kBlankCellHint = " (空欄のある被験者は --missing 
 } // namespace
 
 void runSummary(const SummaryRequest &request) {
-    const Worksheet sheet = loadForCommand(request.worksheetPath, request.input);
+    SummaryOptions options;
+    options.decimalSeparator = request.decimalSeparator;
+    options.excludeIncomplete = request.excludeIncomplete;
+    options.mixedModel = request.mixedModel;
+    options.ciLevel = request.ciLevel;
     std::string output;
     try {
-        SummaryOptions options;
-        options.decimalSeparator = request.decimalSeparator;
-        options.excludeIncomplete = request.excludeIncomplete;
-        options.mixedModel = request.mixedModel;
-        const SummaryReading reading = summarise(sheet, options);
+        // The worksheet goes once its numbers are read: the analysis needs only those, and a
+        // large worksheet takes as much memory as they do again.
+        SummaryInput input =
+            readSummaryInput(loadForCommand(request.worksheetPath, request.input), options);
+        const SummaryReading reading = summarise(std::move(input), options);
         if (reading.failure) {
             std::string message = notANumberMessage(request.worksheetPath, *reading.failure);
             if (isBlankCell(reading.failure->text)) {

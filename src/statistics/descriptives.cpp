@@ -9,10 +9,11 @@
 namespace rmanova {
 
 std::vector<Descriptive> describeConditions(const ConditionMoments &moments,
-                                            const std::vector<std::string> &labels) {
+                                            const std::vector<std::string> &labels,
+                                            long double level) {
     const auto k = static_cast<std::size_t>(moments.k);
     const long double n = moments.n;
-    const auto t = distributions::tUpperQuantile(0.025L, n - 1);
+    const auto t = distributions::tUpperQuantile((1 - level) / 2, n - 1);
     std::vector<Descriptive> out(k);
     for (std::size_t j = 0; j < k; ++j) {
         Descriptive &d = out[j];

@@ -1,7 +1,7 @@
 // Descriptives per condition j, from the one pass's moments:
 //   mean = C[j], SD = sqrt(sum (X[i][j] - C[j])^2 / (n - 1)), SE = SD / sqrt(n),
-//   95 % CI = mean -/+ t(0.975, n - 1) SE.
-// Example: X[.][j] = 1, 2, 3 -> mean 2, SD 1, SE 0.57735, CI 2 -/+ 4.30265 x 0.57735.
+//   CI = mean -/+ t((1 + level) / 2, n - 1) SE.
+// Example: X[.][j] = 1, 2, 3 -> mean 2, SD 1, SE 0.57735, 95 % CI 2 -/+ 4.30265 x 0.57735.
 // With n = 1 the SD, SE and CI are not defined; a zero SD gives the interval [mean, mean].
 #pragma once
 
@@ -13,8 +13,10 @@
 
 namespace rmanova {
 
-/// One Descriptive per condition; `labels` (Shift-JIS) may be shorter than k (then "").
+/// One Descriptive per condition, intervals at `level`; `labels` (Shift-JIS) may be shorter
+/// than k (then "").
 std::vector<Descriptive> describeConditions(const ConditionMoments &moments,
-                                            const std::vector<std::string> &labels);
+                                            const std::vector<std::string> &labels,
+                                            long double level = kDefaultCiLevel);
 
 } // namespace rmanova

@@ -29,7 +29,7 @@
 // lambda_low = 0; lambda_high = 23.177, so the 95 % interval is [0, 23.177 / 43.177 = 0.5368].
 #pragma once
 
-#include "statistics/statistics.h"
+#include "statistics/value.h"
 
 #include <cstdint>
 

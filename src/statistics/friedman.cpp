@@ -6,10 +6,12 @@
 #include "statistics/reasons.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <future>
 #include <numeric>
+#include <utility>
 
 namespace rmanova {
 namespace {
@@ -29,6 +31,49 @@ struct RankTotals {
     Wide ties = 0;                             // sum of t^3 - t
 };
 
+// Adds the doubled ranks of a row of K <= kCompareAllUpTo values to `sums` and returns true
+// when the values, rounded to double, are all different; else adds nothing and returns false.
+// Rounding to double never reverses an order (it only merges values), so distinct doubles
+// rank exactly as the values do, and comparing doubles costs a fraction of comparing extended
+// values. Rows with a tie among their doubles are left to the exact comparison. K is fixed at
+// compile time, so that the counts stay in registers.
+template <std::size_t K> bool rankDistinct(const long double *row, std::int64_t *sums) {
+    double v[K];
+    for (std::size_t j = 0; j < K; ++j) {
+        v[j] = static_cast<double>(row[j]);
+    }
+    // Each pair once: without ties, of two values one is below the other.
+    std::int64_t less[K] = {};
+    bool tie = false;
+    for (std::size_t j = 0; j < K; ++j) {
+        for (std::size_t l = j + 1; l < K; ++l) {
+            const bool below = v[l] < v[j];
+            less[j] += below;
+            less[l] += !below;
+            tie |= v[l] == v[j];
+        }
+    }
+    if (tie) {
+        return false;
+    }
+    for (std::size_t j = 0; j < K; ++j) {
+        sums[j] += 2 * less[j] + 2;
+    }
+    return true;
+}
+
+using RankDistinct = bool (*)(const long double *, std::int64_t *);
+
+// rankDistinct<k>, for 2 <= k <= kCompareAllUpTo; nullptr otherwise.
+RankDistinct rankDistinctFor(std::size_t k) {
+    static constexpr auto kTable = []<std::size_t... K>(std::index_sequence<K...>) {
+        return std::array<RankDistinct, sizeof...(K)>{
+            (K < 2 ? nullptr : &rankDistinct<(K < 2 ? 2 : K)>)...};
+    }
+    (std::make_index_sequence<kCompareAllUpTo + 1>());
+    return k < kTable.size() ? kTable[k] : nullptr;
+}
+
 // The doubled mid-ranks of subjects [first, end) (0-based), added up per condition.
 RankTotals rankSubjects(const DataMatrix &x, std::int32_t first, std::int32_t end) {
     const auto k = static_cast<std::size_t>(x.k);
@@ -36,10 +81,13 @@ RankTotals rankSubjects(const DataMatrix &x, std::int32_t first, std::int32_t en
     totals.doubledRankSums.assign(k, 0);
     std::int64_t *const sums = totals.doubledRankSums.data();
     std::vector<std::size_t> order(k);
+    const RankDistinct distinct = rankDistinctFor(k);
     for (std::int32_t i = first; i < end; ++i) {
         const long double *const row = x.values.data() + static_cast<std::size_t>(i) * k;
         Wide ties = 0;
-        if (x.k <= kCompareAllUpTo) {
+        if (distinct != nullptr && distinct(row, sums)) {
+            // no ties: nothing to add to the tie sum
+        } else if (x.k <= kCompareAllUpTo) {
             // A value with `less` smaller values and `equal` other equal ones has the
             // mid-rank less + equal / 2 + 1; each of a group of t tied values counts t^2 - 1,
             // so the group counts t^3 - t. Each pair of values is compared once.

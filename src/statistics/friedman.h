@@ -23,12 +23,13 @@
 // Example: subjects (1, 2, 3) and (1, 3, 2): R = 2, 5, 5; S = 16 + 4 + 4 = 24, Q = 48,
 // chi2 = 3, W = 0.75, F_ID = 3 on (2, 2) df.
 //
-// Speed: ranking is O(k^2) comparisons per subject for k <= 16 (no branches), a sort above;
+// Speed: ranking is O(k^2) comparisons per subject for k <= 16 (no branches; on the values
+// rounded to double when those are all different, which ranks them alike), a sort above;
 // large tables are ranked on two threads.
 #pragma once
 
 #include "analysis/data_matrix.h"
-#include "statistics/statistics.h"
+#include "statistics/value.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,21 +1,30 @@
 // The summary as one JSON object, written from the model's cells by the rule in
-// summary_render.h. For the tables of today it gives the shape programs have always read:
-//   {"subjects", "conditions", "excluded_subjects",
+// summary_render.h. For the tables of today it gives the shape programs have always read, and
+// the members added since:
+//   {"subjects", "conditions", "excluded_subjects", "ci_level",
 //    "anova": {"subjects": {ss, df, ms}, "conditions": {ss, df, ms, F, p}, "residual": {...}},
 //    "sphericity": {W, chi2, df, p} | null, ("sphericity_reason" after a null),
 //    "corrections": {"greenhouse_geisser": {epsilon, df1, df2, p} | null, "huynh_feldt": ...},
-//    "effect_sizes": {partial_eta_squared, generalized_eta_squared},
+//    "effect_sizes": {partial_eta_squared, partial_eta_squared_ci: [lo, hi],
+//                     generalized_eta_squared, omega_squared},
 //    "descriptives": [{condition, label, n, mean, sd, se, ci95: [lo, hi]}, ...],
-//    "pairwise": [{a, b, mean_difference, se, t, df, p, p_holm, p_bonferroni, ci95, cohens_dz}]}
-// Keys keep this order. With the mixed model, "mixed_model" comes after "excluded_subjects":
+//    "pairwise": [{a, b, mean_difference, se, t, df, p, p_holm, p_bonferroni, ci95, cohens_dz,
+//                  cohens_dz_ci: [lo, hi]}, ...],
+//    "friedman": {chi2, df, p, kendalls_w, "iman_davenport": {F, df1, df2, p}},
+//    "friedman_pairwise": [{a, b, t, df, p, p_holm}, ...],
+//    "wilcoxon_pairwise": [{a, b, V, p, p_holm, rank_biserial}, ...],
+//    "multivariate": {T2, F, df1, df2, p, pillai, wilks} | null,
+//    "contrasts": [{degree, estimate, F, df1, df2, p, partial_eta_squared}, ...] | null}
+// Keys keep this order. With the mixed model, "mixed_model" comes after "ci_level":
 //   {"method", "observed_cells", "subjects_used", "subjects_without_data", "subject_variance",
 //    "residual_variance", "icc", "log_likelihood", "singular": true | false,
 //    "test": {F, df1, df2_satterthwaite, p_satterthwaite, F_kenward_roger, df2_kenward_roger,
 //             p_kenward_roger},
 //    "means": [{condition, label, mean, se, df, ci95}],
-//    "pairwise": [{a, b, difference, se, t, df, p, p_holm}]} Labels are the worksheet's Shift-JIS
-//    converted to UTF-8 (bytes with no
-// Shift-JIS meaning became U+FFFD in the model).
+//    "pairwise": [{a, b, difference, se, t, df, p, p_holm}]}
+// Every interval ("ci95" and "_ci" alike, whatever the name says) is at the level "ci_level"
+// gives (0.95 unless asked otherwise). Labels are the worksheet's Shift-JIS converted to UTF-8
+// (bytes with no Shift-JIS meaning became U+FFFD in the model).
 #include "statistics/summary_render.h"
 
 #include <nlohmann/json.hpp>
@@ -59,9 +68,15 @@ Json rowJson(const Table &t, const Row &row) {
         j[key] = id;
     }
     for (std::size_t c = 0; c < t.columns.size(); ++c) {
-        if (!t.columns[c].key.empty() && !row.cells[c].blank()) {
-            j[t.columns[c].key] = cellJson(row.cells[c], t.columns[c].kind);
+        const std::string &key = t.columns[c].key;
+        if (key.empty() || row.cells[c].blank()) {
+            continue;
         }
+        // "a/b": member b of the object a, which the first of its columns opens
+        const std::size_t slash = key.find('/');
+        Json &member =
+            slash == std::string::npos ? j[key] : j[key.substr(0, slash)][key.substr(slash + 1)];
+        member = cellJson(row.cells[c], t.columns[c].kind);
     }
     return j;
 }
@@ -81,10 +96,16 @@ Json tableJson(const Table &t) {
     case JsonShape::ValuePerRow: {
         Json j = Json::object();
         for (const Row &row : t.rows) {
+            bool first = true;
             for (std::size_t c = 0; c < t.columns.size(); ++c) {
-                if (!t.columns[c].key.empty()) {
+                if (t.columns[c].key.empty()) {
+                    continue;
+                }
+                if (first) {
                     j[row.key] = cellJson(row.cells[c], t.columns[c].kind);
-                    break;
+                    first = false;
+                } else if (!row.cells[c].blank()) {
+                    j[row.key + "_" + t.columns[c].key] = cellJson(row.cells[c], t.columns[c].kind);
                 }
             }
         }
@@ -107,6 +128,7 @@ std::string renderJson(const SummaryModel &model) {
     j["subjects"] = model.subjects;
     j["conditions"] = model.conditions;
     j["excluded_subjects"] = model.excludedSubjects;
+    j["ci_level"] = number(model.ciLevel);
     for (const Table &t : model.tables) {
         Json &object = t.jsonParent.empty() ? j : j[t.jsonParent];
         if (!object.is_object()) {

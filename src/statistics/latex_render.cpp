@@ -8,7 +8,8 @@
 //   \ -> \textbackslash{}   { } $ & # _ % -> \{ \} \$ \& \# \_ \%
 //   ~ -> \textasciitilde{}  ^ -> \textasciicircum{}  < > | -> \textless{} \textgreater{} \textbar{}
 //   a hyphen before a hyphen -> -{} (no dash ligature)   control characters -> a space
-//   η ε χ ± × − -> \ensuremath{\eta} ... (the text fonts may lack them)   ² -> \textsuperscript{2}
+//   η ω Λ ε χ ± × − -> \ensuremath{\eta} ... (the text fonts may lack them)
+//   ² -> \textsuperscript{2}
 //   – — -> -- ---
 // In numbers, "-" is a minus sign ($-$) and "<" the relation ($<$).
 #include "statistics/render_support.h"
@@ -25,8 +26,10 @@ namespace {
 using render_support::isNumeric;
 using render_support::oneLine;
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kNonAscii{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 11> kNonAscii{{
     {"η", "\\ensuremath{\\eta}"},
+    {"ω", "\\ensuremath{\\omega}"},
+    {"Λ", "\\ensuremath{\\Lambda}"},
     {"ε", "\\ensuremath{\\varepsilon}"},
     {"χ", "\\ensuremath{\\chi}"},
     {"±", "\\ensuremath{\\pm}"},

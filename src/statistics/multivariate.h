@@ -19,7 +19,7 @@
 #pragma once
 
 #include "statistics/condition_covariance.h"
-#include "statistics/statistics.h"
+#include "statistics/value.h"
 
 #include <cstdint>
 #include <vector>

@@ -73,6 +73,12 @@ std::string formatDf(long double df) {
 
 std::string formatCount(std::int64_t n) { return std::to_string(n); }
 
+std::string formatPercent(long double level) { return printed("%.*Lg", kLevelDigits, 100 * level); }
+
+std::string formatLevel(long double p) {
+    return withoutLeadingZero(printed("%.*Lg", kLevelDigits, p));
+}
+
 std::string formatSentenceStatistic(long double v) {
     std::string s = printed("%.*Lf", 2, v);
     if (s == "-0.00") {

@@ -15,6 +15,9 @@
 // p: formatP (statistics.h): ".023", "< .001", "1.000".
 // Degrees of freedom: whole numbers as integers, others with at most two decimals.
 //   12 -> "12"    7.2571 -> "7.26"    7.3 -> "7.3"    2.999 -> "3"
+// Levels of intervals, as a percentage in headers and as a probability in notes: at most
+// kLevelDigits significant digits, without trailing zeros.
+//   0.95 -> "95" and ".95"    0.975 -> "97.5" and ".975"    0.999 -> "99.9" and ".999"
 // In results sentences (APA): two decimals; proportions without the leading zero.
 //   24.7619 -> "24.76"    -4.186 -> "-4.19"    -0.001 -> "0.00"    proportion 0.6043 -> ".60"
 //
@@ -44,6 +47,15 @@ std::string formatDf(long double df);
 
 /// A count or whole degrees of freedom.
 std::string formatCount(std::int64_t n);
+
+/// Significant digits of a level.
+inline constexpr int kLevelDigits = 10;
+
+/// A level (0 < level < 1) as a percentage: "95".
+std::string formatPercent(long double level);
+
+/// A probability (0 < p < 1) without the zero before the point: ".975".
+std::string formatLevel(long double p);
 
 /// A statistic in a results sentence: two decimals.
 std::string formatSentenceStatistic(long double v);

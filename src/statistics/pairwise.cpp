@@ -2,6 +2,7 @@
 
 #include "statistics/checked_value.h"
 #include "statistics/distributions.h"
+#include "statistics/effect_size_intervals.h"
 #include "statistics/reasons.h"
 
 #include <algorithm>
@@ -11,12 +12,16 @@
 
 namespace rmanova {
 
-PairwiseAnalysis comparePairs(const ConditionMoments &moments) {
+std::string tooManyConditionsForPairs() {
+    return "条件が多すぎるため対比較を省略 (" + std::to_string(kMaxPairwiseConditions) +
+           " 条件まで)";
+}
+
+PairwiseAnalysis comparePairs(const ConditionMoments &moments, long double level) {
     PairwiseAnalysis analysis;
     const std::int32_t k = moments.k;
     if (k > kMaxPairwiseConditions) {
-        analysis.reason = "条件が多すぎるため対比較を省略 (" +
-                          std::to_string(kMaxPairwiseConditions) + " 条件まで)";
+        analysis.reason = tooManyConditionsForPairs();
         return analysis;
     }
     if (moments.n >= 2 && !moments.withinCovariance) {
@@ -24,7 +29,7 @@ PairwiseAnalysis comparePairs(const ConditionMoments &moments) {
         return analysis;
     }
     const long double n = moments.n;
-    const auto quantile = distributions::tUpperQuantile(0.025L, n - 1);
+    const auto quantile = distributions::tUpperQuantile((1 - level) / 2, n - 1);
     std::vector<PairwiseComparison> &out = analysis.pairs;
     out.reserve(static_cast<std::size_t>(k) * static_cast<std::size_t>(std::max(k - 1, 0)) / 2);
     for (std::int32_t a = 1; a < k; ++a) {
@@ -38,7 +43,8 @@ PairwiseAnalysis comparePairs(const ConditionMoments &moments) {
             c.meanDifference = finiteValue(mean);
             if (moments.n < 2 || !std::isfinite(mean)) {
                 const char *why = moments.n < 2 ? reasons::kOneSubject : reasons::kOverflow;
-                c.se = c.t = c.p = c.ciLow = c.ciHigh = c.cohensDz = Value::undefined(why);
+                c.se = c.t = c.p = c.ciLow = c.ciHigh = c.cohensDz = c.dzLow = c.dzHigh =
+                    Value::undefined(why);
                 out.push_back(std::move(c));
                 continue;
             }
@@ -67,6 +73,9 @@ PairwiseAnalysis comparePairs(const ConditionMoments &moments) {
                                     : Value::undefined(reasons::kOverflow);
                 c.cohensDz = finiteValue(mean / sd);
             }
+            const EffectSizeInterval dz = cohensDzInterval(c.t, moments.n, level);
+            c.dzLow = dz.low;
+            c.dzHigh = dz.high;
             out.push_back(std::move(c));
         }
     }

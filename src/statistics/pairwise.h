@@ -3,7 +3,8 @@
 //   mean = (C[a] - G) - (C[b] - G)
 //   SD^2 = S_w[a][a] + S_w[b][b] - 2 S_w[a][b]       var(a - b) = var(a) + var(b) - 2 cov(a, b)
 //   SE = SD / sqrt(n), t = mean / SE, df = n - 1, p two-sided,
-//   95 % CI = mean -/+ t(0.975, n - 1) SE, Cohen's d_z = mean / SD.
+//   CI = mean -/+ t((1 + level) / 2, n - 1) SE, Cohen's d_z = mean / SD, and d_z's interval
+//   at the same level from the noncentral t (effect_size_intervals.h).
 // S_w is the covariance of the subject-centred scores X[i][j] - R[i]: a subject's level
 // cancels in a difference, so the variance of a difference does not come out of two large
 // variances of nearly the same size when the subjects differ far more than the conditions. It
@@ -30,13 +31,17 @@ namespace rmanova {
 /// and no reader goes through it.
 inline constexpr std::int32_t kMaxPairwiseConditions = 100;
 
+/// Why a table of pairs is left out beyond kMaxPairwiseConditions.
+std::string tooManyConditionsForPairs();
+
 struct PairwiseAnalysis {
     std::vector<PairwiseComparison> pairs;
     std::string reason; ///< why the table is left out (too many conditions, no covariance)
 };
 
-/// The k (k - 1) / 2 comparisons, adjusted p included, or the reason they are left out.
-PairwiseAnalysis comparePairs(const ConditionMoments &moments);
+/// The k (k - 1) / 2 comparisons, adjusted p included, intervals at `level`, or the reason they
+/// are left out.
+PairwiseAnalysis comparePairs(const ConditionMoments &moments, long double level = kDefaultCiLevel);
 
 /// Fills pHolm and pBonferroni from p.
 void adjustPValues(std::vector<PairwiseComparison> &pairs);

@@ -31,9 +31,13 @@ long double additiveResidual(const DataMatrix &x, std::int32_t i, std::int32_t j
            (conditionMeans[static_cast<std::size_t>(j - 1)] - grandMean);
 }
 
-ResidualPlot residualPlot(const DataMatrix &x, const std::vector<long double> &subjectMeans,
-                          const std::vector<long double> &conditionMeans, long double grandMean,
-                          std::size_t maxPoints) {
+namespace {
+
+// The plot, with R[i] from subjectMean(i) (1-based), asked for the subjects in order.
+template <typename SubjectMean>
+ResidualPlot plotOf(const DataMatrix &x, SubjectMean subjectMean,
+                    const std::vector<long double> &conditionMeans, long double grandMean,
+                    std::size_t maxPoints) {
     ResidualPlot plot;
     const std::int64_t k = x.k;
     plot.residuals = static_cast<std::int64_t>(x.n) * k;
@@ -50,7 +54,8 @@ ResidualPlot residualPlot(const DataMatrix &x, const std::vector<long double> &s
     for (std::int64_t at = 0; at < plot.residuals; at += step) {
         const auto i = static_cast<std::int32_t>(at / k) + 1;
         const auto j = static_cast<std::int32_t>(at % k) + 1;
-        used.push_back(additiveResidual(x, i, j, subjectMeans, conditionMeans, grandMean));
+        used.push_back((x(i, j) - subjectMean(i)) -
+                       (conditionMeans[static_cast<std::size_t>(j - 1)] - grandMean));
     }
     plot.used = static_cast<std::int64_t>(used.size());
     if (!std::all_of(used.begin(), used.end(), [](long double e) { return std::isfinite(e); })) {
@@ -89,6 +94,53 @@ ResidualPlot residualPlot(const DataMatrix &x, const std::vector<long double> &s
     plot.lineIntercept =
         plot.lineSlope.defined() ? finiteValue(q1 - *plot.lineSlope.value * z1) : plot.lineSlope;
     return plot;
+}
+
+} // namespace
+
+ResidualPlot residualPlot(const DataMatrix &x, const std::vector<long double> &subjectMeans,
+                          const std::vector<long double> &conditionMeans, long double grandMean,
+                          std::size_t maxPoints) {
+    return plotOf(
+        x, [&](std::int32_t i) { return subjectMeans[static_cast<std::size_t>(i - 1)]; },
+        conditionMeans, grandMean, maxPoints);
+}
+
+ResidualPlot residualPlot(const DataMatrix &x, std::size_t maxPoints) {
+    const auto n = static_cast<std::size_t>(std::max(x.n, 0));
+    const auto k = static_cast<std::size_t>(std::max(x.k, 0));
+    std::vector<long double> conditionMeans(k, 0);
+    long double grandMean = 0;
+    if (n > 0 && k > 0) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const long double *const row = x.values.data() + i * k;
+            for (std::size_t j = 0; j < k; ++j) {
+                conditionMeans[j] += row[j];
+            }
+        }
+        for (long double &c : conditionMeans) {
+            c /= static_cast<long double>(n);
+            grandMean += c;
+        }
+        grandMean /= static_cast<long double>(k);
+    }
+    // A subject's mean only when one of its residuals is used, and once: the residuals are
+    // taken in reading order (no vector of n means beside the table).
+    std::int32_t last = 0;
+    long double lastMean = 0;
+    const auto subjectMean = [&](std::int32_t i) {
+        if (i != last) {
+            const long double *const row = x.values.data() + static_cast<std::size_t>(i - 1) * k;
+            long double sum = 0;
+            for (std::size_t j = 0; j < k; ++j) {
+                sum += row[j];
+            }
+            last = i;
+            lastMean = sum / static_cast<long double>(k);
+        }
+        return lastMean;
+    };
+    return plotOf(x, subjectMean, conditionMeans, grandMean, maxPoints);
 }
 
 } // namespace rmanova

@@ -22,7 +22,7 @@
 #pragma once
 
 #include "analysis/data_matrix.h"
-#include "statistics/statistics.h"
+#include "statistics/value.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -58,5 +58,9 @@ long double additiveResidual(const DataMatrix &x, std::int32_t i, std::int32_t j
 ResidualPlot residualPlot(const DataMatrix &x, const std::vector<long double> &subjectMeans,
                           const std::vector<long double> &conditionMeans, long double grandMean,
                           std::size_t maxPoints = kDefaultPlotPoints);
+
+/// The same from `x` alone: its subject, condition and grand means are taken first, in one
+/// pass over the table (O(n k), the means summed in extended precision).
+ResidualPlot residualPlot(const DataMatrix &x, std::size_t maxPoints = kDefaultPlotPoints);
 
 } // namespace rmanova

@@ -1,6 +1,8 @@
 // The complete analysis of a repeated-measures worksheet: the ANOVA table with p, Mauchly's
-// test of sphericity, the Greenhouse-Geisser and Huynh-Feldt corrections, effect sizes,
-// descriptives per condition and pairwise comparisons. Plain C++; distributions come from
+// test of sphericity, the Greenhouse-Geisser and Huynh-Feldt corrections, effect sizes with
+// their intervals, descriptives per condition and pairwise comparisons; and beside them
+// Friedman's rank test with Conover's and Wilcoxon's pairwise tests, the multivariate test
+// (Hotelling's T^2) and the polynomial contrasts. Plain C++; distributions come from
 // Boost.Math and linear algebra from Eigen.
 //
 // Every quantity that cannot be computed (n = 1, a zero variance, MS_residual = 0, a singular
@@ -9,16 +11,29 @@
 //
 // Everything comes from one pass over the data (condition_moments.h), with sums of squares
 // taken about the data's own centre, so values far from zero (10^15 + small integers) keep
-// their digits. What grows faster than n k is bounded: the pairwise table is left out beyond
-// 100 conditions (pairwise.h), the covariance matrices, Mauchly's test and the epsilons beyond
-// 500 conditions or 5 x 10^8 products n k (k + 1) / 2 (condition_moments.h), each with the
-// reason; the ANOVA table, p, the effect sizes and the descriptives are always given. Memory:
-// the data matrix (16 bytes per cell) and at most about 80 bytes per condition^2 while the
-// matrices are computed (20 MB at 500 conditions).
+// their digits. The rank tests read the data matrix themselves, on other threads while the pass
+// runs. What grows faster than n k is bounded: the pairwise tables (t, Conover, Wilcoxon) are
+// left out beyond 100 conditions (pairwise.h), Wilcoxon's also beyond 5 x 10^8 differences
+// n k (k - 1) / 2; the covariance matrices, Mauchly's test, the epsilons, the multivariate
+// test and the contrasts beyond 500 conditions or 5 x 10^8 products n k (k + 1) / 2
+// (condition_moments.h), each with the reason; the ANOVA table, p, the effect sizes, the
+// descriptives and Friedman's test are always given. Memory: the data matrix (16 bytes per
+// cell), for Wilcoxon's test 8 bytes per cell when every value is a short decimal
+// (decimal_table.h) or up to 64 MiB of sort keys otherwise, and at most about 80 bytes per
+// condition^2 while the matrices are computed (20 MB at 500 conditions).
+//
+// Intervals. Every confidence interval the summary gives (the descriptives', the pairwise
+// differences', partial eta squared's and d_z's) is at one level, 95 % unless asked
+// otherwise.
 #pragma once
 
 #include "analysis/cancellation.h"
 #include "analysis/data_matrix.h"
+#include "statistics/friedman.h"
+#include "statistics/multivariate.h"
+#include "statistics/polynomial_contrasts.h"
+#include "statistics/value.h"
+#include "statistics/wilcoxon.h"
 
 #include <cstdint>
 #include <memory>
@@ -32,15 +47,11 @@ namespace rmanova {
 class Worksheet;
 struct MixedModel; // mixed_model.h
 
-/// A number, or "not defined" with the reason (UTF-8, Japanese, no final full stop).
-struct Value {
-    std::optional<long double> value;
-    std::string reason; ///< empty when defined
+/// The level of the intervals unless another is asked for.
+inline constexpr long double kDefaultCiLevel = 0.95L;
 
-    bool defined() const { return value.has_value(); }
-    static Value of(long double v) { return Value{v, {}}; }
-    static Value undefined(std::string why) { return Value{std::nullopt, std::move(why)}; }
-};
+/// Whether `level` can be the level of an interval: 0 < level < 1.
+inline bool validCiLevel(long double level) { return level > 0 && level < 1; }
 
 struct AnovaRow {
     long double ss = 0;
@@ -77,7 +88,7 @@ struct Descriptive {
     std::int32_t condition = 0; ///< j, 1-based
     std::string label;          ///< the label cell's text as held (Shift-JIS)
     std::int32_t n = 0;
-    Value mean, sd, se, ciLow, ciHigh; ///< 95 % CI = mean -/+ t(0.975, n - 1) SE
+    Value mean, sd, se, ciLow, ciHigh; ///< CI = mean -/+ t((1 + level) / 2, n - 1) SE
 };
 
 struct PairwiseComparison {
@@ -85,6 +96,7 @@ struct PairwiseComparison {
     Value meanDifference, se, t;
     std::int32_t df = 0;
     Value p, pHolm, pBonferroni, ciLow, ciHigh, cohensDz;
+    Value dzLow, dzHigh; ///< d_z's interval from the noncentral t (effect_size_intervals.h)
 };
 
 struct Summary {
@@ -111,6 +123,18 @@ struct Summary {
     /// With the mixed model, when no subject is without an empty cell: why nothing above is
     /// given (subjects is then 0 and the tables above hold nothing). Empty otherwise.
     std::string completeSubjectsReason;
+
+    long double ciLevel = kDefaultCiLevel;             ///< the level of every interval
+    Value partialEtaSquaredLow, partialEtaSquaredHigh; ///< its interval (noncentral F)
+    Value omegaSquared;
+    FriedmanTest friedman;
+    std::vector<ConoverComparison> friedmanPairwise;
+    std::string friedmanPairwiseReason; ///< why it is left out (too many conditions)
+    std::vector<WilcoxonComparison> wilcoxonPairwise;
+    std::string wilcoxonPairwiseReason; ///< why it is left out (too many conditions or subjects)
+    std::optional<MultivariateTest> multivariate;
+    std::vector<PolynomialContrast> contrasts;
+    std::string matrixReason; ///< why both are left out (the covariance's limits, one subject)
 };
 
 /// Thrown when not even the ANOVA table exists (n = 0 or k = 0 after exclusions).
@@ -133,6 +157,8 @@ struct SummaryOptions {
     /// a blank cell, as excludeIncomplete gives it. Other text that is not a number is still a
     /// failure.
     bool mixedModel = false;
+    /// The level of every interval; 0 < ciLevel < 1 (else std::invalid_argument).
+    long double ciLevel = kDefaultCiLevel;
 };
 
 /// The outcome of reading a worksheet: the summary, or the first data cell that is not a
@@ -145,26 +171,38 @@ struct SummaryReading {
     DataMatrix data;
 };
 
-/// Reads the worksheet's data (and labels) and analyses it. Throws AnalysisUnavailable, and
-/// Cancelled when options.cancelled answers true.
+/// Reads the worksheet's data (and labels) and analyses it. Throws AnalysisUnavailable,
+/// Cancelled when options.cancelled answers true, and std::invalid_argument for a level that
+/// is not one.
 SummaryReading summarise(const Worksheet &sheet, const SummaryOptions &options);
 
-/// Analyses numbers already read; `labels` (Shift-JIS, one per condition) may be empty. A pure
-/// function of its arguments. Throws AnalysisUnavailable, and Cancelled when `cancelled`
-/// answers true.
-Summary summarise(const DataMatrix &x, const std::vector<std::string> &labels = {},
-                  const CancelCheck &cancelled = {});
+/// The same in two steps, for a caller that lets a large worksheet go before the analysis
+/// (the numbers read take as much memory again): what the first reads ...
+struct SummaryInput {
+    DataMatrix data; ///< after any exclusions (the mixed model's: every subject, NaN if blank)
+    std::vector<std::string> labels;          ///< Shift-JIS, one per condition
+    std::int32_t excludedSubjects = 0;        ///< left out by the listwise option
+    std::optional<ConversionFailure> failure; ///< instead of the numbers
+};
+SummaryInput readSummaryInput(const Worksheet &sheet, const SummaryOptions &options);
+/// ... and what the second makes of it.
+SummaryReading summarise(SummaryInput input, const SummaryOptions &options);
 
-/// The confidence level of the mixed model's intervals.
-inline constexpr long double kMixedModelConfidence = 0.95L;
+/// Analyses numbers already read; `labels` (Shift-JIS, one per condition) may be empty. A pure
+/// function of its arguments. Throws AnalysisUnavailable, Cancelled when `cancelled` answers
+/// true, and std::invalid_argument unless 0 < ciLevel < 1.
+Summary summarise(const DataMatrix &x, const std::vector<std::string> &labels = {},
+                  const CancelCheck &cancelled = {}, long double ciLevel = kDefaultCiLevel);
 
 /// Analyses numbers in which a quiet NaN marks a missing value: the mixed model of every value
 /// there is (Summary::mixedModel), and the rest as summarise gives it for the subjects without
-/// a missing value (none: completeSubjectsReason says so). A pure function of its arguments.
-/// Throws AnalysisUnavailable when there is no subject, no condition or no value at all, and
-/// Cancelled when `cancelled` answers true.
+/// a missing value (none: completeSubjectsReason says so); the model's intervals too are at
+/// ciLevel. A pure function of its arguments. Throws AnalysisUnavailable when there is no
+/// subject, no condition or no value at all, Cancelled when `cancelled` answers true, and
+/// std::invalid_argument unless 0 < ciLevel < 1.
 Summary summariseWithMixedModel(const DataMatrix &x, const std::vector<std::string> &labels = {},
-                                const CancelCheck &cancelled = {});
+                                const CancelCheck &cancelled = {},
+                                long double ciLevel = kDefaultCiLevel);
 
 /// The summary as a readable Japanese table (UTF-8, aligned columns, LF line ends).
 std::string summaryText(const Summary &summary);
@@ -172,22 +210,24 @@ std::string summaryText(const Summary &summary);
 /// The summary as one JSON object (the shape `rmanova summary --json` prints), LF-terminated.
 std::string summaryJson(const Summary &summary);
 
-/// A 95 % confidence interval.
+/// A confidence interval.
 struct Interval {
     long double low = 0;
     long double high = 0;
 };
 
-/// The within-subject 95 % interval of each condition, for the means plot; nullopt when there
-/// is none (n < 2 or k < 2, or sums of squares beyond the range). Cousineau's normalisation with
-/// Morey's correction: each value is moved by the grand mean minus its subject's mean, y'_ij = y_ij
+/// The within-subject interval of each condition at `level` (0 < level < 1), for the means
+/// plot; nullopt when there is none (n < 2 or k < 2, or sums of squares beyond the range).
+/// Cousineau's normalisation with Morey's correction: each value is moved by the grand mean minus
+/// its subject's mean, y'_ij = y_ij
 /// - mean_i + grand mean, so that differences between subjects drop out; the interval of condition
 /// j is
-///   mean_j -/+ t(0.975, n - 1) * sqrt(k / (k - 1)) * sd_j(y') / sqrt(n).
+///   mean_j -/+ t((1 + level) / 2, n - 1) * sqrt(k / (k - 1)) * sd_j(y') / sqrt(n).
 /// Example: subjects (1, 2) and (3, 5): grand mean 2.75, y' = (2.25, 3.25), (1.75, 3.75);
 /// sd 0.3536 in both conditions; with sqrt(2) and t(0.975, 1) = 12.706 both half widths are
-/// 12.706 * 1.4142 * 0.3536 / 1.4142 = 4.49, around the means 2 and 3.5.
-std::optional<std::vector<Interval>> withinSubjectIntervals(const DataMatrix &x);
+/// 12.706 * 1.4142 * 0.3536 / 1.4142 = 4.49, around the means 2 and 3.5 (at 95 %).
+std::optional<std::vector<Interval>> withinSubjectIntervals(const DataMatrix &x,
+                                                            long double level = kDefaultCiLevel);
 
 /// A p-value as a researcher writes it: ".023", "< .001", "1.000".
 std::string formatP(long double p);

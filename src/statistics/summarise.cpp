@@ -3,6 +3,10 @@
 // Nothing here divides by zero unchecked: what cannot be computed becomes a Value without a
 // number and with the reason.
 //
+// The rank tests need the values themselves, not their moments: they read the matrix on a
+// thread of their own while the pass runs (both only read it), so that their time hides in
+// the pass's instead of adding to it.
+//
 // With the mixed model, blank cells are read as NaN; the model is fitted to that matrix, and
 // the subjects without a NaN are copied into a matrix of their own for the rest (the one pass
 // must never see a NaN). With no blank cell at all the same matrix serves both.
@@ -11,6 +15,7 @@
 #include "statistics/condition_moments.h"
 #include "statistics/descriptives.h"
 #include "statistics/distributions.h"
+#include "statistics/effect_size_intervals.h"
 #include "statistics/mixed_model.h"
 #include "statistics/pairwise.h"
 #include "statistics/reasons.h"
@@ -20,9 +25,42 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
+#include <stdexcept>
 
 namespace rmanova {
 namespace {
+
+// Wilcoxon's tests rank n differences for each of the k (k - 1) / 2 pairs: beyond this many
+// differences (about 2 s on two threads for decimals, more for other numbers) the table is
+// left out, as the matrices are beyond as many products.
+constexpr std::int64_t kMaxSignedRankDifferences = kMaxCrossProducts;
+
+struct RankTests {
+    FriedmanTest friedman;
+    std::vector<ConoverComparison> conover;
+    std::string conoverReason;
+    std::vector<WilcoxonComparison> wilcoxon;
+    std::string wilcoxonReason;
+};
+
+RankTests rankTests(const DataMatrix &x) {
+    RankTests r;
+    r.friedman = friedmanTest(x);
+    if (x.k > kMaxPairwiseConditions) {
+        r.conoverReason = r.wilcoxonReason = tooManyConditionsForPairs();
+        return r;
+    }
+    r.conover = conoverComparisons(r.friedman);
+    const std::int64_t differences = std::int64_t{x.n} * x.k * (x.k - 1) / 2;
+    if (differences > kMaxSignedRankDifferences) {
+        r.wilcoxonReason = "被験者と条件が多すぎるため省略 (被験者数 × 条件の対の数が " +
+                           std::to_string(kMaxSignedRankDifferences) + " まで)";
+    } else {
+        r.wilcoxon = wilcoxonComparisons(x);
+    }
+    return r;
+}
 
 // MS = SS / df, not defined when df = 0.
 Value meanSquare(long double ss, std::int32_t df) {
@@ -81,6 +119,12 @@ std::optional<Correction> correction(const std::optional<long double> &epsilon,
     return c;
 }
 
+void requireValidLevel(long double ciLevel) {
+    if (!validCiLevel(ciLevel)) {
+        throw std::invalid_argument("信頼水準は 0 と 1 の間で指定してください");
+    }
+}
+
 void requireSubjectsAndConditions(const DataMatrix &x) {
     if (x.n < 1 || x.k < 1) {
         throw AnalysisUnavailable(x.n < 1 ? "被験者がいないため分析できません"
@@ -114,13 +158,18 @@ DataMatrix completeSubjects(const DataMatrix &x) {
 } // namespace
 
 Summary summarise(const DataMatrix &x, const std::vector<std::string> &labels,
-                  const CancelCheck &cancelled) {
+                  const CancelCheck &cancelled, long double ciLevel) {
+    requireValidLevel(ciLevel);
     requireSubjectsAndConditions(x);
+    // Should the pass fail or be cancelled, the future's destructor waits for the rank tests:
+    // they never outlive the matrix they read.
+    std::future<RankTests> ranks = std::async(std::launch::async, [&x] { return rankTests(x); });
     const ConditionMoments m = conditionMoments(x, {}, cancelled);
 
     Summary s;
     s.subjects = x.n;
     s.conditions = x.k;
+    s.ciLevel = ciLevel;
     s.anova = anovaTable(m);
 
     throwIfCancelled(cancelled);
@@ -134,28 +183,52 @@ Summary summarise(const DataMatrix &x, const std::vector<std::string> &labels,
     if (s.anova.residual.df == 0) {
         // One subject or one condition: there is no residual to measure the effect against
         // (the ratios would come out as 1 or 0 whatever the data).
-        s.partialEtaSquared = s.generalizedEtaSquared =
-            Value::undefined(reasons::kNoDegreesOfFreedom);
+        s.partialEtaSquared = s.generalizedEtaSquared = s.partialEtaSquaredLow =
+            s.partialEtaSquaredHigh = Value::undefined(reasons::kNoDegreesOfFreedom);
     } else {
         s.partialEtaSquared = share(m.ssConditions, m.ssConditions + m.ssResidual);
         s.generalizedEtaSquared =
             share(m.ssConditions, m.ssConditions + m.ssSubjects + m.ssResidual);
+        const EffectSizeInterval eta = partialEtaSquaredInterval(s.anova.F, s.anova.conditions.df,
+                                                                 s.anova.residual.df, ciLevel);
+        s.partialEtaSquaredLow = eta.low;
+        s.partialEtaSquaredHigh = eta.high;
     }
+    s.omegaSquared = omegaSquared(m.ssSubjects, m.ssConditions, m.ssResidual, m.n, m.k);
 
-    s.descriptives = describeConditions(m, labels);
+    s.descriptives = describeConditions(m, labels, ciLevel);
     throwIfCancelled(cancelled);
-    PairwiseAnalysis pairwise = comparePairs(m);
+    PairwiseAnalysis pairwise = comparePairs(m, ciLevel);
     s.pairwise = std::move(pairwise.pairs);
     s.pairwiseReason = std::move(pairwise.reason);
+
+    // The multivariate test and the contrasts look only at differences between conditions, so
+    // they take the covariance of the subject-centred scores (and the centred means), which
+    // gives them the same numbers with the subjects' levels out of the rounding.
+    throwIfCancelled(cancelled);
+    if (m.withinCovariance) {
+        s.multivariate = hotellingTest(m.n, m.meanDeviations, *m.withinCovariance);
+        s.contrasts = polynomialContrastTests(m.n, m.meanDeviations, *m.withinCovariance);
+    } else {
+        s.matrixReason = m.covarianceReason;
+    }
+
+    RankTests r = ranks.get();
+    s.friedman = std::move(r.friedman);
+    s.friedmanPairwise = std::move(r.conover);
+    s.friedmanPairwiseReason = std::move(r.conoverReason);
+    s.wilcoxonPairwise = std::move(r.wilcoxon);
+    s.wilcoxonPairwiseReason = std::move(r.wilcoxonReason);
     s.labels = labels;
     return s;
 }
 
 Summary summariseWithMixedModel(const DataMatrix &x, const std::vector<std::string> &labels,
-                                const CancelCheck &cancelled) {
+                                const CancelCheck &cancelled, long double ciLevel) {
+    requireValidLevel(ciLevel);
     requireSubjectsAndConditions(x);
     throwIfCancelled(cancelled);
-    auto model = std::make_shared<const MixedModel>(fitMixedModel(x, kMixedModelConfidence));
+    auto model = std::make_shared<const MixedModel>(fitMixedModel(x, ciLevel));
     if (model->subjectsUsed == 0) {
         throw AnalysisUnavailable("値のある被験者がいないため分析できません");
     }
@@ -166,10 +239,11 @@ Summary summariseWithMixedModel(const DataMatrix &x, const std::vector<std::stri
     const DataMatrix copied = anyMissing ? completeSubjects(x) : DataMatrix{};
     const DataMatrix &complete = anyMissing ? copied : x;
     if (complete.n > 0) {
-        s = summarise(complete, labels, cancelled);
+        s = summarise(complete, labels, cancelled, ciLevel);
     } else {
         s.conditions = x.k;
         s.labels = labels;
+        s.ciLevel = ciLevel;
         s.completeSubjectsReason = reasons::kNoCompleteSubject;
     }
     s.excludedSubjects = x.n - complete.n;
@@ -177,33 +251,47 @@ Summary summariseWithMixedModel(const DataMatrix &x, const std::vector<std::stri
     return s;
 }
 
-SummaryReading summarise(const Worksheet &sheet, const SummaryOptions &options) {
-    SummaryReading reading;
+SummaryInput readSummaryInput(const Worksheet &sheet, const SummaryOptions &options) {
+    requireValidLevel(options.ciLevel); // before the data are read, not after
     const BlankCells blanks = options.mixedModel          ? BlankCells::Missing
                               : options.excludeIncomplete ? BlankCells::LeaveOutSubject
                                                           : BlankCells::Fail;
     MatrixReading matrix =
         readDataMatrix(sheet, {options.decimalSeparator, blanks, options.cancelled});
+    SummaryInput input;
     if (matrix.failure) {
-        reading.failure = std::move(matrix.failure);
-        return reading;
+        input.failure = std::move(matrix.failure);
+        return input;
     }
-
-    std::vector<std::string> labels;
-    labels.reserve(static_cast<std::size_t>(matrix.matrix.k));
+    input.labels.reserve(static_cast<std::size_t>(matrix.matrix.k));
     for (std::int32_t j = 1; j <= matrix.matrix.k; ++j) {
-        labels.emplace_back(sheet.Cells(j, 1));
+        input.labels.emplace_back(sheet.Cells(j, 1));
+    }
+    input.data = std::move(matrix.matrix);
+    input.excludedSubjects = matrix.leftOut;
+    return input;
+}
+
+SummaryReading summarise(SummaryInput input, const SummaryOptions &options) {
+    SummaryReading reading;
+    if (input.failure) {
+        reading.failure = std::move(input.failure);
+        return reading;
     }
     Summary s;
     if (options.mixedModel) {
-        s = summariseWithMixedModel(matrix.matrix, labels, options.cancelled);
+        s = summariseWithMixedModel(input.data, input.labels, options.cancelled, options.ciLevel);
     } else {
-        s = summarise(matrix.matrix, labels, options.cancelled);
-        s.excludedSubjects = matrix.leftOut;
+        s = summarise(input.data, input.labels, options.cancelled, options.ciLevel);
+        s.excludedSubjects = input.excludedSubjects;
     }
     reading.summary = std::move(s);
-    reading.data = std::move(matrix.matrix);
+    reading.data = std::move(input.data);
     return reading;
+}
+
+SummaryReading summarise(const Worksheet &sheet, const SummaryOptions &options) {
+    return summarise(readSummaryInput(sheet, options), options);
 }
 
 } // namespace rmanova

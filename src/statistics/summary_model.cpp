@@ -18,8 +18,13 @@ namespace {
 
 using Kind = ColumnKind;
 
-Column column(const char *header, Kind kind, std::string key = {}) {
+Column column(std::string_view header, Kind kind, std::string key = {}) {
     return Column{RichText::markup(header), kind, std::move(key)};
+}
+
+// "95% 信頼区間", or another header with the level as a percentage in place of %1.
+std::string atLevel(const char *pattern, long double level) {
+    return fillIn(pattern, {formatPercent(level)});
 }
 
 Cell labelCell(std::string text) {
@@ -66,13 +71,15 @@ Cell numberCell(const Value &v, Kind kind) {
 // construction, checked all the same.
 Cell numberCell(long double v, Kind kind) { return numberCell(finiteValue(v), kind); }
 
-Cell intervalCell(const Value &low, const Value &high) {
+// "[low, high]", each end by the rule of `kind` (a statistic, or a proportion for eta
+// squared's interval).
+Cell intervalCell(const Value &low, const Value &high, Kind kind = Kind::Statistic) {
     Cell c;
     c.value = low.value;
     c.upper = high.value;
     c.reason = !low.defined() ? low.reason : high.reason;
-    auto end = [](const Value &v) {
-        return v.defined() ? formatStatistic(*v.value) : std::string(words::kUndefined);
+    auto end = [kind](const Value &v) {
+        return v.defined() ? shown(*v.value, kind) : std::string(words::kUndefined);
     };
     c.text = "[" + end(low) + ", " + end(high) + "]";
     return c;
@@ -97,6 +104,41 @@ std::string conditionName(const Summary &s, std::int32_t j) {
         return utf8Label(*label);
     }
     return formatCount(j);
+}
+
+// Every condition's name, for the tables of pairs: once per condition, not twice per pair.
+class ConditionNames {
+public:
+    explicit ConditionNames(const Summary &s) : conditions_(s.conditions) {
+        names_.reserve(static_cast<std::size_t>(std::max(s.conditions, 0)));
+        for (std::int32_t j = 1; j <= s.conditions; ++j) {
+            names_.push_back(conditionName(s, j));
+        }
+    }
+    std::string operator()(std::int32_t j) const {
+        return j >= 1 && j <= conditions_ ? names_[static_cast<std::size_t>(j - 1)]
+                                          : formatCount(j);
+    }
+    std::string pair(std::int32_t a, std::int32_t b) const {
+        return (*this)(a) + words::kPairSeparator + (*this)(b);
+    }
+
+private:
+    std::int32_t conditions_;
+    std::vector<std::string> names_;
+};
+
+// Under a table of pairs: why it is left out, that there are none, or how many pairs Holm's
+// adjustment ran over.
+void notePairs(Table &t, const std::string &reason, std::size_t pairs, std::int64_t adjusted,
+               const char *adjustedNote) {
+    if (!reason.empty()) {
+        t.absentReason = reason;
+    } else if (pairs == 0) {
+        t.notes.push_back(RichText::plainText(words::kNoPairs));
+    } else if (adjusted > 0) {
+        t.notes.push_back(RichText::markup(fillIn(adjustedNote, {formatCount(adjusted)})));
+    }
 }
 
 Table anovaTable(const Summary &s) {
@@ -127,7 +169,8 @@ Table anovaTable(const Summary &s) {
         t.notes.push_back(
             RichText::plainText(fillIn(words::kExcluded, {formatCount(s.excludedSubjects)})));
     }
-    if (auto sentence = anovaSentence(a, s.partialEtaSquared)) {
+    if (auto sentence = anovaSentence(
+            a, s.partialEtaSquared, {s.ciLevel, s.partialEtaSquaredLow, s.partialEtaSquaredHigh})) {
         t.sentences.push_back({words::kConditions, std::move(*sentence)});
     }
     return t;
@@ -193,18 +236,27 @@ Table effectSizesTable(const Summary &s) {
     t.id = "effect_sizes";
     t.title = words::kEffectSizesTitle;
     t.json = JsonShape::ValuePerRow;
+    // JSON: each row's value under the row's key, its interval under "<key>_ci".
     t.columns = {column(words::kEffectSize, Kind::Label),
-                 column(words::kValue, Kind::Proportion, "value")};
-    t.rows = {Row{"partial_eta_squared",
-                  {},
-                  {labelCell(words::kPartialEtaSquared),
-                   numberCell(s.partialEtaSquared, Kind::Proportion)},
-                  {}},
-              Row{"generalized_eta_squared",
-                  {},
-                  {labelCell(words::kGeneralizedEtaSquared),
-                   numberCell(s.generalizedEtaSquared, Kind::Proportion)},
-                  {}}};
+                 column(words::kValue, Kind::Proportion, "value"),
+                 column(atLevel(words::kCi, s.ciLevel), Kind::Interval, "ci")};
+    t.rows = {
+        Row{"partial_eta_squared",
+            {},
+            {labelCell(words::kPartialEtaSquared),
+             numberCell(s.partialEtaSquared, Kind::Proportion),
+             intervalCell(s.partialEtaSquaredLow, s.partialEtaSquaredHigh, Kind::Proportion)},
+            {}},
+        Row{"generalized_eta_squared",
+            {},
+            {labelCell(words::kGeneralizedEtaSquared),
+             numberCell(s.generalizedEtaSquared, Kind::Proportion), Cell{}},
+            {}},
+        Row{"omega_squared",
+            {},
+            {labelCell(words::kOmegaSquared), numberCell(s.omegaSquared, Kind::Proportion), Cell{}},
+            {}}};
+    t.notes.push_back(RichText::markup(words::kEffectSizesNote));
     return t;
 }
 
@@ -219,7 +271,7 @@ Table descriptivesTable(const Summary &s) {
                  column(words::kMean, Kind::Statistic, "mean"),
                  column(words::kSd, Kind::Statistic, "sd"),
                  column(words::kSe, Kind::Statistic, "se"),
-                 column(words::kCi95, Kind::Interval, "ci95")};
+                 column(atLevel(words::kCi, s.ciLevel), Kind::Interval, "ci95")};
     t.rows.reserve(s.descriptives.size());
     for (const Descriptive &d : s.descriptives) {
         t.rows.push_back(
@@ -230,7 +282,8 @@ Table descriptivesTable(const Summary &s) {
                  numberCell(d.se, Kind::Statistic), intervalCell(d.ciLow, d.ciHigh)},
                 {}});
     }
-    t.notes.push_back(RichText::markup(words::kDescriptivesCi));
+    t.notes.push_back(RichText::markup(fillIn(
+        words::kDescriptivesCi, {formatPercent(s.ciLevel), formatLevel((1 + s.ciLevel) / 2)})));
     return t;
 }
 
@@ -247,22 +300,14 @@ Table pairwiseTable(const Summary &s) {
                  column(words::kP, Kind::P, "p"),
                  column(words::kPHolm, Kind::P, "p_holm"),
                  column(words::kPBonferroni, Kind::P, "p_bonferroni"),
-                 column(words::kCi95, Kind::Interval, "ci95"),
-                 column(words::kDz, Kind::Statistic, "cohens_dz")};
-    // Names once per condition, not twice per pair.
-    std::vector<std::string> names;
-    names.reserve(static_cast<std::size_t>(std::max(s.conditions, 0)));
-    for (std::int32_t j = 1; j <= s.conditions; ++j) {
-        names.push_back(conditionName(s, j));
-    }
-    auto name = [&](std::int32_t j) {
-        return j >= 1 && j <= s.conditions ? names[static_cast<std::size_t>(j - 1)]
-                                           : formatCount(j);
-    };
+                 column(atLevel(words::kCi, s.ciLevel), Kind::Interval, "ci95"),
+                 column(words::kDz, Kind::Statistic, "cohens_dz"),
+                 column(atLevel(words::kDzCi, s.ciLevel), Kind::Interval, "cohens_dz_ci")};
+    const ConditionNames names(s);
     t.rows.reserve(s.pairwise.size());
     std::int64_t adjusted = 0;
     for (const PairwiseComparison &c : s.pairwise) {
-        const std::string pair = name(c.a) + words::kPairSeparator + name(c.b);
+        const std::string pair = names.pair(c.a, c.b);
         t.rows.push_back(
             Row{{},
                 {{"a", c.a}, {"b", c.b}},
@@ -270,19 +315,150 @@ Table pairwiseTable(const Summary &s) {
                  numberCell(c.se, Kind::Statistic), numberCell(c.t, Kind::Statistic),
                  countCell(c.df), numberCell(c.p, Kind::P), numberCell(c.pHolm, Kind::P),
                  numberCell(c.pBonferroni, Kind::P), intervalCell(c.ciLow, c.ciHigh),
-                 numberCell(c.cohensDz, Kind::Statistic)},
+                 numberCell(c.cohensDz, Kind::Statistic), intervalCell(c.dzLow, c.dzHigh)},
                 {}});
         adjusted += c.p.defined() ? 1 : 0;
-        if (auto sentence = pairSentence(c)) {
+        if (auto sentence = pairSentence(c, s.ciLevel)) {
             t.sentences.push_back({pair, std::move(*sentence)});
         }
     }
-    if (!s.pairwiseReason.empty()) {
-        t.absentReason = s.pairwiseReason; // too many conditions: left out
-    } else if (s.pairwise.empty()) {
-        t.notes.push_back(RichText::plainText(words::kNoPairs));
-    } else if (adjusted > 0) {
-        t.notes.push_back(RichText::markup(fillIn(words::kPairsAdjusted, {formatCount(adjusted)})));
+    notePairs(t, s.pairwiseReason, s.pairwise.size(), adjusted, words::kPairsAdjusted);
+    if (!t.absent() && !s.pairwise.empty()) {
+        t.notes.push_back(RichText::markup(words::kDzCiNote));
+    }
+    return t;
+}
+
+Table friedmanTable(const Summary &s) {
+    Table t;
+    t.id = "friedman";
+    t.title = words::kFriedmanTitle;
+    t.json = JsonShape::OneRow;
+    // A key "a/b" is member b of the object a in JSON.
+    t.columns = {column(words::kChiSquared, Kind::Statistic, "chi2"),
+                 column(words::kDf, Kind::Count, "df"),
+                 column(words::kP, Kind::P, "p"),
+                 column(words::kKendallsW, Kind::Proportion, "kendalls_w"),
+                 column(words::kImanDavenportF, Kind::Statistic, "iman_davenport/F"),
+                 column(words::kDf1, Kind::Count, "iman_davenport/df1"),
+                 column(words::kDf2, Kind::Count, "iman_davenport/df2"),
+                 column(words::kImanDavenportP, Kind::P, "iman_davenport/p")};
+    const FriedmanTest &f = s.friedman;
+    t.rows.push_back(Row{{},
+                         {},
+                         {numberCell(f.chi2, Kind::Statistic), countCell(f.df),
+                          numberCell(f.p, Kind::P), numberCell(f.kendallsW, Kind::Proportion),
+                          numberCell(f.imanDavenportF, Kind::Statistic), countCell(f.df1),
+                          countCell(f.df2), numberCell(f.imanDavenportP, Kind::P)},
+                         {}});
+    t.notes.push_back(RichText::markup(words::kFriedmanNote));
+    if (auto sentence = friedmanSentence(f)) {
+        t.sentences.push_back({words::kFriedman, std::move(*sentence)});
+    }
+    if (auto sentence = imanDavenportSentence(f)) {
+        t.sentences.push_back({words::kImanDavenport, std::move(*sentence)});
+    }
+    return t;
+}
+
+Table conoverTable(const Summary &s) {
+    Table t;
+    t.id = "friedman_pairwise";
+    t.title = words::kConoverTitle;
+    t.json = JsonShape::ArrayOfRows;
+    t.columns = {column(words::kPair, Kind::Label), column(words::kT, Kind::Statistic, "t"),
+                 column(words::kDf, Kind::Count, "df"), column(words::kP, Kind::P, "p"),
+                 column(words::kPHolm, Kind::P, "p_holm")};
+    const ConditionNames names(s);
+    t.rows.reserve(s.friedmanPairwise.size());
+    std::int64_t adjusted = 0;
+    for (const ConoverComparison &c : s.friedmanPairwise) {
+        const std::string pair = names.pair(c.a, c.b);
+        t.rows.push_back(Row{{},
+                             {{"a", c.a}, {"b", c.b}},
+                             {labelCell(pair), numberCell(c.t, Kind::Statistic), countCell(c.df),
+                              numberCell(c.p, Kind::P), numberCell(c.pHolm, Kind::P)},
+                             {}});
+        adjusted += c.p.defined() ? 1 : 0;
+        if (auto sentence = conoverSentence(c)) {
+            t.sentences.push_back({pair, std::move(*sentence)});
+        }
+    }
+    notePairs(t, s.friedmanPairwiseReason, s.friedmanPairwise.size(), adjusted,
+              words::kRankPairsAdjusted);
+    return t;
+}
+
+Table wilcoxonTable(const Summary &s) {
+    Table t;
+    t.id = "wilcoxon_pairwise";
+    t.title = words::kWilcoxonTitle;
+    t.json = JsonShape::ArrayOfRows;
+    // V is a sum of ranks, whole or half: written as degrees of freedom are.
+    t.columns = {column(words::kPair, Kind::Label),
+                 column(words::kWilcoxonV, Kind::Df, "V"),
+                 column(words::kP, Kind::P, "p"),
+                 column(words::kPHolm, Kind::P, "p_holm"),
+                 column(words::kRankBiserial, Kind::Proportion, "rank_biserial"),
+                 column(words::kPMethod, Kind::Label)};
+    const ConditionNames names(s);
+    t.rows.reserve(s.wilcoxonPairwise.size());
+    std::int64_t adjusted = 0;
+    for (const WilcoxonComparison &c : s.wilcoxonPairwise) {
+        const std::string pair = names.pair(c.a, c.b);
+        t.rows.push_back(
+            Row{{},
+                {{"a", c.a}, {"b", c.b}},
+                {labelCell(pair), numberCell(c.V, Kind::Df), numberCell(c.p, Kind::P),
+                 numberCell(c.pHolm, Kind::P), numberCell(c.rankBiserial, Kind::Proportion),
+                 labelCell(!c.p.defined() ? ""
+                           : c.exact      ? words::kExact
+                                          : words::kNormalApproximation)},
+                {}});
+        adjusted += c.p.defined() ? 1 : 0;
+        if (auto sentence = wilcoxonSentence(c)) {
+            t.sentences.push_back({pair, std::move(*sentence)});
+        }
+    }
+    notePairs(t, s.wilcoxonPairwiseReason, s.wilcoxonPairwise.size(), adjusted,
+              words::kRankPairsAdjusted);
+    if (!t.absent() && !s.wilcoxonPairwise.empty()) {
+        t.notes.insert(t.notes.begin(), RichText::markup(words::kWilcoxonNote));
+    }
+    return t;
+}
+
+Table multivariateTable(const Summary &s) {
+    Table t;
+    t.id = "multivariate";
+    t.title = words::kMultivariateTitle;
+    t.json = JsonShape::OneRow;
+    t.columns = {column(words::kHotellingT2, Kind::Statistic, "T2"),
+                 column(words::kF, Kind::Statistic, "F"),
+                 column(words::kDf1, Kind::Count, "df1"),
+                 column(words::kDf2, Kind::Count, "df2"),
+                 column(words::kP, Kind::P, "p"),
+                 column(words::kPillai, Kind::Proportion, "pillai"),
+                 column(words::kWilks, Kind::Proportion, "wilks")};
+    if (!s.multivariate) {
+        t.absentReason = s.matrixReason;
+        return t;
+    }
+    const MultivariateTest &m = *s.multivariate;
+    // Without a test (fewer subjects than conditions) its degrees of freedom say nothing.
+    auto df = [&m](std::int32_t value) {
+        return m.F.defined() ? countCell(value) : undefinedCell(m.F.reason);
+    };
+    t.rows.push_back(
+        Row{{},
+            {},
+            {numberCell(m.T2, Kind::Statistic), numberCell(m.F, Kind::Statistic), df(m.df1),
+             df(m.df2), numberCell(m.p, Kind::P), numberCell(m.pillai, Kind::Proportion),
+             numberCell(m.wilks, Kind::Proportion)},
+            {}});
+    t.notes.push_back(RichText::markup(words::kMultivariateNote));
+    if (auto sentence = multivariateSentence(m)) {
+        t.sentences.push_back({words::kMultivariate, std::move(*sentence)});
     }
     return t;
 }
@@ -337,6 +513,41 @@ Table mixedFitTable(const Summary &s) {
     return t;
 }
 
+Table contrastsTable(const Summary &s) {
+    Table t;
+    t.id = "contrasts";
+    t.title = words::kContrastsTitle;
+    t.json = JsonShape::ArrayOfRows;
+    t.columns = {column(words::kDegree, Kind::Count, "degree"),
+                 column(words::kEstimate, Kind::Statistic, "estimate"),
+                 column(words::kF, Kind::Statistic, "F"),
+                 column(words::kDf1, Kind::Count, "df1"),
+                 column(words::kDf2, Kind::Count, "df2"),
+                 column(words::kP, Kind::P, "p"),
+                 column(words::kPartialEtaSquared, Kind::Proportion, "partial_eta_squared")};
+    if (!s.matrixReason.empty()) {
+        t.absentReason = s.matrixReason;
+        return t;
+    }
+    t.rows.reserve(s.contrasts.size());
+    for (const PolynomialContrast &c : s.contrasts) {
+        t.rows.push_back(
+            Row{{},
+                {},
+                {countCell(c.degree), numberCell(c.estimate, Kind::Statistic),
+                 numberCell(c.F, Kind::Statistic), countCell(c.df1), countCell(c.df2),
+                 numberCell(c.p, Kind::P), numberCell(c.partialEtaSquared, Kind::Proportion)},
+                {}});
+        if (auto sentence = contrastSentence(c)) {
+            t.sentences.push_back(
+                {fillIn(words::kDegreeName, {formatCount(c.degree)}), std::move(*sentence)});
+        }
+    }
+    t.notes.push_back(
+        RichText::plainText(s.contrasts.empty() ? words::kNoContrasts : words::kContrastsNote));
+    return t;
+}
+
 Table mixedTestTable(const Summary &s) {
     const MixedModel &f = *s.mixedModel;
     Table t = mixedTable("mixed_test", words::kMixedTestTitle, JsonShape::OneRow, "test");
@@ -380,7 +591,7 @@ Table mixedMeansTable(const Summary &s) {
                  column(words::kMean, Kind::Statistic, "mean"),
                  column(words::kSe, Kind::Statistic, "se"),
                  column(words::kDf, Kind::Df, "df"),
-                 column(words::kCi95, Kind::Interval, "ci95")};
+                 column(atLevel(words::kCi, s.ciLevel), Kind::Interval, "ci95")};
     if (!f.reason.empty()) {
         t.absentReason = f.reason;
         return t;
@@ -395,7 +606,8 @@ Table mixedMeansTable(const Summary &s) {
              numberCell(m.df, Kind::Df), intervalCell(m.ciLow, m.ciHigh)},
             {}});
     }
-    t.notes.push_back(RichText::markup(words::kMarginalMeansNote));
+    t.notes.push_back(RichText::markup(fillIn(
+        words::kMarginalMeansNote, {formatPercent(s.ciLevel), formatLevel((1 + s.ciLevel) / 2)})));
     return t;
 }
 
@@ -558,6 +770,7 @@ SummaryModel summaryModel(const Summary &s) {
     m.subjects = s.subjects;
     m.conditions = s.conditions;
     m.excludedSubjects = s.excludedSubjects;
+    m.ciLevel = s.ciLevel;
     m.lines.push_back(fillIn(words::kDesign, {formatCount(s.subjects), formatCount(s.conditions)}));
     if (s.excludedSubjects > 0) {
         m.lines.push_back(fillIn(words::kExcluded, {formatCount(s.excludedSubjects)}));
@@ -581,7 +794,8 @@ SummaryModel summaryModel(const Summary &s) {
     }
     // The tables in the order every output shows them; a new table is one more builder here.
     for (const Builder build : {anovaTable, sphericityTable, correctionsTable, effectSizesTable,
-                                descriptivesTable, pairwiseTable}) {
+                                descriptivesTable, pairwiseTable, friedmanTable, conoverTable,
+                                wilcoxonTable, multivariateTable, contrastsTable}) {
         Table t = build(s);
         if (!s.completeSubjectsReason.empty()) {
             // nothing to compute them from: each says why in its place

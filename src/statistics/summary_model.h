@@ -9,10 +9,17 @@
 //   sphericity    Mauchly's W, chi^2, df, p; absent (with the reason) when there is no test
 //   corrections   Greenhouse–Geisser and Huynh–Feldt: epsilon, df1, df2, p; a row whose
 //                 epsilon does not exist has the reason (JSON null)
-//   effect_sizes  partial and generalized eta squared
-//   descriptives  per condition: number, label, n, mean, SD, SE, 95 % CI
+//   effect_sizes  partial eta squared with its CI, generalized eta squared, omega squared
+//   descriptives  per condition: number, label, n, mean, SD, SE, CI
 //   pairwise      every pair a < b: mean difference, SE, t, df, p, Holm and Bonferroni p,
-//                 95 % CI, d_z
+//                 CI, d_z with its CI
+//   friedman      Friedman's chi^2, df, p, Kendall's W, the Iman–Davenport F, df1, df2, p
+//   friedman_pairwise  Conover's t per pair: t, df, p, Holm's p
+//   wilcoxon_pairwise  Wilcoxon's signed-rank test per pair: V, p, Holm's p, rank-biserial r
+//   multivariate  Hotelling's T^2, F, df1, df2, p, Pillai's trace, Wilks' lambda; absent
+//                 (with the reason) beyond the covariance's limits
+//   contrasts     the polynomial contrasts of degree 1 .. k - 1: estimate, F, df1, df2, p,
+//                 partial eta squared; absent like the multivariate test
 // With the mixed model (Summary::mixedModel) its tables come first, all inside the JSON member
 // "mixed_model", and the tables above are those of the subjects without an empty cell (each
 // absent, with the reason, when there is none):
@@ -20,8 +27,9 @@
 //                   log-likelihood, whether the fit is singular (the members of "mixed_model")
 //   mixed_test      the Wald F with Satterthwaite's df and p, Kenward-Roger's F, df and p
 //                   ("test")
-//   mixed_means     per condition: number, label, marginal mean, SE, df, 95 % CI ("means")
+//   mixed_means     per condition: number, label, marginal mean, SE, df, CI ("means")
 //   mixed_pairwise  every pair a < b: difference, SE, t, df, p, Holm's p ("pairwise")
+// Every interval is at the summary's level, which the headers say ("90% 信頼区間").
 // A new table is one builder function in summary_model.cpp, added to the list there; the
 // renderers and the window show whatever the list holds.
 #pragma once
@@ -77,7 +85,8 @@ enum class ColumnKind {
 struct Column {
     RichText header;
     ColumnKind kind = ColumnKind::Statistic;
-    /// The member name in JSON ("" when the column has none, like a row's label).
+    /// The member name in JSON ("" when the column has none, like a row's label); "a/b" is
+    /// member b of the row's object a.
     std::string key;
 };
 
@@ -110,7 +119,8 @@ enum class JsonShape {
     ArrayOfRows,  ///< [ {row}, ... ]
     ObjectOfRows, ///< { row key: {row} | null, ... }
     OneRow,       ///< {the first row}
-    ValuePerRow,  ///< { row key: the first keyed cell's value, ... }
+    ValuePerRow,  ///< { row key: the first keyed cell's value, "<row key>_<column key>": the
+                  ///< value of a later keyed cell that is not blank, ... }
     Members,      ///< the first row's members written into the enclosing object itself
 };
 
@@ -147,6 +157,7 @@ struct SummaryModel {
     std::int32_t conditions = 0;
     std::int32_t excludedSubjects = 0;
     std::vector<Table> tables;
+    long double ciLevel = kDefaultCiLevel; ///< the level of every interval
 
     /// The table with `id`, or nullptr.
     const Table *find(std::string_view id) const;

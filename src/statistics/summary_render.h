@@ -70,15 +70,17 @@ std::string renderCsv(const SummaryModel &model);
 
 /// One JSON object (LF-terminated line), the shape `rmanova summary --json` has always had
 /// and that programs read; members are only ever added:
-///   {"subjects", "conditions", "excluded_subjects", then one member per table named by its
-///    id, in the model's order, shaped by the table's JsonShape; a table with a jsonParent is
-///    a member of that object instead (JsonShape::Members: its row's members are)}
+///   {"subjects", "conditions", "excluded_subjects", "ci_level" (the level of every interval,
+///    whatever a member's name says: "ci95" is at this level too), then one member per table
+///    named by its id, in the model's order, shaped by the table's JsonShape; a table with a
+///    jsonParent is a member of that object instead (JsonShape::Members: its row's members
+///    are)}
 /// Every number comes from a model cell's exact value: a column with a JSON key gives the
 /// member of that name, a count as an integer, an interval as [low, high], other numbers as
 /// doubles in the shortest form that reads back to the same double (a value beyond the
 /// double range is null); a flag as true or false; a label as a string; a value that is not
-/// defined is null and a blank cell is left out. An absent table is null, followed by
-/// "<member>_reason".
+/// defined is null and a blank cell is left out; a key "a/b" puts the member b into an object
+/// a. An absent table is null, followed by "<member>_reason".
 std::string renderJson(const SummaryModel &model);
 
 /// Every results sentence, one per line ("subject: sentence"), LF-terminated; "" when none.

@@ -57,6 +57,9 @@ inline constexpr const char *kValue = "値";
 inline constexpr const char *kPartialEtaSquared = "偏 η²";
 inline constexpr const char *kGeneralizedEtaSquared = "一般化 η²";
 inline constexpr const char *kPartialEtaSquaredSymbol = "η²_{p}";
+inline constexpr const char *kOmegaSquared = "ω²";
+inline constexpr const char *kEffectSizesNote =
+    "偏 η² の信頼区間は非心 *F* 分布から (Steiger, 2004)。ω² は 0 を下限とする";
 
 // Descriptives.
 inline constexpr const char *kDescriptivesTitle = "記述統計";
@@ -66,10 +69,12 @@ inline constexpr const char *kN = "*n*";
 inline constexpr const char *kMean = "平均";
 inline constexpr const char *kSd = "*SD*";
 inline constexpr const char *kSe = "*SE*";
-inline constexpr const char *kCi95 = "95% 信頼区間";
+/// The level of an interval as a percentage ("95", "90", "97.5"): formatPercent.
+inline constexpr const char *kCi = "%1% 信頼区間";
 inline constexpr const char *kCiLower = "下限";
 inline constexpr const char *kCiUpper = "上限";
-inline constexpr const char *kDescriptivesCi = "95% 信頼区間 = 平均 ± *t*(.975, *n* − 1) × *SE*";
+/// %1 the level as a percentage, %2 the t quantile's probability (".975").
+inline constexpr const char *kDescriptivesCi = "%1% 信頼区間 = 平均 ± *t*(%2, *n* − 1) × *SE*";
 
 // Pairwise comparisons.
 inline constexpr const char *kPairwiseTitle = "多重比較 (対応のある t 検定)";
@@ -80,9 +85,63 @@ inline constexpr const char *kT = "*t*";
 inline constexpr const char *kPHolm = "*p* (Holm)";
 inline constexpr const char *kPBonferroni = "*p* (Bonferroni)";
 inline constexpr const char *kDz = "*d*_{z}";
+inline constexpr const char *kDzCi = "*d*_{z} の %1% 信頼区間";
 inline constexpr const char *kPairsAdjusted = "Holm と Bonferroni の *p* は %1 対の比較で調整";
 inline constexpr const char *kNoPairs = "条件が 1 つで比較する対がない";
 inline constexpr const char *kHolm = "Holm";
+inline constexpr const char *kDzCiNote = "*d*_{z} の信頼区間は非心 *t* 分布から";
+/// In a results sentence after an effect size: %1 the percentage, then the interval.
+inline constexpr const char *kSentenceCi = "%1% CI";
+
+// Friedman's test.
+inline constexpr const char *kFriedmanTitle = "Friedman の検定 (順位)";
+inline constexpr const char *kKendallsW = "Kendall の *W*";
+inline constexpr const char *kImanDavenportF = "*F* (Iman–Davenport)";
+inline constexpr const char *kImanDavenportP = "*p* (Iman–Davenport)";
+inline constexpr const char *kFriedman = "Friedman";
+inline constexpr const char *kImanDavenport = "Iman–Davenport";
+inline constexpr const char *kFriedmanNote =
+    "各被験者の中で順位をつけ、同順位は平均順位 (χ² は同順位を補正)。Kendall の *W* = χ² / "
+    "(*n* (*k* − 1))";
+
+// Conover's pairwise test after Friedman's.
+inline constexpr const char *kConoverTitle = "多重比較 (Conover の順位による t 検定)";
+inline constexpr const char *kConover = "Conover";
+inline constexpr const char *kRankPairsAdjusted = "Holm の *p* は %1 対の比較で調整";
+
+// Wilcoxon's signed-rank test per pair.
+inline constexpr const char *kWilcoxonTitle = "多重比較 (Wilcoxon の符号付き順位検定)";
+inline constexpr const char *kWilcoxonV = "*V*";
+inline constexpr const char *kPMethod = "*p* の求め方";
+inline constexpr const char *kExact = "正確";
+inline constexpr const char *kNormalApproximation = "正規近似";
+inline constexpr const char *kRankBiserial = "*r*_{rb}";
+inline constexpr const char *kWilcoxonNote =
+    "*V* は正の差の順位和。差が 0 の被験者は除く。*p* は差に 0 も同順位もなく被験者が 50 "
+    "人未満のとき"
+    "正確な分布から、ほかは正規近似 (連続性と同順位の補正)。*r*_{rb} は対応のある順位双列相関";
+
+// The multivariate test.
+inline constexpr const char *kMultivariateTitle = "多変量検定 (Hotelling の T²)";
+inline constexpr const char *kHotellingT2 = "*T*²";
+inline constexpr const char *kPillai = "Pillai のトレース";
+inline constexpr const char *kWilks = "Wilks の Λ";
+inline constexpr const char *kWilksSymbol = "Λ";
+inline constexpr const char *kMultivariate = "多変量検定";
+inline constexpr const char *kMultivariateNote =
+    "隣り合う条件の差 *k* − 1 個についての検定で、球面性を仮定しない。Pillai のトレースと Wilks の "
+    "Λ "
+    "も同じ *F* を与える";
+
+// The polynomial contrasts.
+inline constexpr const char *kContrastsTitle = "多項式対比 (傾向)";
+inline constexpr const char *kDegree = "次数";
+inline constexpr const char *kEstimate = "推定値";
+inline constexpr const char *kDegreeName = "%1 次";
+inline constexpr const char *kNoContrasts = "条件が 1 つで対比がない";
+inline constexpr const char *kContrastsNote =
+    "条件を等間隔とする直交多項式対比。推定値は正規化した対比の係数による平均の重み付き和。各対比は"
+    "それ自身の誤差項で検定";
 
 // The linear mixed model.
 inline constexpr const char *kMixedDesign =
@@ -122,8 +181,9 @@ inline constexpr const char *kSatterthwaite = "Satterthwaite";
 inline constexpr const char *kKenwardRoger = "Kenward–Roger";
 inline constexpr const char *kMixedConditions = "条件 (混合モデル)";
 inline constexpr const char *kMarginalMeansTitle = "推定周辺平均 (混合モデル)";
+/// %1 the level as a percentage, %2 the t quantile's probability (".975").
 inline constexpr const char *kMarginalMeansNote =
-    "*SE* と *df* は Kenward–Roger。95% 信頼区間 = 平均 ± *t*(.975, *df*) × *SE*";
+    "*SE* と *df* は Kenward–Roger。%1% 信頼区間 = 平均 ± *t*(%2, *df*) × *SE*";
 inline constexpr const char *kMixedPairwiseTitle = "多重比較 (混合モデル)";
 inline constexpr const char *kMixedPairsAdjusted =
     "*SE* と *df* は Kenward–Roger。Holm の *p* は %1 対の比較で調整";
@@ -137,13 +197,21 @@ inline constexpr const char *kEmptyCellsMixed = "混合モデルで全被験者�
 // The means plot.
 inline constexpr const char *kPlotXAxis = "条件";
 inline constexpr const char *kPlotYAxis = "平均";
-inline constexpr const char *kPlotCi = "点: 各条件の平均。誤差棒: 各平均の 95% 信頼区間。";
+inline constexpr const char *kPlotCi = "点: 各条件の平均。誤差棒: 各平均の %1% 信頼区間。";
 inline constexpr const char *kPlotWithinCi =
-    "点: 各条件の平均。誤差棒: 被験者内の 95% 信頼区間 (Cousineau の正規化と Morey の補正)。";
+    "点: 各条件の平均。誤差棒: 被験者内の %1% 信頼区間 (Cousineau の正規化と Morey の補正)。";
 inline constexpr const char *kPlotMixedCi =
-    "点: 混合モデルの推定周辺平均 (全被験者の値から)。誤差棒: 95% 信頼区間 (Kenward–Roger)。";
+    "点: 混合モデルの推定周辺平均 (全被験者の値から)。誤差棒: %1% 信頼区間 (Kenward–Roger)。";
 inline constexpr const char *kPlotSubjectPoints = "灰色の点: 各被験者の値。";
 inline constexpr const char *kPlotSubjectLines = "灰色の線: 各被験者。";
 inline constexpr const char *kPlotNoInterval = "誤差棒のない条件は区間が定義されない。";
+
+// The residuals' normal Q-Q plot.
+inline constexpr const char *kQqXAxis = "標準正規分布の分位点";
+inline constexpr const char *kQqYAxis = "残差";
+inline constexpr const char *kQqCaption =
+    "加法モデル (被験者 + 条件) の残差の正規 Q–Q 図。直線は第 1 四分位点と第 3 四分位点を通る。";
+inline constexpr const char *kQqSampled = "残差 %1 個のうち %2 個から。";
+inline constexpr const char *kQqThinned = "点は %1 個に間引いて表示。";
 
 } // namespace rmanova::words

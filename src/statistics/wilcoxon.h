@@ -22,7 +22,7 @@
 #pragma once
 
 #include "analysis/data_matrix.h"
-#include "statistics/statistics.h"
+#include "statistics/value.h"
 
 #include <cstdint>
 #include <vector>

@@ -3,10 +3,15 @@
 #include "statistics/statistics.h"
 
 #include <cmath>
+#include <stdexcept>
 
 namespace rmanova {
 
-std::optional<std::vector<Interval>> withinSubjectIntervals(const DataMatrix &x) {
+std::optional<std::vector<Interval>> withinSubjectIntervals(const DataMatrix &x,
+                                                            long double level) {
+    if (!validCiLevel(level)) {
+        throw std::invalid_argument("信頼水準が 0 と 1 の間にない");
+    }
     if (x.n < 2 || x.k < 2) {
         return std::nullopt;
     }
@@ -20,12 +25,15 @@ std::optional<std::vector<Interval>> withinSubjectIntervals(const DataMatrix &x)
     }
     const auto n = static_cast<long double>(x.n);
     const auto k = static_cast<long double>(x.k);
-    const long double t = *distributions::tUpperQuantile(0.025L, n - 1); // n - 1 >= 1
+    const auto t = distributions::tUpperQuantile((1 - level) / 2, n - 1); // n - 1 >= 1
+    if (!t) {
+        return std::nullopt;
+    }
     const long double correction = std::sqrt(k / (k - 1));
     std::vector<Interval> intervals;
     for (std::size_t j = 0; j < static_cast<std::size_t>(x.k); ++j) {
         const long double half =
-            t * correction * std::sqrt(m.withinSquares[j] / (n - 1)) / std::sqrt(n);
+            *t * correction * std::sqrt(m.withinSquares[j] / (n - 1)) / std::sqrt(n);
         intervals.push_back({m.means[j] - half, m.means[j] + half});
     }
     return intervals;

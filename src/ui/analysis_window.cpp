@@ -1,12 +1,14 @@
 #include "ui/analysis_window.h"
 
 #include "statistics/mixed_model.h"
+#include "statistics/number_format.h"
 #include "statistics/summary_render.h"
 #include "statistics/vocabulary.h"
 #include "text/text_file.h"
 #include "ui/application.h"
 #include "ui/error_text.h"
 #include "ui/means_plot.h"
+#include "ui/qq_plot.h"
 #include "ui/qt_text.h"
 #include "ui/summary_table_model.h"
 #include "ui/summary_table_view.h"
@@ -17,6 +19,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
@@ -28,7 +31,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace rmanova {
 namespace {
@@ -36,6 +41,26 @@ namespace {
 // The first size shows every table of a 5 x 4 worksheet whole, in its full width.
 constexpr QSize kFirstSize(820, 600);
 constexpr int kTableSpacing = 14; // between one table's notes and the next title
+
+// The tables of the second page: the analyses beside the analysis of variance.
+constexpr std::array<std::string_view, 5> kOtherTests{
+    "friedman", "friedman_pairwise", "wilcoxon_pairwise", "multivariate", "contrasts"};
+
+bool isOtherTest(const QString &id) {
+    return std::find(kOtherTests.begin(), kOtherTests.end(), id.toStdString()) != kOtherTests.end();
+}
+
+// A page of tables, one under the other, scrolling as a whole: its layout is `layout`.
+QScrollArea *tablePage(QWidget *content, QVBoxLayout *&layout) {
+    layout = new QVBoxLayout(content);
+    layout->setSpacing(4);
+    layout->addStretch(1); // the tables go above
+    auto *page = new QScrollArea;
+    page->setWidgetResizable(true);
+    page->setFrameShape(QFrame::NoFrame);
+    page->setWidget(content);
+    return page;
+}
 
 // The file types 保存 offers, in the order of its list.
 struct SaveType {
@@ -98,6 +123,27 @@ MeansPlot::Content mixedModelMeans(const MixedModel &model,
     return content;
 }
 
+// The Q-Q plot of the subjects without a blank cell, those of the analysis of variance beside
+// it: the mixed model leaves NaN for a blank, which has no residual. None without such subjects.
+std::optional<ResidualPlot> residualsOf(const DataMatrix &x) {
+    const auto isBlank = [](long double v) { return std::isnan(v); };
+    if (std::none_of(x.values.begin(), x.values.end(), isBlank)) {
+        return residualPlot(x);
+    }
+    const auto k = static_cast<std::size_t>(x.k);
+    DataMatrix complete;
+    complete.k = x.k;
+    for (auto row = x.values.begin(); row != x.values.end();
+         row += static_cast<std::ptrdiff_t>(k)) {
+        if (std::none_of(row, row + static_cast<std::ptrdiff_t>(k), isBlank)) {
+            complete.values.insert(complete.values.end(), row,
+                                   row + static_cast<std::ptrdiff_t>(k));
+            ++complete.n;
+        }
+    }
+    return complete.n > 0 ? std::optional(residualPlot(complete)) : std::nullopt;
+}
+
 QString sentencesHtml(const SummaryModel &model) {
     QString html;
     for (const Table &table : model.tables) {
@@ -144,7 +190,15 @@ void AnalysisWindow::createControls() {
     SaveButton = new QPushButton(QStringLiteral("保存"), this);
     SaveButton->setToolTip(
         QStringLiteral("テキスト、HTML、Markdown、LaTeX、CSV、JSON のどれかで保存"));
-    SavePlotButton = new QPushButton(QStringLiteral("図を保存"), this);
+    SavePlotButton = new QPushButton(QStringLiteral("平均値の図を保存"), this);
+    SaveResidualsPlotButton = new QPushButton(QStringLiteral("Q–Q 図を保存"), this);
+    CiLevel = new QDoubleSpinBox(this);
+    CiLevel->setRange(1, 99.9);
+    CiLevel->setDecimals(1);
+    CiLevel->setSuffix(QStringLiteral(" %"));
+    CiLevel->setValue(95);
+    CiLevel->setKeyboardTracking(false); // a value once typed, not at every digit
+    CiLevel->setToolTip(QStringLiteral("すべての信頼区間の信頼水準"));
     CopySentencesButton = new QPushButton(QStringLiteral("文をコピー"), this);
 
     saveDialog_.kind = FileDialog::Kind::Save;
@@ -167,6 +221,11 @@ QWidget *AnalysisWindow::createTablesPage() {
     TablesPage->setFrameShape(QFrame::NoFrame);
     TablesPage->setWidget(tablesContent_);
     return TablesPage;
+}
+
+QWidget *AnalysisWindow::createOtherTestsPage() {
+    OtherTestsPage = tablePage(new QWidget, otherTestsLayout_);
+    return OtherTestsPage;
 }
 
 QWidget *AnalysisWindow::createSentencesPage() {
@@ -201,17 +260,22 @@ QWidget *AnalysisWindow::createPlotPage() {
     switches->addWidget(SubjectLines);
     switches->addWidget(SubjectPoints);
     switches->addStretch();
+    ResidualsPlot = new QqPlot(page);
+    auto *plots = new QHBoxLayout;
+    plots->addWidget(Plot, 1);
+    plots->addWidget(ResidualsPlot, 1);
     auto *layout = new QVBoxLayout(page);
     layout->addLayout(switches);
-    layout->addWidget(Plot, 1);
+    layout->addLayout(plots, 1);
     return page;
 }
 
 void AnalysisWindow::layOutWindow() {
     Tabs = new QTabWidget;
     Tabs->addTab(createTablesPage(), QStringLiteral("表"));
+    Tabs->addTab(createOtherTestsPage(), QStringLiteral("順位検定・多変量・傾向"));
     Tabs->addTab(createSentencesPage(), QString::fromUtf8(words::kSentences));
-    Tabs->addTab(createPlotPage(), QStringLiteral("平均値の図"));
+    Tabs->addTab(createPlotPage(), QStringLiteral("図"));
 
     messageLabel_ = new QLabel;
     messageLabel_->setWordWrap(true);
@@ -225,12 +289,15 @@ void AnalysisWindow::layOutWindow() {
     top->addWidget(new QLabel(QString::fromUtf8(words::kEmptyCellsChoice)));
     top->addWidget(EmptyCells);
     top->addWidget(Status, 1);
+    top->addWidget(new QLabel(QStringLiteral("信頼水準"), this));
+    top->addWidget(CiLevel);
     top->addWidget(UpdateButton);
     auto *bottom = new QHBoxLayout;
     bottom->addStretch();
     bottom->addWidget(CopyButton);
     bottom->addWidget(SaveButton);
     bottom->addWidget(SavePlotButton);
+    bottom->addWidget(SaveResidualsPlotButton);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(pages_, 1);
@@ -252,6 +319,7 @@ void AnalysisWindow::followWorksheet() {
 void AnalysisWindow::connectControls() {
     connect(EmptyCells, &QComboBox::currentIndexChanged, this, &AnalysisWindow::recompute);
     connect(UpdateButton, &QPushButton::clicked, this, &AnalysisWindow::recompute);
+    connect(CiLevel, &QDoubleSpinBox::valueChanged, this, &AnalysisWindow::recompute);
     for (QCheckBox *box : {WithinSubjectCi, SubjectLines, SubjectPoints}) {
         connect(box, &QCheckBox::toggled, this, &AnalysisWindow::drawPlot);
     }
@@ -259,6 +327,8 @@ void AnalysisWindow::connectControls() {
     connect(CopySentencesButton, &QPushButton::clicked, this, &AnalysisWindow::copySentences);
     connect(SaveButton, &QPushButton::clicked, this, &AnalysisWindow::saveAnalysis);
     connect(SavePlotButton, &QPushButton::clicked, this, &AnalysisWindow::savePlot);
+    connect(SaveResidualsPlotButton, &QPushButton::clicked, this,
+            &AnalysisWindow::saveResidualsPlot);
 }
 
 void AnalysisWindow::showEvent(QShowEvent *event) {
@@ -299,6 +369,7 @@ AnalysisResult AnalysisWindow::analyse(const Worksheet &sheet, const SummaryOpti
         } else {
             result.model = summaryModel(*reading.summary);
             result.summary = std::move(reading.summary);
+            result.residuals = residualsOf(reading.data);
             result.data = std::move(reading.data);
         }
     } catch (const std::exception &error) {
@@ -317,8 +388,15 @@ void AnalysisWindow::recompute() {
     const auto blanks = static_cast<EmptyCellChoice>(EmptyCells->currentIndex());
     options.excludeIncomplete = blanks == EmptyCellChoice::LeaveOutSubjects;
     options.mixedModel = blanks == EmptyCellChoice::MixedModel;
+    options.ciLevel = ciLevel();
     showResult(analyse(sheet, options));
     emit updated();
+}
+
+long double AnalysisWindow::ciLevel() const {
+    // Tenths of a percent, exactly as typed: 95.0 % is 950 / 1000, the same level as 0.95
+    // given on the command line.
+    return static_cast<long double>(std::lround(CiLevel->value() * 10)) / 1000;
 }
 
 QString AnalysisWindow::message() const {
@@ -342,23 +420,33 @@ void AnalysisWindow::showResult(AnalysisResult result) {
     summary_ = std::move(result.summary);
     tables_ = std::move(result.model);
     data_ = std::move(result.data);
+    residuals_ = std::move(result.residuals);
     showTables();
     pages_->setCurrentWidget(Tabs);
-    for (QPushButton *button : {CopyButton, SaveButton, SavePlotButton, CopySentencesButton}) {
+    for (QPushButton *button :
+         {CopyButton, SaveButton, SavePlotButton, CopySentencesButton, SaveResidualsPlotButton}) {
         button->setEnabled(true);
     }
     drawPlot();
+    if (residuals_) {
+        ResidualsPlot->show(*residuals_);
+    } else {
+        ResidualsPlot->clear();
+    }
 }
 
 void AnalysisWindow::showMessage(const QString &text) {
     summary_.reset();
     tables_.reset();
     data_.reset();
+    residuals_.reset();
     messageLabel_->setText(text);
     pages_->setCurrentWidget(messageLabel_);
     Status->clear();
     Plot->clear();
-    for (QPushButton *button : {CopyButton, SaveButton, SavePlotButton, CopySentencesButton}) {
+    ResidualsPlot->clear();
+    for (QPushButton *button :
+         {CopyButton, SaveButton, SavePlotButton, CopySentencesButton, SaveResidualsPlotButton}) {
         button->setEnabled(false);
     }
 }
@@ -418,7 +506,9 @@ void AnalysisWindow::showTables() {
         blocks_.clear();
         for (const Table &table : tables) {
             blocks_.push_back(makeBlock(table));
-            tablesLayout_->insertWidget(static_cast<int>(blocks_.size()) - 1, blocks_.back().box);
+            // each page's tables in order, above its stretch
+            QVBoxLayout *page = isOtherTest(blocks_.back().id) ? otherTestsLayout_ : tablesLayout_;
+            page->insertWidget(page->count() - 1, blocks_.back().box);
         }
     }
     for (std::size_t t = 0; t < tables.size(); ++t) {
@@ -443,9 +533,11 @@ void AnalysisWindow::drawPlot() {
     SubjectPoints->setEnabled(n > 0 && n <= MeansPlot::kMaxSubjectPoints);
     // The within-subject interval is one of complete subjects: the mixed model has its own.
     WithinSubjectCi->setEnabled(!s.mixedModel);
+    WithinSubjectCi->setText(QStringLiteral("被験者内の %1% 信頼区間 (Cousineau–Morey)")
+                                 .arg(QString::fromStdString(formatPercent(s.ciLevel))));
     std::optional<std::vector<Interval>> within;
     if (WithinSubjectCi->isChecked() && data_ && !s.mixedModel) {
-        within = withinSubjectIntervals(*data_);
+        within = withinSubjectIntervals(*data_, s.ciLevel);
     }
     MeansPlot::Content content;
     if (s.mixedModel) {
@@ -467,12 +559,22 @@ void AnalysisWindow::drawPlot() {
             }
         }
     }
+    content.level = s.ciLevel; // the mixed model's intervals are at the same level
     content.subjectLines = SubjectLines->isEnabled() && SubjectLines->isChecked();
     content.subjectPoints = SubjectPoints->isEnabled() && SubjectPoints->isChecked();
     if (content.subjectLines || content.subjectPoints) {
         content.subjects = data_;
     }
     Plot->show(content);
+}
+
+void AnalysisWindow::saveResidualsPlot() {
+    runAction([this] {
+        if (!residuals_ || !dialogs_.execute(plotDialog_, this)) {
+            return;
+        }
+        ResidualsPlot->save(plotDialog_.fileName);
+    });
 }
 
 void AnalysisWindow::runAction(const std::function<void()> &action) {

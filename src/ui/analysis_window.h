@@ -1,6 +1,8 @@
 // 分析の詳細: a window beside the main window with the full analysis of the current worksheet:
-// every table of the summary model in a view sized to show it whole (one page that scrolls as
-// a whole), the results sentences, and the means plot.
+// every table of the summary model in a view sized to show it whole (the analysis of variance
+// on one page, the rank tests, the multivariate test and the contrasts on a second; each page
+// scrolls as a whole), the results sentences, the means plot and beside it the normal Q-Q plot
+// of the residuals. One level (信頼水準) holds for every interval shown.
 //
 // It follows the worksheet: every change the grid's model announces schedules a recomputation
 // shortly after (changes in quick succession are computed once). Up to kImmediateCells cells
@@ -13,6 +15,7 @@
 // any widget, and showResult() shows a finished result.
 #pragma once
 
+#include "statistics/residuals.h"
 #include "statistics/statistics.h"
 #include "statistics/summary_model.h"
 #include "ui/dialogs.h"
@@ -27,6 +30,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -38,6 +42,7 @@ class QVBoxLayout;
 namespace rmanova {
 
 class MeansPlot;
+class QqPlot;
 class SummaryTableModel;
 class SummaryTableView;
 class WorksheetModel;
@@ -48,7 +53,8 @@ struct AnalysisResult {
     std::optional<Summary> summary;
     std::optional<SummaryModel> model;
     std::optional<DataMatrix> data;
-    QString message; ///< "" with a summary
+    QString message;                       ///< "" with a summary
+    std::optional<ResidualPlot> residuals; ///< the Q-Q plot's points, with a summary
 };
 
 class AnalysisWindow : public QWidget {
@@ -86,6 +92,8 @@ public:
     /// The view of the table with `id` ("anova", "pairwise", ...), or nullptr when the table is
     /// not shown (or is absent, its reason shown instead).
     QTableView *tableView(const QString &id) const;
+    /// The level the intervals are computed at, from CiLevel (0.95 for 95.0 %).
+    long double ciLevel() const;
 
     /// What a blank data cell means, in EmptyCellChoice's order: 空欄はエラー, 空欄のある被験者を
     /// 除く, 混合モデルで全被験者を使う.
@@ -99,10 +107,14 @@ public:
     QPushButton *SaveButton;    ///< the tables in the file type chosen
     QPushButton *SavePlotButton;
     QPushButton *CopySentencesButton;
-    QTabWidget *Tabs;        ///< 表, 結果の記述, 平均値の図
+    QTabWidget *Tabs;        ///< 表, 順位検定・多変量・傾向, 結果の記述, 図
     QScrollArea *TablesPage; ///< every table, scrolling as a whole
     QLabel *Sentences;       ///< the results sentences, selectable
     MeansPlot *Plot;
+    QDoubleSpinBox *CiLevel;              ///< 信頼水準 of every interval, in percent
+    QScrollArea *OtherTestsPage;          ///< the rank tests, the multivariate test, the contrasts
+    QqPlot *ResidualsPlot;                ///< the residuals' normal Q-Q plot, beside Plot
+    QPushButton *SaveResidualsPlotButton; ///< Q–Q 図を保存
 
 signals:
     /// Sent after each recomputation.
@@ -125,6 +137,7 @@ private:
 
     void createControls();
     QWidget *createTablesPage();
+    QWidget *createOtherTestsPage();
     QWidget *createSentencesPage();
     QWidget *createPlotPage();
     void layOutWindow();
@@ -142,6 +155,7 @@ private:
     void copySentences();
     void saveAnalysis();
     void savePlot();
+    void saveResidualsPlot();
     void runAction(const std::function<void()> &action);
 
     WorksheetModel &model_;
@@ -150,12 +164,14 @@ private:
     std::optional<Summary> summary_;
     std::optional<SummaryModel> tables_;
     std::optional<DataMatrix> data_; // the analysed numbers, for the plot
+    std::optional<ResidualPlot> residuals_;
     QTimer settle_;
     bool pending_ = false; // changed while hidden
     QStackedWidget *pages_;
     QLabel *messageLabel_;
     QWidget *tablesContent_;
     QVBoxLayout *tablesLayout_;
+    QVBoxLayout *otherTestsLayout_;
     std::vector<TableBlock> blocks_;
     FileDialog saveDialog_;
     FileDialog plotDialog_;

@@ -1,24 +1,22 @@
 #include "ui/means_plot.h"
 
+#include "statistics/number_format.h"
+#include "statistics/summary_model.h"
 #include "statistics/vocabulary.h"
-#include "text/text_file.h"
+#include "ui/picture_file.h"
 
 #include <QBarCategoryAxis>
 #include <QChart>
 #include <QChartView>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineSeries>
 #include <QPainter>
-#include <QSaveFile>
 #include <QScatterSeries>
-#include <QSvgGenerator>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 
 namespace rmanova {
 namespace {
@@ -32,9 +30,11 @@ constexpr qreal kGoldenFraction = 0.6180339887;
 QString word(const char *utf8) { return QString::fromUtf8(utf8); }
 
 QString captionOf(const MeansPlot::Content &content) {
-    QString caption = word(content.bars == MeansPlot::Bars::WithinSubject ? words::kPlotWithinCi
-                           : content.bars == MeansPlot::Bars::MixedModel  ? words::kPlotMixedCi
-                                                                          : words::kPlotCi);
+    QString caption = QString::fromStdString(
+        fillIn(content.bars == MeansPlot::Bars::WithinSubject ? words::kPlotWithinCi
+               : content.bars == MeansPlot::Bars::MixedModel  ? words::kPlotMixedCi
+                                                              : words::kPlotCi,
+               {formatPercent(content.level)}));
     if (std::any_of(content.intervals.begin(), content.intervals.end(),
                     [](const auto &interval) { return !interval; })) {
         caption += word(words::kPlotNoInterval);
@@ -67,11 +67,6 @@ void addBrokenLine(const std::vector<long double> &values, const QPen &pen, cons
         }
         run->append(static_cast<qreal>(j), static_cast<double>(values[j]));
     }
-}
-
-[[noreturn]] void cannotWrite(const QString &path, const QString &why) {
-    throw std::runtime_error(
-        fileErrorMessage(path.toStdString(), "に書き込めません", why.toStdString()));
 }
 
 } // namespace
@@ -196,28 +191,6 @@ void MeansPlot::show(const Content &content) {
     caption_->setText(captionOf(content));
 }
 
-void MeansPlot::save(const QString &path) {
-    const bool svg =
-        QFileInfo(path).suffix().compare(QStringLiteral("svg"), Qt::CaseInsensitive) == 0;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        cannotWrite(path, file.errorString());
-    }
-    bool drawn = true;
-    if (svg) {
-        QSvgGenerator generator;
-        generator.setOutputDevice(&file);
-        generator.setSize(size());
-        generator.setViewBox(rect());
-        generator.setTitle(caption());
-        QPainter painter(&generator);
-        render(&painter);
-    } else {
-        drawn = grab().save(&file, "PNG");
-    }
-    if (!drawn || !file.commit()) {
-        cannotWrite(path, file.errorString());
-    }
-}
+void MeansPlot::save(const QString &path) { savePicture(*this, path, caption()); }
 
 } // namespace rmanova

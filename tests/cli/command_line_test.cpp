@@ -10,6 +10,7 @@
 #include "worksheet/sheet_builder.h"
 #include "worksheet_file/worksheet_file.h"
 
+#include <boost/math/distributions/students_t.hpp>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -264,11 +265,55 @@ TEST_F(CommandLine, SummaryFitsTheMixedModelToEveryValueWhenAsked) {
     EXPECT_THAT(run({"summary", "gaps.txt", "--missing", "mixed"}).out,
                 HasSubstr("条件 (混合モデル): F(2, 23.27) = 13.63, p < .001 (Kenward–Roger)"));
 
+    // The model's intervals are at the level asked for, as every other interval is: mean -/+
+    // t(.95, df) SE at 90 %.
+    options.ciLevel = 0.9L;
+    const ProgramRun ninety =
+        run({"summary", "gaps.txt", "--json", "--missing", "mixed", "--ci-level", "0.9"});
+    EXPECT_EQ(ninety.out, summaryJson(*summarise(sheet, options).summary));
+    const auto &means = nlohmann::json::parse(ninety.out)["mixed_model"]["means"];
+    for (std::size_t c = 0; c < means.size(); ++c) {
+        SCOPED_TRACE(c);
+        const double half =
+            boost::math::quantile(boost::math::students_t(means[c]["df"].get<double>()), 0.95) *
+            means[c]["se"].get<double>();
+        near(means[c]["ci95"][0], means[c]["mean"].get<double>() - half, 1e-12);
+        near(means[c]["ci95"][1], means[c]["mean"].get<double>() + half, 1e-12);
+    }
+    EXPECT_THAT(run({"summary", "gaps.txt", "--missing", "mixed", "--ci-level", "0.9"}).out,
+                ::testing::Not(HasSubstr("95%")));
+
     // A worksheet with no value at all has nothing to analyse.
     save("blank.txt", makeSheet({"A", "B"}, {{"", ""}, {" ", ""}}));
     const ProgramRun blank = run({"summary", "blank.txt", "--missing", "mixed"});
     EXPECT_EQ(blank.exitCode, 4);
     EXPECT_EQ(blank.err, "rmanova: blank.txt: 値のある被験者がいないため分析できません\n");
+}
+
+TEST_F(CommandLine, CiLevelSetsEveryIntervalsLevel) {
+    Worksheet sheet;
+    sheet.Initialise();
+    loadWorksheet(sheet, (dir_ / "typical.txt").string());
+    SummaryOptions options;
+    options.ciLevel = 0.9L;
+    const Summary expected = *summarise(sheet, options).summary;
+
+    const ProgramRun json = run({"summary", "typical.txt", "--json", "--ci-level", "0.9"});
+    EXPECT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_EQ(json.out, summaryJson(expected));
+    const auto j = nlohmann::json::parse(json.out);
+    EXPECT_EQ(j["ci_level"], 0.9);
+    // Narrower than at the default 95 %: the level reached the intervals, not only the header.
+    const auto wide = nlohmann::json::parse(run({"summary", "typical.txt", "--json"}).out);
+    EXPECT_GT(j["descriptives"][0]["ci95"][0], wide["descriptives"][0]["ci95"][0]);
+    EXPECT_GT(j["effect_sizes"]["partial_eta_squared_ci"][0],
+              wide["effect_sizes"]["partial_eta_squared_ci"][0]);
+
+    const ProgramRun text = run({"summary", "typical.txt", "--ci-level=0.9"});
+    EXPECT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_EQ(text.out, summaryText(expected));
+    EXPECT_THAT(text.out, HasSubstr("90% 信頼区間"));
+    EXPECT_THAT(text.out, ::testing::Not(HasSubstr("95% 信頼区間")));
 }
 
 TEST_F(CommandLine, TheDecimalSeparatorIsTheLocalesUnlessGiven) {
@@ -350,6 +395,7 @@ TEST_F(CommandLine, FailuresGiveTheirExitCodeAndOneLineOnStandardError) {
          5,
          "no/such/r.txt"},
         {"report onto a folder", {"report", "typical.txt", "folder"}, 5, "folder"},
+        {"missing level", {"summary", "typical.txt", "--ci-level"}, 1, "ci-level"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -421,7 +467,10 @@ TEST_F(CommandLine, OptionsWithoutTheirCommandAreUsageErrors) {
         {"options and no command", {"--json"}, "コマンドがありません"},
         {"summary's option for report",
          {"report", "typical.txt", "r.txt", "--exclude-incomplete"},
-         "--format、--json と --exclude-incomplete は summary だけのオプションです"},
+         "--format、--json、--exclude-incomplete と --ci-level は summary だけのオプションです"},
+        {"the level for report",
+         {"report", "typical.txt", "r.txt", "--ci-level", "0.9"},
+         "--format、--json、--exclude-incomplete と --ci-level は summary だけのオプションです"},
         {"a separator that is a space", {"summary", "typical.txt", "--decimal-separator", " "},
          "--decimal-separator には空白以外の ASCII 文字を 1 つ指定してください: \" \""},
         {"summary's choice for blanks for report",
@@ -444,6 +493,18 @@ TEST_F(CommandLine, OptionsWithoutTheirCommandAreUsageErrors) {
         EXPECT_EQ(r.err, "rmanova: " + c.message + " (rmanova --help で使い方を表示)\n");
     }
     EXPECT_FALSE(fs::exists(dir_ / "r.txt"));
+}
+
+TEST_F(CommandLine, ALevelNotStrictlyBetweenZeroAndOneIsAUsageError) {
+    for (const char *level : {"0", "1", "1.5", "-0.1", "95", "90%", "0.9x", "nan", "inf", ""}) {
+        SCOPED_TRACE(level);
+        const ProgramRun r = run({"summary", "typical.txt", "--ci-level", level});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, std::string("rmanova: --ci-level には 0 と 1 の間の数を指定してください "
+                                     "(例: 0.9): \"") +
+                             level + "\" (rmanova --help で使い方を表示)\n");
+    }
 }
 
 TEST_F(CommandLine, TheWindowWithoutADisplayIsOneLineAndExitOne) {

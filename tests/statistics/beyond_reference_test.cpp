@@ -7,6 +7,7 @@
 // the data's own scale.
 #include "analysis/anova.h"
 #include "analysis/number_reader.h"
+#include "beyond_reference.h"
 #include "statistics/condition_covariance.h"
 #include "statistics/decimal_table.h"
 #include "statistics/effect_size_intervals.h"
@@ -30,29 +31,10 @@
 namespace rmanova {
 namespace {
 
-constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+using test_support::BeyondReference;
+using test_support::matrixOf;
 
-struct BeyondReference {
-    const char *name;
-    int n, k;
-    std::vector<double> x;                        // subject by subject
-    std::array<double, 5> friedman;               // chi2, p, W, Iman-Davenport F, its p
-    std::vector<std::array<double, 5>> conover;   // a, b, t, p, Holm
-    std::vector<std::array<double, 7>> wilcoxon;  // a, b, V, exact, p, Holm, rank-biserial
-    std::vector<std::array<double, 6>> typed;     // the same typed as decimals: a, b, V, exact,
-                                                  // p, Holm
-    std::array<double, 4> partialEta;             // F, estimate, low, high
-    double omega;                                 // omega squared
-    std::vector<std::array<double, 6>> dz;        // a, b, t, d_z, low, high
-    std::array<double, 7> multivariate;           // T2, F, df1, df2, p, Pillai, Wilks
-    std::vector<std::array<double, 6>> contrasts; // degree, estimate, SS, F, p, partial eta^2
-    std::array<double, 2> qqLine;                 // intercept, slope
-    std::vector<std::array<double, 2>> qq;        // normal quantile, residual (ascending)
-};
-
-const std::vector<BeyondReference> kReferences = {
-#include "beyond_reference_cases.inc"
-};
+const std::vector<BeyondReference> &kReferences = test_support::beyondReferences();
 
 struct ContrastReference {
     int k;
@@ -90,14 +72,6 @@ void expectP(const Value &actual, double expected, const std::string &what) {
 
 void expectEnd(const Value &actual, double expected, const std::string &what) {
     expectValue(actual, expected, 1e-6, what);
-}
-
-DataMatrix matrixOf(const BeyondReference &r) {
-    DataMatrix m;
-    m.n = r.n;
-    m.k = r.k;
-    m.values.assign(r.x.begin(), r.x.end());
-    return m;
 }
 
 std::string pairName(double a, double b) {

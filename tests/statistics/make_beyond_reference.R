@@ -1,8 +1,8 @@
-# Writes beyond_reference_cases.inc and contrast_reference_cases.inc: reference values for the
-# rank tests, effect-size intervals, multivariate test, polynomial contrasts and residuals,
-# computed by R. The tests only read the result; regenerating it needs R with the Debian
-# packages r-cran-car, r-cran-afex (a data set), r-cran-effectsize and r-cran-rstatix. Run
-# from this folder:
+# Writes beyond_reference_cases.inc, contrast_reference_cases.inc and level_reference_cases.inc:
+# reference values for the rank tests, effect-size intervals, multivariate test, polynomial
+# contrasts and residuals, and the summary's intervals at another level, computed by R. The
+# tests only read the result; regenerating it needs R with the Debian packages r-cran-car,
+# r-cran-afex (a data set), r-cran-effectsize and r-cran-rstatix. Run from this folder:
 #   Rscript make_beyond_reference.R
 #
 # Sources: friedman.test (chi-squared, p), rstatix::friedman_effsize (Kendall's W),
@@ -241,5 +241,40 @@ out <- file("contrast_reference_cases.inc", "w")
 for (k in 2:10) {
   cat(sprintf("{%d, {%s}},\n", k, paste(sprintf("%.17g", as.vector(t(contr.poly(k)))),
                                         collapse = ", ")), file = out)
+}
+close(out)
+
+# The intervals at another level, 90 %, as the summary gives them when asked for one: each
+# condition's mean -/+ qt(.95, n - 1) SE, each pair's mean difference likewise, partial eta
+# squared's and each pair's d_z interval, and the means plot's within-subject intervals
+# (Cousineau's normalisation with Morey's correction).
+out <- file("level_reference_cases.inc", "w")
+level <- 0.9
+for (name in c("small", "four", "loblolly")) {
+  y <- unname(sets[[name]])
+  n <- nrow(y); k <- ncol(y)
+  q <- qt((1 + level) / 2, n - 1)
+  m <- colMeans(y); se <- apply(y, 2, sd) / sqrt(n)
+  pairs <- c()
+  for (a in 1:(k - 1)) for (b in (a + 1):k) {
+    d <- y[, a] - y[, b]
+    half <- q * sd(d) / sqrt(n)
+    tt <- mean(d) / (sd(d) / sqrt(n))
+    pairs <- c(pairs, list(c(a, b, mean(d) - half, mean(d) + half, dz_interval(tt, n, level))))
+  }
+  g <- mean(y); ssc <- n * sum((m - g)^2)
+  ssr <- sum((y - outer(rowMeans(y), rep(1, k)) - outer(rep(1, n), m) + g)^2)
+  df1 <- k - 1; df2 <- (n - 1) * (k - 1)
+  F <- (ssc / df1) / (ssr / df2)
+  normalised <- y - outer(rowMeans(y), rep(1, k)) + g
+  within <- q * sqrt(k / (k - 1)) * apply(normalised, 2, sd) / sqrt(n)
+  cat(sprintf("{\"%s\", %d, %d, %s,\n {%s},\n", name, n, k, f17(level),
+              paste(sprintf("%.17g", as.vector(t(y))), collapse = ", ")), file = out)
+  cat(" ", rows(mapply(function(a, b) row(a, b), m - q * se, m + q * se)), ",\n", file = out,
+      sep = "")
+  cat(" ", rows(sapply(pairs, function(c) row(c))), ",\n", file = out, sep = "")
+  cat(" ", row(eta_interval(F, df1, df2, level)), ",\n", file = out, sep = "")
+  cat(" ", rows(mapply(function(a, b) row(a, b), m - within, m + within)), "},\n", file = out,
+      sep = "")
 }
 close(out)

@@ -91,7 +91,8 @@ TEST(SummaryWithMixedModel, GivesTheModelFirstAndTheRestOfTheCompleteSubjects) {
     const SummaryModel m = summaryModel(s);
     EXPECT_THAT(ids(m), ElementsAre("mixed_model", "mixed_test", "mixed_means", "mixed_pairwise",
                                     "anova", "sphericity", "corrections", "effect_sizes",
-                                    "descriptives", "pairwise"));
+                                    "descriptives", "pairwise", "friedman", "friedman_pairwise",
+                                    "wilcoxon_pairwise", "multivariate", "contrasts"));
     EXPECT_THAT(m.lines, ElementsAre("被験者 11 人、条件 3 つ", "空欄のため除外した被験者 7 人",
                                      "混合モデル: 被験者 16 人の値 40 個 (空欄のある被験者を含む)",
                                      "値が 1 つもない被験者 2 人",
@@ -125,7 +126,7 @@ TEST(SummaryWithMixedModel, GivesTheModelFirstAndTheRestOfTheCompleteSubjects) {
     EXPECT_EQ(m.find("mixed_model")->rows[0].cells[8].text, "いいえ");
 
     // Without the option, nothing of the model.
-    EXPECT_EQ(ids(expected).size(), 6U);
+    EXPECT_EQ(ids(expected).size(), 11U);
     EXPECT_FALSE(Json::parse(renderJson(expected)).contains("mixed_model"));
 }
 
@@ -133,9 +134,11 @@ TEST(SummaryWithMixedModel, JsonHasTheModelInOneMember) {
     const MixedReference &r = mixedReference("obk_single_and_empty");
     const Summary s = summariseWithMixedModel(matrixOf(r), kLabels);
     const Json j = Json::parse(renderJson(summaryModel(s)));
-    EXPECT_THAT(keys(j), ElementsAre("subjects", "conditions", "excluded_subjects", "mixed_model",
-                                     "anova", "sphericity", "corrections", "effect_sizes",
-                                     "descriptives", "pairwise"));
+    EXPECT_THAT(keys(j),
+                ElementsAre("subjects", "conditions", "excluded_subjects", "ci_level",
+                            "mixed_model", "anova", "sphericity", "corrections", "effect_sizes",
+                            "descriptives", "pairwise", "friedman", "friedman_pairwise",
+                            "wilcoxon_pairwise", "multivariate", "contrasts"));
     const Json &model = j["mixed_model"];
     EXPECT_THAT(keys(model),
                 ElementsAre("method", "observed_cells", "subjects_used", "subjects_without_data",
@@ -191,10 +194,11 @@ TEST(SummaryWithMixedModel, WithoutACompleteSubjectTheOtherTablesSayWhy) {
     EXPECT_EQ(s.excludedSubjects, 4);
     EXPECT_EQ(s.completeSubjectsReason, "空欄のない被験者がいない");
     const SummaryModel m = summaryModel(s);
-    ASSERT_EQ(m.tables.size(), 10U);
+    ASSERT_EQ(m.tables.size(), 15U);
     EXPECT_TRUE(m.find("mixed_test")->rows[0].cells[0].value);
     for (const char *id :
-         {"anova", "sphericity", "corrections", "effect_sizes", "descriptives", "pairwise"}) {
+         {"anova", "sphericity", "corrections", "effect_sizes", "descriptives", "pairwise",
+          "friedman", "friedman_pairwise", "wilcoxon_pairwise", "multivariate", "contrasts"}) {
         SCOPED_TRACE(id);
         const Table &t = *m.find(id);
         EXPECT_EQ(t.absentReason, "空欄のない被験者がいない");

@@ -56,6 +56,17 @@ TEST(NumberFormat, DegreesOfFreedomAreWholeOrHaveUpToTwoDecimals) {
     EXPECT_EQ(formatDf(1e20L), "100000000000000000000");
 }
 
+TEST(NumberFormat, LevelsAreShortPercentagesAndProbabilities) {
+    EXPECT_EQ(formatPercent(0.95L), "95");
+    EXPECT_EQ(formatPercent(0.9L), "90");
+    EXPECT_EQ(formatPercent(0.975L), "97.5");
+    EXPECT_EQ(formatPercent(0.999L), "99.9");
+    EXPECT_EQ(formatPercent(0.12345678901234L), "12.3456789");
+    EXPECT_EQ(formatLevel((1 + 0.95L) / 2), ".975");
+    EXPECT_EQ(formatLevel((1 + 0.9L) / 2), ".95");
+    EXPECT_EQ(formatLevel(0.9995L), ".9995");
+}
+
 TEST(NumberFormat, SentencesUseTwoDecimals) {
     EXPECT_EQ(formatSentenceStatistic(24.7619L), "24.76");
     EXPECT_EQ(formatSentenceStatistic(-4.186L), "-4.19");

@@ -74,7 +74,8 @@ TEST(SummaryModel, HasItsTablesInOrderWithOneSetOfWords) {
     const SummaryModel m =
         summaryModel(summarise(kFiveByFour, {utf8ToShiftJis("安静時").bytes, "B", "C", "D"}));
     EXPECT_THAT(ids(m), ElementsAre("anova", "sphericity", "corrections", "effect_sizes",
-                                    "descriptives", "pairwise"));
+                                    "descriptives", "pairwise", "friedman", "friedman_pairwise",
+                                    "wilcoxon_pairwise", "multivariate", "contrasts"));
     EXPECT_EQ(m.title, "反復測定分散分析");
     EXPECT_THAT(m.lines, ElementsAre("被験者 5 人、条件 4 つ"));
 
@@ -85,9 +86,99 @@ TEST(SummaryModel, HasItsTablesInOrderWithOneSetOfWords) {
     EXPECT_THAT(column(*m.find("corrections"), 0),
                 ElementsAre("Greenhouse–Geisser", "Huynh–Feldt"));
     EXPECT_EQ(m.find("pairwise")->title, "多重比較 (対応のある t 検定)");
-    EXPECT_EQ(m.find("pairwise")->columns.back().header.spans,
+    const std::vector<Column> &pairColumns = m.find("pairwise")->columns;
+    EXPECT_EQ(pairColumns[pairColumns.size() - 2].header.spans,
               (std::vector<Span>{{"d", Style::Italic}, {"z", Style::Subscript}}));
+    EXPECT_EQ(pairColumns.back().header.plain(), "dz の 95% 信頼区間");
+    EXPECT_THAT(column(*m.find("effect_sizes"), 0), ElementsAre("偏 η²", "一般化 η²", "ω²"));
+    EXPECT_EQ(m.find("friedman")->columns[3].header.plain(), "Kendall の W");
+    EXPECT_EQ(m.find("wilcoxon_pairwise")->columns[4].header.spans,
+              (std::vector<Span>{{"r", Style::Italic}, {"rb", Style::Subscript}}));
+    EXPECT_EQ(m.find("multivariate")->columns[6].header.plain(), "Wilks の Λ");
+    EXPECT_EQ(m.find("contrasts")->title, "多項式対比 (傾向)");
     EXPECT_EQ(m.find("no such table"), nullptr);
+}
+
+// Every interval is at the one level asked for, and every header and note says which.
+TEST(SummaryModel, TheLevelIsInEveryIntervalsHeader) {
+    const Summary at95 = summarise(kFiveByFour);
+    const Summary at90 = summarise(kFiveByFour, {}, {}, 0.9L);
+    const SummaryModel m = summaryModel(at90);
+    EXPECT_EQ(m.ciLevel, 0.9L);
+    EXPECT_EQ(m.find("effect_sizes")->columns[2].header.plain(), "90% 信頼区間");
+    EXPECT_EQ(m.find("descriptives")->columns[6].header.plain(), "90% 信頼区間");
+    EXPECT_EQ(m.find("descriptives")->notes[0].plain(), "90% 信頼区間 = 平均 ± t(.95, n − 1) × SE");
+    EXPECT_EQ(m.find("pairwise")->columns[8].header.plain(), "90% 信頼区間");
+    EXPECT_EQ(m.find("pairwise")->columns[10].header.plain(), "dz の 90% 信頼区間");
+    EXPECT_THAT(m.find("anova")->sentences[0].text.plain(), ::testing::HasSubstr(", 90% CI ["));
+
+    // t(.95, 4) = 2.131847: the descriptives' half width is that many SEs
+    const Descriptive &d = at90.descriptives[0];
+    EXPECT_NEAR(static_cast<double>((*d.ciHigh.value - *d.mean.value) / *d.se.value), 2.1318467863,
+                1e-9);
+    // each interval lies inside the wider one at 95 %, and holds its estimate
+    const auto inside = [](const Value &low, const Value &high, const Value &wideLow,
+                           const Value &wideHigh) {
+        return *wideLow.value < *low.value && *high.value < *wideHigh.value;
+    };
+    EXPECT_TRUE(inside(at90.partialEtaSquaredLow, at90.partialEtaSquaredHigh,
+                       at95.partialEtaSquaredLow, at95.partialEtaSquaredHigh));
+    for (std::size_t q = 0; q < at90.pairwise.size(); ++q) {
+        const PairwiseComparison &c = at90.pairwise[q];
+        const PairwiseComparison &w = at95.pairwise[q];
+        SCOPED_TRACE(q);
+        EXPECT_TRUE(inside(c.ciLow, c.ciHigh, w.ciLow, w.ciHigh));
+        EXPECT_TRUE(inside(c.dzLow, c.dzHigh, w.dzLow, w.dzHigh));
+        EXPECT_LT(*c.dzLow.value, *c.cohensDz.value);
+        EXPECT_LT(*c.cohensDz.value, *c.dzHigh.value);
+    }
+    for (const long double level : {0.0L, 1.0L, -0.5L, 95.0L}) {
+        EXPECT_THROW(summarise(kFiveByFour, {}, {}, level), std::invalid_argument) << level;
+    }
+}
+
+// The tables beside the ANOVA take the summary's numbers cell by cell; what cannot be given
+// says why.
+TEST(SummaryModel, RankMultivariateAndContrastTablesShowTheSummarysNumbers) {
+    const Summary s = summarise(kFiveByFour);
+    const SummaryModel m = summaryModel(s);
+    const Table &friedman = *m.find("friedman");
+    ASSERT_EQ(friedman.rows.size(), 1U);
+    EXPECT_EQ(friedman.rows[0].cells[0].value, s.friedman.chi2.value);
+    EXPECT_EQ(friedman.rows[0].cells[4].value, s.friedman.imanDavenportF.value);
+    EXPECT_EQ(friedman.sentences[0].text.plain(),
+              "χ²(3) = " + formatSentenceStatistic(*s.friedman.chi2.value) +
+                  ", p = " + formatP(*s.friedman.p.value) +
+                  ", W = " + formatSentenceProportion(*s.friedman.kendallsW.value));
+
+    const Table &wilcoxon = *m.find("wilcoxon_pairwise");
+    ASSERT_EQ(wilcoxon.rows.size(), 6U);
+    EXPECT_EQ(wilcoxon.rows[5].cells[1].value, s.wilcoxonPairwise[5].V.value);
+    EXPECT_EQ(wilcoxon.rows[5].cells[5].text, s.wilcoxonPairwise[5].exact ? "正確" : "正規近似");
+    EXPECT_EQ(m.find("friedman_pairwise")->rows[2].cells[0].text, "1 - 4");
+
+    ASSERT_EQ(m.find("contrasts")->rows.size(), 3U);
+    EXPECT_EQ(m.find("contrasts")->rows[0].cells[1].value, s.contrasts[0].estimate.value);
+    EXPECT_EQ(m.find("contrasts")->sentences[0].subject, "1 次");
+
+    // Five subjects, four conditions: the multivariate test has (3, 2) df.
+    const Table &multivariate = *m.find("multivariate");
+    EXPECT_EQ(multivariate.rows[0].cells[3].text, "2");
+    // Fewer subjects than conditions: no test, and its degrees of freedom go with it.
+    const SummaryModel few = summaryModel(summarise(matrix({{1, 2, 4}, {2, 2, 5}})));
+    const Cell &df2 = few.find("multivariate")->rows[0].cells[3];
+    EXPECT_FALSE(df2.value);
+    EXPECT_EQ(df2.reason, "被験者数が条件数より少ない");
+    EXPECT_TRUE(few.find("multivariate")->sentences.empty());
+    // One subject: no covariance, so neither the multivariate test nor the contrasts.
+    const SummaryModel one = summaryModel(summarise(matrix({{1, 2, 4}})));
+    EXPECT_EQ(one.find("multivariate")->absentReason, "被験者が 1 人");
+    EXPECT_EQ(one.find("contrasts")->absentReason, "被験者が 1 人");
+    // One condition: nothing to compare or contrast.
+    const SummaryModel single = summaryModel(summarise(matrix({{1}, {2}})));
+    EXPECT_EQ(single.find("wilcoxon_pairwise")->notes.back().plain(),
+              "条件が 1 つで比較する対がない");
+    EXPECT_EQ(single.find("contrasts")->notes.back().plain(), "条件が 1 つで対比がない");
 }
 
 TEST(SummaryModel, CellsKeepTheExactValueBesideTheirText) {
@@ -202,11 +293,52 @@ TEST(ResultsSentences, FollowTheApaForms) {
     EXPECT_EQ(correctedSentence(anova.F, gg, "Greenhouse–Geisser")->plain(),
               "F(1.81, 7.26) = 24.76, p < .001, ε = .60 (Greenhouse–Geisser)");
     EXPECT_EQ(pairSentence(pair)->plain(), "t(4) = 4.19, p = .047 (Holm), dz = 1.87");
+    const SentenceInterval etaInterval{0.9L, Value::of(0.5512L), Value::of(0.9123L)};
+    EXPECT_EQ(anovaSentence(anova, eta, etaInterval)->plain(),
+              "F(3, 12) = 24.76, p < .001, η²p = .86, 90% CI [.55, .91]");
+    pair.dzLow = Value::of(0.3962L);
+    pair.dzHigh = Value::of(3.2871L);
+    EXPECT_EQ(pairSentence(pair)->plain(),
+              "t(4) = 4.19, p = .047 (Holm), dz = 1.87, 95% CI [0.40, 3.29]");
+
+    FriedmanTest friedman;
+    friedman.chi2 = Value::of(12.3L);
+    friedman.df = 3;
+    friedman.p = Value::of(0.0064L);
+    friedman.kendallsW = Value::of(0.41L);
+    friedman.imanDavenportF = Value::of(5.123L);
+    friedman.df1 = 3;
+    friedman.df2 = 45;
+    friedman.imanDavenportP = Value::of(0.0039L);
+    EXPECT_EQ(friedmanSentence(friedman)->plain(), "χ²(3) = 12.30, p = .006, W = .41");
+    EXPECT_EQ(imanDavenportSentence(friedman)->plain(),
+              "F(3, 45) = 5.12, p = .004 (Iman–Davenport)");
+    ConoverComparison conover{1, 2, Value::of(3.214L), 45, Value::of(0.002L), Value::of(0.012L)};
+    EXPECT_EQ(conoverSentence(conover)->plain(), "t(45) = 3.21, p = .012 (Conover, Holm)");
+    WilcoxonComparison wilcoxon{
+        1, 2, 7, Value::of(27.5L), false, Value::of(0.04L), Value::of(0.128L), Value::of(-0.5L)};
+    EXPECT_EQ(wilcoxonSentence(wilcoxon)->plain(), "V = 27.5, p = .128 (Holm), rrb = -.50");
+    MultivariateTest multivariate{Value::of(28.6L), Value::of(8.21L), 3, 11, Value::of(0.0038L),
+                                  Value::of(0.69L), Value::of(0.31L)};
+    EXPECT_EQ(multivariateSentence(multivariate)->plain(), "F(3, 11) = 8.21, p = .004, Λ = .31");
+    PolynomialContrast contrast;
+    contrast.degree = 1;
+    contrast.F = Value::of(16.5L);
+    contrast.df2 = 13;
+    contrast.p = Value::of(0.0013L);
+    contrast.partialEtaSquared = Value::of(0.559L);
+    EXPECT_EQ(contrastSentence(contrast)->plain(), "F(1, 13) = 16.50, p = .001, η²p = .56");
 
     // What is not defined: an effect size is left out; without the test there is no sentence.
     EXPECT_EQ(anovaSentence(anova, Value::undefined("x"))->plain(), "F(3, 12) = 24.76, p < .001");
+    pair.dzHigh = Value::undefined("x");
+    EXPECT_EQ(pairSentence(pair)->plain(), "t(4) = 4.19, p = .047 (Holm), dz = 1.87");
     pair.cohensDz = Value::undefined("x");
     EXPECT_EQ(pairSentence(pair)->plain(), "t(4) = 4.19, p = .047 (Holm)");
+    friedman.imanDavenportF = Value::undefined("x");
+    EXPECT_FALSE(imanDavenportSentence(friedman));
+    wilcoxon.pHolm = Value::undefined("x");
+    EXPECT_FALSE(wilcoxonSentence(wilcoxon));
     pair.t = Value::undefined("x");
     EXPECT_FALSE(pairSentence(pair));
     gg.p = Value::undefined("x");

@@ -1,4 +1,5 @@
-// The JSON that programs read: its long-standing shape and its nulls.
+// The JSON that programs read: its long-standing shape, the members added to it, and its
+// nulls.
 #include "statistics/statistics.h"
 #include "text/shift_jis.h"
 #include "worksheet/sheet_builder.h"
@@ -27,13 +28,19 @@ TEST(SummaryJson, HasTheDocumentedShapeInOrder) {
     EXPECT_EQ(text.find('\n'), text.size() - 1);
     const auto j = nlohmann::ordered_json::parse(text);
 
-    std::vector<std::string> keys;
-    for (const auto &item : j.items()) {
-        keys.push_back(item.key());
-    }
-    EXPECT_THAT(keys, ::testing::ElementsAre("subjects", "conditions", "excluded_subjects", "anova",
-                                             "sphericity", "corrections", "effect_sizes",
-                                             "descriptives", "pairwise"));
+    const auto keys = [](const nlohmann::ordered_json &object) {
+        std::vector<std::string> out;
+        for (const auto &item : object.items()) {
+            out.push_back(item.key());
+        }
+        return out;
+    };
+    using ::testing::ElementsAre;
+    EXPECT_THAT(keys(j), ElementsAre("subjects", "conditions", "excluded_subjects", "ci_level",
+                                     "anova", "sphericity", "corrections", "effect_sizes",
+                                     "descriptives", "pairwise", "friedman", "friedman_pairwise",
+                                     "wilcoxon_pairwise", "multivariate", "contrasts"));
+    EXPECT_EQ(j["ci_level"], 0.95);
     EXPECT_EQ(j["subjects"], 4);
     EXPECT_EQ(j["conditions"], 3);
     EXPECT_EQ(j["excluded_subjects"], 1);
@@ -43,7 +50,10 @@ TEST(SummaryJson, HasTheDocumentedShapeInOrder) {
     EXPECT_TRUE(j["anova"]["conditions"]["p"].is_number_float());
     EXPECT_EQ(j["sphericity"]["df"], 2);
     EXPECT_EQ(j["corrections"]["huynh_feldt"].size(), 4U);
-    EXPECT_EQ(j["effect_sizes"].size(), 2U);
+    EXPECT_THAT(keys(j["effect_sizes"]),
+                ElementsAre("partial_eta_squared", "partial_eta_squared_ci",
+                            "generalized_eta_squared", "omega_squared"));
+    EXPECT_EQ(j["effect_sizes"]["partial_eta_squared_ci"].size(), 2U);
     ASSERT_EQ(j["descriptives"].size(), 3U);
     EXPECT_EQ(j["descriptives"][0]["label"], "ラベル");
     EXPECT_EQ(j["descriptives"][1]["label"], "B\uFFFD");
@@ -52,7 +62,29 @@ TEST(SummaryJson, HasTheDocumentedShapeInOrder) {
     ASSERT_EQ(j["pairwise"].size(), 3U);
     EXPECT_EQ(j["pairwise"][2]["a"], 2);
     EXPECT_EQ(j["pairwise"][2]["b"], 3);
-    EXPECT_EQ(j["pairwise"][0].size(), 11U);
+    EXPECT_THAT(keys(j["pairwise"][0]),
+                ElementsAre("a", "b", "mean_difference", "se", "t", "df", "p", "p_holm",
+                            "p_bonferroni", "ci95", "cohens_dz", "cohens_dz_ci"));
+    EXPECT_EQ(j["pairwise"][0]["cohens_dz_ci"].size(), 2U);
+
+    EXPECT_THAT(keys(j["friedman"]),
+                ElementsAre("chi2", "df", "p", "kendalls_w", "iman_davenport"));
+    EXPECT_THAT(keys(j["friedman"]["iman_davenport"]), ElementsAre("F", "df1", "df2", "p"));
+    EXPECT_EQ(j["friedman"]["df"], 2);
+    EXPECT_EQ(j["friedman"]["iman_davenport"]["df2"], 6);
+    ASSERT_EQ(j["friedman_pairwise"].size(), 3U);
+    EXPECT_THAT(keys(j["friedman_pairwise"][2]), ElementsAre("a", "b", "t", "df", "p", "p_holm"));
+    EXPECT_EQ(j["friedman_pairwise"][2]["a"], 2);
+    ASSERT_EQ(j["wilcoxon_pairwise"].size(), 3U);
+    EXPECT_THAT(keys(j["wilcoxon_pairwise"][0]),
+                ElementsAre("a", "b", "V", "p", "p_holm", "rank_biserial"));
+    EXPECT_THAT(keys(j["multivariate"]),
+                ElementsAre("T2", "F", "df1", "df2", "p", "pillai", "wilks"));
+    EXPECT_EQ(j["multivariate"]["df2"], 2);
+    ASSERT_EQ(j["contrasts"].size(), 2U);
+    EXPECT_THAT(keys(j["contrasts"][1]),
+                ElementsAre("degree", "estimate", "F", "df1", "df2", "p", "partial_eta_squared"));
+    EXPECT_EQ(j["contrasts"][1]["degree"], 2);
 
     // Numbers read back as the same doubles.
     const Summary s = sample();
@@ -78,6 +110,15 @@ TEST(SummaryJson, WritesNullForWhatIsNotDefined) {
     EXPECT_EQ(j["descriptives"][0]["mean"], 1.0);
     EXPECT_TRUE(j["pairwise"][0]["p_holm"].is_null());
     EXPECT_EQ(j["pairwise"][0]["df"], 0);
+    EXPECT_TRUE(j["pairwise"][0]["cohens_dz_ci"][1].is_null());
+    EXPECT_TRUE(j["effect_sizes"]["partial_eta_squared_ci"][0].is_null());
+    EXPECT_TRUE(j["effect_sizes"]["omega_squared"].is_null());
+    EXPECT_EQ(j["friedman"]["chi2"], 2.0); // one subject still has ranks
+    EXPECT_TRUE(j["friedman"]["iman_davenport"]["F"].is_null());
+    for (const char *table : {"multivariate", "contrasts"}) {
+        EXPECT_TRUE(j[table].is_null()) << table;
+        EXPECT_EQ(j[std::string(table) + "_reason"], "被験者が 1 人") << table;
+    }
 }
 
 TEST(SummaryOutput, SayWhyThePairwiseTableIsLeftOut) {
@@ -89,8 +130,15 @@ TEST(SummaryOutput, SayWhyThePairwiseTableIsLeftOut) {
     }
     const Summary s = summarise(m);
     const auto j = nlohmann::ordered_json::parse(summaryJson(s));
-    EXPECT_TRUE(j["pairwise"].is_null());
-    EXPECT_EQ(j["pairwise_reason"], "条件が多すぎるため対比較を省略 (100 条件まで)");
+    for (const char *pairs : {"pairwise", "friedman_pairwise", "wilcoxon_pairwise"}) {
+        SCOPED_TRACE(pairs);
+        EXPECT_TRUE(j[pairs].is_null());
+        EXPECT_EQ(j[std::string(pairs) + "_reason"],
+                  "条件が多すぎるため対比較を省略 (100 条件まで)");
+    }
+    EXPECT_TRUE(j["friedman"]["chi2"].is_number()); // needs no pairs
+    EXPECT_TRUE(j["multivariate"]["T2"].is_null()); // two subjects for 101 conditions
+    EXPECT_EQ(j["contrasts"].size(), 100U);
     EXPECT_THAT(summaryText(s),
                 ::testing::HasSubstr("未定義: 条件が多すぎるため対比較を省略 (100 条件まで)\n"));
     // with the table there, there is no reason member

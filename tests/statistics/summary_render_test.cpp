@@ -51,8 +51,20 @@ struct Fixture {
     SummaryModel model;
 };
 
+// 101 conditions of three subjects: the tables of pairs are left out, the multivariate test
+// is not defined, the contrasts are 100 rows.
+DataMatrix manyConditions() {
+    DataMatrix m;
+    m.n = 3;
+    m.k = 101;
+    for (int v = 0; v < 3 * 101; ++v) {
+        m.values.push_back(v * v % 17);
+    }
+    return m;
+}
+
 // Labels with every character some format treats specially, a line break and wide
-// characters; then data where much is not defined or absent.
+// characters; then data where much is not defined or absent, and another level.
 std::vector<Fixture> fixtures() {
     return {
         {"labels with marks", summaryModel(summarise(matrix({{10, 12, 15, 17, 9},
@@ -64,6 +76,7 @@ std::vector<Fixture> fixtures() {
                                                       "<i>\"q\",'--", sjis("前\n後\t*[x]*")}))},
         {"one subject", summaryModel(summarise(matrix({{1, 2, 4}}), {"A", "B", "C"}))},
         {"one condition", summaryModel(summarise(matrix({{1}, {2}, {4}}), {"A"}))},
+        {"many conditions at 90 %", summaryModel(summarise(manyConditions(), {}, {}, 0.9L))},
         // The mixed model's tables inside one JSON member, a flag among them (a singular fit).
         {"mixed model",
          summaryModel(summariseWithMixedModel(
@@ -485,6 +498,8 @@ private:
             {"---", "—"},
             {"--", "–"},
             {"\\ensuremath{\\eta}", "η"},
+            {"\\ensuremath{\\omega}", "ω"},
+            {"\\ensuremath{\\Lambda}", "Λ"},
             {"\\ensuremath{\\varepsilon}", "ε"},
             {"\\ensuremath{\\chi}", "χ"},
             {"\\ensuremath{\\pm}", "±"},
@@ -722,9 +737,11 @@ TEST(SummaryRender, JsonHoldsTheModelsExactValuesAndNothingElse) {
         const std::string text = renderJson(f.model);
         EXPECT_EQ(text.find('\n'), text.size() - 1);
         const Json j = Json::parse(text);
-        std::set<std::string> checked{"/subjects", "/conditions", "/excluded_subjects"};
+        std::set<std::string> checked{"/subjects", "/conditions", "/excluded_subjects",
+                                      "/ci_level"};
         EXPECT_EQ(j["subjects"], f.model.subjects);
         EXPECT_EQ(j["excluded_subjects"], f.model.excludedSubjects);
+        EXPECT_EQ(j["ci_level"].get<double>(), static_cast<double>(f.model.ciLevel));
 
         auto check = [&](const Json &at, const std::string &pointer,
                          const std::optional<long double> &v) {
@@ -773,32 +790,35 @@ TEST(SummaryRender, JsonHoldsTheModelsExactValuesAndNothingElse) {
                     EXPECT_EQ(object[key], id);
                     checked.insert(at + "/" + key);
                 }
+                bool first = true; // ValuePerRow: the row's first keyed cell is its value
                 for (std::size_t c = 0; c < t.columns.size(); ++c) {
                     const Column &column = t.columns[c];
                     const Cell &cell = row.cells[c];
                     if (column.key.empty()) {
                         continue;
                     }
+                    // ValuePerRow: the first keyed cell under the row's key, later ones under
+                    // "<row key>_<column key>"; a key "a/b" is member b of the object a.
+                    std::string member = at + "/" + column.key;
                     if (t.json == JsonShape::ValuePerRow) {
-                        check(object, at, cell.value);
-                        break;
+                        member = first ? at : base + "/" + row.key + "_" + column.key;
+                        first = false;
                     }
-                    const std::string member = at + "/" + column.key;
+                    const Json::json_pointer pointer(member);
                     if (cell.blank()) {
-                        EXPECT_FALSE(object.contains(column.key)) << member;
+                        EXPECT_FALSE(j.contains(pointer)) << member;
                     } else if (column.kind == ColumnKind::Label) {
-                        EXPECT_EQ(object[column.key], cell.text);
+                        EXPECT_EQ(j.at(pointer), cell.text);
                     } else if (column.kind == ColumnKind::Interval) {
-                        check(object[column.key][0], member + "/0", cell.value);
-                        check(object[column.key][1], member + "/1", cell.upper);
+                        check(j.at(pointer)[0], member + "/0", cell.value);
+                        check(j.at(pointer)[1], member + "/1", cell.upper);
                     } else if (column.kind == ColumnKind::Flag) {
-                        EXPECT_EQ(object[column.key],
-                                  cell.value ? Json(*cell.value != 0) : Json(nullptr))
+                        EXPECT_EQ(j.at(pointer), cell.value ? Json(*cell.value != 0) : Json(nullptr))
                             << member;
                     } else {
-                        check(object[column.key], member, cell.value);
-                        if (column.kind == ColumnKind::Count) {
-                            EXPECT_TRUE(object[column.key].is_number_integer()) << member;
+                        check(j.at(pointer), member, cell.value);
+                        if (column.kind == ColumnKind::Count && cell.value) {
+                            EXPECT_TRUE(j.at(pointer).is_number_integer()) << member;
                         }
                     }
                 }
@@ -845,7 +865,9 @@ TEST(SummaryRender, RendersByFormatNameAndFileName) {
 TEST(SummaryRender, SentencesAreListedOnePerLine) {
     const SummaryModel m = fixtures()[0].model;
     const std::vector<std::string> text = lines(renderSentencesText(m));
-    ASSERT_EQ(text.size(), 1 + 2 + 10U); // the ANOVA, two corrections, ten pairs
+    // the ANOVA, two corrections, ten pairs; Friedman's and Iman-Davenport's tests, ten pairs
+    // each by Conover and Wilcoxon, the multivariate test, four contrasts
+    ASSERT_EQ(text.size(), 1 + 2 + 10 + 2 + 10 + 10 + 1 + 4U);
     EXPECT_EQ(text[0], "条件: " + m.find("anova")->sentences[0].text.plain());
     EXPECT_EQ(text[12],
               "<i>\"q\",'-- - 前 後 *[x]*: " + m.find("pairwise")->sentences[9].text.plain());

@@ -14,6 +14,7 @@
 #include "ui/form1.h"
 #include "ui/import_dialog.h"
 #include "ui/means_plot.h"
+#include "ui/qq_plot.h"
 #include "ui/qt_text.h"
 #include "ui/string_grid.h"
 #include "ui/summary_table_model.h"
@@ -31,6 +32,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
@@ -884,10 +886,15 @@ private slots:
         AnalysisWindow *window = openAnalysis(); // at its first size
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        QCOMPARE(window->tables()->tables.size(), 6U);
+        QCOMPARE(window->tables()->tables.size(), 11U);
         for (const Table &t : window->tables()->tables) {
             QTableView *view = window->tableView(QString::fromStdString(t.id));
             QVERIFY2(view, t.id.c_str());
+            // as seen on its own page
+            window->Tabs->setCurrentWidget(window->OtherTestsPage->isAncestorOf(view)
+                                               ? window->OtherTestsPage
+                                               : window->TablesPage);
+            QVERIFY2(view->isVisible(), t.id.c_str());
             QVERIFY2(!view->verticalScrollBar()->isVisible(), t.id.c_str());
             QVERIFY2(!view->horizontalScrollBar()->isVisible(), t.id.c_str());
             // The height covers the header and every row.
@@ -918,6 +925,7 @@ private slots:
         }
 
         // Beyond 30 rows a table scrolls inside its view, 30 rows high: 9 conditions, 36 pairs.
+        window->Tabs->setCurrentWidget(window->TablesPage);
         QList<QStringList> nine{{"A", "B", "C", "D", "E", "F", "G", "H", "I"}};
         for (int subject = 0; subject < 3; ++subject) {
             QStringList row;
@@ -963,6 +971,66 @@ private slots:
         window->SubjectPoints->setChecked(true);
         QCOMPARE(points(), 9);
         QVERIFY(window->Plot->caption().contains(QStringLiteral("各被験者の値")));
+    }
+
+    void theRankTestsTrendsAndResidualsHaveTheirOwnPlaces() {
+        fill({{"A", "B", "C"}, {"1", "2", "4"}, {"3", "5", "4"}, {"2", "2", "5"}, {"4", "6", "7"}});
+        AnalysisWindow *window = openAnalysis();
+        QVERIFY(window);
+        // The analyses beside the analysis of variance on their own page, the rest on the first.
+        const QStringList others{"friedman", "friedman_pairwise", "wilcoxon_pairwise",
+                                 "multivariate", "contrasts"};
+        for (const Table &t : window->tables()->tables) {
+            const QString id = QString::fromStdString(t.id);
+            QTableView *view = window->tableView(id);
+            QVERIFY2(view, qPrintable(id));
+            QScrollArea *page = others.contains(id) ? window->OtherTestsPage : window->TablesPage;
+            QVERIFY2(page->isAncestorOf(view), qPrintable(id));
+        }
+        for (const QString &id : others) {
+            QVERIFY2(window->tables()->find(id.toStdString()), qPrintable(id));
+        }
+
+        // The Q-Q plot: a point per residual, titled axes, a caption.
+        QChart *chart = window->ResidualsPlot->chart();
+        QStringList titles;
+        for (QAbstractAxis *axis : chart->axes()) {
+            titles.append(axis->titleText());
+        }
+        QCOMPARE(titles, (QStringList{"標準正規分布の分位点", "残差"}));
+        qsizetype points = 0;
+        for (QAbstractSeries *series : chart->series()) {
+            if (auto *scatter = qobject_cast<QScatterSeries *>(series)) {
+                points += scatter->count();
+            }
+        }
+        QCOMPARE(points, 12);
+        QVERIFY(!window->ResidualsPlot->caption().isEmpty());
+        dialogs.answer = dir.filePath("qq.png");
+        window->SaveResidualsPlotButton->click();
+        QVERIFY2(dialogs.errors.isEmpty(), qPrintable(dialogs.errors.join('\n')));
+        QCOMPARE(QImage(dir.filePath("qq.png")).size(), window->ResidualsPlot->size());
+
+        // One level for every interval: the library's numbers at 90 %, and every header and
+        // caption saying so.
+        window->CiLevel->setValue(90);
+        QVERIFY(window->summary());
+        QCOMPARE(window->summary()->ciLevel, 0.9L);
+        SummaryOptions options;
+        options.ciLevel = 0.9L;
+        const SummaryModel expected = summaryModel(*summarise(sheet(), options).summary);
+        QCOMPARE(QString::fromStdString(render(*window->tables(), OutputFormat::Json)),
+                 QString::fromStdString(render(expected, OutputFormat::Json)));
+        for (const char *id : {"descriptives", "pairwise", "effect_sizes"}) {
+            QTableView *view = window->tableView(id);
+            QStringList headers;
+            for (int c = 0; c < view->model()->columnCount(); ++c) {
+                headers.append(view->model()->headerData(c, Qt::Horizontal).toString());
+            }
+            QVERIFY2(headers.join('|').contains(QStringLiteral("90% 信頼区間")), id);
+            QVERIFY2(!headers.join('|').contains(QStringLiteral("95%")), id);
+        }
+        QVERIFY(window->Plot->caption().contains(QStringLiteral("各平均の 90% 信頼区間")));
     }
 
     void analysisAndPlotAreSaved_data() {
@@ -1168,6 +1236,15 @@ private slots:
             }
         }
         QCOMPARE(points, 13);
+        // The Q-Q plot: the residuals of the three subjects without a blank cell, whose
+        // analysis of variance it stands beside.
+        qsizetype residuals = 0;
+        for (QAbstractSeries *series : window->ResidualsPlot->chart()->series()) {
+            if (auto *scatter = qobject_cast<QScatterSeries *>(series)) {
+                residuals += scatter->count();
+            }
+        }
+        QCOMPARE(residuals, 9);
 
         window->EmptyCells->setCurrentIndex(static_cast<int>(Choice::Fail));
         QVERIFY(!window->summary());

@@ -1,0 +1,20 @@
+// A number of the analysis that may not exist: the type every result of the statistics library
+// is made of.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace rmanova {
+
+/// A number, or "not defined" with the reason (UTF-8, Japanese, no final full stop).
+struct Value {
+    std::optional<long double> value;
+    std::string reason; ///< empty when defined
+
+    bool defined() const { return value.has_value(); }
+    static Value of(long double v) { return Value{v, {}}; }
+    static Value undefined(std::string why) { return Value{std::nullopt, std::move(why)}; }
+};
+
+} // namespace rmanova

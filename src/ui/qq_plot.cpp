@@ -1,0 +1,133 @@
+#include "ui/qq_plot.h"
+
+#include "statistics/number_format.h"
+#include "statistics/summary_model.h"
+#include "statistics/vocabulary.h"
+#include "ui/picture_file.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPainter>
+#include <QScatterSeries>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+namespace rmanova {
+namespace {
+
+constexpr qreal kMarkerSize = 6;
+constexpr double kMargin = 0.06; // of each axis's span, around the points
+
+QString text(const std::string &utf8) { return QString::fromStdString(utf8); }
+
+QString captionOf(const ResidualPlot &plot) {
+    QString caption = QString::fromUtf8(words::kQqCaption);
+    if (plot.used < plot.residuals) {
+        caption +=
+            text(fillIn(words::kQqSampled, {formatCount(plot.residuals), formatCount(plot.used)}));
+    }
+    if (static_cast<std::int64_t>(plot.points.size()) < plot.used) {
+        caption += text(fillIn(words::kQqThinned,
+                               {formatCount(static_cast<std::int64_t>(plot.points.size()))}));
+    }
+    return caption;
+}
+
+// [low, high] widened by the margin, or by 1 around a single value.
+std::pair<double, double> padded(double low, double high) {
+    const double margin = high > low ? (high - low) * kMargin : std::max(1.0, std::abs(low) * 0.1);
+    return {low - margin, high + margin};
+}
+
+} // namespace
+
+QqPlot::QqPlot(QWidget *parent)
+    : QWidget(parent), view_(new QChartView(new QChart, this)), caption_(new QLabel(this)) {
+    view_->setRenderHint(QPainter::Antialiasing);
+    view_->chart()->legend()->hide();
+    view_->setMinimumSize(320, 240);
+    caption_->setWordWrap(true);
+    caption_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    caption_->setContentsMargins(8, 0, 8, 4);
+    // A background of its own, so that a saved PNG is not transparent under the caption.
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(view_, 1);
+    layout->addWidget(caption_);
+}
+
+QChart *QqPlot::chart() const { return view_->chart(); }
+
+QString QqPlot::caption() const { return caption_->text(); }
+
+void QqPlot::clear() {
+    chart()->removeAllSeries();
+    caption_->clear();
+}
+
+void QqPlot::show(const ResidualPlot &plot) {
+    QChart *c = chart();
+    c->removeAllSeries();
+    for (QAbstractAxis *axis : c->axes()) {
+        c->removeAxis(axis);
+        delete axis;
+    }
+    auto *xAxis = new QValueAxis;
+    xAxis->setTitleText(QString::fromUtf8(words::kQqXAxis));
+    auto *yAxis = new QValueAxis;
+    yAxis->setTitleText(QString::fromUtf8(words::kQqYAxis));
+    c->addAxis(xAxis, Qt::AlignBottom);
+    c->addAxis(yAxis, Qt::AlignLeft);
+    caption_->setText(captionOf(plot));
+    if (plot.points.empty()) {
+        return;
+    }
+
+    auto *points = new QScatterSeries;
+    points->setMarkerSize(kMarkerSize);
+    points->setColor(QColor(20, 80, 160, 170));
+    points->setBorderColor(Qt::transparent);
+    QList<QPointF> xy;
+    xy.reserve(static_cast<qsizetype>(plot.points.size()));
+    for (const QuantilePoint &p : plot.points) {
+        xy.append(QPointF(static_cast<double>(p.normal), static_cast<double>(p.residual)));
+    }
+    points->replace(xy);
+    // The points ascend in both coordinates: the ends give the ranges. Residuals beyond a
+    // double's range (data near 10^4000) cannot be drawn.
+    if (!std::isfinite(xy.front().y()) || !std::isfinite(xy.back().y())) {
+        delete points;
+        return;
+    }
+    const auto [xLow, xHigh] = padded(xy.front().x(), xy.back().x());
+    const auto [yLow, yHigh] = padded(xy.front().y(), xy.back().y());
+    c->addSeries(points);
+    points->attachAxis(xAxis);
+    points->attachAxis(yAxis);
+
+    if (plot.lineIntercept.defined() && plot.lineSlope.defined()) {
+        const auto a = static_cast<double>(*plot.lineIntercept.value);
+        const auto b = static_cast<double>(*plot.lineSlope.value);
+        auto *line = new QLineSeries;
+        line->setPen(QPen(QColor(30, 30, 30), 1.5));
+        *line << QPointF(xLow, a + b * xLow) << QPointF(xHigh, a + b * xHigh);
+        c->addSeries(line);
+        line->attachAxis(xAxis);
+        line->attachAxis(yAxis);
+    }
+    xAxis->setRange(xLow, xHigh);
+    yAxis->setRange(yLow, yHigh);
+    yAxis->applyNiceNumbers();
+}
+
+void QqPlot::save(const QString &path) { savePicture(*this, path, caption()); }
+
+} // namespace rmanova

@@ -1,0 +1,43 @@
+// The normal Q-Q plot of the residuals of the additive model (statistics/residuals.h), beside
+// the means plot in the analysis window: each residual used against its normal quantile (x
+// axis 標準正規分布の分位点, y axis 残差) and the line through the quartiles, with a caption
+// under the plot that says what it shows and, for a large table, how many residuals the
+// points come from. Saved, caption included, as PNG or SVG like the means plot. Drawn with Qt
+// Charts.
+#pragma once
+
+#include "statistics/residuals.h"
+
+#include <QWidget>
+
+class QChart;
+class QChartView;
+class QLabel;
+
+namespace rmanova {
+
+class QqPlot : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit QqPlot(QWidget *parent = nullptr);
+
+    /// Draws `plot`, replacing what was shown.
+    void show(const ResidualPlot &plot);
+    /// Draws nothing (no current result).
+    void clear();
+
+    /// The caption under the plot ("" while nothing is drawn).
+    QString caption() const;
+    QChart *chart() const;
+
+    /// Saves the plot and its caption: SVG when `path` ends in ".svg", PNG otherwise. Throws
+    /// on failure, naming the file.
+    void save(const QString &path);
+
+private:
+    QChartView *view_;
+    QLabel *caption_;
+};
+
+} // namespace rmanova
