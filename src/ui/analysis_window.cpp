@@ -3,6 +3,7 @@
 #include "statistics/summary_render.h"
 #include "statistics/vocabulary.h"
 #include "text/text_file.h"
+#include "ui/analysis_worker.h"
 #include "ui/application.h"
 #include "ui/error_text.h"
 #include "ui/means_plot.h"
@@ -18,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -89,7 +91,9 @@ QString sentencesHtml(const SummaryModel &model) {
 AnalysisWindow::AnalysisWindow(WorksheetModel &model, Dialogs &dialogs,
                                std::function<char()> decimalSymbol, QWidget *parent)
     : QWidget(parent, Qt::Window), model_(model), dialogs_(dialogs),
-      decimalSymbol_(std::move(decimalSymbol)) {
+      decimalSymbol_(std::move(decimalSymbol)), analyser_(&AnalysisWindow::analyse),
+      worker_(new AnalysisWorker([this](AnalysisResult result) { resultCame(std::move(result)); },
+                                 this)) {
     setWindowTitle(QStringLiteral("分析の詳細"));
     // Closing the main window ends the program even while this one is open.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -102,11 +106,19 @@ AnalysisWindow::AnalysisWindow(WorksheetModel &model, Dialogs &dialogs,
     recompute();
 }
 
-AnalysisWindow::~AnalysisWindow() = default;
+// The worker goes first, while everything its delivery could reach is still there.
+AnalysisWindow::~AnalysisWindow() { delete worker_; }
 
 void AnalysisWindow::createControls() {
     ExcludeIncomplete = new QCheckBox(QStringLiteral("空欄のある被験者を除いて分析"), this);
     Status = new QLabel(this);
+    Busy = new QProgressBar(this);
+    Busy->setRange(0, 0); // no end known: it moves to say that work goes on
+    Busy->setTextVisible(false);
+    Busy->setFormat(QStringLiteral("計算中…"));
+    Busy->setToolTip(QStringLiteral("計算中…"));
+    Busy->setMaximumWidth(120);
+    Busy->setVisible(false);
     UpdateButton = new QPushButton(QStringLiteral("更新"), this);
     UpdateButton->setVisible(false);
     CopyButton = new QPushButton(QStringLiteral("コピー"), this);
@@ -194,6 +206,7 @@ void AnalysisWindow::layOutWindow() {
     auto *top = new QHBoxLayout;
     top->addWidget(ExcludeIncomplete);
     top->addWidget(Status, 1);
+    top->addWidget(Busy);
     top->addWidget(UpdateButton);
     auto *bottom = new QHBoxLayout;
     bottom->addStretch();
@@ -210,6 +223,9 @@ void AnalysisWindow::followWorksheet() {
     settle_.setSingleShot(true);
     settle_.setInterval(kSettleMs);
     connect(&settle_, &QTimer::timeout, this, &AnalysisWindow::recompute);
+    busyDelay_.setSingleShot(true);
+    busyDelay_.setInterval(kBusyDelayMs);
+    connect(&busyDelay_, &QTimer::timeout, this, [this] { showBusy(true); });
     connect(&model_, &QAbstractItemModel::modelReset, this, &AnalysisWindow::worksheetChanged);
     connect(&model_, &QAbstractItemModel::dataChanged, this, &AnalysisWindow::worksheetChanged);
     connect(&model_, &QAbstractItemModel::rowsInserted, this, &AnalysisWindow::worksheetChanged);
@@ -237,18 +253,31 @@ void AnalysisWindow::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
 }
 
+void AnalysisWindow::hideEvent(QHideEvent *event) {
+    // A hidden window computes nothing; it starts again when shown.
+    if (worker_->busy() || settle_.isActive()) {
+        worker_->abandon();
+        settle_.stop();
+        pending_ = true;
+    }
+    QWidget::hideEvent(event);
+}
+
 void AnalysisWindow::worksheetChanged() {
+    worker_->abandon(); // computing from a worksheet that is no more
     if (!isVisible()) {
         pending_ = true; // computed when shown again
         return;
     }
     const Worksheet &sheet = model_.worksheet();
-    if (std::int64_t{sheet.ColCount()} * sheet.RowCount() <= kImmediateCells) {
+    if (std::int64_t{sheet.ColCount()} * sheet.RowCount() <= kAutomaticCells) {
+        setOutOfDate(true);
         settle_.start();
         return;
     }
     // Large: the old numbers go at once, the new ones come on request.
     settle_.stop();
+    setOutOfDate(false);
     showMessage(
         QStringLiteral("ワークシートが変更されました。大きな表 (%1 セル) は自動では計算しません。"
                        "「更新」を押すと計算します。")
@@ -280,12 +309,51 @@ void AnalysisWindow::recompute() {
     settle_.stop();
     pending_ = false;
     const Worksheet &sheet = model_.worksheet();
-    UpdateButton->setVisible(std::int64_t{sheet.ColCount()} * sheet.RowCount() > kImmediateCells);
+    UpdateButton->setVisible(std::int64_t{sheet.ColCount()} * sheet.RowCount() > kAutomaticCells);
     SummaryOptions options;
     options.decimalSeparator = decimalSymbol_();
     options.excludeIncomplete = ExcludeIncomplete->isChecked();
-    showResult(analyse(sheet, options));
+    setOutOfDate(true);
+    worker_->start(sheet, [analyser = analyser_, options](const Worksheet &copy,
+                                                          const CancelCheck &cancelled) {
+        SummaryOptions asked = options;
+        asked.cancelled = cancelled;
+        return analyser(copy, asked);
+    });
+}
+
+bool AnalysisWindow::computing() const { return settle_.isActive() || worker_->busy(); }
+
+void AnalysisWindow::setAnalyser(Analyser analyser) { analyser_ = std::move(analyser); }
+
+void AnalysisWindow::resultCame(AnalysisResult result) {
+    setOutOfDate(false);
+    showResult(std::move(result));
     emit updated();
+}
+
+void AnalysisWindow::setOutOfDate(bool outOfDate) {
+    outOfDate_ = outOfDate;
+    if (!outOfDate) {
+        busyDelay_.stop();
+        showBusy(false);
+    } else if (!busyDelay_.isActive() && !Busy->isVisible()) {
+        busyDelay_.start();
+    }
+}
+
+void AnalysisWindow::showBusy(bool busy) {
+    // The old numbers stay in sight, greyed, and cannot be copied or saved as if they were
+    // the worksheet's.
+    Busy->setVisible(busy);
+    for (QWidget *shown : {tablesContent_, static_cast<QWidget *>(Sentences),
+                           static_cast<QWidget *>(Plot), static_cast<QWidget *>(messageLabel_)}) {
+        shown->setEnabled(!busy);
+    }
+    const bool numbers = !busy && summary_.has_value();
+    for (QPushButton *button : {CopyButton, SaveButton, SavePlotButton, CopySentencesButton}) {
+        button->setEnabled(numbers);
+    }
 }
 
 QString AnalysisWindow::message() const {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class QProgressDialog;
 class QWidget;
 
 namespace rmanova {
@@ -33,6 +34,10 @@ public:
     virtual void showMessage(const QString &caption, const QString &text) = 0;
     /// The error box that ends a failed command: a stop icon and one OK button.
     virtual void showError(const QString &caption, const QString &text) = 0;
+    /// A long command has made `progress`, its progress dialog, which shows itself after half
+    /// a second (ui/long_operation.h), or starts it over for its next step; tests answer it
+    /// here, by pressing its cancel button for instance. The real dialog needs nothing done.
+    virtual void progressStarted(QProgressDialog &progress) { static_cast<void>(progress); }
 };
 
 /// The real dialogs: Qt's widget file dialog (the same on every desktop) and QMessageBox,

@@ -5,6 +5,7 @@
 #include "ui/analysis_window.h"
 #include "ui/application.h"
 #include "ui/form1.h"
+#include "ui/long_operation.h"
 #include "ui/qt_text.h"
 #include "ui/string_grid.h"
 #include "ui/undo_commands.h"
@@ -208,11 +209,17 @@ void TForm1::pasteText(const QString &text) {
 
 void TForm1::loadFile(const QString &fileName) {
     const std::string path = localPath(fileName);
+    // Read aside on the operation's thread; a cancel or a failure leaves the worksheet as it is.
+    Worksheet loaded;
+    LongOperation operation(*this, dialogs_, QStringLiteral("読み込んでいます…"),
+                            LongOperation::Cancelling::Offered);
+    operation.run(
+        [&](const Progress &progress) { loaded = readWorksheetForLoading(path, progress); });
     std::optional<Worksheet> before;
     if (std::int64_t{sheet_.ColCount()} * sheet_.RowCount() <= kMaxUndoableLoadCells) {
         before = sheet_;
     }
-    model_->rebuild([&path](Worksheet &sheet) { loadWorksheet(sheet, path); });
+    model_->rebuild([&loaded](Worksheet &sheet) { takeLoadedWorksheet(sheet, std::move(loaded)); });
     if (before) {
         undoStack_->push(new LoadChange(*model_, std::move(*before)));
     } else {
@@ -221,6 +228,9 @@ void TForm1::loadFile(const QString &fileName) {
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent *event) {
+    if (LongOperation::running()) {
+        return; // one command at a time
+    }
     const QMimeData *data = event->mimeData();
     if (data->hasUrls() && !data->urls().isEmpty() && data->urls().first().isLocalFile()) {
         event->acceptProposedAction();
@@ -229,7 +239,7 @@ void TForm1::dragEnterEvent(QDragEnterEvent *event) {
 
 void TForm1::dropEvent(QDropEvent *event) {
     const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.isEmpty() || !urls.first().isLocalFile()) {
+    if (LongOperation::running() || urls.isEmpty() || !urls.first().isLocalFile()) {
         return;
     }
     event->acceptProposedAction();

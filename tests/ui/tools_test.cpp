@@ -196,15 +196,24 @@ private:
         QApplication::sendEvent(form.get(), &dropped);
     }
 
+    // Opens the analysis window and waits for its first result.
     AnalysisWindow *openAnalysis() {
         key(Qt::Key_F5);
         // The window is shown without activation; the offscreen platform activates every new
         // window regardless, so the main window is made active again as on a desktop.
         form->activateWindow();
-        if (!QTest::qWaitForWindowActive(form.get())) {
+        if (!QTest::qWaitForWindowActive(form.get()) || !waitForAnalysis()) {
             return nullptr;
         }
         return form->analysisWindow();
+    }
+
+    // Waits until the analysis window shows the result for the worksheet as it is.
+    bool waitForAnalysis() {
+        return QTest::qWaitFor([this] {
+            const AnalysisWindow *window = form->analysisWindow();
+            return window != nullptr && !window->computing();
+        });
     }
 
 private slots:
@@ -740,10 +749,12 @@ private slots:
     }
 
     void aLargeWorksheetIsComputedOnRequestAndNeverShownStale() {
-        // 1 condition x 50,001 subjects: 2 x 50,003 cells, past the automatic limit.
+        // 1 condition x 5,000,001 subjects: 2 x 5,000,003 cells, past the automatic limit.
+        constexpr int kSubjects = 5'000'001;
+        static_assert(2LL * (kSubjects + 2) > AnalysisWindow::kAutomaticCells);
         form->model().rebuild([](Worksheet &s) {
             s.Initialise();
-            s.setRowCount(50'003);
+            s.setRowCount(kSubjects + 2);
             for (int r = 2; r < s.RowCount(); ++r) {
                 s.setCell(1, r, std::to_string(r % 7));
             }
@@ -756,12 +767,16 @@ private slots:
         typeAndStore(1, 2, QStringLiteral("100"));
         QVERIFY(!window->summary()); // at once, not after a delay
         QVERIFY(!window->message().isEmpty());
+        QVERIFY(!window->computing());
         QTest::qWait(3 * AnalysisWindow::kSettleMs);
         QVERIFY(!window->summary()); // and not by itself later either
+        QVERIFY(!window->computing());
 
         window->UpdateButton->click();
+        QVERIFY(window->computing());
+        QVERIFY(waitForAnalysis());
         QVERIFY(window->summary());
-        QCOMPARE(window->summary()->subjects, 50'001);
+        QCOMPARE(window->summary()->subjects, kSubjects);
     }
 
     void analysisWindowFollowsEdits() {
@@ -795,6 +810,7 @@ private slots:
         form->AddButtonClick();
         QTRY_VERIFY(!window->message().isEmpty()); // a blank subject is not a number
         window->ExcludeIncomplete->setChecked(true);
+        QVERIFY(waitForAnalysis());
         QVERIFY(window->summary());
         QCOMPARE(window->summary()->excludedSubjects, 1);
         QVERIFY(window->Status->text().contains(QStringLiteral("除外した被験者 1 人")));
