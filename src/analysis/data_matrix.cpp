@@ -19,11 +19,6 @@ constexpr std::size_t kCellsForTwoThreads = std::size_t{1} << 16;
 // About this many cells are read between two questions to the cancel check.
 constexpr std::int32_t kCellsPerCancelCheck = 1 << 16;
 
-// Empty, or nothing but ASCII spaces.
-bool isBlank(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
-}
-
 struct RowsRead {
     std::optional<ConversionFailure> failure;
     std::int32_t kept = 0; ///< rows written, packed from `out` on
@@ -59,7 +54,7 @@ RowsRead readRows(const Worksheet &sheet, const MatrixReadOptions &options, std:
         for (std::int32_t j = 1; j <= k; ++j, ++value) {
             const std::string_view text = sheet.Cells(j, i + 1);
             if (!readNumberInto(text, options.decimalSeparator, *value)) [[unlikely]] {
-                if (options.blanks == BlankCells::Fail || !isBlank(text)) {
+                if (options.blanks == BlankCells::Fail || !isBlankCell(text)) {
                     read.failure = ConversionFailure{i, j, std::string(text)};
                     return read;
                 }
@@ -79,6 +74,10 @@ RowsRead readRows(const Worksheet &sheet, const MatrixReadOptions &options, std:
 }
 
 } // namespace
+
+bool isBlankCell(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
+}
 
 std::string conversionMessage(const ConversionFailure &failure) {
     return "Error ===>  Cells[1," + integerField(failure.subject) +

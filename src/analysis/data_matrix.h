@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -66,6 +67,9 @@ enum class BlankCells {
     Missing,         ///< a blank is a missing value: a quiet NaN in the matrix (the number
                      ///< reader never gives NaN, so it stands for nothing else)
 };
+
+/// Whether `text` is a blank cell as BlankCells means it: empty, or nothing but ASCII spaces.
+bool isBlankCell(std::string_view text);
 
 struct MatrixReadOptions {
     char decimalSeparator = '.';

@@ -40,7 +40,7 @@ constexpr const char *kHelp =
     "使い方:\n"
     "  rmanova                                 ウィンドウを開く\n"
     "  rmanova report WORKSHEET REPORT         計算結果のファイルを書く (計算ボタンと同じ内容)\n"
-    "  rmanova summary WORKSHEET [--format FORMAT] [--exclude-incomplete]\n"
+    "  rmanova summary WORKSHEET [--format FORMAT] [--missing mixed|listwise]\n"
     "                                          p 値、球面性、補正、効果量、記述統計、多重比較\n"
     "  rmanova convert FILE WORKSHEET          CSV などのファイルをワークシートのファイルにする\n"
     "  rmanova --help | --version\n"
@@ -49,7 +49,10 @@ constexpr const char *kHelp =
     "  --decimal-separator C   データの小数点の文字 (既定: ロケールの小数点)\n"
     "  --format FORMAT         summary の形式: text (既定), json, html, markdown, latex, csv\n"
     "  --json                  --format json と同じ\n"
-    "  --exclude-incomplete    空欄のある被験者を除いて分析する (summary のみ)\n"
+    "  --missing mixed         空欄を欠測値とし、線形混合モデル (REML) で全被験者の値を分析する\n"
+    "                          (summary のみ; ほかの表は空欄のない被験者で計算)\n"
+    "  --missing listwise      空欄のある被験者を除いて分析する (summary のみ)\n"
+    "  --exclude-incomplete    --missing listwise と同じ\n"
     "  -h, --help              この説明を表示する\n"
     "  -v, --version           版を表示する\n"
     "\n"
@@ -87,6 +90,34 @@ OutputFormat summaryFormat(bool json, bool formatSet, const QString &name) {
     return *format;
 }
 
+// What summary does with blank cells: --missing mixed|listwise, or --exclude-incomplete (the
+// same as listwise); both only when they agree. Neither: a blank cell is not a number.
+struct MissingChoice {
+    bool excludeIncomplete = false;
+    bool mixedModel = false;
+};
+
+MissingChoice missingChoice(bool excludeIncomplete, const QStringList &names) {
+    if (names.isEmpty()) {
+        return {excludeIncomplete, false};
+    }
+    const QString &name = names.back();
+    if (names.count(name) != names.size()) {
+        throw UsageError("--missing に違う値を 2 つ以上指定することはできません");
+    }
+    if (name == QLatin1String("listwise")) {
+        return {true, false};
+    }
+    if (name != QLatin1String("mixed")) {
+        throw UsageError("--missing には mixed か listwise を指定してください: \"" +
+                         shownText(name.toStdString()) + "\"");
+    }
+    if (excludeIncomplete) {
+        throw UsageError("--exclude-incomplete と --missing mixed は同時に指定できません");
+    }
+    return {false, true};
+}
+
 std::string pathOf(const QString &argument) { return QFile::encodeName(argument).toStdString(); }
 
 // A word in the command's place that is no command: the command it was likely meant to be, or
@@ -116,8 +147,9 @@ int run(int argc, char **argv) {
     const QCommandLineOption json("json", "json");
     const QCommandLineOption format("format", "format", "FORMAT");
     const QCommandLineOption excludeIncomplete("exclude-incomplete", "exclude");
+    const QCommandLineOption missing("missing", "missing", "HOW");
     const QCommandLineOption separator("decimal-separator", "separator", "C");
-    parser.addOptions({help, version, json, format, excludeIncomplete, separator});
+    parser.addOptions({help, version, json, format, excludeIncomplete, separator, missing});
     addInputOptions(parser);
     if (!parser.parse(arguments)) {
         throw UsageError(parser.errorText().toStdString());
@@ -147,6 +179,9 @@ int run(int argc, char **argv) {
 
     const QStringList positional = parser.positionalArguments();
     const QString command = positional.value(0);
+    if (parser.isSet(missing) && command.toStdString() != kSummary) {
+        throw UsageError("--missing は summary だけのオプションです");
+    }
     if (command.toStdString() == kReport) {
         if (positional.size() != 3) {
             throw UsageError(
@@ -164,10 +199,13 @@ int run(int argc, char **argv) {
         if (positional.size() != 2) {
             throw UsageError("summary にはワークシートのファイルを 1 つ指定してください");
         }
+        const MissingChoice blanks =
+            missingChoice(parser.isSet(excludeIncomplete), parser.values(missing));
         runSummary({pathOf(positional[1]), decimalSeparator,
                     summaryFormat(parser.isSet(json), parser.isSet(format), parser.value(format)),
-                    parser.isSet(excludeIncomplete),
-                    inputOptionsFor(parser, pathOf(positional[1]), decimalSeparator)});
+                    blanks.excludeIncomplete,
+                    inputOptionsFor(parser, pathOf(positional[1]), decimalSeparator),
+                    blanks.mixedModel});
         return kExitDone;
     }
     if (command.toStdString() == kConvert) {

@@ -2,7 +2,8 @@
 // display.
 //
 //   rmanova report WORKSHEET REPORT        the results report, the bytes 計算 writes
-//   rmanova summary WORKSHEET [--format text|json|html|markdown|latex|csv] [--exclude-incomplete]
+//   rmanova summary WORKSHEET [--format text|json|html|markdown|latex|csv]
+//                             [--missing mixed|listwise] (--exclude-incomplete: listwise)
 //                                          (--json: the same as --format json)
 //   rmanova convert FILE WORKSHEET         a data file to a worksheet file
 //   rmanova --help | --version

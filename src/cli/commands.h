@@ -32,6 +32,9 @@ struct SummaryRequest {
     OutputFormat format = OutputFormat::Text;
     bool excludeIncomplete = false;
     InputOptions input; ///< how worksheetPath is read
+    /// Blank cells are missing values: the mixed model of every value, the rest of the
+    /// analysis on the subjects without a blank cell (SummaryOptions::mixedModel).
+    bool mixedModel = false;
 };
 
 /// Prints the complete analysis of the worksheet file to standard output in `format`, in one

@@ -9,16 +9,29 @@
 #include <new>
 
 namespace rmanova {
+namespace {
+
+// After the message for a blank cell, which only the options below read as a blank.
+constexpr const char *kBlankCellHint = " (空欄のある被験者は --missing listwise で除くか、"
+                                       "--missing mixed で混合モデルに含めて分析できます)";
+
+} // namespace
 
 void runSummary(const SummaryRequest &request) {
     const Worksheet sheet = loadForCommand(request.worksheetPath, request.input);
     std::string output;
     try {
-        const SummaryReading reading =
-            summarise(sheet, {request.decimalSeparator, request.excludeIncomplete});
+        SummaryOptions options;
+        options.decimalSeparator = request.decimalSeparator;
+        options.excludeIncomplete = request.excludeIncomplete;
+        options.mixedModel = request.mixedModel;
+        const SummaryReading reading = summarise(sheet, options);
         if (reading.failure) {
-            throw CommandFailure(kExitNotANumber,
-                                 notANumberMessage(request.worksheetPath, *reading.failure));
+            std::string message = notANumberMessage(request.worksheetPath, *reading.failure);
+            if (isBlankCell(reading.failure->text)) {
+                message += kBlankCellHint;
+            }
+            throw CommandFailure(kExitNotANumber, message);
         }
         output = render(summaryModel(*reading.summary), request.format);
     } catch (const AnalysisUnavailable &e) {

@@ -101,6 +101,9 @@ std::string renderCsv(const SummaryModel &model) {
                     fields.push_back(exact(cell.value, ColumnKind::Interval));
                     fields.push_back(exact(cell.upper, ColumnKind::Interval));
                     break;
+                case ColumnKind::Flag:
+                    fields.push_back(!cell.value ? "" : *cell.value != 0 ? "true" : "false");
+                    break;
                 default:
                     fields.push_back(exact(cell.value, t.columns[c].kind));
                 }

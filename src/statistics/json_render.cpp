@@ -7,7 +7,14 @@
 //    "effect_sizes": {partial_eta_squared, generalized_eta_squared},
 //    "descriptives": [{condition, label, n, mean, sd, se, ci95: [lo, hi]}, ...],
 //    "pairwise": [{a, b, mean_difference, se, t, df, p, p_holm, p_bonferroni, ci95, cohens_dz}]}
-// Keys keep this order. Labels are the worksheet's Shift-JIS converted to UTF-8 (bytes with no
+// Keys keep this order. With the mixed model, "mixed_model" comes after "excluded_subjects":
+//   {"method", "observed_cells", "subjects_used", "subjects_without_data", "subject_variance",
+//    "residual_variance", "icc", "log_likelihood", "singular": true | false,
+//    "test": {F, df1, df2_satterthwaite, p_satterthwaite, F_kenward_roger, df2_kenward_roger,
+//             p_kenward_roger},
+//    "means": [{condition, label, mean, se, df, ci95}],
+//    "pairwise": [{a, b, difference, se, t, df, p, p_holm}]} Labels are the worksheet's Shift-JIS
+//    converted to UTF-8 (bytes with no
 // Shift-JIS meaning became U+FFFD in the model).
 #include "statistics/summary_render.h"
 
@@ -36,6 +43,8 @@ Json cellJson(const Cell &cell, ColumnKind kind) {
         return cell.value ? Json(static_cast<std::int64_t>(*cell.value)) : Json(nullptr);
     case ColumnKind::Interval:
         return Json::array({number(cell.value), number(cell.upper)});
+    case ColumnKind::Flag:
+        return cell.value ? Json(*cell.value != 0) : Json(nullptr);
     default:
         return number(cell.value);
     }
@@ -60,6 +69,7 @@ Json rowJson(const Table &t, const Row &row) {
 Json tableJson(const Table &t) {
     switch (t.json) {
     case JsonShape::OneRow:
+    case JsonShape::Members:
         return t.rows.empty() ? Json(nullptr) : rowJson(t, t.rows.front());
     case JsonShape::ObjectOfRows: {
         Json j = Json::object();
@@ -98,11 +108,21 @@ std::string renderJson(const SummaryModel &model) {
     j["conditions"] = model.conditions;
     j["excluded_subjects"] = model.excludedSubjects;
     for (const Table &t : model.tables) {
+        Json &object = t.jsonParent.empty() ? j : j[t.jsonParent];
+        if (!object.is_object()) {
+            object = Json::object();
+        }
+        const std::string &name = t.jsonMember.empty() ? t.id : t.jsonMember;
         if (t.absent()) {
-            j[t.id] = nullptr;
-            j[t.id + "_reason"] = t.absentReason;
+            object[name] = nullptr;
+            object[name + "_reason"] = t.absentReason;
+        } else if (t.json == JsonShape::Members) {
+            const Json row = tableJson(t);
+            if (row.is_object()) {
+                object.update(row);
+            }
         } else {
-            j[t.id] = tableJson(t);
+            object[name] = tableJson(t);
         }
     }
     return j.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";

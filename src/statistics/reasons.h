@@ -20,6 +20,7 @@ inline constexpr const char *kNoContrastVariance = "対比の分散がすべて 
 inline constexpr const char *kNoEigenvalues = "固有値を求められない";
 inline constexpr const char *kNoObservedValues = "値のある被験者がいない";
 inline constexpr const char *kNoRepeatedValues = "値が 2 つ以上ある被験者がいない";
+inline constexpr const char *kNoCompleteSubject = "空欄のない被験者がいない";
 inline constexpr const char *kZeroResidualVariance = "残差の分散が 0";
 inline constexpr const char *kConditionWithoutValues = "この条件に値がない";
 inline constexpr const char *kTooManyConditions = "条件が 100 を超える";

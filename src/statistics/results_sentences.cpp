@@ -74,4 +74,28 @@ std::optional<RichText> pairSentence(const PairwiseComparison &pair) {
     return s;
 }
 
+std::optional<RichText> mixedTestSentence(const DenominatorTest &test, std::int32_t df1,
+                                          std::string_view method) {
+    if (!test.F.defined() || !test.df2.defined() || !test.p.defined()) {
+        return std::nullopt;
+    }
+    RichText s =
+        testStatistic("F", formatDf(df1) + ", " + formatDf(*test.df2.value), *test.F.value);
+    s.append(pPart(*test.p.value));
+    s.append(" (");
+    s.append(method);
+    s.append(")");
+    return s;
+}
+
+std::optional<RichText> mixedPairSentence(const MeanDifference &difference) {
+    if (!difference.t.defined() || !difference.df.defined() || !difference.pHolm.defined()) {
+        return std::nullopt;
+    }
+    RichText s = testStatistic("t", formatDf(*difference.df.value), *difference.t.value);
+    s.append(pPart(*difference.pHolm.value));
+    s.append(" (" + std::string(words::kHolm) + ")");
+    return s;
+}
+
 } // namespace rmanova

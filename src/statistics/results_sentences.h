@@ -2,6 +2,8 @@
 //   ANOVA       F(3, 12) = 24.76, p < .001, η²p = .86
 //   corrected   F(1.81, 7.26) = 24.76, p < .001, ε = .60 (Greenhouse–Geisser)
 //   pair        t(4) = 4.19, p = .047 (Holm), dz = 1.87
+//   mixed model F(2, 23.27) = 13.63, p < .001 (Kenward–Roger)
+//   mixed pair  t(23.43) = 5.17, p < .001 (Holm)
 // F, p, t and d in italics, the p of η²p and the z of dz as subscripts. Degrees of freedom
 // are whole numbers or have at most two decimals (formatDf); F, t and d have two decimals;
 // ε and η²p two decimals without the leading zero; p is written as in the tables ("= .047",
@@ -9,6 +11,7 @@
 // effect size that is not defined is left out.
 #pragma once
 
+#include "statistics/mixed_model.h"
 #include "statistics/statistics.h"
 #include "statistics/summary_model.h"
 
@@ -27,5 +30,13 @@ std::optional<RichText> correctedSentence(const Value &F, const Correction &corr
 
 /// A paired comparison with its Holm-adjusted p and d_z.
 std::optional<RichText> pairSentence(const PairwiseComparison &pair);
+
+/// The mixed model's test of the conditions with one choice of denominator df, named by
+/// `method` in the parentheses.
+std::optional<RichText> mixedTestSentence(const DenominatorTest &test, std::int32_t df1,
+                                          std::string_view method);
+
+/// A difference of the mixed model's marginal means with its Holm-adjusted p.
+std::optional<RichText> mixedPairSentence(const MeanDifference &difference);
 
 } // namespace rmanova

@@ -21,6 +21,7 @@
 #include "analysis/data_matrix.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -29,6 +30,7 @@
 namespace rmanova {
 
 class Worksheet;
+struct MixedModel; // mixed_model.h
 
 /// A number, or "not defined" with the reason (UTF-8, Japanese, no final full stop).
 struct Value {
@@ -100,6 +102,15 @@ struct Summary {
     std::vector<Descriptive> descriptives;
     std::vector<PairwiseComparison> pairwise;
     std::string pairwiseReason; ///< why pairwise is left out (too many conditions); else empty
+    /// Each condition's label as held (Shift-JIS), one per condition; empty when none was given.
+    std::vector<std::string> labels;
+    /// With SummaryOptions::mixedModel: the linear mixed model of every observed value
+    /// (mixed_model.h), and everything above is then of the subjects without an empty cell (the
+    /// others counted in excludedSubjects). Null otherwise.
+    std::shared_ptr<const MixedModel> mixedModel;
+    /// With the mixed model, when no subject is without an empty cell: why nothing above is
+    /// given (subjects is then 0 and the tables above hold nothing). Empty otherwise.
+    std::string completeSubjectsReason;
 };
 
 /// Thrown when not even the ANOVA table exists (n = 0 or k = 0 after exclusions).
@@ -117,6 +128,11 @@ struct SummaryOptions {
     /// Asked between the steps and every so many subjects, from two threads at once; true
     /// abandons the summary with Cancelled (analysis/cancellation.h).
     CancelCheck cancelled = {};
+    /// Blank cells are missing values: the linear mixed model is fitted to every value there
+    /// is (Summary::mixedModel), and the rest of the analysis is that of the subjects without
+    /// a blank cell, as excludeIncomplete gives it. Other text that is not a number is still a
+    /// failure.
+    bool mixedModel = false;
 };
 
 /// The outcome of reading a worksheet: the summary, or the first data cell that is not a
@@ -124,7 +140,9 @@ struct SummaryOptions {
 struct SummaryReading {
     std::optional<Summary> summary;
     std::optional<ConversionFailure> failure;
-    DataMatrix data; ///< with a summary: the numbers analysed, after any exclusions
+    /// With a summary: the numbers analysed, after any exclusions; with the mixed model, every
+    /// subject, with a quiet NaN for each blank cell.
+    DataMatrix data;
 };
 
 /// Reads the worksheet's data (and labels) and analyses it. Throws AnalysisUnavailable, and
@@ -136,6 +154,17 @@ SummaryReading summarise(const Worksheet &sheet, const SummaryOptions &options);
 /// answers true.
 Summary summarise(const DataMatrix &x, const std::vector<std::string> &labels = {},
                   const CancelCheck &cancelled = {});
+
+/// The confidence level of the mixed model's intervals.
+inline constexpr long double kMixedModelConfidence = 0.95L;
+
+/// Analyses numbers in which a quiet NaN marks a missing value: the mixed model of every value
+/// there is (Summary::mixedModel), and the rest as summarise gives it for the subjects without
+/// a missing value (none: completeSubjectsReason says so). A pure function of its arguments.
+/// Throws AnalysisUnavailable when there is no subject, no condition or no value at all, and
+/// Cancelled when `cancelled` answers true.
+Summary summariseWithMixedModel(const DataMatrix &x, const std::vector<std::string> &labels = {},
+                                const CancelCheck &cancelled = {});
 
 /// The summary as a readable Japanese table (UTF-8, aligned columns, LF line ends).
 std::string summaryText(const Summary &summary);

@@ -2,16 +2,24 @@
 // the one pass over the numbers (condition_moments.h), then every table from its moments.
 // Nothing here divides by zero unchecked: what cannot be computed becomes a Value without a
 // number and with the reason.
+//
+// With the mixed model, blank cells are read as NaN; the model is fitted to that matrix, and
+// the subjects without a NaN are copied into a matrix of their own for the rest (the one pass
+// must never see a NaN). With no blank cell at all the same matrix serves both.
 #include "analysis/data_matrix.h"
 #include "statistics/checked_value.h"
 #include "statistics/condition_moments.h"
 #include "statistics/descriptives.h"
 #include "statistics/distributions.h"
+#include "statistics/mixed_model.h"
 #include "statistics/pairwise.h"
 #include "statistics/reasons.h"
 #include "statistics/sphericity.h"
 #include "statistics/statistics.h"
 #include "worksheet/worksheet.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace rmanova {
 namespace {
@@ -73,14 +81,41 @@ std::optional<Correction> correction(const std::optional<long double> &epsilon,
     return c;
 }
 
-} // namespace
-
-Summary summarise(const DataMatrix &x, const std::vector<std::string> &labels,
-                  const CancelCheck &cancelled) {
+void requireSubjectsAndConditions(const DataMatrix &x) {
     if (x.n < 1 || x.k < 1) {
         throw AnalysisUnavailable(x.n < 1 ? "被験者がいないため分析できません"
                                           : "条件がないため分析できません");
     }
+}
+
+bool hasMissing(const long double *row, std::size_t k) {
+    return std::any_of(row, row + k, [](long double v) { return std::isnan(v); });
+}
+
+// The subjects of `x` without a NaN, in their order: counted first, so that the copy takes
+// only the memory it needs.
+DataMatrix completeSubjects(const DataMatrix &x) {
+    const auto k = static_cast<std::size_t>(x.k);
+    const long double *const end = x.values.data() + x.values.size();
+    DataMatrix complete;
+    complete.k = x.k;
+    for (const long double *row = x.values.data(); row != end; row += k) {
+        complete.n += hasMissing(row, k) ? 0 : 1;
+    }
+    complete.values.reserve(static_cast<std::size_t>(complete.n) * k);
+    for (const long double *row = x.values.data(); row != end; row += k) {
+        if (!hasMissing(row, k)) {
+            complete.values.insert(complete.values.end(), row, row + k);
+        }
+    }
+    return complete;
+}
+
+} // namespace
+
+Summary summarise(const DataMatrix &x, const std::vector<std::string> &labels,
+                  const CancelCheck &cancelled) {
+    requireSubjectsAndConditions(x);
     const ConditionMoments m = conditionMoments(x, {}, cancelled);
 
     Summary s;
@@ -112,15 +147,43 @@ Summary summarise(const DataMatrix &x, const std::vector<std::string> &labels,
     PairwiseAnalysis pairwise = comparePairs(m);
     s.pairwise = std::move(pairwise.pairs);
     s.pairwiseReason = std::move(pairwise.reason);
+    s.labels = labels;
+    return s;
+}
+
+Summary summariseWithMixedModel(const DataMatrix &x, const std::vector<std::string> &labels,
+                                const CancelCheck &cancelled) {
+    requireSubjectsAndConditions(x);
+    throwIfCancelled(cancelled);
+    auto model = std::make_shared<const MixedModel>(fitMixedModel(x, kMixedModelConfidence));
+    if (model->subjectsUsed == 0) {
+        throw AnalysisUnavailable("値のある被験者がいないため分析できません");
+    }
+    throwIfCancelled(cancelled);
+
+    Summary s;
+    const bool anyMissing = hasMissing(x.values.data(), x.values.size());
+    const DataMatrix copied = anyMissing ? completeSubjects(x) : DataMatrix{};
+    const DataMatrix &complete = anyMissing ? copied : x;
+    if (complete.n > 0) {
+        s = summarise(complete, labels, cancelled);
+    } else {
+        s.conditions = x.k;
+        s.labels = labels;
+        s.completeSubjectsReason = reasons::kNoCompleteSubject;
+    }
+    s.excludedSubjects = x.n - complete.n;
+    s.mixedModel = std::move(model);
     return s;
 }
 
 SummaryReading summarise(const Worksheet &sheet, const SummaryOptions &options) {
     SummaryReading reading;
-    MatrixReading matrix = readDataMatrix(
-        sheet, {options.decimalSeparator,
-                options.excludeIncomplete ? BlankCells::LeaveOutSubject : BlankCells::Fail,
-                options.cancelled});
+    const BlankCells blanks = options.mixedModel          ? BlankCells::Missing
+                              : options.excludeIncomplete ? BlankCells::LeaveOutSubject
+                                                          : BlankCells::Fail;
+    MatrixReading matrix =
+        readDataMatrix(sheet, {options.decimalSeparator, blanks, options.cancelled});
     if (matrix.failure) {
         reading.failure = std::move(matrix.failure);
         return reading;
@@ -131,8 +194,13 @@ SummaryReading summarise(const Worksheet &sheet, const SummaryOptions &options) 
     for (std::int32_t j = 1; j <= matrix.matrix.k; ++j) {
         labels.emplace_back(sheet.Cells(j, 1));
     }
-    Summary s = summarise(matrix.matrix, labels, options.cancelled);
-    s.excludedSubjects = matrix.leftOut;
+    Summary s;
+    if (options.mixedModel) {
+        s = summariseWithMixedModel(matrix.matrix, labels, options.cancelled);
+    } else {
+        s = summarise(matrix.matrix, labels, options.cancelled);
+        s.excludedSubjects = matrix.leftOut;
+    }
     reading.summary = std::move(s);
     reading.data = std::move(matrix.matrix);
     return reading;

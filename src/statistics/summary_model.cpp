@@ -3,6 +3,7 @@
 #include "statistics/summary_model.h"
 
 #include "statistics/checked_value.h"
+#include "statistics/mixed_model.h"
 #include "statistics/number_format.h"
 #include "statistics/results_sentences.h"
 #include "statistics/vocabulary.h"
@@ -83,10 +84,17 @@ std::string utf8Label(const std::string &shiftJis) { return shiftJisToUtf8(shift
 
 // A condition as a pair names it: its label, or its number when the label is blank.
 std::string conditionName(const Summary &s, std::int32_t j) {
-    const auto found = std::find_if(s.descriptives.begin(), s.descriptives.end(),
-                                    [j](const Descriptive &d) { return d.condition == j; });
-    if (found != s.descriptives.end() && found->label.find_first_not_of(' ') != std::string::npos) {
-        return utf8Label(found->label);
+    const std::string *label = nullptr;
+    if (j >= 1 && static_cast<std::size_t>(j) <= s.labels.size()) {
+        label = &s.labels[static_cast<std::size_t>(j - 1)];
+    } else if (const auto found =
+                   std::find_if(s.descriptives.begin(), s.descriptives.end(),
+                                [j](const Descriptive &d) { return d.condition == j; });
+               found != s.descriptives.end()) {
+        label = &found->label;
+    }
+    if (label && label->find_first_not_of(' ') != std::string::npos) {
+        return utf8Label(*label);
     }
     return formatCount(j);
 }
@@ -279,6 +287,163 @@ Table pairwiseTable(const Summary &s) {
     return t;
 }
 
+// ---- the mixed model: its tables sit inside the JSON member "mixed_model" ------------------
+
+constexpr const char *kMixedJson = "mixed_model";
+
+Cell flagCell(bool flag) {
+    Cell c;
+    c.value = flag ? 1 : 0;
+    c.text = flag ? words::kYes : words::kNo;
+    return c;
+}
+
+Table mixedTable(const char *id, const char *title, JsonShape shape, const char *member) {
+    Table t;
+    t.id = id;
+    t.title = title;
+    t.json = shape;
+    t.jsonParent = kMixedJson;
+    t.jsonMember = member;
+    return t;
+}
+
+Table mixedFitTable(const Summary &s) {
+    const MixedModel &f = *s.mixedModel;
+    Table t = mixedTable("mixed_model", words::kMixedFitTitle, JsonShape::Members, "");
+    t.columns = {column(words::kMethod, Kind::Label, "method"),
+                 column(words::kObservedCells, Kind::Count, "observed_cells"),
+                 column(words::kSubjectsUsed, Kind::Count, "subjects_used"),
+                 column(words::kSubjectsWithoutData, Kind::Count, "subjects_without_data"),
+                 column(words::kSubjectVariance, Kind::Statistic, "subject_variance"),
+                 column(words::kResidualVariance, Kind::Statistic, "residual_variance"),
+                 column(words::kIcc, Kind::Proportion, "icc"),
+                 column(words::kLogLikelihood, Kind::Statistic, "log_likelihood"),
+                 column(words::kSingular, Kind::Flag, "singular")};
+    // Nothing fitted, nothing singular: the flag is not defined either.
+    const Cell singular = f.reason.empty() ? flagCell(f.singular) : undefinedCell(f.reason);
+    t.rows.push_back(
+        Row{{},
+            {},
+            {labelCell(f.method), countCell(f.observedCells), countCell(f.subjectsUsed),
+             countCell(f.subjectsWithoutData), numberCell(f.subjectVariance, Kind::Statistic),
+             numberCell(f.residualVariance, Kind::Statistic), numberCell(f.icc, Kind::Proportion),
+             numberCell(f.logLikelihood, Kind::Statistic), singular},
+            {}});
+    t.notes.push_back(RichText::markup(words::kMixedModelNote));
+    if (f.reason.empty() && f.singular) {
+        t.notes.push_back(RichText::markup(words::kSingularFit));
+    }
+    return t;
+}
+
+Table mixedTestTable(const Summary &s) {
+    const MixedModel &f = *s.mixedModel;
+    Table t = mixedTable("mixed_test", words::kMixedTestTitle, JsonShape::OneRow, "test");
+    t.columns = {column(words::kMixedF, Kind::Statistic, "F"),
+                 column(words::kDf1, Kind::Count, "df1"),
+                 column(words::kDf2Satterthwaite, Kind::Df, "df2_satterthwaite"),
+                 column(words::kPSatterthwaite, Kind::P, "p_satterthwaite"),
+                 column(words::kFKenwardRoger, Kind::Statistic, "F_kenward_roger"),
+                 column(words::kDf2KenwardRoger, Kind::Df, "df2_kenward_roger"),
+                 column(words::kPKenwardRoger, Kind::P, "p_kenward_roger")};
+    if (!f.reason.empty()) {
+        t.absentReason = f.reason;
+        return t;
+    }
+    const MixedFTest &test = f.test;
+    t.rows.push_back(Row{
+        {},
+        {},
+        {numberCell(test.satterthwaite.F, Kind::Statistic), countCell(test.df1),
+         numberCell(test.satterthwaite.df2, Kind::Df), numberCell(test.satterthwaite.p, Kind::P),
+         numberCell(test.kenwardRoger.F, Kind::Statistic),
+         numberCell(test.kenwardRoger.df2, Kind::Df), numberCell(test.kenwardRoger.p, Kind::P)},
+        {}});
+    t.notes.push_back(RichText::markup(words::kMixedTestNote));
+    for (const auto &[denominator, method] :
+         {std::pair{&test.kenwardRoger, words::kKenwardRoger},
+          std::pair{&test.satterthwaite, words::kSatterthwaite}}) {
+        if (auto sentence = mixedTestSentence(*denominator, test.df1, method)) {
+            t.sentences.push_back({words::kMixedConditions, std::move(*sentence)});
+        }
+    }
+    return t;
+}
+
+Table mixedMeansTable(const Summary &s) {
+    const MixedModel &f = *s.mixedModel;
+    Table t =
+        mixedTable("mixed_means", words::kMarginalMeansTitle, JsonShape::ArrayOfRows, "means");
+    t.columns = {column(words::kCondition, Kind::Count, "condition"),
+                 column(words::kLabel, Kind::Label, "label"),
+                 column(words::kMean, Kind::Statistic, "mean"),
+                 column(words::kSe, Kind::Statistic, "se"),
+                 column(words::kDf, Kind::Df, "df"),
+                 column(words::kCi95, Kind::Interval, "ci95")};
+    if (!f.reason.empty()) {
+        t.absentReason = f.reason;
+        return t;
+    }
+    for (const MarginalMean &m : f.means) {
+        const auto j = static_cast<std::size_t>(m.condition - 1);
+        t.rows.push_back(Row{
+            {},
+            {},
+            {countCell(m.condition), labelCell(j < s.labels.size() ? utf8Label(s.labels[j]) : ""),
+             numberCell(m.mean, Kind::Statistic), numberCell(m.se, Kind::Statistic),
+             numberCell(m.df, Kind::Df), intervalCell(m.ciLow, m.ciHigh)},
+            {}});
+    }
+    t.notes.push_back(RichText::markup(words::kMarginalMeansNote));
+    return t;
+}
+
+Table mixedPairwiseTable(const Summary &s) {
+    const MixedModel &f = *s.mixedModel;
+    Table t = mixedTable("mixed_pairwise", words::kMixedPairwiseTitle, JsonShape::ArrayOfRows,
+                         "pairwise");
+    t.columns = {column(words::kPair, Kind::Label),
+                 column(words::kMeanDifference, Kind::Statistic, "difference"),
+                 column(words::kSe, Kind::Statistic, "se"),
+                 column(words::kT, Kind::Statistic, "t"),
+                 column(words::kDf, Kind::Df, "df"),
+                 column(words::kP, Kind::P, "p"),
+                 column(words::kPHolm, Kind::P, "p_holm")};
+    if (!f.reason.empty()) {
+        t.absentReason = f.reason;
+        return t;
+    }
+    std::vector<std::string> names;
+    for (std::int32_t j = 1; j <= f.conditions; ++j) {
+        names.push_back(conditionName(s, j));
+    }
+    std::int64_t adjusted = 0;
+    t.rows.reserve(f.pairwise.size());
+    for (const MeanDifference &d : f.pairwise) {
+        const std::string pair = names[static_cast<std::size_t>(d.a - 1)] + words::kPairSeparator +
+                                 names[static_cast<std::size_t>(d.b - 1)];
+        t.rows.push_back(Row{{},
+                             {{"a", d.a}, {"b", d.b}},
+                             {labelCell(pair), numberCell(d.difference, Kind::Statistic),
+                              numberCell(d.se, Kind::Statistic), numberCell(d.t, Kind::Statistic),
+                              numberCell(d.df, Kind::Df), numberCell(d.p, Kind::P),
+                              numberCell(d.pHolm, Kind::P)},
+                             {}});
+        adjusted += d.p.defined() ? 1 : 0;
+        if (auto sentence = mixedPairSentence(d)) {
+            t.sentences.push_back({pair, std::move(*sentence)});
+        }
+    }
+    if (f.pairwise.empty()) {
+        t.notes.push_back(RichText::plainText(words::kNoPairs));
+    } else {
+        t.notes.push_back(
+            RichText::markup(fillIn(words::kMixedPairsAdjusted, {formatCount(adjusted)})));
+    }
+    return t;
+}
+
 // The reasons of the table's undefined cells and absent rows, each once, in reading order.
 void noteUndefined(Table &t) {
     std::vector<std::string> reasons;
@@ -397,11 +562,34 @@ SummaryModel summaryModel(const Summary &s) {
     if (s.excludedSubjects > 0) {
         m.lines.push_back(fillIn(words::kExcluded, {formatCount(s.excludedSubjects)}));
     }
-    // The tables in the order every output shows them; a new table is one more builder here.
     using Builder = Table (*)(const Summary &);
+    if (s.mixedModel) {
+        const MixedModel &f = *s.mixedModel;
+        m.lines.push_back(fillIn(words::kMixedDesign,
+                                 {formatCount(f.subjectsUsed), formatCount(f.observedCells)}));
+        if (f.subjectsWithoutData > 0) {
+            m.lines.push_back(
+                fillIn(words::kMixedWithoutData, {formatCount(f.subjectsWithoutData)}));
+        }
+        m.lines.push_back(fillIn(words::kCompleteSubjectsOnly, {formatCount(s.subjects)}));
+        for (const Builder build :
+             {mixedFitTable, mixedTestTable, mixedMeansTable, mixedPairwiseTable}) {
+            Table t = build(s);
+            noteUndefined(t);
+            m.tables.push_back(std::move(t));
+        }
+    }
+    // The tables in the order every output shows them; a new table is one more builder here.
     for (const Builder build : {anovaTable, sphericityTable, correctionsTable, effectSizesTable,
                                 descriptivesTable, pairwiseTable}) {
         Table t = build(s);
+        if (!s.completeSubjectsReason.empty()) {
+            // nothing to compute them from: each says why in its place
+            t.rows.clear();
+            t.notes.clear();
+            t.sentences.clear();
+            t.absentReason = s.completeSubjectsReason;
+        }
         noteUndefined(t);
         m.tables.push_back(std::move(t));
     }

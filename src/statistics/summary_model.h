@@ -13,6 +13,15 @@
 //   descriptives  per condition: number, label, n, mean, SD, SE, 95 % CI
 //   pairwise      every pair a < b: mean difference, SE, t, df, p, Holm and Bonferroni p,
 //                 95 % CI, d_z
+// With the mixed model (Summary::mixedModel) its tables come first, all inside the JSON member
+// "mixed_model", and the tables above are those of the subjects without an empty cell (each
+// absent, with the reason, when there is none):
+//   mixed_model     method, cells and subjects used, the two variances, ICC, REML
+//                   log-likelihood, whether the fit is singular (the members of "mixed_model")
+//   mixed_test      the Wald F with Satterthwaite's df and p, Kenward-Roger's F, df and p
+//                   ("test")
+//   mixed_means     per condition: number, label, marginal mean, SE, df, 95 % CI ("means")
+//   mixed_pairwise  every pair a < b: difference, SE, t, df, p, Holm's p ("pairwise")
 // A new table is one builder function in summary_model.cpp, added to the list there; the
 // renderers and the window show whatever the list holds.
 #pragma once
@@ -62,6 +71,7 @@ enum class ColumnKind {
     P,          ///< formatP
     Df,         ///< degrees of freedom that may be fractional: formatDf
     Interval,   ///< [low, high], each a statistic
+    Flag,       ///< yes or no: the value 1 or 0, shown はい or いいえ (JSON true or false)
 };
 
 struct Column {
@@ -101,6 +111,7 @@ enum class JsonShape {
     ObjectOfRows, ///< { row key: {row} | null, ... }
     OneRow,       ///< {the first row}
     ValuePerRow,  ///< { row key: the first keyed cell's value, ... }
+    Members,      ///< the first row's members written into the enclosing object itself
 };
 
 /// A results sentence and what it is about ("条件", "Greenhouse–Geisser", a pair).
@@ -120,6 +131,11 @@ struct Table {
     /// shows this reason in its place (JSON: null and a member "<id>_reason").
     std::string absentReason;
     JsonShape json = JsonShape::ArrayOfRows;
+    /// Where the table is in JSON: a member of the top-level object (jsonParent empty) or of
+    /// the object named jsonParent there (made where its first table comes); the member is
+    /// named jsonMember, or the id when that is empty.
+    std::string jsonParent;
+    std::string jsonMember;
 
     bool absent() const { return !absentReason.empty(); }
 };

@@ -61,7 +61,8 @@ std::string renderLatex(const SummaryModel &model);
 ///   - a block's first record holds the column headers (plain text); an interval column is
 ///     two fields, "<header> 下限" and "<header> 上限";
 ///   - then one record per row: labels as text, numbers exact (the shortest decimal form
-///     that reads back as the same double), empty where a number is not defined or blank;
+///     that reads back as the same double), empty where a number is not defined or blank,
+///     a flag as true or false;
 ///   - an absent table's block is its header record and one record with the reason in its
 ///     second field.
 /// Notes and sentences are not written.
@@ -70,12 +71,14 @@ std::string renderCsv(const SummaryModel &model);
 /// One JSON object (LF-terminated line), the shape `rmanova summary --json` has always had
 /// and that programs read; members are only ever added:
 ///   {"subjects", "conditions", "excluded_subjects", then one member per table named by its
-///    id, in the model's order, shaped by the table's JsonShape}
+///    id, in the model's order, shaped by the table's JsonShape; a table with a jsonParent is
+///    a member of that object instead (JsonShape::Members: its row's members are)}
 /// Every number comes from a model cell's exact value: a column with a JSON key gives the
 /// member of that name, a count as an integer, an interval as [low, high], other numbers as
 /// doubles in the shortest form that reads back to the same double (a value beyond the
-/// double range is null); a label as a string; a value that is not defined is null and a
-/// blank cell is left out. An absent table is null, followed by "<id>_reason".
+/// double range is null); a flag as true or false; a label as a string; a value that is not
+/// defined is null and a blank cell is left out. An absent table is null, followed by
+/// "<member>_reason".
 std::string renderJson(const SummaryModel &model);
 
 /// Every results sentence, one per line ("subject: sentence"), LF-terminated; "" when none.

@@ -84,12 +84,64 @@ inline constexpr const char *kPairsAdjusted = "Holm と Bonferroni の *p* は %
 inline constexpr const char *kNoPairs = "条件が 1 つで比較する対がない";
 inline constexpr const char *kHolm = "Holm";
 
+// The linear mixed model.
+inline constexpr const char *kMixedDesign =
+    "混合モデル: 被験者 %1 人の値 %2 個 (空欄のある被験者を含む)";
+inline constexpr const char *kMixedWithoutData = "値が 1 つもない被験者 %1 人";
+inline constexpr const char *kCompleteSubjectsOnly =
+    "混合モデル以外の表は空欄のない被験者 %1 人で計算";
+inline constexpr const char *kMixedFitTitle = "線形混合モデル (REML)";
+inline constexpr const char *kMethod = "推定法";
+inline constexpr const char *kObservedCells = "観測値";
+inline constexpr const char *kSubjectsUsed = "値のある被験者";
+inline constexpr const char *kSubjectsWithoutData = "値のない被験者";
+inline constexpr const char *kSubjectVariance = "被験者の分散";
+inline constexpr const char *kResidualVariance = "残差の分散";
+inline constexpr const char *kIcc = "ICC";
+inline constexpr const char *kLogLikelihood = "対数尤度";
+inline constexpr const char *kSingular = "特異";
+inline constexpr const char *kYes = "はい";
+inline constexpr const char *kNo = "いいえ";
+inline constexpr const char *kMixedModelNote =
+    "値 = 条件の平均 + 被験者の効果 + 残差 (被験者内は複合対称) を観測された値だけに REML で"
+    "当てはめた。ICC = 被験者の分散 / (被験者の分散 + 残差の分散)";
+inline constexpr const char *kSingularFit =
+    "特異な当てはめ: 被験者の分散の推定値が 0 で、被験者の効果は残差と区別できない。"
+    "結果はこの当てはめのもの (被験者と残差の誤差をまとめた検定)";
+inline constexpr const char *kMixedTestTitle = "条件の検定 (混合モデル)";
+inline constexpr const char *kMixedF = "*F*";
+inline constexpr const char *kDf2Satterthwaite = "*df*_{2} (Satterthwaite)";
+inline constexpr const char *kPSatterthwaite = "*p* (Satterthwaite)";
+inline constexpr const char *kFKenwardRoger = "*F* (Kenward–Roger)";
+inline constexpr const char *kDf2KenwardRoger = "*df*_{2} (Kenward–Roger)";
+inline constexpr const char *kPKenwardRoger = "*p* (Kenward–Roger)";
+inline constexpr const char *kMixedTestNote =
+    "*F* は Wald の *F* で Satterthwaite の自由度と組み、Kenward–Roger の *F* は調整した"
+    "共分散による尺度付きの *F*。完全なデータでは両者は等しい";
+inline constexpr const char *kSatterthwaite = "Satterthwaite";
+inline constexpr const char *kKenwardRoger = "Kenward–Roger";
+inline constexpr const char *kMixedConditions = "条件 (混合モデル)";
+inline constexpr const char *kMarginalMeansTitle = "推定周辺平均 (混合モデル)";
+inline constexpr const char *kMarginalMeansNote =
+    "*SE* と *df* は Kenward–Roger。95% 信頼区間 = 平均 ± *t*(.975, *df*) × *SE*";
+inline constexpr const char *kMixedPairwiseTitle = "多重比較 (混合モデル)";
+inline constexpr const char *kMixedPairsAdjusted =
+    "*SE* と *df* は Kenward–Roger。Holm の *p* は %1 対の比較で調整";
+
+// The choice for blank cells (the analysis window; the command line's --missing).
+inline constexpr const char *kEmptyCellsChoice = "空欄:";
+inline constexpr const char *kEmptyCellsFail = "空欄はエラー";
+inline constexpr const char *kEmptyCellsLeaveOut = "空欄のある被験者を除く";
+inline constexpr const char *kEmptyCellsMixed = "混合モデルで全被験者を使う";
+
 // The means plot.
 inline constexpr const char *kPlotXAxis = "条件";
 inline constexpr const char *kPlotYAxis = "平均";
 inline constexpr const char *kPlotCi = "点: 各条件の平均。誤差棒: 各平均の 95% 信頼区間。";
 inline constexpr const char *kPlotWithinCi =
     "点: 各条件の平均。誤差棒: 被験者内の 95% 信頼区間 (Cousineau の正規化と Morey の補正)。";
+inline constexpr const char *kPlotMixedCi =
+    "点: 混合モデルの推定周辺平均 (全被験者の値から)。誤差棒: 95% 信頼区間 (Kenward–Roger)。";
 inline constexpr const char *kPlotSubjectPoints = "灰色の点: 各被験者の値。";
 inline constexpr const char *kPlotSubjectLines = "灰色の線: 各被験者。";
 inline constexpr const char *kPlotNoInterval = "誤差棒のない条件は区間が定義されない。";

@@ -1,5 +1,6 @@
 #include "ui/analysis_window.h"
 
+#include "statistics/mixed_model.h"
 #include "statistics/summary_render.h"
 #include "statistics/vocabulary.h"
 #include "text/text_file.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
@@ -28,6 +30,8 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
+#include <utility>
 
 namespace rmanova {
 namespace {
@@ -75,6 +79,28 @@ QString notesHtml(const Table &table) {
     return lines.join(QStringLiteral("<br>"));
 }
 
+QString conditionLabel(const std::vector<std::string> &labels, std::int32_t j) {
+    const auto at = static_cast<std::size_t>(j - 1);
+    return at < labels.size() && !labels[at].empty() ? fromShiftJis(labels[at])
+                                                     : QString::number(j);
+}
+
+// The plot of the mixed model's marginal means and their intervals.
+MeansPlot::Content mixedModelMeans(const MixedModel &model,
+                                   const std::vector<std::string> &labels) {
+    MeansPlot::Content content;
+    content.bars = MeansPlot::Bars::MixedModel;
+    for (const MarginalMean &m : model.means) {
+        content.labels.append(conditionLabel(labels, m.condition));
+        content.means.push_back(m.mean.defined() ? *m.mean.value
+                                                 : std::numeric_limits<long double>::quiet_NaN());
+        content.intervals.push_back(m.ciLow.defined() && m.ciHigh.defined()
+                                        ? std::optional(Interval{*m.ciLow.value, *m.ciHigh.value})
+                                        : std::nullopt);
+    }
+    return content;
+}
+
 QString sentencesHtml(const SummaryModel &model) {
     QString html;
     for (const Table &table : model.tables) {
@@ -110,8 +136,13 @@ AnalysisWindow::AnalysisWindow(WorksheetModel &model, Dialogs &dialogs,
 AnalysisWindow::~AnalysisWindow() { delete worker_; }
 
 void AnalysisWindow::createControls() {
-    ExcludeIncomplete = new QCheckBox(QStringLiteral("空欄のある被験者を除いて分析"), this);
+    EmptyCells = new QComboBox(this);
+    for (const char *choice :
+         {words::kEmptyCellsFail, words::kEmptyCellsLeaveOut, words::kEmptyCellsMixed}) {
+        EmptyCells->addItem(QString::fromUtf8(choice)); // in EmptyCellChoice's order
+    }
     Status = new QLabel(this);
+    Status->setWordWrap(true); // the mixed model's lines would otherwise widen the window
     Busy = new QProgressBar(this);
     Busy->setRange(0, 0); // no end known: it moves to say that work goes on
     Busy->setTextVisible(false);
@@ -204,7 +235,8 @@ void AnalysisWindow::layOutWindow() {
     pages_->addWidget(Tabs);
 
     auto *top = new QHBoxLayout;
-    top->addWidget(ExcludeIncomplete);
+    top->addWidget(new QLabel(QString::fromUtf8(words::kEmptyCellsChoice)));
+    top->addWidget(EmptyCells);
     top->addWidget(Status, 1);
     top->addWidget(Busy);
     top->addWidget(UpdateButton);
@@ -235,7 +267,7 @@ void AnalysisWindow::followWorksheet() {
 }
 
 void AnalysisWindow::connectControls() {
-    connect(ExcludeIncomplete, &QCheckBox::toggled, this, &AnalysisWindow::recompute);
+    connect(EmptyCells, &QComboBox::currentIndexChanged, this, &AnalysisWindow::recompute);
     connect(UpdateButton, &QPushButton::clicked, this, &AnalysisWindow::recompute);
     for (QCheckBox *box : {WithinSubjectCi, SubjectLines, SubjectPoints}) {
         connect(box, &QCheckBox::toggled, this, &AnalysisWindow::drawPlot);
@@ -312,7 +344,9 @@ void AnalysisWindow::recompute() {
     UpdateButton->setVisible(std::int64_t{sheet.ColCount()} * sheet.RowCount() > kAutomaticCells);
     SummaryOptions options;
     options.decimalSeparator = decimalSymbol_();
-    options.excludeIncomplete = ExcludeIncomplete->isChecked();
+    const auto blanks = static_cast<EmptyCellChoice>(EmptyCells->currentIndex());
+    options.excludeIncomplete = blanks == EmptyCellChoice::LeaveOutSubjects;
+    options.mixedModel = blanks == EmptyCellChoice::MixedModel;
     setOutOfDate(true);
     worker_->start(sheet, [analyser = analyser_, options](const Worksheet &copy,
                                                           const CancelCheck &cancelled) {
@@ -476,24 +510,30 @@ void AnalysisWindow::drawPlot() {
     const std::int32_t n = data_ ? data_->n : 0;
     SubjectLines->setEnabled(n > 0 && n <= MeansPlot::kMaxSubjectLines);
     SubjectPoints->setEnabled(n > 0 && n <= MeansPlot::kMaxSubjectPoints);
+    // The within-subject interval is one of complete subjects: the mixed model has its own.
+    WithinSubjectCi->setEnabled(!s.mixedModel);
     std::optional<std::vector<Interval>> within;
-    if (WithinSubjectCi->isChecked() && data_) {
+    if (WithinSubjectCi->isChecked() && data_ && !s.mixedModel) {
         within = withinSubjectIntervals(*data_);
     }
     MeansPlot::Content content;
-    content.bars =
-        WithinSubjectCi->isChecked() ? MeansPlot::Bars::WithinSubject : MeansPlot::Bars::Ordinary;
-    for (std::size_t j = 0; j < s.descriptives.size(); ++j) {
-        const Descriptive &d = s.descriptives[j];
-        content.labels.append(d.label.empty() ? QString::number(d.condition)
-                                              : fromShiftJis(d.label));
-        content.means.push_back(d.mean.defined() ? *d.mean.value : 0);
-        if (WithinSubjectCi->isChecked()) {
-            content.intervals.push_back(within ? std::optional((*within)[j]) : std::nullopt);
-        } else if (d.ciLow.defined() && d.ciHigh.defined()) {
-            content.intervals.push_back(Interval{*d.ciLow.value, *d.ciHigh.value});
-        } else {
-            content.intervals.push_back(std::nullopt);
+    if (s.mixedModel) {
+        content = mixedModelMeans(*s.mixedModel, s.labels);
+    } else {
+        content.bars = WithinSubjectCi->isChecked() ? MeansPlot::Bars::WithinSubject
+                                                    : MeansPlot::Bars::Ordinary;
+        for (std::size_t j = 0; j < s.descriptives.size(); ++j) {
+            const Descriptive &d = s.descriptives[j];
+            content.labels.append(d.label.empty() ? QString::number(d.condition)
+                                                  : fromShiftJis(d.label));
+            content.means.push_back(d.mean.defined() ? *d.mean.value : 0);
+            if (WithinSubjectCi->isChecked()) {
+                content.intervals.push_back(within ? std::optional((*within)[j]) : std::nullopt);
+            } else if (d.ciLow.defined() && d.ciHigh.defined()) {
+                content.intervals.push_back(Interval{*d.ciLow.value, *d.ciHigh.value});
+            } else {
+                content.intervals.push_back(std::nullopt);
+            }
         }
     }
     content.subjectLines = SubjectLines->isEnabled() && SubjectLines->isChecked();

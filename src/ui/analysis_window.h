@@ -29,6 +29,7 @@
 #include <vector>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -74,6 +75,9 @@ public:
     /// The computation run on the worker thread: analyse() unless a test puts another here.
     using Analyser = std::function<AnalysisResult(const Worksheet &, const SummaryOptions &)>;
 
+    /// The items of EmptyCells.
+    enum class EmptyCellChoice { Fail, LeaveOutSubjects, MixedModel };
+
     /// Follows `model`'s worksheet; `decimalSymbol` gives the user's decimal symbol at each
     /// computation; file dialogs and error boxes go through `dialogs`. A separate window even
     /// with a parent.
@@ -102,15 +106,17 @@ public:
     /// not shown (or is absent, its reason shown instead).
     QTableView *tableView(const QString &id) const;
 
-    QCheckBox *ExcludeIncomplete; ///< 空欄のある被験者を除いて分析
-    QCheckBox *WithinSubjectCi;   ///< the plot's error bars: within-subject CIs
-    QCheckBox *SubjectLines;      ///< the plot: each subject's line behind (n <= 50)
-    QCheckBox *SubjectPoints;     ///< the plot: each subject's values beside the means
-    QLabel *Status;               ///< subjects analysed and left out
-    QProgressBar *Busy;           ///< shown while a computation takes a while
-    QPushButton *UpdateButton;    ///< 更新, for large worksheets
-    QPushButton *CopyButton;      ///< every table, as HTML and as text
-    QPushButton *SaveButton;      ///< the tables in the file type chosen
+    /// What a blank data cell means, in EmptyCellChoice's order: 空欄はエラー, 空欄のある被験者を
+    /// 除く, 混合モデルで全被験者を使う.
+    QComboBox *EmptyCells;
+    QCheckBox *WithinSubjectCi; ///< the plot's error bars: within-subject CIs
+    QCheckBox *SubjectLines;    ///< the plot: each subject's line behind (n <= 50)
+    QCheckBox *SubjectPoints;   ///< the plot: each subject's values beside the means
+    QLabel *Status;             ///< subjects analysed and left out
+    QProgressBar *Busy;         ///< shown while a computation takes a while
+    QPushButton *UpdateButton;  ///< 更新, for large worksheets
+    QPushButton *CopyButton;    ///< every table, as HTML and as text
+    QPushButton *SaveButton;    ///< the tables in the file type chosen
     QPushButton *SavePlotButton;
     QPushButton *CopySentencesButton;
     QTabWidget *Tabs;        ///< 表, 結果の記述, 平均値の図

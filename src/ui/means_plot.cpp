@@ -33,6 +33,7 @@ QString word(const char *utf8) { return QString::fromUtf8(utf8); }
 
 QString captionOf(const MeansPlot::Content &content) {
     QString caption = word(content.bars == MeansPlot::Bars::WithinSubject ? words::kPlotWithinCi
+                           : content.bars == MeansPlot::Bars::MixedModel  ? words::kPlotMixedCi
                                                                           : words::kPlotCi);
     if (std::any_of(content.intervals.begin(), content.intervals.end(),
                     [](const auto &interval) { return !interval; })) {
@@ -45,6 +46,27 @@ QString captionOf(const MeansPlot::Content &content) {
         caption += word(words::kPlotSubjectLines);
     }
     return caption;
+}
+
+// The values as a line over the conditions 0, 1, ..., broken where a value is NaN: one series
+// per run of values, handed to `add`.
+template <typename Add>
+void addBrokenLine(const std::vector<long double> &values, const QPen &pen, const Add &add,
+                   bool points = false) {
+    QLineSeries *run = nullptr;
+    for (std::size_t j = 0; j < values.size(); ++j) {
+        if (std::isnan(values[j])) {
+            run = nullptr;
+            continue;
+        }
+        if (!run) {
+            run = new QLineSeries;
+            run->setPen(pen);
+            run->setPointsVisible(points);
+            add(run);
+        }
+        run->append(static_cast<qreal>(j), static_cast<double>(values[j]));
+    }
 }
 
 [[noreturn]] void cannotWrite(const QString &path, const QString &why) {
@@ -100,6 +122,9 @@ void MeansPlot::show(const Content &content) {
     double low = INFINITY;
     double high = -INFINITY;
     auto extend = [&](long double v) {
+        if (std::isnan(v)) {
+            return; // a missing value or mean
+        }
         low = std::min(low, static_cast<double>(v));
         high = std::max(high, static_cast<double>(v));
     };
@@ -112,14 +137,14 @@ void MeansPlot::show(const Content &content) {
     // Subjects first, so that they lie behind.
     if (content.subjects && content.subjectLines) {
         const DataMatrix &x = *content.subjects;
+        const QPen pen(QColor(128, 128, 128, 70), 1);
         for (std::int32_t i = 1; i <= x.n; ++i) {
-            auto *line = new QLineSeries;
-            line->setPen(QPen(QColor(128, 128, 128, 70), 1));
+            std::vector<long double> values(static_cast<std::size_t>(x.k));
             for (std::int32_t j = 1; j <= x.k; ++j) {
-                line->append(j - 1, static_cast<double>(x(i, j)));
+                values[static_cast<std::size_t>(j - 1)] = x(i, j);
                 extend(x(i, j));
             }
-            add(line);
+            addBrokenLine(values, pen, add);
         }
     }
     if (content.subjects && content.subjectPoints) {
@@ -131,6 +156,9 @@ void MeansPlot::show(const Content &content) {
         for (std::int32_t i = 1; i <= x.n; ++i) {
             const qreal spread = std::fmod(i * kGoldenFraction, 1.0) - 0.5;
             for (std::int32_t j = 1; j <= x.k; ++j) {
+                if (std::isnan(x(i, j))) {
+                    continue; // a missing value
+                }
                 points->append(j - 1 - kPointsOffset + spread * kPointsSpread,
                                static_cast<double>(x(i, j)));
                 extend(x(i, j));
@@ -155,14 +183,10 @@ void MeansPlot::show(const Content &content) {
         extend(content.intervals[j]->high);
         add(bar);
     }
-    auto *means = new QLineSeries;
-    means->setPen(QPen(QColor(20, 80, 160), 2));
-    means->setPointsVisible(true);
-    for (std::size_t j = 0; j < content.means.size(); ++j) {
-        means->append(static_cast<qreal>(j), static_cast<double>(content.means[j]));
-        extend(content.means[j]);
+    for (const long double mean : content.means) {
+        extend(mean);
     }
-    add(means);
+    addBrokenLine(content.means, QPen(QColor(20, 80, 160), 2), add, true);
 
     if (std::isfinite(low) && std::isfinite(high)) {
         const double margin = high > low ? (high - low) * 0.08 : std::max(1.0, std::abs(low) * 0.1);

@@ -29,16 +29,17 @@ public:
     static constexpr std::int32_t kMaxSubjectPoints = 1000;
 
     enum class Bars {
-        Ordinary,     ///< the 95 % CI of each mean
-        WithinSubject ///< Cousineau's within-subject 95 % interval with Morey's correction
+        Ordinary,      ///< the 95 % CI of each mean
+        WithinSubject, ///< Cousineau's within-subject 95 % interval with Morey's correction
+        MixedModel     ///< the mixed model's marginal means with their Kenward-Roger intervals
     };
 
     struct Content {
         QStringList labels;
-        std::vector<long double> means;
+        std::vector<long double> means; ///< NaN: no mean (no point; the line goes around it)
         std::vector<std::optional<Interval>> intervals; ///< per condition; none: no bar
         Bars bars = Bars::Ordinary;
-        std::optional<DataMatrix> subjects; ///< the values, for the options below
+        std::optional<DataMatrix> subjects; ///< the values, for the options below; NaN: none
         bool subjectLines = false;          ///< each subject's line behind the means
         bool subjectPoints = false;         ///< each subject's values beside the means
     };

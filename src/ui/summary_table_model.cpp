@@ -33,6 +33,8 @@ QString tooltip(const Cell &cell, ColumnKind kind) {
         return QStringLiteral("[%1, %2]").arg(exact(*cell.value), exact(*cell.upper));
     case ColumnKind::P:
         return QStringLiteral("p = ") + exact(*cell.value);
+    case ColumnKind::Flag:
+        return {}; // はい or いいえ says it all
     default:
         return exact(*cell.value);
     }

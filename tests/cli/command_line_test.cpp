@@ -2,6 +2,7 @@
 // command's, summary against the library, and every exit code with its message.
 #include "analysis/calculate.h"
 #include "cli/run_program.h"
+#include "statistics/mixed_reference.h"
 #include "statistics/statistics.h"
 #include "statistics/summary_model.h"
 #include "statistics/summary_render.h"
@@ -15,6 +16,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -149,15 +151,124 @@ TEST_F(CommandLine, SummaryLeavesOutIncompleteSubjectsOnlyWhenAsked) {
     save("gaps.txt", makeSheet({"A", "B"}, {{"1", "2"}, {"", "4"}, {"3", "5"}, {"2", "2"}}));
     const ProgramRun strict = run({"summary", "gaps.txt", "--json"});
     EXPECT_EQ(strict.exitCode, 3);
-    EXPECT_EQ(strict.err, "rmanova: gaps.txt: Error ===>  Cells[1,2] = \n");
+    EXPECT_EQ(strict.err, "rmanova: gaps.txt: Error ===>  Cells[1,2] =  (空欄のある被験者は "
+                          "--missing listwise で除くか、--missing mixed で混合モデルに含めて"
+                          "分析できます)\n");
+    // Text that is not a number is not helped by either option: no suggestion.
+    save("text.txt", makeSheet({"A", "B"}, {{"1", "2"}, {"", "x"}}));
+    EXPECT_EQ(run({"summary", "text.txt", "--missing", "mixed"}).err,
+              "rmanova: text.txt: Error ===>  Cells[1,2] = x\n");
 
     const ProgramRun lenient = run({"summary", "gaps.txt", "--json", "--exclude-incomplete"});
     EXPECT_EQ(lenient.exitCode, 0) << lenient.err;
     const auto j = nlohmann::json::parse(lenient.out);
     EXPECT_EQ(j["subjects"], 3);
     EXPECT_EQ(j["excluded_subjects"], 1);
+    EXPECT_FALSE(j.contains("mixed_model"));
     EXPECT_THAT(run({"summary", "gaps.txt", "--exclude-incomplete"}).out,
                 HasSubstr("空欄のため除外した被験者 1 人"));
+    // --missing listwise is the same option, alone or beside it.
+    for (const char *format : {"json", "text", "csv"}) {
+        SCOPED_TRACE(format);
+        const std::string expected =
+            run({"summary", "gaps.txt", "--format", format, "--exclude-incomplete"}).out;
+        EXPECT_EQ(run({"summary", "gaps.txt", "--format", format, "--missing", "listwise"}).out,
+                  expected);
+        EXPECT_EQ(run({"summary", "gaps.txt", "--format", format, "--missing=listwise",
+                       "--exclude-incomplete"})
+                      .out,
+                  expected);
+    }
+}
+
+TEST_F(CommandLine, SummaryFitsTheMixedModelToEveryValueWhenAsked) {
+    // 18 subjects x 3 conditions with blank cells, two subjects without any value.
+    const test_support::MixedReference &r = test_support::mixedReference("obk_single_and_empty");
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < r.n; ++i) {
+        rows.emplace_back();
+        for (int j = 0; j < r.k; ++j) {
+            const double v = r.x[static_cast<std::size_t>(i * r.k + j)];
+            rows.back().push_back(std::isnan(v) ? "" : std::to_string(static_cast<int>(v)));
+        }
+    }
+    const Worksheet sheet = makeSheet({"A", "B", "C"}, rows);
+    save("gaps.txt", sheet);
+
+    const ProgramRun mixed = run({"summary", "gaps.txt", "--json", "--missing", "mixed"});
+    ASSERT_EQ(mixed.exitCode, 0) << mixed.err;
+    EXPECT_EQ(mixed.err, "");
+    const auto j = nlohmann::json::parse(mixed.out);
+    // R's values, to the estimates' and the degrees of freedom's tolerances.
+    auto near = [](const nlohmann::json &actual, double expected, double tolerance) {
+        EXPECT_NEAR(actual.get<double>(), expected, tolerance * std::fabs(expected)) << expected;
+    };
+    auto nearP = [](const nlohmann::json &actual, double expected) {
+        EXPECT_NEAR(actual.get<double>(), expected, std::max(1e-10, 1e-6 * expected)) << expected;
+    };
+    const auto &m = j["mixed_model"];
+    EXPECT_EQ(m["method"], "REML");
+    EXPECT_EQ(m["observed_cells"], r.observed);
+    EXPECT_EQ(m["subjects_used"], r.used);
+    EXPECT_EQ(m["subjects_without_data"], r.without);
+    EXPECT_EQ(m["singular"], r.singular);
+    near(m["subject_variance"], r.subjectVariance, 1e-6);
+    near(m["residual_variance"], r.residualVariance, 1e-6);
+    near(m["icc"], r.subjectVariance / (r.subjectVariance + r.residualVariance), 1e-6);
+    near(m["log_likelihood"], r.logLikelihood, 1e-9);
+    EXPECT_EQ(m["test"]["df1"], r.k - 1);
+    near(m["test"]["F"], r.satterthwaiteF, 1e-6);
+    near(m["test"]["df2_satterthwaite"], r.satterthwaiteDf, 1e-6);
+    nearP(m["test"]["p_satterthwaite"], r.satterthwaiteP);
+    near(m["test"]["F_kenward_roger"], r.kenwardRogerF, 1e-6);
+    near(m["test"]["df2_kenward_roger"], r.kenwardRogerDf, 1e-6);
+    nearP(m["test"]["p_kenward_roger"], r.kenwardRogerP);
+    ASSERT_EQ(m["means"].size(), r.means.size());
+    for (std::size_t c = 0; c < r.means.size(); ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(m["means"][c]["condition"], c + 1);
+        near(m["means"][c]["mean"], r.means[c][0], 1e-6);
+        near(m["means"][c]["se"], r.means[c][1], 1e-6);
+        near(m["means"][c]["df"], r.means[c][2], 1e-6);
+        near(m["means"][c]["ci95"][0], r.means[c][3], 1e-5);
+        near(m["means"][c]["ci95"][1], r.means[c][4], 1e-5);
+    }
+    EXPECT_EQ(m["means"][0]["label"], "A");
+    ASSERT_EQ(m["pairwise"].size(), r.pairs.size());
+    for (std::size_t q = 0; q < r.pairs.size(); ++q) {
+        SCOPED_TRACE(q);
+        const auto &pair = m["pairwise"][q];
+        EXPECT_EQ(pair["a"], r.pairs[q][0]);
+        EXPECT_EQ(pair["b"], r.pairs[q][1]);
+        near(pair["difference"], r.pairs[q][2], 1e-6);
+        near(pair["se"], r.pairs[q][3], 1e-6);
+        near(pair["t"], r.pairs[q][4], 1e-6);
+        near(pair["df"], r.pairs[q][5], 1e-6);
+        nearP(pair["p"], r.pairs[q][6]);
+        nearP(pair["p_holm"], r.pairs[q][7]);
+    }
+    // The other tables are those of the 11 subjects without a blank cell.
+    EXPECT_EQ(j["subjects"], 11);
+    EXPECT_EQ(j["excluded_subjects"], 7);
+
+    // Every format is the library's rendering of the same summary.
+    SummaryOptions options;
+    options.mixedModel = true;
+    const SummaryModel model = summaryModel(*summarise(sheet, options).summary);
+    for (const char *name : {"text", "json", "html", "markdown", "latex", "csv"}) {
+        SCOPED_TRACE(name);
+        const ProgramRun out = run({"summary", "gaps.txt", "--missing", "mixed", "--format", name});
+        EXPECT_EQ(out.exitCode, 0);
+        EXPECT_EQ(out.out, render(model, *outputFormatNamed(name)));
+    }
+    EXPECT_THAT(run({"summary", "gaps.txt", "--missing", "mixed"}).out,
+                HasSubstr("条件 (混合モデル): F(2, 23.27) = 13.63, p < .001 (Kenward–Roger)"));
+
+    // A worksheet with no value at all has nothing to analyse.
+    save("blank.txt", makeSheet({"A", "B"}, {{"", ""}, {" ", ""}}));
+    const ProgramRun blank = run({"summary", "blank.txt", "--missing", "mixed"});
+    EXPECT_EQ(blank.exitCode, 4);
+    EXPECT_EQ(blank.err, "rmanova: blank.txt: 値のある被験者がいないため分析できません\n");
 }
 
 TEST_F(CommandLine, TheDecimalSeparatorIsTheLocalesUnlessGiven) {
@@ -177,7 +288,9 @@ TEST_F(CommandLine, HelpAndVersionGoToStandardOutput) {
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_EQ(r.err, "");
         EXPECT_THAT(
-            r.out, HasSubstr("rmanova summary WORKSHEET [--format FORMAT] [--exclude-incomplete]"));
+            r.out,
+            HasSubstr("rmanova summary WORKSHEET [--format FORMAT] [--missing mixed|listwise]"));
+        EXPECT_THAT(r.out, HasSubstr("--exclude-incomplete    --missing listwise と同じ"));
         EXPECT_THAT(r.out, HasSubstr("text (既定), json, html, markdown, latex, csv"));
         EXPECT_THAT(r.out,
                     HasSubstr("5  計算結果やワークシートのファイル、または標準出力に書き込めない"));
@@ -311,6 +424,18 @@ TEST_F(CommandLine, OptionsWithoutTheirCommandAreUsageErrors) {
          "--format、--json と --exclude-incomplete は summary だけのオプションです"},
         {"a separator that is a space", {"summary", "typical.txt", "--decimal-separator", " "},
          "--decimal-separator には空白以外の ASCII 文字を 1 つ指定してください: \" \""},
+        {"summary's choice for blanks for report",
+         {"report", "typical.txt", "r.txt", "--missing", "mixed"},
+         "--missing は summary だけのオプションです"},
+        {"a choice for blanks that does not exist",
+         {"summary", "typical.txt", "--missing", "pairwise"},
+         "--missing には mixed か listwise を指定してください: \"pairwise\""},
+        {"the mixed model and leaving subjects out",
+         {"summary", "typical.txt", "--exclude-incomplete", "--missing", "mixed"},
+         "--exclude-incomplete と --missing mixed は同時に指定できません"},
+        {"two different choices for blanks",
+         {"summary", "typical.txt", "--missing", "mixed", "--missing", "listwise"},
+         "--missing に違う値を 2 つ以上指定することはできません"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

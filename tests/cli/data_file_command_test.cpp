@@ -162,11 +162,17 @@ TEST_F(DataFileCommands, MalformedFilesExitWithTwoNamingTheFileTheCellAndTheReas
     }
     EXPECT_FALSE(fs::exists(dir_ / "r.txt"));
 
-    // Averaged, the trials are no longer an error; the gaps are empty cells (exit 3 names one).
+    // Averaged, the trials are no longer an error; the gaps are empty cells (exit 3 names one),
+    // which the mixed model takes for missing values.
     const ProgramRun mean =
         run({"summary", "long_gaps_trials.csv", "--layout", "long", "--trials", "mean"});
     EXPECT_EQ(mean.exitCode, 3);
-    EXPECT_EQ(mean.err, "rmanova: long_gaps_trials.csv: Error ===>  Cells[1,1] = \n");
+    EXPECT_THAT(mean.err, ::testing::StartsWith(
+                              "rmanova: long_gaps_trials.csv: Error ===>  Cells[1,1] =  (空欄"));
+    const ProgramRun mixed = run({"summary", "long_gaps_trials.csv", "--layout", "long", "--trials",
+                                  "mean", "--missing", "mixed", "--json"});
+    EXPECT_EQ(mixed.exitCode, 0) << mixed.err;
+    EXPECT_THAT(mixed.out, HasSubstr("\"mixed_model\":{\"method\":\"REML\""));
 }
 
 TEST_F(DataFileCommands, OptionsThatDoNotFitTheFileAreUsageErrors) {

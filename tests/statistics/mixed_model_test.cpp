@@ -4,6 +4,7 @@
 // nothing to estimate.
 #include "statistics/holm.h"
 #include "statistics/mixed_model.h"
+#include "statistics/mixed_reference.h"
 #include "statistics/statistics.h"
 #include "support/expect_throw.h"
 
@@ -22,34 +23,12 @@
 namespace rmanova {
 namespace {
 
-constexpr double kNa = std::numeric_limits<double>::quiet_NaN(); // a missing cell
 constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
 constexpr long double kMissing = std::numeric_limits<long double>::quiet_NaN();
 
-struct MixedReference {
-    const char *name;
-    int n, k;
-    std::vector<double> x; // subject by subject
-    int observed, used, without;
-    double subjectVariance, residualVariance, logLikelihood;
-    bool singular;
-    double satterthwaiteF, satterthwaiteDf, satterthwaiteP;
-    double kenwardRogerF, kenwardRogerDf, kenwardRogerP;
-    std::vector<std::array<double, 5>> means; // mean, se, df, ci low, ci high
-    std::vector<std::array<double, 8>> pairs; // a, b, difference, se, t, df, p, Holm p
-};
-
-const std::vector<MixedReference> kReferences = {
-#include "mixed_reference_cases.inc"
-};
-
-DataMatrix matrixOf(const MixedReference &r) {
-    DataMatrix m;
-    m.n = r.n;
-    m.k = r.k;
-    m.values.assign(r.x.begin(), r.x.end());
-    return m;
-}
+using test_support::matrixOf;
+using test_support::MixedReference;
+const std::vector<MixedReference> &kReferences = test_support::mixedReferences();
 
 DataMatrix matrix(const std::vector<std::vector<long double>> &rows) {
     DataMatrix m;

@@ -5,6 +5,7 @@
 // an earlier output. What the readable formats show must be the model's texts; what CSV and
 // JSON carry must be its exact values.
 #include "statistics/display_width.h"
+#include "statistics/mixed_reference.h"
 #include "statistics/summary_model.h"
 #include "statistics/summary_render.h"
 #include "text/shift_jis.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -42,6 +44,8 @@ DataMatrix matrix(const std::vector<std::vector<long double>> &rows) {
 
 std::string sjis(const std::string &utf8) { return utf8ToShiftJis(utf8).bytes; }
 
+constexpr long double kMissing = std::numeric_limits<long double>::quiet_NaN();
+
 struct Fixture {
     const char *name;
     SummaryModel model;
@@ -60,6 +64,16 @@ std::vector<Fixture> fixtures() {
                                                       "<i>\"q\",'--", sjis("前\n後\t*[x]*")}))},
         {"one subject", summaryModel(summarise(matrix({{1, 2, 4}}), {"A", "B", "C"}))},
         {"one condition", summaryModel(summarise(matrix({{1}, {2}, {4}}), {"A"}))},
+        // The mixed model's tables inside one JSON member, a flag among them (a singular fit).
+        {"mixed model",
+         summaryModel(summariseWithMixedModel(
+             test_support::matrixOf(test_support::mixedReference("singular_missing")),
+             {"a|b", sjis("前\n後"), "x_y & 100% {#$~^\\}", "<i>\"q\",'--"}))},
+        {"mixed model without a complete subject",
+         summaryModel(summariseWithMixedModel(
+             matrix({{kMissing, 2, 3}, {4, kMissing, 6}, {7, 8, kMissing}}), {"A", "B", "C"}))},
+        {"mixed model of one condition",
+         summaryModel(summariseWithMixedModel(matrix({{1}, {kMissing}, {4}}), {"A"}))},
     };
 }
 
@@ -672,6 +686,11 @@ TEST(SummaryRender, CsvReadsBackToTheExactValues) {
                         number(cell.value);
                         number(cell.upper);
                         break;
+                    case ColumnKind::Flag:
+                        EXPECT_EQ(record[field++], !cell.value        ? ""
+                                                   : *cell.value != 0 ? "true"
+                                                                      : "false");
+                        break;
                     default:
                         number(cell.value);
                     }
@@ -719,10 +738,15 @@ TEST(SummaryRender, JsonHoldsTheModelsExactValuesAndNothingElse) {
         };
         for (const Table &t : f.model.tables) {
             SCOPED_TRACE(t.id);
-            const std::string base = "/" + t.id;
+            // A member of the top level or of its parent object; JsonShape::Members: the
+            // parent object itself.
+            const std::string parent = t.jsonParent.empty() ? "" : "/" + t.jsonParent;
+            const std::string name = t.jsonMember.empty() ? t.id : t.jsonMember;
+            const std::string base = t.json == JsonShape::Members ? parent : parent + "/" + name;
             if (t.absent()) {
-                EXPECT_TRUE(j[t.id].is_null());
-                EXPECT_EQ(j[t.id + "_reason"], t.absentReason);
+                EXPECT_TRUE(j.at(Json::json_pointer(parent + "/" + name)).is_null());
+                EXPECT_EQ(j.at(Json::json_pointer(parent + "/" + name + "_reason")),
+                          t.absentReason);
                 continue;
             }
             for (std::size_t r = 0; r < t.rows.size(); ++r) {
@@ -737,6 +761,7 @@ TEST(SummaryRender, JsonHoldsTheModelsExactValuesAndNothingElse) {
                     at += "/" + row.key;
                     break;
                 case JsonShape::OneRow:
+                case JsonShape::Members:
                     break;
                 }
                 const Json &object = j.at(Json::json_pointer(at));
@@ -766,6 +791,10 @@ TEST(SummaryRender, JsonHoldsTheModelsExactValuesAndNothingElse) {
                     } else if (column.kind == ColumnKind::Interval) {
                         check(object[column.key][0], member + "/0", cell.value);
                         check(object[column.key][1], member + "/1", cell.upper);
+                    } else if (column.kind == ColumnKind::Flag) {
+                        EXPECT_EQ(object[column.key],
+                                  cell.value ? Json(*cell.value != 0) : Json(nullptr))
+                            << member;
                     } else {
                         check(object[column.key], member, cell.value);
                         if (column.kind == ColumnKind::Count) {

@@ -2,6 +2,7 @@
 // menu and shortcuts, copy and block paste, undo and redo, a dropped file, and the analysis
 // window following the worksheet.
 #include "analysis/calculate.h"
+#include "statistics/mixed_model.h"
 #include "statistics/statistics.h"
 #include "statistics/summary_model.h"
 #include "statistics/summary_render.h"
@@ -25,6 +26,7 @@
 #include <QChart>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QHeaderView>
@@ -33,6 +35,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -809,11 +812,94 @@ private slots:
         QTRY_COMPARE(window->message(), QString());
         form->AddButtonClick();
         QTRY_VERIFY(!window->message().isEmpty()); // a blank subject is not a number
-        window->ExcludeIncomplete->setChecked(true);
+        window->EmptyCells->setCurrentIndex(
+            static_cast<int>(AnalysisWindow::EmptyCellChoice::LeaveOutSubjects));
         QVERIFY(waitForAnalysis());
         QVERIFY(window->summary());
         QCOMPARE(window->summary()->excludedSubjects, 1);
         QVERIFY(window->Status->text().contains(QStringLiteral("除外した被験者 1 人")));
+    }
+
+    void theChoiceForBlankCellsDecidesWhatIsAnalysed() {
+        using Choice = AnalysisWindow::EmptyCellChoice;
+        // Five subjects, two of them with a blank cell.
+        fill({{"A", "B", "C"},
+              {"1", "2", "4"},
+              {"3", "", "4"},
+              {"2", "2", "5"},
+              {"4", "6", "7"},
+              {"", "3", "6"}});
+        AnalysisWindow *window = openAnalysis();
+        QVERIFY(window);
+        QCOMPARE(window->EmptyCells->count(), 3);
+        QCOMPARE(window->EmptyCells->currentText(), QStringLiteral("空欄はエラー"));
+        QVERIFY(!window->summary());
+        QVERIFY2(window->message().contains(QStringLiteral("Cells[1,2]")),
+                 qPrintable(window->message()));
+
+        window->EmptyCells->setCurrentIndex(static_cast<int>(Choice::LeaveOutSubjects));
+        QVERIFY(waitForAnalysis());
+        QVERIFY(window->summary());
+        QCOMPARE(window->summary()->excludedSubjects, 2);
+        QVERIFY(!window->summary()->mixedModel);
+        QCOMPARE(window->tableView("mixed_test"), nullptr);
+
+        window->EmptyCells->setCurrentIndex(static_cast<int>(Choice::MixedModel));
+        QVERIFY(waitForAnalysis());
+        QCOMPARE(window->EmptyCells->currentText(), QStringLiteral("混合モデルで全被験者を使う"));
+        QVERIFY(window->summary() && window->summary()->mixedModel);
+        SummaryOptions options;
+        options.mixedModel = true;
+        const SummaryModel expected = summaryModel(*summarise(sheet(), options).summary);
+        QCOMPARE(window->tables()->tables.size(), expected.tables.size());
+        for (const char *id : {"mixed_model", "mixed_test", "mixed_means", "mixed_pairwise"}) {
+            const Table &t = *expected.find(id);
+            QTableView *view = window->tableView(QString::fromUtf8(id));
+            QVERIFY2(view, id);
+            QCOMPARE(view->model()->rowCount(), static_cast<int>(t.rows.size()));
+            for (int r = 0; r < static_cast<int>(t.rows.size()); ++r) {
+                for (int c = 0; c < static_cast<int>(t.columns.size()); ++c) {
+                    QCOMPARE(cellText(view, r, c), QString::fromStdString(t.rows[r].cells[c].text));
+                }
+            }
+        }
+        QVERIFY2(
+            window->Status->text().contains(QStringLiteral("混合モデル: 被験者 5 人の値 13 個")),
+            qPrintable(window->Status->text()));
+        // Its longer lines wrap rather than widen the window, once its layout is redone.
+        const int width = window->width();
+        QTest::qWait(2 * AnalysisWindow::kSettleMs);
+        QCOMPARE(window->width(), width);
+
+        // The plot: the model's means and intervals, and a caption that says so.
+        QVERIFY(window->Plot->caption().contains(QStringLiteral("混合モデル")));
+        QVERIFY(!window->WithinSubjectCi->isEnabled());
+        QList<QPointF> means;
+        for (QAbstractSeries *series : window->Plot->chart()->series()) {
+            auto *line = qobject_cast<QLineSeries *>(series);
+            if (line && line->pointsVisible()) {
+                means += line->points();
+            }
+        }
+        const MixedModel &model = *window->summary()->mixedModel;
+        QCOMPARE(means.size(), 3);
+        for (int j = 0; j < 3; ++j) {
+            QCOMPARE(means[j].y(), static_cast<double>(*model.means[j].mean.value));
+        }
+        // Each subject's values, the blanks left out.
+        window->SubjectPoints->setChecked(true);
+        qsizetype points = 0;
+        for (QAbstractSeries *series : window->Plot->chart()->series()) {
+            if (auto *scatter = qobject_cast<QScatterSeries *>(series)) {
+                points += scatter->count();
+            }
+        }
+        QCOMPARE(points, 13);
+
+        window->EmptyCells->setCurrentIndex(static_cast<int>(Choice::Fail));
+        QVERIFY(waitForAnalysis());
+        QVERIFY(!window->summary());
+        QVERIFY(window->message().contains(QStringLiteral("Cells[1,2]")));
     }
 };
 
