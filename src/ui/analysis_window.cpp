@@ -269,8 +269,13 @@ void AnalysisWindow::followWorksheet() {
 void AnalysisWindow::connectControls() {
     connect(EmptyCells, &QComboBox::currentIndexChanged, this, &AnalysisWindow::recompute);
     connect(UpdateButton, &QPushButton::clicked, this, &AnalysisWindow::recompute);
+    connect(Tabs, &QTabWidget::currentChanged, this, [this] {
+        if (plotDue_) {
+            drawPlot();
+        }
+    });
     for (QCheckBox *box : {WithinSubjectCi, SubjectLines, SubjectPoints}) {
-        connect(box, &QCheckBox::toggled, this, &AnalysisWindow::drawPlot);
+        connect(box, &QCheckBox::toggled, this, [this] { drawPlot(); });
     }
     connect(CopyButton, &QPushButton::clicked, this, &AnalysisWindow::copyTables);
     connect(CopySentencesButton, &QPushButton::clicked, this, &AnalysisWindow::copySentences);
@@ -501,7 +506,8 @@ void AnalysisWindow::showTables() {
     Status->setText(design.join(QStringLiteral("。")));
 }
 
-void AnalysisWindow::drawPlot() {
+void AnalysisWindow::drawPlot(bool evenOutOfSight) {
+    plotDue_ = false;
     if (!summary_) {
         Plot->clear();
         return;
@@ -512,6 +518,14 @@ void AnalysisWindow::drawPlot() {
     SubjectPoints->setEnabled(n > 0 && n <= MeansPlot::kMaxSubjectPoints);
     // The within-subject interval is one of complete subjects: the mixed model has its own.
     WithinSubjectCi->setEnabled(!s.mixedModel);
+    // Qt Charts takes a millisecond or two of this thread per condition: a plot of many
+    // conditions waits until its tab is in sight, so that edits elsewhere do not wait for it.
+    const bool inSight = isVisible() && Tabs->currentWidget()->isAncestorOf(Plot);
+    const auto conditions = std::max(s.descriptives.size(), s.labels.size());
+    if (!evenOutOfSight && !inSight && std::cmp_greater(conditions, kPlotAlwaysConditions)) {
+        plotDue_ = true;
+        return;
+    }
     std::optional<std::vector<Interval>> within;
     if (WithinSubjectCi->isChecked() && data_ && !s.mixedModel) {
         within = withinSubjectIntervals(*data_);
@@ -589,6 +603,9 @@ void AnalysisWindow::savePlot() {
     runAction([this] {
         if (!summary_ || !dialogs_.execute(plotDialog_, this)) {
             return;
+        }
+        if (plotDue_) {
+            drawPlot(true);
         }
         Plot->save(plotDialog_.fileName);
     });

@@ -71,6 +71,9 @@ public:
     /// How long after a change the window shows that it computes, when the new result has not
     /// come by then, in milliseconds: a quicker result replaces the old one without a flicker.
     static constexpr int kBusyDelayMs = 200;
+    /// Plots of at most this many conditions are drawn with each result; larger ones when the
+    /// plot's tab is shown (or the plot saved).
+    static constexpr std::int64_t kPlotAlwaysConditions = 100;
 
     /// The computation run on the worker thread: analyse() unless a test puts another here.
     using Analyser = std::function<AnalysisResult(const Worksheet &, const SummaryOptions &)>;
@@ -161,7 +164,8 @@ private:
     void showTables();
     TableBlock makeBlock(const Table &table);
     void fillBlock(TableBlock &block, const Table &table);
-    void drawPlot();
+    // Draws the means plot, or leaves it due when it is out of sight and has many conditions.
+    void drawPlot(bool evenOutOfSight = false);
     void copyTables();
     void copySentences();
     void saveAnalysis();
@@ -177,6 +181,7 @@ private:
     QTimer settle_;
     QTimer busyDelay_;
     bool pending_ = false;   // changed while hidden
+    bool plotDue_ = false;   // the plot is not the result's yet: drawn when in sight
     bool outOfDate_ = false; // the numbers shown are not the worksheet's any more
     Analyser analyser_;
     AnalysisWorker *worker_;

@@ -7,6 +7,7 @@
 #include "ui/application.h"
 #include "ui/dialogs.h"
 #include "ui/form1.h"
+#include "ui/means_plot.h"
 #include "ui/string_grid.h"
 #include "ui/worksheet_model.h"
 #include "worksheet/captions.h"
@@ -14,6 +15,7 @@
 #include "worksheet_file/worksheet_file.h"
 #include "shown_window.h"
 
+#include <QChart>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -21,9 +23,11 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTableView>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
+#include <QXYSeries>
 
 #include <atomic>
 #include <chrono>
@@ -219,6 +223,26 @@ private slots:
         QVERIFY(!window->Busy->isVisible());
         QVERIFY(window->tableView("anova")->isEnabled());
         QVERIFY(window->CopyButton->isEnabled());
+    }
+
+    void aPlotOfManyConditionsIsDrawnWhenInSight() {
+        constexpr int kConditions = AnalysisWindow::kPlotAlwaysConditions + 1;
+        fill(4, kConditions);
+        AnalysisWindow *window = openAnalysis();
+        QVERIFY(window);
+        QVERIFY(window->summary());
+        QVERIFY(window->Plot->chart()->series().isEmpty()); // the tables are in sight
+        window->Tabs->setCurrentWidget(window->Plot->parentWidget());
+        QVERIFY(!window->Plot->chart()->series().isEmpty());
+        QVERIFY(!window->Plot->caption().isEmpty());
+
+        // In sight, a new result is drawn with it.
+        QVERIFY(form->model().setData(form->model().index(1, 0), QStringLiteral("500")));
+        QVERIFY(waitForAnalysis());
+        const QList<QPointF> means =
+            qobject_cast<QXYSeries *>(window->Plot->chart()->series().constLast())->points();
+        QCOMPARE(means.size(), kConditions);
+        QCOMPARE(means.first().y(), expectedMean(1));
     }
 
     void closingWhileComputingNeitherWaitsLongNorCrashes() {
