@@ -7,10 +7,13 @@
 //   - writing the cells out again as CSV with every field quoted and reading that gives the
 //     same cells (the reader loses nothing and invents nothing);
 //   - a worksheet built from them has a condition and a subject, every value is empty or a
-//     number in the worksheet's reading, no label holds a line end or Ctrl-Z, and it saves.
+//     number in the worksheet's reading, no label holds a line end or Ctrl-Z, and it saves;
+//   - in long layout, reading straight from the bytes, in one part and in two, gives the same
+//     worksheet or the same message as the grid and its layout.
 #include "analysis/number_reader.h"
 #include "data_file/delimited_text.h"
 #include "data_file/layout.h"
+#include "data_file/long_text.h"
 #include "worksheet/worksheet.h"
 #include "worksheet_file/worksheet_file.h"
 
@@ -27,6 +30,25 @@ void check(bool condition) {
     if (!condition) {
         std::abort();
     }
+}
+
+// Every cell of a worksheet and its current cell, or the message of the failure that stopped it.
+template <typename Read> std::string outcomeOf(Read read) {
+    std::string outcome;
+    try {
+        const Worksheet sheet = read();
+        for (std::int32_t r = 0; r < sheet.RowCount(); ++r) {
+            for (std::int32_t c = 0; c < sheet.ColCount(); ++c) {
+                outcome += std::string(sheet.Cells(c, r)) + '\0';
+            }
+            outcome += '\n';
+        }
+        outcome +=
+            std::to_string(sheet.Selection().Left) + "," + std::to_string(sheet.Selection().Top);
+    } catch (const DataFileError &e) {
+        outcome = std::string("failed: ") + e.what();
+    }
+    return outcome;
 }
 
 std::vector<std::vector<std::string>> cellsOf(const CellGrid &grid) {
@@ -67,6 +89,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     } catch (const DataFileError &) {
         return 0;
     }
+    if (options.layout == DataLayout::Long) {
+        const std::string expected = outcomeOf(
+            [&] { return arrangeWorksheet(readDelimitedText(bytes, format, "fuzz"), options); });
+        for (const std::size_t twoParts : {kBytesForTwoParts, std::size_t{1}}) {
+            check(outcomeOf([&] {
+                      return long_text_detail::readLongText(bytes, format, "fuzz", options,
+                                                            twoParts, kMaxWorksheetCells);
+                  }) == expected);
+        }
+    }
+
     std::vector<std::vector<std::string>> cells;
     try {
         cells = cellsOf(readDelimitedText(bytes, format, "fuzz"));

@@ -7,11 +7,15 @@
 //     seen has its row and column, a pair never given a value is an empty cell;
 //   - with trials refused, the table is refused exactly when a pair has two values, and the
 //     message names the second row; averaged, each cell reads as the mean of its values;
-//   - a value that is no number is refused exactly when it would be used.
+//   - a value that is no number is refused exactly when it would be used;
+//   - reading straight from the bytes, in one part and in two, gives the same worksheet or the
+//     same message.
 #include "analysis/number_reader.h"
 #include "data_file/delimited_text.h"
 #include "data_file/layout.h"
+#include "data_file/long_text.h"
 #include "worksheet/worksheet.h"
+#include "worksheet_file/worksheet_file.h"
 
 #include <algorithm>
 #include <cmath>
@@ -113,10 +117,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string bytes = csv;
     DelimitedTextFormat format;
     format.delimiter = ';';
+    // The same table read straight from the bytes, in one part and in two.
+    std::vector<std::string> straight;
+    for (const std::size_t twoParts : {kBytesForTwoParts, std::size_t{1}}) {
+        try {
+            const Worksheet read = long_text_detail::readLongText(bytes, format, "fuzz", options,
+                                                                  twoParts, kMaxWorksheetCells);
+            std::string cells;
+            for (std::int32_t r = 0; r < read.RowCount(); ++r) {
+                for (std::int32_t c = 0; c < read.ColCount(); ++c) {
+                    cells += std::string(read.Cells(c, r)) + '\0';
+                }
+            }
+            straight.push_back(cells);
+        } catch (const DataFileError &e) {
+            straight.push_back(std::string("failed: ") + e.what());
+        }
+    }
+    check(straight[0] == straight[1]);
     Worksheet sheet;
     try {
         sheet = arrangeWorksheet(readDelimitedText(bytes, format, "fuzz"), options);
     } catch (const DataFileError &e) {
+        check(straight[0] == std::string("failed: ") + e.what());
         const std::string message = e.what();
         if (subjects.empty()) {
             return 0; // a header only
@@ -131,6 +154,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     check(!subjects.empty() && !(trials && options.trials == TrialHandling::Refuse));
     check(!notANumber);
+    {
+        std::string cells;
+        for (std::int32_t r = 0; r < sheet.RowCount(); ++r) {
+            for (std::int32_t c = 0; c < sheet.ColCount(); ++c) {
+                cells += std::string(sheet.Cells(c, r)) + '\0';
+            }
+        }
+        check(straight[0] == cells);
+    }
     check(sheet.ColCount() == static_cast<std::int32_t>(conditions.size()) + 1);
     check(sheet.RowCount() == static_cast<std::int32_t>(subjects.size()) + 2);
     for (std::size_t c = 0; c < conditions.size(); ++c) {

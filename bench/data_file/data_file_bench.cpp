@@ -1,11 +1,10 @@
 // Reading the same data as a worksheet file, a wide CSV and a long CSV (subject by subject,
 // and condition by condition), in one run: 10 conditions of 10^5, 10^6 and 10^7 / 10 subjects,
-// values of two decimals. The CSV files are read as `rmanova report data.csv` reads them (the
-// text reader and the layouts; importDataFile does no more for a CSV). Reports the cells per
-// second, the file's size and the peak resident memory per cell above what the process held
-// before.
+// values of two decimals. The CSV files are read as `rmanova report data.csv` reads them
+// (importDelimitedTextFile: the long layout straight from the bytes, the wide one through the
+// grid; importDataFile does no more for a CSV). Reports the cells per second, the file's size
+// and the peak resident memory per cell above what the process held before.
 #include "data_file/delimited_text.h"
-#include "data_file/layout.h"
 #include "support/memory.h"
 #include "support/sample_sheet.h"
 #include "worksheet_file/worksheet_file.h"
@@ -102,7 +101,7 @@ void BM_Read(benchmark::State &state, Form form) {
         if (form == Form::Worksheet) {
             loadWorksheet(*sheet, path.string());
         } else {
-            *sheet = arrangeWorksheet(readDelimitedTextFile(path.string(), options), options);
+            *sheet = importDelimitedTextFile(path.string(), options);
         }
 
         state.PauseTiming();

@@ -14,8 +14,7 @@ CellGrid::CellGrid(std::string path, TextEncoding encoding, std::string sheet, s
     : path_(std::move(path)), encoding_(encoding), sheet_(std::move(sheet)),
       maxCells_(std::min<std::size_t>(maxCells, std::numeric_limits<std::uint32_t>::max())) {}
 
-std::string CellGrid::utf8Text(GridCell cell) const {
-    const std::string_view bytes = text(cell);
+std::string CellGrid::utf8Text(std::string_view bytes) const {
     return encoding_ == TextEncoding::ShiftJis ? shiftJisToUtf8(bytes) : std::string(bytes);
 }
 
@@ -43,6 +42,15 @@ GridCell CellGrid::arenaCell(std::string_view text, CellKind kind) {
     cell.inArena = 1;
     arena_.append(text);
     return cell;
+}
+
+std::uint32_t CellGrid::appendArena(std::string_view texts) {
+    if (arena_.size() + texts.size() > std::numeric_limits<std::uint32_t>::max()) {
+        failFile("表の文字が多すぎます");
+    }
+    const auto offset = static_cast<std::uint32_t>(arena_.size());
+    arena_.append(texts);
+    return offset;
 }
 
 std::string CellGrid::place(std::uint32_t rowNumber, std::size_t column) const {

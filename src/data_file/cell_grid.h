@@ -77,7 +77,9 @@ public:
     bool decimalComma() const { return decimalComma_; }
 
     /// The text of a cell in UTF-8, for messages and previews.
-    std::string utf8Text(GridCell cell) const;
+    std::string utf8Text(GridCell cell) const { return utf8Text(text(cell)); }
+    /// Text in the grid's encoding in UTF-8.
+    std::string utf8Text(std::string_view bytes) const;
 
     // Building, by the readers.
 
@@ -96,6 +98,9 @@ public:
     }
     /// Copies `text` into the grid's arena.
     GridCell arenaCell(std::string_view text, CellKind kind = CellKind::Text);
+    /// Appends a reader's own arena to the grid's; the cells made in it move by the offset
+    /// returned.
+    std::uint32_t appendArena(std::string_view texts);
     /// Appends a cell to the current row; throws DataFileError once the grid is full.
     void add(GridCell cell) {
         if (cells_.size() == maxCells_) {
@@ -127,10 +132,10 @@ public:
                            std::string_view reason) const;
     /// Throws DataFileError naming the file and `reason` alone.
     [[noreturn]] void failFile(std::string_view reason) const;
-
-private:
+    /// Throws the DataFileError for more cells than the grid may hold.
     [[noreturn]] void tooManyCells() const;
 
+private:
     std::string path_;
     TextEncoding encoding_;
     std::string sheet_;

@@ -11,7 +11,8 @@
 //            is a date.
 //   .ods     The first table or the one named; the same kinds of cell.
 //
-// The file's table is read as a grid of cells (cell_grid.h) and then arranged in a layout:
+// The file's table is read as a grid of cells (cell_grid.h) and then arranged in a layout (a
+// CSV or TSV file in long layout is read straight from its bytes instead, long_text.h):
 //   wide   the first row that is not empty holds the condition labels; every further row is a
 //          subject. A first column of subject ids is recognised (a header like "id", "No",
 //          "subject", "番号" or "被験者", an empty header, or no value in it a number) or

@@ -1,15 +1,10 @@
-// One pass over the bytes, field by field:
-//   1. at the start of a record, a line end alone is a blank line: counted and skipped;
-//   2. a field starting with '"' runs to the next '"' not doubled; its text is a view of the
-//      bytes between the quotes unless a doubled quote must be made single, when the pieces are
-//      joined in the grid's arena. Line ends inside are counted for the line numbers;
-//   3. any other field runs to the next delimiter, CR or LF, found through a table of the
-//      bytes that stop it;
-//   4. after a field: a delimiter starts the next one; CR LF, LF, CR or the end ends the record.
-// Shift-JIS needs no care of its own: its trail bytes (0x40-0x7E, 0x80-0xFC) are never a
-// quote, a delimiter among , ; TAB, CR or LF.
+// Reading a whole text into a grid, and finding its format: the delimiter that splits its first
+// records evenly, and its encoding.
 #include "data_file/delimited_text.h"
 
+#include "data_file/delimited_fields.h"
+#include "data_file/layout.h"
+#include "data_file/long_text.h"
 #include "platform/read_whole_file.h"
 #include "text/integer_field.h"
 #include "text/text_file.h"
@@ -22,9 +17,6 @@
 namespace rmanova {
 namespace {
 
-constexpr unsigned char kQuote = '"';
-constexpr unsigned char kCr = '\r';
-constexpr unsigned char kLf = '\n';
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 [[noreturn]] void refuse(std::string_view path, std::string_view reason) {
@@ -43,115 +35,16 @@ std::size_t lineOf(std::string_view bytes, std::size_t offset) {
     return line;
 }
 
-class Parser {
-public:
-    Parser(std::string_view bytes, std::size_t start, char delimiter)
-        : p_(reinterpret_cast<const unsigned char *>(bytes.data())), size_(bytes.size()),
-          pos_(start), delimiter_(static_cast<unsigned char>(delimiter)) {
-        stops_[kCr] = true;
-        stops_[kLf] = true;
-        stops_[delimiter_] = true;
+// Every field becomes a cell of the grid.
+struct GridSink {
+    CellGrid &grid;
+    void view(std::size_t offset, std::size_t size, std::size_t) {
+        grid.add(grid.sourceCell(offset, size));
     }
-
-    bool atEnd() const { return pos_ == size_; }
-    std::size_t line() const { return line_; }
-
-    /// Skips blank lines; false at the end of the bytes.
-    bool startRecord() {
-        while (pos_ < size_ && (p_[pos_] == kCr || p_[pos_] == kLf)) {
-            skipLineEnd();
-        }
-        return pos_ < size_;
+    void pieced(std::string_view text, std::size_t) { grid.add(grid.arenaCell(text)); }
+    [[noreturn]] void fail(std::size_t line, std::size_t column, const std::string &reason) {
+        grid.fail(static_cast<std::uint32_t>(line), column, reason);
     }
-
-    enum class After { Delimiter, RecordEnd };
-
-    /// Reads one field into `grid`; `column` names it in messages.
-    After field(CellGrid &grid, std::size_t column) {
-        if (pos_ < size_ && p_[pos_] == kQuote) {
-            quotedField(grid, column);
-        } else {
-            const std::size_t start = pos_;
-            while (pos_ < size_ && !stops_[p_[pos_]]) {
-                ++pos_;
-            }
-            grid.add(grid.sourceCell(start, checkedSize(grid, pos_ - start, column)));
-        }
-        if (pos_ < size_ && p_[pos_] == delimiter_) {
-            ++pos_;
-            return After::Delimiter;
-        }
-        if (pos_ < size_) {
-            skipLineEnd(); // the only other stops are CR and LF
-        }
-        return After::RecordEnd;
-    }
-
-private:
-    void skipLineEnd() {
-        pos_ += p_[pos_] == kCr && pos_ + 1 < size_ && p_[pos_ + 1] == kLf ? 2 : 1;
-        ++line_;
-    }
-
-    std::size_t checkedSize(const CellGrid &grid, std::size_t size, std::size_t column) const {
-        if (size > CellGrid::kMaxCellBytes) {
-            grid.fail(static_cast<std::uint32_t>(line_), column,
-                      "フィールドが長すぎます (" +
-                          integerField(static_cast<std::int64_t>(CellGrid::kMaxCellBytes)) +
-                          " バイトまで)");
-        }
-        return size;
-    }
-
-    void quotedField(CellGrid &grid, std::size_t column) {
-        const std::size_t openLine = line_;
-        std::size_t start = ++pos_;
-        bool pieced = false; // a doubled quote was met: the text is joined in scratch_
-        for (;;) {
-            while (pos_ < size_ && p_[pos_] != kQuote) {
-                if (p_[pos_] == kLf ||
-                    (p_[pos_] == kCr && !(pos_ + 1 < size_ && p_[pos_ + 1] == kLf))) {
-                    ++line_;
-                }
-                ++pos_;
-            }
-            if (pos_ == size_) {
-                grid.fail(static_cast<std::uint32_t>(openLine), column,
-                          "引用符 \" が閉じられていません");
-            }
-            if (pos_ + 1 < size_ && p_[pos_ + 1] == kQuote) { // "" stands for one quote
-                if (!pieced) {
-                    scratch_.clear();
-                    pieced = true;
-                }
-                scratch_.append(reinterpret_cast<const char *>(p_ + start), pos_ + 1 - start);
-                pos_ += 2;
-                start = pos_;
-                continue;
-            }
-            break;
-        }
-        if (!pieced) {
-            grid.add(grid.sourceCell(start, checkedSize(grid, pos_ - start, column)));
-        } else {
-            scratch_.append(reinterpret_cast<const char *>(p_ + start), pos_ - start);
-            checkedSize(grid, scratch_.size(), column);
-            grid.add(grid.arenaCell(scratch_));
-        }
-        ++pos_; // the closing quote
-        if (pos_ < size_ && p_[pos_] != delimiter_ && p_[pos_] != kCr && p_[pos_] != kLf) {
-            grid.fail(static_cast<std::uint32_t>(line_), column,
-                      "引用符で囲んだフィールドの閉じる \" の後に文字があります");
-        }
-    }
-
-    const unsigned char *p_;
-    std::size_t size_;
-    std::size_t pos_;
-    unsigned char delimiter_;
-    std::size_t line_ = 1;
-    std::array<bool, 256> stops_{};
-    std::string scratch_;
 };
 
 // The number of fields of each of the first records when split at `delimiter`, quotes
@@ -329,11 +222,13 @@ CellGrid readDelimitedText(std::string_view bytes, const DelimitedTextFormat &fo
     grid.setDecimalComma(format.delimiter != ',');
     const auto [fields, records] = estimatedSize(bytes, format.delimiter, maxRows);
     grid.reserve(fields, records);
-    Parser parser(bytes, std::min(format.bomBytes, bytes.size()), format.delimiter);
+    GridSink sink{grid};
+    DelimitedFieldParser<GridSink> parser(bytes, std::min(format.bomBytes, bytes.size()),
+                                          format.delimiter);
     while (grid.rowCount() < maxRows && parser.startRecord()) {
         const auto line = static_cast<std::uint32_t>(parser.line());
         std::size_t column = 1;
-        while (parser.field(grid, column) == Parser::After::Delimiter) {
+        while (parser.field(sink, column) == DelimitedFieldParser<GridSink>::After::Delimiter) {
             ++column;
         }
         grid.endRow(line);
@@ -348,6 +243,14 @@ CellGrid readDelimitedTextFile(const std::string &path, const DataFileOptions &o
     CellGrid grid = readDelimitedText(bytes, format, path, maxRows);
     grid.setSource(std::move(bytes)); // the same block: the cells' views stay valid
     return grid;
+}
+
+Worksheet importDelimitedTextFile(const std::string &path, const DataFileOptions &options) {
+    if (options.layout == DataLayout::Long) {
+        const FileBytes bytes = readWholeFile(path, kMaxWorksheetFileBytes);
+        return readLongText(bytes, detectDelimitedTextFormat(bytes, options, path), path, options);
+    }
+    return arrangeWorksheet(readDelimitedTextFile(path, options), options);
 }
 
 } // namespace rmanova

@@ -48,6 +48,9 @@ Worksheet importDataFile(const std::string &path, const DataFileOptions &options
         loadWorksheet(sheet, path);
         return sheet;
     }
+    if (options.format == DataFileFormat::Csv || options.format == DataFileFormat::Tsv) {
+        return importDelimitedTextFile(path, options);
+    }
     return arrangeWorksheet(readDataFile(path, options), options);
 }
 

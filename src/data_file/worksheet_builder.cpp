@@ -98,7 +98,8 @@ std::string_view WorksheetBuilder::worksheetText(ValueReader &values,
             return result.text;
         }
     }
-    grid_.fail(grid_.rowNumber(source.row), source.column, notAValueReason(grid_, cell, values));
+    grid_.fail(source.rowNumber != 0 ? source.rowNumber : grid_.rowNumber(source.row),
+               source.column, notAValueReason(grid_, cell, values));
 }
 
 long double valueOfCell(const CellGrid &grid, const ValueReader &values, GridCell cell,

@@ -34,6 +34,8 @@ struct ValueSource {
     std::size_t row = 0;    ///< Cell: where it is, for a message: the grid's row
     std::size_t column = 0; ///< and its column, from 1
     long double number = 0; ///< Number: a computed value (a mean of trials)
+    /// Cell: the row's number in the file, when known; 0 takes the grid's row's number.
+    std::uint32_t rowNumber = 0;
 };
 
 class WorksheetBuilder {

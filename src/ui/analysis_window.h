@@ -61,11 +61,10 @@ class AnalysisWindow : public QWidget {
 
 public:
     /// Worksheets of at most this many cells (ColCount x RowCount) are recomputed on every
-    /// change; larger ones on request. Up to here a computation takes about a second of the
-    /// worker thread and 32 bytes per cell (the copy and the numbers read) besides the
-    /// worksheet; beyond, every keystroke would cost many seconds of a processor and a
-    /// gigabyte or more.
-    static constexpr std::int64_t kAutomaticCells = 10'000'000;
+    /// change; larger ones on request. Up to here a computation takes about a tenth of a second
+    /// of the worker thread and 32 MB (the copy and the numbers read) besides the worksheet;
+    /// ten times as many would cost every keystroke a second of a processor and 320 MB.
+    static constexpr std::int64_t kAutomaticCells = 1'000'000;
     /// How long after a change the recomputation starts, in milliseconds.
     static constexpr int kSettleMs = 40;
     /// How long after a change the window shows that it computes, when the new result has not

@@ -1,5 +1,7 @@
 #include "ui/dialogs.h"
 
+#include "ui/import_dialog.h"
+
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -48,6 +50,12 @@ void ModalDialogs::showMessage(const QString &caption, const QString &text) {
 void ModalDialogs::showError(const QString &caption, const QString &text) {
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
     box.exec();
+}
+
+bool Dialogs::runImportDialog(ImportDialog &) { return false; }
+
+bool ModalDialogs::runImportDialog(ImportDialog &dialog) {
+    return dialog.exec() == QDialog::Accepted;
 }
 
 } // namespace rmanova

@@ -1,5 +1,6 @@
-// The modal dialogs the window runs: its two file dialogs and its message boxes. They are
-// reached through the Dialogs interface so that tests can answer them without a modal loop.
+// The modal dialogs the window runs: its file dialogs, its message boxes and the data file's
+// dialog. They are reached through the Dialogs interface so that tests can answer them without
+// a modal loop.
 #pragma once
 
 #include <QString>
@@ -9,6 +10,8 @@ class QProgressDialog;
 class QWidget;
 
 namespace rmanova {
+
+class ImportDialog;
 
 /// A file dialog's state between uses: it remembers the last file name and proposes it the
 /// next time. Neither the file nor its folder need exist, and an existing file is used without
@@ -38,6 +41,9 @@ public:
     /// a second (ui/long_operation.h), or starts it over for its next step; tests answer it
     /// here, by pressing its cancel button for instance. The real dialog needs nothing done.
     virtual void progressStarted(QProgressDialog &progress) { static_cast<void>(progress); }
+    /// Runs the data file's dialog modally; true when its choices are confirmed. Dialogs that
+    /// do not show it dismiss it.
+    virtual bool runImportDialog(ImportDialog &dialog);
 };
 
 /// The real dialogs: Qt's widget file dialog (the same on every desktop) and QMessageBox,
@@ -47,6 +53,7 @@ public:
     bool execute(FileDialog &dialog, QWidget *parent) override;
     void showMessage(const QString &caption, const QString &text) override;
     void showError(const QString &caption, const QString &text) override;
+    bool runImportDialog(ImportDialog &dialog) override;
 };
 
 } // namespace rmanova

@@ -5,6 +5,7 @@
 #include "ui/analysis_window.h"
 #include "ui/application.h"
 #include "ui/error_text.h"
+#include "ui/import_dialog.h"
 #include "ui/long_operation.h"
 #include "ui/qt_text.h"
 #include "ui/string_grid.h"
@@ -259,6 +260,10 @@ void TForm1::LoadButtonClick() {
 }
 
 void TForm1::openFile(const QString &path) {
+    if (isDataFileName(path)) {
+        importFile(QFileInfo(path).absoluteFilePath());
+        return;
+    }
     runCommand([this, &path] {
         OpenDialog1.fileName = QFileInfo(path).absoluteFilePath(); // as if chosen in the dialog
         loadFile(OpenDialog1.fileName);

@@ -79,20 +79,23 @@ public:
     void PButtonClick();
 
     /// Loads the worksheet file `path` as 読出 does once its dialog is confirmed, with the
-    /// same error box on failure; the open dialog proposes the file next time. Used for a
-    /// file named on the command line.
+    /// same error box on failure; the open dialog proposes the file next time. A data file
+    /// (CSV, TSV, .xlsx, .ods, by its name) goes to importFile instead. Used for a file named on
+    /// the command line.
     void openFile(const QString &path);
 
     // Around the buttons (form1_context_menu.cpp): the grid's context menu and its shortcuts, the
     // undo history, the clipboard, dropped files and the analysis window.
 
-    /// The grid's context menu: 元に戻す, やり直し, コピー, 表をコピー, 貼り付け, 分析の詳細…
+    /// The grid's context menu: 元に戻す, やり直し, コピー, 表をコピー, 貼り付け,
+    /// ファイルから取り込み…, 分析の詳細…
     QMenu *GridMenu;
     QAction *UndoAction;
     QAction *RedoAction;
     QAction *CopyAction;
     QAction *CopyTableAction;
     QAction *PasteAction;
+    QAction *ImportAction;
     QAction *AnalysisAction;
     /// Every change to the worksheet, one step each.
     QUndoStack &undoStack() { return *undoStack_; }
@@ -103,6 +106,13 @@ public:
     void pasteText(const QString &text);
     /// Loads the worksheet file `fileName` as 読出 does after its dialog (one undo step).
     void loadFile(const QString &fileName);
+    /// The file dialog of ファイルから取り込み…: data files first, all files offered.
+    FileDialog DataFileDialog;
+    /// Opens the data file's dialog (import_dialog.h) for `fileName`, proposing the choices
+    /// remembered from the last import; once they are confirmed, imports the whole file in
+    /// place of the worksheet, all or nothing, as one undo step, and remembers them. A failure
+    /// goes to the error box and changes nothing.
+    void importFile(const QString &fileName);
     /// Opens the analysis window, or raises it.
     void showAnalysis();
 
@@ -125,6 +135,9 @@ private:
     void copyCell();
     void copyTable();
     void pasteClipboard();
+    void chooseDataFile();
+    void importChosenFile(const QString &fileName);
+    void replaceWorksheet(const std::function<void(Worksheet &)> &replace, const QString &step);
 
     WorksheetModel *model_;
     char decimalSymbol_ = '.';

@@ -1,10 +1,12 @@
 // The main window's tools around its buttons: the grid's context menu with its shortcuts, the
-// undo history, copy and block paste, dropped files and the analysis window. A user who
+// undo history, copy and block paste, dropped files and the analysis window. Data files come in
+// through form1_import.cpp. A user who
 // never right-clicks sees the window exactly as without them.
 #include "text/shift_jis.h"
 #include "ui/analysis_window.h"
 #include "ui/application.h"
 #include "ui/form1.h"
+#include "ui/import_dialog.h"
 #include "ui/long_operation.h"
 #include "ui/qt_text.h"
 #include "ui/string_grid.h"
@@ -114,6 +116,8 @@ void TForm1::setUpTools() {
                               {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)}, &TForm1::copyTable);
     PasteAction = addItem(newItem(QStringLiteral("貼り付け")), {QKeySequence(Qt::CTRL | Qt::Key_V)},
                           &TForm1::pasteClipboard);
+    ImportAction = addItem(newItem(QStringLiteral("ファイルから取り込み…")),
+                           {QKeySequence(Qt::CTRL | Qt::Key_I)}, &TForm1::chooseDataFile);
     GridMenu->addSeparator();
     AnalysisAction = addItem(newItem(QStringLiteral("分析の詳細…")), {QKeySequence(Qt::Key_F5)},
                              &TForm1::showAnalysis);
@@ -215,13 +219,23 @@ void TForm1::loadFile(const QString &fileName) {
                             LongOperation::Cancelling::Offered);
     operation.run(
         [&](const Progress &progress) { loaded = readWorksheetForLoading(path, progress); });
+    replaceWorksheet([&loaded](Worksheet &sheet) { takeLoadedWorksheet(sheet, std::move(loaded)); },
+                     {});
+}
+
+void TForm1::replaceWorksheet(const std::function<void(Worksheet &)> &replace,
+                              const QString &step) {
     std::optional<Worksheet> before;
     if (std::int64_t{sheet_.ColCount()} * sheet_.RowCount() <= kMaxUndoableLoadCells) {
         before = sheet_;
     }
-    model_->rebuild([&loaded](Worksheet &sheet) { takeLoadedWorksheet(sheet, std::move(loaded)); });
+    model_->rebuild(replace);
     if (before) {
-        undoStack_->push(new LoadChange(*model_, std::move(*before)));
+        auto *change = new LoadChange(*model_, std::move(*before));
+        if (!step.isEmpty()) {
+            change->setText(step);
+        }
+        undoStack_->push(change);
     } else {
         undoStack_->clear();
     }
@@ -244,6 +258,10 @@ void TForm1::dropEvent(QDropEvent *event) {
     }
     event->acceptProposedAction();
     const QString fileName = urls.first().toLocalFile();
+    if (isDataFileName(fileName)) {
+        importFile(fileName);
+        return;
+    }
     runCommand([this, &fileName] {
         OpenDialog1.fileName = fileName; // as if chosen in 読出's dialog
         loadFile(fileName);

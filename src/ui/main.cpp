@@ -1,6 +1,7 @@
 // The program entry: the command line when the arguments name a command, else the
 // application, the main window, the event loop. A first argument that is not a command
-// names an existing worksheet file, loaded once the window is up.
+// names an existing worksheet file, loaded once the window is up, or a data file, which opens
+// the data file's dialog.
 #include "cli/command_line.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"

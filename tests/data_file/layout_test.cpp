@@ -3,6 +3,8 @@
 // refused with the cell named.
 #include "data_file/delimited_text.h"
 #include "data_file/layout.h"
+#include "data_file/long_text.h"
+#include "worksheet_file/worksheet_file.h"
 
 #include "support/expect_throw.h"
 #include "text/shift_jis.h"
@@ -20,11 +22,54 @@ namespace {
 using Rows = std::vector<std::vector<std::string>>;
 using test_support::body;
 
+// A worksheet with its captions and current cell, or the message of the failure that stopped it.
+struct Outcome {
+    std::vector<std::vector<std::string>> cells;
+    GridRect selection{};
+    std::string failure;
+    friend bool operator==(const Outcome &, const Outcome &) = default;
+};
+
+template <typename Read> Outcome outcomeOf(Read read) {
+    Outcome outcome;
+    try {
+        const Worksheet sheet = read();
+        for (std::int32_t r = 0; r < sheet.RowCount(); ++r) {
+            std::vector<std::string> &row = outcome.cells.emplace_back();
+            for (std::int32_t c = 0; c < sheet.ColCount(); ++c) {
+                row.emplace_back(sheet.Cells(c, r));
+            }
+        }
+        outcome.selection = sheet.Selection();
+    } catch (const DataFileError &e) {
+        outcome.failure = e.what();
+    }
+    return outcome;
+}
+
+// The worksheet the layouts arrange from the grid of `csv`. In long layout the text is also read
+// straight from its bytes, in one part and in two, and must give the same worksheet or the same
+// message.
 Worksheet arrange(std::string_view csv, const DataFileOptions &options) {
     DataFileOptions detecting = options;
     detecting.format = DataFileFormat::Csv;
     const DelimitedTextFormat format = detectDelimitedTextFormat(csv, detecting, "t.csv");
-    return arrangeWorksheet(readDelimitedText(csv, format, "t.csv"), options);
+    const auto byGrid = [&] {
+        return arrangeWorksheet(readDelimitedText(csv, format, "t.csv"), options);
+    };
+    if (options.layout == DataLayout::Long) {
+        const Outcome expected = outcomeOf(byGrid);
+        for (const std::size_t twoParts : {kBytesForTwoParts, std::size_t{1}}) {
+            SCOPED_TRACE(twoParts == 1 ? "straight from the bytes, in two parts"
+                                       : "straight from the bytes");
+            EXPECT_EQ(outcomeOf([&] {
+                          return long_text_detail::readLongText(csv, format, "t.csv", options,
+                                                                twoParts, kMaxWorksheetCells);
+                      }),
+                      expected);
+        }
+    }
+    return byGrid();
 }
 
 ColumnChoice named(std::string name) {
@@ -299,6 +344,122 @@ TEST(LongLayout, RefusesAWorksheetBeyondTheCapacityBeforeBuildingIt) {
     EXPECT_THROW_MSG(arrange(csv, longLayout()), DataFileError,
                      "ファイル \"t.csv\" を読み込めません: 表が大きすぎます: 10001 条件 × 10001 "
                      "被験者で 100050006 セル (上限 100000000 セル)");
+}
+
+TEST(LongText, ReadsTheSameInTwoPartsAsTheGrid) {
+    // Each text is read in two parts split after the line end past its middle; arrange()
+    // checks both readings against the grid's.
+    struct Case {
+        const char *name;
+        std::string csv;
+        DataFileOptions options;
+        std::string failure; // empty: read
+    };
+    const std::string file = "ファイル \"t.csv\" を読み込めません: ";
+    DataFileOptions mean = longLayout();
+    mean.trials = TrialHandling::Mean;
+    DataFileOptions sorted = longLayout();
+    sorted.conditionOrder = ConditionOrder::Sorted;
+    DataFileOptions missing = longLayout();
+    missing.value = named("score");
+    const Case cases[] = {
+        {"subjects and conditions continued and new in the second part",
+         "s,c,v\na,x,1\nb,x,2\na,y,3\nb,y,4\nc,z,5\na,z,6\nd,x,7\n", longLayout(), ""},
+        {"quoted keys with doubled quotes in both parts",
+         "s,c,v\n\"a\"\"1\",\"x\"\"\",1\nb,x,2\n\"a\"\"1\",y,3\n\"b\",\"x\"\"\",4\n\"c\"\"\","
+         "\"z\"\"\",5\n",
+         sorted, ""},
+        {"blank lines and empty records at the split", "s,c,v\na,x,1\n\n,,\n\r\n,,\nb,x,2\n\n",
+         longLayout(), ""},
+        {"CR line ends: no split", "s,c,v\ra,x,1\rb,x,2\ra,y,3\rb,y,4\r", longLayout(), ""},
+        {"the middle inside a quoted field with line breaks",
+         "s,c,v\n\"a\n\n\n\n\n\n\n\n\n\n\n\n\nb\",x,1\nc,x,2\n", longLayout(), ""},
+        {"trials across the parts, refused", "s,c,v\na,x,1\nb,x,2\nc,x,3\nd,x,4\na,x,5\n",
+         longLayout(),
+         file + "6 行目 3 列目: 被験者 \"a\"、条件 \"x\" の値が 2 行目にもあります (同じ組み合わせ"
+                "の値は平均する指定のときだけ読みます)"},
+        {"trials across the parts, averaged", "s,c,v\na,x,1\nb,x,2\nc,x,3\nd,x,4\na,x,6\n", mean,
+         ""},
+        {"a value with doubled quotes in the second part",
+         "s,c,v\na,x,1\nb,x,2\nc,x,3\n\nd,x,\"4\"\"\"\n", longLayout(),
+         file + "6 行目 3 列目: \"4\"\" は数値ではありません"},
+        {"a short row in the second part before a trial in the first",
+         "s,c,v\na,x,1\na,x,2\nb,x,3\nc,x\n", longLayout(),
+         file + "5 行目 3 列目: フィールドが 2 個しかありません (3 列目まで読みます)"},
+        {"an unclosed quote in the second part before a short row in the first",
+         "s,c,v\na,x\nb,x,2\nc,x,3\nd,x,\"4\n", longLayout(),
+         file + "5 行目 3 列目: 引用符 \" が閉じられていません"},
+        {"an unclosed quote after a missing column", "s,c,v\na,x,1\nb,x,2\nc,x,3\n\"d,x,4\n",
+         missing, file + "5 行目 1 列目: 引用符 \" が閉じられていません"},
+        {"a missing column", "s,c,v\na,x,1\nb,x,2\nc,x,3\nd,x,4\n", missing,
+         file + "見出しの行に値の列 \"score\" がありません"},
+        {"empty records only", "\n,,\n\n,\n", longLayout(), file + "ファイルが空です"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.failure.empty()) {
+            EXPECT_NO_THROW(arrange(c.csv, c.options));
+        } else {
+            EXPECT_THROW_MSG(arrange(c.csv, c.options), DataFileError, c.failure);
+        }
+    }
+}
+
+TEST(LongText, ReadsALargeTextByTwoThreadsAsTheGrid) {
+    // 30,000 subjects under three conditions, condition by condition: well past the size read in
+    // two parts. The second half holds a trial, named with its line.
+    std::string csv = "subject,condition,value\r\n";
+    for (int c = 1; c <= 3; ++c) {
+        for (int s = 1; s <= 30'000; ++s) {
+            csv += "participant-" + std::to_string(s) + ",c" + std::to_string(c) + "," +
+                   std::to_string(s % 97) + "." + std::to_string(c) + "\r\n";
+        }
+    }
+    ASSERT_GT(csv.size(), kBytesForTwoParts);
+    const Worksheet sheet = arrange(csv, longLayout());
+    ASSERT_EQ(sheet.RowCount(), 30'002);
+    EXPECT_EQ(sheet.Cells(3, 1), "c3");
+    EXPECT_EQ(sheet.Cells(3, 30'001), std::to_string(30'000 % 97) + ".3");
+
+    csv += "participant-77,c2,1\r\n"; // line 90,002
+    EXPECT_THROW_MSG(arrange(csv, longLayout()), DataFileError,
+                     "ファイル \"t.csv\" を読み込めません: 90002 行目 3 列目: 被験者 "
+                     "\"participant-77\"、条件 \"c2\" の値が 30078 行目にもあります (同じ組み合わ"
+                     "せの値は平均する指定のときだけ読みます)");
+}
+
+TEST(LongText, CountsFieldsAgainstTheLimitAsTheGridDoes) {
+    // The grid fails on the field past its limit, before any failure that follows that field,
+    // after any that precedes it; the second part's fields count after the first's. The text
+    // splits before "c": 9 fields come before it, "c" is the 10th, "z" the 11th.
+    struct Case {
+        const char *name;
+        std::string csv;
+        std::size_t maxFields;
+        std::string failure;
+    };
+    const std::string file = "ファイル \"t.csv\" を読み込めません: ";
+    const std::string split = "s,c,v\na,x,1\nb,y,2\nc,z,\"3\n";
+    const std::string quote = file + "4 行目 3 列目: 引用符 \" が閉じられていません";
+    const Case cases[] = {
+        {"in the first part", split, 4, file + "表が大きすぎます: セルが 4 を超えます"},
+        {"in the second part, before the quote", split, 10,
+         file + "表が大きすぎます: セルが 10 を超えます"},
+        {"the quote first", split, 11, quote},
+        {"the field closed by a quote is the one past the limit", "s,c,v\na,x,\"1\"z\n", 5,
+         file + "表が大きすぎます: セルが 5 を超えます"},
+        {"the field closed by a quote is the last one allowed", "s,c,v\na,x,\"1\"z\n", 6,
+         file + "2 行目 3 列目: 引用符で囲んだフィールドの閉じる \" の後に文字があります"},
+    };
+    DelimitedTextFormat format;
+    for (const Case &c : cases) {
+        for (const std::size_t twoParts : {kBytesForTwoParts, std::size_t{1}}) {
+            SCOPED_TRACE(std::string(c.name) + (twoParts == 1 ? ", in two parts" : ""));
+            EXPECT_THROW_MSG(long_text_detail::readLongText(c.csv, format, "t.csv", longLayout(),
+                                                            twoParts, c.maxFields),
+                             DataFileError, c.failure);
+        }
+    }
 }
 
 } // namespace

@@ -1,15 +1,18 @@
 // The window's tools around its buttons, driven as a user drives them: the grid's context
-// menu and shortcuts, copy and block paste, undo and redo, a dropped file, and the analysis
-// window following the worksheet.
+// menu and shortcuts, copy and block paste, undo and redo, a dropped file, data files through
+// their dialog, and the analysis window following the worksheet.
 #include "analysis/calculate.h"
+#include "shown_window.h"
 #include "statistics/mixed_model.h"
 #include "statistics/statistics.h"
 #include "statistics/summary_model.h"
 #include "statistics/summary_render.h"
+#include "text/shift_jis.h"
 #include "ui/analysis_window.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
 #include "ui/form1.h"
+#include "ui/import_dialog.h"
 #include "ui/means_plot.h"
 #include "ui/qt_text.h"
 #include "ui/string_grid.h"
@@ -18,7 +21,6 @@
 #include "ui/worksheet_model.h"
 #include "worksheet/captions.h"
 #include "worksheet/worksheet.h"
-#include "shown_window.h"
 
 #include <QAbstractAxis>
 #include <QAction>
@@ -28,6 +30,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
@@ -42,14 +45,17 @@
 #include <QScatterSeries>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 #include <QUndoStack>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -63,6 +69,14 @@ public:
     QStringList errors;
     std::optional<QString> answer;
     std::optional<QString> filter; ///< the file type chosen; none: the one proposed
+    /// Answers the data file's dialog as a user would: sets its controls, true for 取り込み.
+    std::function<bool(ImportDialog &)> importAnswer;
+    int importDialogs = 0;
+
+    bool runImportDialog(ImportDialog &dialog) override {
+        ++importDialogs;
+        return importAnswer && importAnswer(dialog);
+    }
 
     bool execute(FileDialog &dialog, QWidget *) override {
         if (!answer) {
@@ -111,6 +125,41 @@ QList<QStringList> body(const Worksheet &sheet) {
 
 QString cellText(const QTableView *table, int row, int column) {
     return table->model()->index(row, column).data().toString();
+}
+
+// A preview table's texts: the header across the top, then each row.
+QList<QStringList> tableTexts(const QTableWidget *table) {
+    QList<QStringList> rows{{}};
+    for (int c = 0; c < table->columnCount(); ++c) {
+        const QTableWidgetItem *header = table->horizontalHeaderItem(c);
+        rows[0].append(header != nullptr ? header->text() : QString());
+    }
+    for (int r = 0; r < table->rowCount(); ++r) {
+        QStringList &row = rows.emplace_back();
+        for (int c = 0; c < table->columnCount(); ++c) {
+            const QTableWidgetItem *item = table->item(r, c);
+            row.append(item != nullptr ? item->text() : QString());
+        }
+    }
+    return rows;
+}
+
+// "a,b/c,d" for {{a, b}, {c, d}}.
+QString joined(const QList<QStringList> &rows) {
+    QStringList lines;
+    for (const QStringList &row : rows) {
+        lines.append(row.join(QLatin1Char(',')));
+    }
+    return lines.join(QLatin1Char('/'));
+}
+
+// Chooses the item of `box` whose text is `text`, as a user would; false when there is none.
+bool choose(QComboBox *box, const QString &text) {
+    const int at = box->findText(text);
+    if (at >= 0) {
+        box->setCurrentIndex(at);
+    }
+    return at >= 0;
 }
 
 double exactValue(const QTableView *table, int row, int column) {
@@ -216,16 +265,19 @@ private:
         return QTest::qWaitFor([this] {
             const AnalysisWindow *window = form->analysisWindow();
             return window != nullptr && !window->computing();
-        });
+        }, 60'000); // a bound for a busy machine, not a measure
     }
 
 private slots:
     void initTestCase() {
-        initialiseApplication(*qApp);
         QVERIFY(dir.isValid());
+        // The remembered import choices go to a folder of the test's own, never the user's.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("config")));
+        initialiseApplication(*qApp);
     }
 
     void init() {
+        rememberImportChoices(DataFileOptions{}); // each test starts from the first proposal
         dialogs = FakeDialogs();
         form = std::make_unique<TForm1>(dialogs);
         QVERIFY(test_support::showActive(*form));
@@ -244,9 +296,9 @@ private slots:
             }
         }
         QCOMPARE(texts, (QStringList{"元に戻す", "やり直し", "コピー", "表をコピー", "貼り付け",
-                                     "分析の詳細…"}));
+                                     "ファイルから取り込み…", "分析の詳細…"}));
         QCOMPARE(keys, (QStringList{"Ctrl+Z", "Ctrl+Y; Ctrl+Shift+Z", "Ctrl+C", "Ctrl+Shift+C",
-                                    "Ctrl+V", "F5"}));
+                                    "Ctrl+V", "Ctrl+I", "F5"}));
         QVERIFY(!form->UndoAction->isEnabled()); // nothing to undo yet
 
         // A right click on a cell, and Shift+F10, open it.
@@ -279,16 +331,17 @@ private slots:
         QTest::addColumn<int>("row");
         QTest::addColumn<QList<QStringList>>("expected"); // the editable area afterwards
         const QList<QStringList> start = {{"A", "B"}, {"1", "2"}};
-        QTest::newRow("tabs and LF inside") << "7\t8\n" << false << 1 << 2 << start.mid(0, 1) + QList<QStringList>{{"7", "8"}};
+        QTest::newRow("tabs and LF inside")
+            << "7\t8\n"
+            << false << 1 << 2 << start.mid(0, 1) + QList<QStringList>{{"7", "8"}};
         QTest::newRow("CR LF, grows down")
-            << "5\t6\r\n7\t8\r\n" << false << 1 << 2
-            << QList<QStringList>{{"A", "B"}, {"5", "6"}, {"7", "8"}};
+            << "5\t6\r\n7\t8\r\n"
+            << false << 1 << 2 << QList<QStringList>{{"A", "B"}, {"5", "6"}, {"7", "8"}};
         QTest::newRow("grows right and down")
             << "x\ty\tz\nu" << false << 2 << 2
             << QList<QStringList>{{"A", "B", " ", " "}, {"1", "x", "y", "z"}, {" ", "u", " ", " "}};
-        QTest::newRow("quoted cells")
-            << "\"a\"\"b\"\t\"two\nlines\"" << false << 1 << 1
-            << QList<QStringList>{{"a\"b", "two\nlines"}, {"1", "2"}};
+        QTest::newRow("quoted cells") << "\"a\"\"b\"\t\"two\nlines\"" << false << 1 << 1
+                                      << QList<QStringList>{{"a\"b", "two\nlines"}, {"1", "2"}};
         QTest::newRow("into an open editor")
             << "5\t6" << true << 1 << 2 << QList<QStringList>{{"A", "B"}, {"5", "6"}};
     }
@@ -509,6 +562,244 @@ private slots:
         QCOMPARE(dialogs.errors.size(), 1);
         QVERIFY2(dialogs.errors[0].contains(QStringLiteral("missing.txt")),
                  qPrintable(dialogs.errors[0]));
+    }
+
+    void dataFilesComeInThroughTheMenuItem_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("isLong");
+        QTest::addColumn<QStringList>("columns"); // subject (condition, value): the items chosen
+        QTest::addColumn<QList<QStringList>>("before");   // the preview before they are chosen
+        QTest::addColumn<QList<QStringList>>("expected"); // labels, then each subject's values
+        QTest::newRow("wide, numbered subjects")
+            << QByteArray("code,前,後\r\n101,10,12\r\n102,11,15\r\n") << false
+            << QStringList{"1 列目: code"}
+            << QList<QStringList>{{"code", "前", "後"}, {"101", "10", "12"}, {"102", "11", "15"}}
+            << QList<QStringList>{{"前", "後"}, {"10", "12"}, {"11", "15"}};
+        QTest::newRow("long, columns by name")
+            << QByteArray("note,who,when,score\nx,a,pre,1\nx,a,post,2\nx,b,pre,3\nx,b,post,4\n")
+            << true << QStringList{"2 列目: who", "3 列目: when", "4 列目: score"}
+            << QList<QStringList>{{"x", "pre", "1"}, {"x", "post", "2"}}
+            << QList<QStringList>{{"pre", "post"}, {"1", "2"}, {"3", "4"}};
+    }
+
+    void dataFilesComeInThroughTheMenuItem() {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, isLong);
+        QFETCH(QStringList, columns);
+        QFETCH(QList<QStringList>, before);
+        QFETCH(QList<QStringList>, expected);
+        fill({{"A", "B"}, {"1", "2"}});
+        select(2, 2);
+        const Snapshot start = snapshot(sheet());
+        dialogs.answer = writeFile(isLong ? "long.csv" : "wide.csv", file);
+        QList<QStringList> shownBefore;
+        QList<QStringList> shownAfter;
+        dialogs.importAnswer = [&](ImportDialog &dialog) {
+            shownBefore = tableTexts(dialog.Result).mid(1, 3);
+            if (isLong) {
+                dialog.Layout->setCurrentIndex(1);
+            }
+            for (int i = 0; i < columns.size(); ++i) {
+                QComboBox *box = QList<QComboBox *>{dialog.SubjectColumn, dialog.ConditionColumn,
+                                                    dialog.ValueColumn}[i];
+                if (!choose(box, columns[i])) {
+                    return false;
+                }
+            }
+            shownAfter = tableTexts(dialog.Result).mid(1); // the worksheet it makes, at once
+            return dialog.Message->text().isEmpty();
+        };
+        form->ImportAction->trigger();
+        QVERIFY2(dialogs.errors.isEmpty(), qPrintable(dialogs.errors.join('\n')));
+        QCOMPARE(dialogs.importDialogs, 1);
+        QCOMPARE(body(sheet()), expected);
+        QCOMPARE(shownAfter, expected);
+        if (!isLong) {
+            QCOMPARE(shownBefore, before); // the id column was data until it was chosen
+        }
+        QCOMPARE(sheet().Selection().Left, 2); // the current cell stays, as after a load
+        QCOMPARE(sheet().Selection().Top, 2);
+        checkCurrentCellShown();
+
+        // One step, taken back and done again.
+        QCOMPARE(form->undoStack().count(), 1);
+        QCOMPARE(form->UndoAction->text(), QStringLiteral("元に戻す 取り込み"));
+        const Snapshot imported = snapshot(sheet());
+        key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(snapshot(sheet()), start);
+        key(Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(snapshot(sheet()).cells, imported.cells);
+    }
+
+    void aDataFileThatCannotBeImportedChangesNothing_data() {
+        QTest::addColumn<QByteArray>("file"); // none: the file is not there
+        QTest::addColumn<bool>("isLong");
+        QTest::addColumn<bool>("confirmed");
+        QTest::addColumn<QString>("reason"); // in the error box, after the file's name
+        QTest::newRow("a value that is no number") << QByteArray("A,B\n1,2\n3,x\n") << false << true
+                                                   << "3 行目 2 列目: \"x\" は数値ではありません";
+        QTest::newRow("trials refused") << QByteArray("s,c,v\na,x,1\na,x,2\n") << true << true
+                                        << "3 行目 3 列目: 被験者 \"a\"、条件 \"x\" の値が 2 "
+                                           "行目にもあります";
+        QTest::newRow("no such file") << QByteArray() << false << true << "";
+        QTest::newRow("the dialog dismissed") << QByteArray("A,B\n1,2\n") << false << false << "";
+    }
+
+    void aDataFileThatCannotBeImportedChangesNothing() {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, isLong);
+        QFETCH(bool, confirmed);
+        QFETCH(QString, reason);
+        fill({{"A", "B"}, {"1", "2"}});
+        form->pasteText(QStringLiteral("5")); // a step to keep
+        const Snapshot start = snapshot(sheet());
+        const QString path =
+            file.isNull() ? dir.filePath("missing.csv") : writeFile("bad.csv", file);
+        dialogs.answer = path;
+        QString shown;
+        dialogs.importAnswer = [&](ImportDialog &dialog) {
+            dialog.Layout->setCurrentIndex(isLong ? 1 : 0);
+            shown = dialog.Message->text();
+            return confirmed;
+        };
+        form->ImportAction->trigger();
+        QCOMPARE(snapshot(sheet()), start);
+        QCOMPARE(form->undoStack().count(), 1);
+        QCOMPARE(dialogs.importDialogs, file.isNull() ? 0 : 1); // no dialog for a missing file
+        if (!confirmed) {
+            QVERIFY(dialogs.errors.isEmpty());
+            return;
+        }
+        QCOMPARE(dialogs.errors.size(), 1);
+        const QString named = QStringLiteral("ファイル \"%1\" を").arg(path);
+        QVERIFY2(dialogs.errors[0].startsWith(named), qPrintable(dialogs.errors[0]));
+        QVERIFY2(dialogs.errors[0].contains(reason), qPrintable(dialogs.errors[0]));
+        // The first rows already showed why.
+        QVERIFY2(shown.contains(reason), qPrintable(shown));
+    }
+
+    void aDroppedOrNamedDataFileOpensTheDialog() {
+        dialogs.importAnswer = [](ImportDialog &) { return true; };
+        drop(writeFile("dropped.csv", "X,Y\n1,2\n"));
+        QCOMPARE(dialogs.importDialogs, 1);
+        QCOMPARE(body(sheet()), (QList<QStringList>{{"X", "Y"}, {"1", "2"}}));
+        QCOMPARE(form->undoStack().count(), 1);
+
+        // As `rmanova data.tsv` opens the window with it.
+        form->openFile(writeFile("named.tsv", "P\tQ\tR\n3\t4\t5\n"));
+        QCOMPARE(dialogs.importDialogs, 2);
+        QCOMPARE(body(sheet()), (QList<QStringList>{{"P", "Q", "R"}, {"3", "4", "5"}}));
+        QCOMPARE(form->undoStack().count(), 2);
+        QVERIFY(dialogs.errors.isEmpty());
+    }
+
+    void aSpreadsheetsSheetIsChosen() {
+        // The same data as a worksheet file, and in the .ods's second sheet in long layout.
+        dialogs.answer = QStringLiteral(RMANOVA_DATA_FIXTURES "/typical.txt");
+        form->LoadButtonClick();
+        const QList<QStringList> expected = body(sheet());
+        QCOMPARE(expected.size(), 7);
+        fill({{"A"}, {"1"}});
+
+        QStringList sheets;
+        QStringList columns;
+        dialogs.importAnswer = [&](ImportDialog &dialog) {
+            for (int i = 0; i < dialog.Sheet->count(); ++i) {
+                sheets.append(dialog.Sheet->itemText(i));
+            }
+            choose(dialog.Sheet, QStringLiteral("long"));
+            dialog.Layout->setCurrentIndex(1);
+            columns = tableTexts(dialog.FileRows).front();
+            return true;
+        };
+        form->openFile(QStringLiteral(RMANOVA_DATA_FIXTURES "/typical.ods"));
+        QVERIFY2(dialogs.errors.isEmpty(), qPrintable(dialogs.errors.join('\n')));
+        QCOMPARE(sheets, (QStringList{"wide", "long"}));
+        QCOMPARE(columns, (QStringList{"A 被験者", "B 条件", "C 値"})); // a sheet's letters
+        QCOMPARE(body(sheet()), expected);
+    }
+
+    void theNextImportProposesTheLastChoices() {
+        dialogs.answer = writeFile("first.csv", "who,when,score\na,pre,1\na,pre,3\n");
+        dialogs.importAnswer = [](ImportDialog &dialog) {
+            dialog.Layout->setCurrentIndex(1);
+            dialog.Trials->setCurrentIndex(1); // 平均する
+            return true;
+        };
+        form->ImportAction->trigger();
+        QCOMPARE(body(sheet()), (QList<QStringList>{{"pre"}, {"2"}}));
+
+        // In a new window (the choices are the user's settings), a file with the same columns
+        // in another order: they are found by name.
+        form = std::make_unique<TForm1>(dialogs);
+        dialogs.answer = writeFile("second.csv", "score,when,who\n5,pre,b\n7,post,b\n9,post,b\n");
+        QStringList proposed;
+        dialogs.importAnswer = [&](ImportDialog &dialog) {
+            for (const QComboBox *box :
+                 {dialog.Layout, dialog.SubjectColumn, dialog.ConditionColumn, dialog.ValueColumn,
+                  dialog.Trials}) {
+                proposed.append(box->currentText());
+            }
+            return true;
+        };
+        form->ImportAction->trigger();
+        QCOMPARE(proposed.mid(1),
+                 (QStringList{"3 列目: who", "2 列目: when", "1 列目: score", "平均する"}));
+        QVERIFY(proposed[0].startsWith(QStringLiteral("ロング形式")));
+        QCOMPARE(body(sheet()), (QList<QStringList>{{"pre", "post"}, {"5", "8"}}));
+    }
+
+    void thePreviewFollowsTheDelimiterAndTheEncoding() {
+        const QByteArray shiftJis =
+            QByteArray::fromStdString(utf8ToShiftJis("前;後\r\n1,5;2\r\n").bytes);
+        dialogs.answer = writeFile("semicolons.csv", shiftJis);
+        QStringList seen;
+        dialogs.importAnswer = [&](ImportDialog &dialog) {
+            const auto look = [&] {
+                seen.append(QStringLiteral("%1 | %2 | %3 | %4")
+                                .arg(dialog.Delimiter->itemText(0), dialog.Encoding->itemText(0))
+                                .arg(joined(tableTexts(dialog.Result)))
+                                .arg(dialog.Message->text().isEmpty() ? "" : "message"));
+            };
+            look();
+            dialog.Delimiter->setCurrentIndex(1); // ","
+            look();
+            dialog.Delimiter->setCurrentIndex(0);
+            dialog.Encoding->setCurrentIndex(1); // UTF-8: these bytes are not
+            look();
+            return false;
+        };
+        form->ImportAction->trigger();
+        QCOMPARE(seen, (QStringList{
+                           "自動 (;) | 自動 (Shift-JIS) | 条件 1,条件 2/前,後/1.5,2 | ",
+                           "自動 (;) | 自動 (Shift-JIS) |  | message",
+                           "自動 (;) | 自動 (Shift-JIS) |  | message",
+                       }));
+    }
+
+    void chosenColumnsSurviveAHeaderThatShrinks() {
+        // Long columns chosen past the first, then a delimiter under which the header is one
+        // field: the boxes are refilled from it, and the import still follows the last choices.
+        dialogs.answer = writeFile("shrinks.csv", "score;when;who\n1;pre;a\n2;post;a\n");
+        QStringList shown;
+        dialogs.importAnswer = [&](ImportDialog &dialog) {
+            dialog.Layout->setCurrentIndex(1);
+            choose(dialog.SubjectColumn, QStringLiteral("3 列目: who"));
+            choose(dialog.ConditionColumn, QStringLiteral("2 列目: when"));
+            choose(dialog.ValueColumn, QStringLiteral("1 列目: score"));
+            dialog.Delimiter->setCurrentIndex(1); // ","
+            shown.append(dialog.ValueColumn->currentText());
+            shown.append(dialog.Message->text().isEmpty() ? QString() : QStringLiteral("message"));
+            dialog.Delimiter->setCurrentIndex(0);
+            choose(dialog.SubjectColumn, QStringLiteral("3 列目: who"));
+            choose(dialog.ConditionColumn, QStringLiteral("2 列目: when"));
+            choose(dialog.ValueColumn, QStringLiteral("1 列目: score"));
+            return dialog.Message->text().isEmpty();
+        };
+        form->ImportAction->trigger();
+        QVERIFY2(dialogs.errors.isEmpty(), qPrintable(dialogs.errors.join('\n')));
+        QCOMPARE(shown, (QStringList{"1 列目: score;when;who", "message"}));
+        QCOMPARE(body(sheet()), (QList<QStringList>{{"pre", "post"}, {"1", "2"}}));
     }
 
     void analysisWindowShowsTheLibrarysNumbers() {
@@ -752,8 +1043,8 @@ private slots:
     }
 
     void aLargeWorksheetIsComputedOnRequestAndNeverShownStale() {
-        // 1 condition x 5,000,001 subjects: 2 x 5,000,003 cells, past the automatic limit.
-        constexpr int kSubjects = 5'000'001;
+        // 1 condition x 500,001 subjects: 2 x 500,003 cells, past the automatic limit.
+        constexpr int kSubjects = 500'001;
         static_assert(2LL * (kSubjects + 2) > AnalysisWindow::kAutomaticCells);
         form->model().rebuild([](Worksheet &s) {
             s.Initialise();

@@ -1,0 +1,67 @@
+#include "data_file/key_index.h"
+
+namespace rmanova {
+namespace {
+
+constexpr std::size_t kFirstSlots = 1 << 10;
+
+std::uint64_t hashOf(std::string_view key) {
+    std::uint64_t h = 0x9E3779B97F4A7C15ULL ^ key.size();
+    std::size_t i = 0;
+    for (; i + 8 <= key.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, key.data() + i, 8);
+        h = (h ^ word) * 0xFF51AFD7ED558CCDULL;
+        h ^= h >> 32;
+    }
+    std::uint64_t tail = 0;
+    if (i < key.size()) { // an empty key may have no bytes at all
+        std::memcpy(&tail, key.data() + i, key.size() - i);
+    }
+    h = (h ^ tail) * 0xC4CEB9FE1A85EC53ULL;
+    return h ^ (h >> 29);
+}
+
+} // namespace
+
+std::uint32_t KeyIndex::lookUp(std::string_view key, std::uint64_t head, bool stable) {
+    if ((keys_.size() + 1) * 2 > slots_.size()) {
+        grow();
+    }
+    const std::uint64_t hash = hashOf(key);
+    const std::uint64_t tag = hash >> 32 << 32;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        const std::uint64_t slot = slots_[at];
+        if (slot == 0) {
+            slots_[at] = tag | (keys_.size() + 1);
+            if (!stable) {
+                key = owned_.emplace_back(key);
+            }
+            keys_.push_back(key);
+            heads_.push_back({head, static_cast<std::uint32_t>(key.size()), stable ? 0U : 1U});
+            hashes_.push_back(hash);
+            return static_cast<std::uint32_t>(keys_.size() - 1);
+        }
+        const auto index = static_cast<std::uint32_t>(slot) - 1;
+        if ((slot & ~std::uint64_t{0xFFFFFFFF}) == tag && isKey(index, key, head)) {
+            return index;
+        }
+    }
+}
+
+void KeyIndex::grow() {
+    std::vector<std::uint64_t> slots(std::max(kFirstSlots, slots_.size() * 2), 0);
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t index = 0; index < keys_.size(); ++index) {
+        const std::uint64_t hash = hashes_[index]; // the keys' texts stay where they are
+        std::size_t at = hash & mask;
+        while (slots[at] != 0) {
+            at = (at + 1) & mask;
+        }
+        slots[at] = (hash >> 32 << 32) | (index + 1);
+    }
+    slots_ = std::move(slots);
+}
+
+} // namespace rmanova

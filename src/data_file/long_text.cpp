@@ -1,0 +1,491 @@
+// Long text straight into the reshaping:
+//   1. the header: the first record with a field that is not empty, kept as the one row of a
+//      grid that otherwise only names the file in messages and lends its bytes to the cells;
+//      the columns are chosen from it;
+//   2. the records after it, in one or two parts: each record's fields are parsed and counted,
+//      and only the subject's, the condition's and the value's are kept; the subject and the
+//      condition get their numbers at once, while the record's bytes are still in the cache,
+//      and a value that is not blank becomes an observation;
+//   3. the table is reshaped (long_table.h) as the grid's would be.
+//
+// Two parts: a text of kBytesForTwoParts and more is split after the line end nearest its
+// middle, and a second thread reads from there with subjects and conditions of its own. The
+// split is right when the first part's last record ends exactly there; when it does not (the
+// line end was inside a quoted field), the first part goes on to the end and the second is
+// dropped. The second part's subjects and conditions are then looked up among the first's (new
+// ones added in their order), so both keep the order of first appearance, and its line numbers
+// move by the first part's lines.
+//
+// Failures come in the order the grid's reader and layout find them: a failure of the text
+// itself (an unclosed quote, text after a closing quote, a field too long, too many fields)
+// first, wherever it is, the earliest in the file; then an empty file; then the columns' choice;
+// then the first row too short for the chosen columns; then what the reshaping refuses. So a
+// part keeps a failure of the rows as a note and reads on, only parsing, and the second part's
+// notes wait for the first part's to be known.
+#include "data_file/long_text.h"
+
+#include "data_file/delimited_fields.h"
+#include "data_file/long_table.h"
+#include "data_file/value_text.h"
+#include "worksheet_file/worksheet_file.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <future>
+#include <optional>
+
+namespace rmanova {
+namespace {
+
+// A failure of the text itself within a part, kept with the part's own line number.
+struct TextFailure {
+    std::size_t line = 0;
+    std::size_t column = 0;
+    std::string reason;
+    bool tooManyFields = false;
+};
+
+// Fields are counted against the grid's limit of cells, as the grid would count its cells:
+// `budget` fields are allowed, the one after fails.
+class FieldCount {
+public:
+    explicit FieldCount(std::size_t budget) : budget_(budget) {}
+    void add() {
+        if (count_ == budget_) {
+            throw TextFailure{0, 0, {}, true};
+        }
+        ++count_;
+    }
+    std::size_t count() const { return count_; }
+
+private:
+    std::size_t budget_;
+    std::size_t count_ = 0;
+};
+
+// The header: its record's fields, to be kept as the grid's row when one is not empty.
+class HeaderSink {
+public:
+    HeaderSink(CellGrid &grid, FieldCount &fields) : grid_(grid), fields_(fields) {}
+    void startRecord() {
+        cells_.clear();
+        texts_.clear();
+        empty_ = true;
+    }
+    void view(std::size_t offset, std::size_t size, std::size_t) {
+        fields_.add();
+        empty_ = empty_ && size == 0;
+        cells_.push_back({offset, size, false});
+    }
+    void pieced(std::string_view text, std::size_t) {
+        fields_.add();
+        empty_ = empty_ && text.empty();
+        cells_.push_back({texts_.size(), text.size(), true});
+        texts_.append(text);
+    }
+    [[noreturn]] void fail(std::size_t line, std::size_t column, const std::string &reason) {
+        grid_.fail(static_cast<std::uint32_t>(line), column, reason);
+    }
+    bool empty() const { return empty_; }
+    void keep(std::uint32_t line) {
+        for (const Cell &cell : cells_) {
+            grid_.add(cell.pieced
+                          ? grid_.arenaCell(std::string_view(texts_).substr(cell.offset, cell.size))
+                          : grid_.sourceCell(cell.offset, cell.size));
+        }
+        grid_.endRow(line);
+    }
+
+private:
+    struct Cell {
+        std::size_t offset;
+        std::size_t size;
+        bool pieced;
+    };
+    CellGrid &grid_;
+    FieldCount &fields_;
+    std::vector<Cell> cells_;
+    std::string texts_;
+    bool empty_ = true;
+};
+
+// One of the three kept fields of a record.
+struct Field {
+    std::string_view text;
+    std::size_t offset = 0; // in the bytes, for a view
+    bool pieced = false;    // the text is the sink's copy, not a view of the bytes
+};
+
+// A record's fields: counted, and the chosen ones kept.
+class RecordSink {
+public:
+    RecordSink(std::string_view bytes, const LongColumns *columns, FieldCount &fields)
+        : bytes_(bytes), columns_(columns), fields_(fields) {}
+
+    void startRecord() {
+        recordFields_ = 0;
+        empty_ = true;
+    }
+    void view(std::size_t offset, std::size_t size, std::size_t column) {
+        fields_.add();
+        ++recordFields_;
+        empty_ = empty_ && size == 0;
+        if (Field *kept = keptField(column)) {
+            *kept = {bytes_.substr(offset, size), offset, false};
+        }
+    }
+    void pieced(std::string_view text, std::size_t column) {
+        fields_.add();
+        ++recordFields_;
+        empty_ = empty_ && text.empty();
+        if (Field *kept = keptField(column)) {
+            std::string &copy = copies_[static_cast<std::size_t>(kept - kept_)];
+            copy.assign(text);
+            *kept = {copy, 0, true};
+        }
+    }
+    [[noreturn]] void fail(std::size_t line, std::size_t column, const std::string &reason) {
+        throw TextFailure{line, column, reason, false};
+    }
+
+    bool empty() const { return empty_; }
+    std::size_t recordFields() const { return recordFields_; }
+    const Field &subject() const { return kept_[0]; }
+    const Field &condition() const { return kept_[1]; }
+    const Field &value() const { return kept_[2]; }
+
+private:
+    Field *keptField(std::size_t column) {
+        if (columns_ == nullptr) {
+            return nullptr;
+        }
+        const std::size_t c = column - 1;
+        return c == columns_->subject     ? &kept_[0]
+               : c == columns_->condition ? &kept_[1]
+               : c == columns_->value     ? &kept_[2]
+                                          : nullptr;
+    }
+
+    std::string_view bytes_;
+    const LongColumns *columns_;
+    FieldCount &fields_;
+    std::size_t recordFields_ = 0;
+    bool empty_ = true;
+    Field kept_[3];
+    std::string copies_[3];
+};
+
+// A row too short for the chosen columns, noted with the part's own line number.
+struct ShortRow {
+    std::size_t line;
+    std::size_t fields;
+};
+
+// One part of the records: what it found, in its own numbers.
+struct Part {
+    KeyIndex subjects;
+    KeyIndex conditions;
+    std::vector<ConditionCell> conditionCells;
+    LongTable::Observations observations;
+    std::string arena; // kept fields with doubled quotes; the cells' offsets are in it
+    std::optional<ShortRow> shortRow;
+    std::optional<TextFailure> failure;
+    std::exception_ptr otherFailure; // the second part's only: anything else it threw
+};
+
+// Reads the records of a part, from `start` (at line `line`) up to the first record that starts
+// at or after a limit. Without columns (their choice failed) it only parses and counts.
+class PartReader {
+public:
+    PartReader(Part &part, std::string_view bytes, std::size_t start, std::size_t line,
+               char delimiter, const LongColumns *columns, std::size_t budget)
+        : part_(part), fields_(budget), sink_(bytes, columns, fields_),
+          parser_(bytes, start, delimiter, line), columns_(columns),
+          needed_(columns == nullptr
+                      ? 0
+                      : std::max({columns->subject, columns->condition, columns->value}) + 1) {}
+
+    /// Reads the records that start before `limit`; stops early once `stop` is set. Throws
+    /// TextFailure.
+    void read(std::size_t limit, const std::atomic<bool> *stop = nullptr) {
+        std::size_t line = parser_.line();
+        while (parser_.startRecord(limit)) {
+            if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
+                return;
+            }
+            line = parser_.line();
+            sink_.startRecord();
+            std::size_t column = 1;
+            while (parser_.field(sink_, column) == Parser::After::Delimiter) {
+                ++column;
+            }
+            if (!sink_.empty() && columns_ != nullptr && !part_.shortRow) {
+                observe(static_cast<std::uint32_t>(line));
+            }
+        }
+    }
+
+    std::size_t position() const { return parser_.position(); }
+    std::size_t line() const { return parser_.line(); }
+    std::size_t fields() const { return fields_.count(); }
+
+private:
+    using Parser = DelimitedFieldParser<RecordSink>;
+
+    void observe(std::uint32_t line) {
+        if (sink_.recordFields() < needed_) {
+            part_.shortRow = ShortRow{line, sink_.recordFields()}; // the rest is only parsed
+            return;
+        }
+        const Field &subject = sink_.subject();
+        const Field &condition = sink_.condition();
+        const Field &value = sink_.value();
+        const std::uint32_t s = part_.subjects.indexOf(subject.text, !subject.pieced);
+        const std::uint32_t c = part_.conditions.indexOf(condition.text, !condition.pieced);
+        if (c == part_.conditionCells.size()) {
+            part_.conditionCells.push_back({cellOf(condition), line});
+        }
+        if (!isBlank(value.text)) {
+            part_.observations.push_back({s, c, line, cellOf(value)});
+        }
+    }
+
+    GridCell cellOf(const Field &field) {
+        GridCell cell;
+        cell.size = static_cast<std::uint32_t>(field.text.size());
+        if (!field.pieced) {
+            cell.offset = static_cast<std::uint32_t>(field.offset);
+        } else {
+            cell.offset = static_cast<std::uint32_t>(part_.arena.size());
+            cell.inArena = 1;
+            part_.arena.append(field.text);
+        }
+        return cell;
+    }
+
+    Part &part_;
+    FieldCount fields_;
+    RecordSink sink_;
+    Parser parser_;
+    const LongColumns *columns_;
+    std::size_t needed_;
+};
+
+// About how many records `bytes` holds, from its first 64 KiB: room for the observations.
+std::size_t estimatedRecords(std::string_view bytes) {
+    constexpr std::size_t kSample = 1 << 16;
+    const std::string_view sample = bytes.substr(0, kSample);
+    const auto lines = static_cast<std::size_t>(std::count(sample.begin(), sample.end(), '\n'));
+    if (sample.empty() || lines == 0) {
+        return 0;
+    }
+    return bytes.size() / sample.size() * lines + lines;
+}
+
+// The line end after which a second part may start: the first after the middle of
+// [start, end), or npos.
+std::size_t splitPoint(std::string_view bytes, std::size_t start) {
+    const std::size_t middle = start + (bytes.size() - start) / 2;
+    const std::size_t lf = bytes.find('\n', middle);
+    return lf == std::string_view::npos || lf + 1 >= bytes.size() ? std::string_view::npos : lf + 1;
+}
+
+// Moves a part's cells in its arena to where the arena lies in the grid's.
+void placeArena(CellGrid &grid, Part &part, std::vector<ConditionCell>::iterator cellsFrom,
+                std::vector<ConditionCell>::iterator cellsTo) {
+    if (part.arena.empty()) {
+        return;
+    }
+    const std::uint32_t base = grid.appendArena(part.arena);
+    for (auto cell = cellsFrom; cell != cellsTo; ++cell) {
+        cell->cell.offset += cell->cell.inArena ? base : 0;
+    }
+    for (LongObservation &o : part.observations) {
+        o.value.offset += o.value.inArena ? base : 0;
+    }
+}
+
+} // namespace
+
+namespace long_text_detail {
+
+Worksheet readLongText(std::string_view bytes, const DelimitedTextFormat &format,
+                       const std::string &path, const DataFileOptions &options,
+                       std::size_t bytesForTwoParts, std::size_t maxFields) {
+    CellGrid grid(path, format.encoding, "", maxFields);
+    if (bytes.size() > kMaxWorksheetFileBytes) {
+        grid.failFile("ファイルが大きすぎます: " +
+                      integerField(static_cast<std::int64_t>(bytes.size())) + " バイト (上限 " +
+                      integerField(static_cast<std::int64_t>(kMaxWorksheetFileBytes)) + " バイト)");
+    }
+    grid.setSourceView(bytes);
+    grid.setCountsFields(true);
+    grid.setDecimalComma(format.delimiter != ',');
+
+    // 1. The header, and the columns chosen from it.
+    std::size_t budget = maxFields;
+    FieldCount headerFields(budget);
+    HeaderSink header(grid, headerFields);
+    DelimitedFieldParser<HeaderSink> headerParser(bytes, std::min(format.bomBytes, bytes.size()),
+                                                  format.delimiter);
+    try {
+        while (grid.rowCount() == 0 && headerParser.startRecord()) {
+            const auto line = static_cast<std::uint32_t>(headerParser.line());
+            header.startRecord();
+            std::size_t column = 1;
+            while (headerParser.field(header, column) ==
+                   DelimitedFieldParser<HeaderSink>::After::Delimiter) {
+                ++column;
+            }
+            if (!header.empty()) {
+                header.keep(line);
+            }
+        }
+    } catch (const TextFailure &) { // too many fields: the only failure the sink throws so
+        grid.tooManyCells();
+    }
+    if (grid.rowCount() == 0) {
+        grid.failFile("ファイルが空です");
+    }
+    budget -= headerFields.count();
+    std::optional<LongColumns> columns;
+    std::exception_ptr columnsFailure;
+    try {
+        columns = longColumns(grid, 0, options);
+    } catch (const DataFileError &) {
+        columnsFailure = std::current_exception();
+    }
+    const LongColumns *chosen = columns ? &*columns : nullptr;
+
+    // 2. The records, in one part or two.
+    const std::size_t start = headerParser.position();
+    const std::size_t split = bytes.size() - start >= bytesForTwoParts ? splitPoint(bytes, start)
+                                                                       : std::string_view::npos;
+    Part first;
+    Part second;
+    first.observations.reserve(estimatedRecords(bytes.substr(start)));
+    PartReader firstReader(first, bytes, start, headerParser.line(), format.delimiter, chosen,
+                           budget);
+    std::atomic<bool> stopSecond = false;
+    std::size_t secondFields = 0;
+    std::future<void> secondDone;
+    if (split != std::string_view::npos) {
+        secondDone = std::async(std::launch::async, [&] {
+            try {
+                second.observations.reserve(estimatedRecords(bytes.substr(split)));
+                PartReader reader(second, bytes, split, 1, format.delimiter, chosen, budget);
+                try {
+                    reader.read(bytes.size(), &stopSecond);
+                } catch (const TextFailure &failure) {
+                    second.failure = failure;
+                }
+                secondFields = reader.fields();
+            } catch (...) {
+                second.otherFailure = std::current_exception();
+            }
+        });
+    }
+    // Whatever happens to the first part, the second stops and is waited for before leaving.
+    struct StopSecond {
+        std::atomic<bool> &stop;
+        std::future<void> &done;
+        ~StopSecond() {
+            if (done.valid()) {
+                stop = true;
+                done.wait();
+            }
+        }
+    } stopOnExit{stopSecond, secondDone};
+    bool secondCounts = false;
+    try {
+        firstReader.read(split == std::string_view::npos ? bytes.size() : split);
+        secondCounts = split != std::string_view::npos && firstReader.position() == split;
+        if (split != std::string_view::npos && !secondCounts) {
+            stopSecond = true; // the split was inside a quoted field: the first part reads on
+            firstReader.read(bytes.size());
+        }
+    } catch (const TextFailure &failure) {
+        if (failure.tooManyFields) {
+            grid.tooManyCells();
+        }
+        grid.fail(static_cast<std::uint32_t>(failure.line), failure.column, failure.reason);
+    }
+    if (secondDone.valid()) {
+        secondDone.wait();
+    }
+    const std::size_t lineShift = firstReader.line() - 1; // the second part's line 1
+    if (secondCounts) {
+        if (second.otherFailure) {
+            std::rethrow_exception(second.otherFailure);
+        }
+        // The second part's fields count after the first's; the field beyond the limit fails
+        // before any failure that follows it.
+        const std::size_t secondBudget = budget - firstReader.fields();
+        const bool failsAtField = second.failure && second.failure->tooManyFields;
+        if (secondFields + (failsAtField ? 1 : 0) > secondBudget) {
+            grid.tooManyCells();
+        }
+        if (second.failure) {
+            grid.fail(static_cast<std::uint32_t>(second.failure->line + lineShift),
+                      second.failure->column, second.failure->reason);
+        }
+    }
+    if (columnsFailure) {
+        std::rethrow_exception(columnsFailure);
+    }
+    const std::size_t needed = std::max({columns->subject, columns->condition, columns->value}) + 1;
+    if (first.shortRow) {
+        failShortRow(grid, static_cast<std::uint32_t>(first.shortRow->line), first.shortRow->fields,
+                     needed);
+    }
+    if (secondCounts && second.shortRow) {
+        failShortRow(grid, static_cast<std::uint32_t>(second.shortRow->line + lineShift),
+                     second.shortRow->fields, needed);
+    }
+
+    // The table: the first part's, and the second's looked up in it.
+    LongTable table;
+    table.subjects = std::move(first.subjects);
+    table.conditions = std::move(first.conditions);
+    table.conditionCells = std::move(first.conditionCells);
+    placeArena(grid, first, table.conditionCells.begin(), table.conditionCells.end());
+    table.observations = std::move(first.observations);
+    if (secondCounts) {
+        const std::size_t newCells = table.conditionCells.size();
+        std::vector<std::uint32_t> subjectOf(second.subjects.size());
+        for (std::uint32_t s = 0; s < second.subjects.size(); ++s) {
+            subjectOf[s] =
+                table.subjects.indexOf(second.subjects.text(s), !second.subjects.ownsText(s));
+        }
+        std::vector<std::uint32_t> conditionOf(second.conditions.size());
+        for (std::uint32_t c = 0; c < second.conditions.size(); ++c) {
+            conditionOf[c] =
+                table.conditions.indexOf(second.conditions.text(c), !second.conditions.ownsText(c));
+            if (conditionOf[c] == table.conditionCells.size()) {
+                ConditionCell cell = second.conditionCells[c];
+                cell.rowNumber += static_cast<std::uint32_t>(lineShift);
+                table.conditionCells.push_back(cell);
+            }
+        }
+        placeArena(grid, second, table.conditionCells.begin() + newCells,
+                   table.conditionCells.end());
+        for (LongObservation &o : second.observations) {
+            o.subject = subjectOf[o.subject];
+            o.condition = conditionOf[o.condition];
+            o.rowNumber += static_cast<std::uint32_t>(lineShift);
+        }
+        table.more = std::move(second.observations);
+    }
+    return reshapeLong(grid, table, *columns, options);
+}
+
+} // namespace long_text_detail
+
+Worksheet readLongText(std::string_view bytes, const DelimitedTextFormat &format,
+                       const std::string &path, const DataFileOptions &options) {
+    return long_text_detail::readLongText(bytes, format, path, options, kBytesForTwoParts,
+                                          static_cast<std::size_t>(kMaxWorksheetCells));
+}
+
+} // namespace rmanova

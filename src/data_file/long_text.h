@@ -1,0 +1,35 @@
+// CSV and TSV text in long layout read straight into the reshaping, without a grid of every
+// field: the same worksheet, and the same failures with the same messages, as arrangeLong over
+// readDelimitedText's grid, at a fraction of the memory and time.
+#pragma once
+
+#include "data_file/data_file.h"
+#include "data_file/delimited_text.h"
+#include "worksheet/worksheet.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace rmanova {
+
+/// The worksheet that the text `bytes`, read as `format` says, holds in long layout with the
+/// choices of `options` (data_file.h). Throws DataFileError naming `path`, the cell and the
+/// reason, exactly as arrangeWorksheet(readDelimitedText(bytes, format, path), options) would.
+Worksheet readLongText(std::string_view bytes, const DelimitedTextFormat &format,
+                       const std::string &path, const DataFileOptions &options);
+
+/// Texts from this many bytes on are read in two halves by two threads.
+inline constexpr std::size_t kBytesForTwoParts = std::size_t{1} << 20;
+
+namespace long_text_detail {
+
+/// readLongText with the text split in two halves from `bytesForTwoParts` bytes on and at most
+/// `maxFields` fields (kMaxWorksheetCells), so that tests can split small texts and reach the
+/// limit.
+Worksheet readLongText(std::string_view bytes, const DelimitedTextFormat &format,
+                       const std::string &path, const DataFileOptions &options,
+                       std::size_t bytesForTwoParts, std::size_t maxFields);
+
+} // namespace long_text_detail
+} // namespace rmanova

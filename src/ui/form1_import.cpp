@@ -1,0 +1,80 @@
+// Data files into the worksheet: ファイルから取り込み… in the context menu, a data file dropped on
+// the window or named on the command line. Each goes through the data file's dialog
+// (import_dialog.h); the whole file is then read as the dialog's choices say and replaces the
+// worksheet as a load does: all or nothing, one undo step.
+#include "data_file/import.h"
+#include "ui/application.h"
+#include "ui/form1.h"
+#include "ui/import_dialog.h"
+#include "ui/qt_text.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <utility>
+
+namespace rmanova {
+namespace {
+
+constexpr const char *kImportTitle = "ファイルから取り込み";
+
+} // namespace
+
+void TForm1::chooseDataFile() {
+    runCommand([this] {
+        if (DataFileDialog.nameFilters.isEmpty()) {
+            DataFileDialog.nameFilters = {
+                QStringLiteral("データファイル (*.csv *.tsv *.tab *.xlsx *.ods)"),
+                QStringLiteral("CSV (*.csv)"),
+                QStringLiteral("TSV (*.tsv *.tab)"),
+                QStringLiteral("Excel (*.xlsx)"),
+                QStringLiteral("OpenDocument (*.ods)"),
+                QStringLiteral("すべてのファイル (*)")};
+            DataFileDialog.selectedNameFilter = DataFileDialog.nameFilters.front();
+        }
+        DataFileDialog.title = QString::fromUtf8(kImportTitle);
+        if (!dialogs_.execute(DataFileDialog, this)) {
+            return; // dismissed: nothing is read
+        }
+        const QString fileName = DataFileDialog.fileName;
+        if (!isDataFileName(fileName)) { // a worksheet file by its name: read as 読出 reads it
+            OpenDialog1.fileName = fileName;
+            loadFile(fileName);
+            return;
+        }
+        importChosenFile(fileName);
+    });
+}
+
+void TForm1::importFile(const QString &fileName) {
+    runCommand([this, &fileName] { importChosenFile(fileName); });
+}
+
+void TForm1::importChosenFile(const QString &fileName) {
+    const std::string path = localPath(fileName);
+    DataFileOptions choices = rememberedImportChoices();
+    choices.format = dataFileFormatOf(path);
+    choices.decimalSeparator = decimalSymbol_;
+    {
+        // The dialog holds a text file's bytes for its preview: they go before the whole file
+        // is read again.
+        ImportDialog dialog(fileName, choices, this);
+        if (!dialogs_.runImportDialog(dialog)) {
+            return; // dismissed: nothing changes
+        }
+        choices = dialog.options();
+    }
+    rememberImportChoices(choices); // also when the file then fails: the user adjusts them
+    DataFileDialog.fileName = fileName;
+    Worksheet imported = importDataFile(path, choices);
+    replaceWorksheet(
+        [&imported](Worksheet &sheet) {
+            // The current cell stays where it was, inside the new table, as after a load.
+            imported.setSelection(std::min(sheet.Selection().Left, imported.ColCount() - 1),
+                                  std::min(sheet.Selection().Top, imported.RowCount() - 1));
+            sheet = std::move(imported);
+        },
+        QStringLiteral("取り込み"));
+}
+
+} // namespace rmanova

@@ -1,0 +1,83 @@
+// The dialog that takes a data file (CSV, TSV, .xlsx, .ods) into the worksheet: it shows the
+// file's first rows and the worksheet they make, and lets the user choose what the command
+// line's input options choose (the layout and the columns, the sheet, the delimiter and the
+// encoding, the conditions' order, what to do with trials). Each choice is shown at once: a
+// change of the sheet, delimiter or encoding reads the first rows again, every other change
+// arranges them again. The dialog reads only the first rows; the whole file is imported once it
+// is confirmed (TForm1::importFile).
+#pragma once
+
+#include "data_file/data_file.h"
+
+#include <QDialog>
+
+#include <memory>
+#include <string>
+
+class QComboBox;
+class QDialogButtonBox;
+class QLabel;
+class QTableWidget;
+
+namespace rmanova {
+
+class ImportDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    /// The rows read and arranged for the preview.
+    static constexpr int kPreviewRows = 100;
+
+    /// The dialog for the data file `path` (its format in `choices`), proposing `choices`.
+    /// Throws FileError naming the file when it cannot be read at all; a file that can be read
+    /// but not arranged opens with the reason in place of the preview.
+    ImportDialog(const QString &path, const DataFileOptions &choices, QWidget *parent = nullptr);
+    ~ImportDialog() override;
+
+    /// The choices as they stand: the options for importDataFile.
+    DataFileOptions options() const;
+
+    // The controls, public as the main window's are, so that tests drive them as a user would.
+    QComboBox *Layout;          ///< ワイド形式 / ロング形式
+    QComboBox *SubjectColumn;   ///< wide: 自動, なし or a column; long: a column
+    QComboBox *ConditionColumn; ///< long only
+    QComboBox *ValueColumn;     ///< long only
+    QComboBox *ConditionOrder;  ///< long only: 現れた順 / 並べ替え
+    QComboBox *Trials;          ///< long only: 受け付けない / 平均する
+    QComboBox *Sheet;           ///< spreadsheets only
+    QComboBox *Delimiter;       ///< text files only: 自動, ",", ";", タブ
+    QComboBox *Encoding;        ///< text files only: 自動, UTF-8, Shift-JIS
+    QTableWidget *FileRows;     ///< the file's first rows as they are read
+    QTableWidget *Result;       ///< the worksheet they make: labels, then subjects
+    QLabel *Message;            ///< why the first rows cannot be read or arranged; else empty
+    QDialogButtonBox *Buttons;
+
+private:
+    struct Preview;
+
+    void readRows();
+    void arrange();
+    /// Fills the column boxes from the header read last, choosing again what `before` chose:
+    /// `before` is taken while the boxes still match the header they were filled from.
+    void fillColumnChoices(const DataFileOptions &before);
+    void showRoles();
+    ColumnChoice columnChoice(const QComboBox *box) const;
+    void selectColumn(QComboBox *box, const ColumnChoice &choice, int fallback);
+
+    std::string path_;
+    DataFileOptions choices_;
+    std::unique_ptr<Preview> preview_;
+    bool updating_ = false; // the combos are being refilled: their signals change nothing
+};
+
+/// Whether `path` names a data file by its extension (.csv, .tsv, .tab, .xlsx, .ods) rather
+/// than a worksheet file.
+bool isDataFileName(const QString &path);
+
+/// The choices remembered from the last import, for the next one, as the user's settings (so
+/// that they survive the program): layout, columns, conditions' order, trials, delimiter and
+/// encoding. The sheet is a file's own and is not kept.
+DataFileOptions rememberedImportChoices();
+void rememberImportChoices(const DataFileOptions &choices);
+
+} // namespace rmanova
