@@ -132,8 +132,10 @@ void BM_AnalysisUpdate(benchmark::State &state) {
     AnalysisWindow *window = shown.form.analysisWindow();
     QApplication::processEvents();
     for (auto _ : state) {
-        window->recompute();
-        QApplication::processEvents();
+        window->recompute(); // computed on the window's worker thread: waited for here
+        while (window->computing()) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "worksheet/worksheet.h"
 
 #include <algorithm>
+#include <atomic>
 #include <future>
 #include <limits>
 #include <string_view>
@@ -26,14 +27,26 @@ struct RowsRead {
 // Reads rows from..end-1 and writes the kept ones one after another from `out`; stops at the
 // first cell that is not a number. A row left out is written and then overwritten by the
 // next, so the blank cell costs nothing until it is met.
+// The thread that `reports` tells options.progress how far it got; when that answers false it
+// sets `stop`, at which the other thread gives up at its next check.
 RowsRead readRows(const Worksheet &sheet, const MatrixReadOptions &options, std::int32_t k,
-                  long double *out, std::int32_t from, std::int32_t end) {
+                  long double *out, std::int32_t from, std::int32_t end, bool reports,
+                  std::atomic<bool> &stop) {
     RowsRead read;
     const std::int32_t rowsPerCheck = std::max(1, kCellsPerCancelCheck / std::max(k, 1));
     std::int32_t untilCheck = 0;
     for (std::int32_t i = from; i < end; ++i) {
         if (--untilCheck <= 0) {
             throwIfCancelled(options.cancelled);
+            if (reports && options.progress &&
+                !options.progress(static_cast<double>(i - from) /
+                                  static_cast<double>(end - from))) {
+                stop = true;
+                throw Cancelled();
+            }
+            if (stop) {
+                return read; // the reporting thread throws Cancelled
+            }
             untilCheck = rowsPerCheck;
         }
         long double *value = out;
@@ -83,18 +96,20 @@ MatrixReading readDataMatrix(const Worksheet &sheet, const MatrixReadOptions &op
 
     RowsRead first;
     RowsRead second;
+    std::atomic<bool> stop = false;
     std::int32_t middle = n + 1; // the second half's first row
     if (cells < kCellsForTwoThreads) {
-        first = readRows(sheet, options, m.k, values, 1, n + 1);
+        first = readRows(sheet, options, m.k, values, 1, n + 1, true, stop);
     } else {
         // The worksheet is only read; each thread writes its own rows. The first failure in
         // reading order is the first half's, if it has one.
         middle = 1 + n / 2;
         long double *const secondOut = values + static_cast<std::size_t>(middle - 1) * columns;
-        auto other = std::async(std::launch::async, [&sheet, &options, &m, secondOut, middle, n] {
-            return readRows(sheet, options, m.k, secondOut, middle, n + 1);
-        });
-        first = readRows(sheet, options, m.k, values, 1, middle);
+        auto other =
+            std::async(std::launch::async, [&sheet, &options, &m, &stop, secondOut, middle, n] {
+                return readRows(sheet, options, m.k, secondOut, middle, n + 1, false, stop);
+            });
+        first = readRows(sheet, options, m.k, values, 1, middle, true, stop);
         second = other.get();
     }
     reading.failure = first.failure ? std::move(first.failure) : std::move(second.failure);

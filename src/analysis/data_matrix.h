@@ -76,6 +76,9 @@ struct MatrixReadOptions {
     BlankCells blanks = BlankCells::Fail;
     /// Asked every so many cells, from both reading threads.
     CancelCheck cancelled = {};
+    /// Told the share of the subjects read at the same checks, from the first reading thread
+    /// (the threads' halves are alike); a false answer stops the reading with Cancelled.
+    Progress progress = {};
 };
 
 struct MatrixReading {
@@ -87,7 +90,8 @@ struct MatrixReading {
 /// Reads every data cell of `sheet` (i = 1..n outer, j = 1..k inner) with readNumberInto and
 /// stops at the first cell that is not a number, in that order. A large worksheet is read on
 /// two threads, each taking half of the subjects; the failure reported is still the first in
-/// reading order. Throws Cancelled when options.cancelled answers true.
+/// reading order. Throws Cancelled when options.cancelled answers true or options.progress
+/// false.
 MatrixReading readDataMatrix(const Worksheet &sheet, const MatrixReadOptions &options);
 
 } // namespace rmanova

@@ -97,17 +97,22 @@ void appendDataRows(RowText &text, const DataMatrix &x, std::int32_t from, std::
 
 } // namespace
 
-void writeDataBlock(TextFileWriter &file, const DataMatrix &x) {
+void writeDataBlock(TextFileWriter &file, const DataMatrix &x, const Progress &progress) {
     file.writeLine(kDataTitle);
     const std::int32_t chunks = x.n / kRowsPerChunk + (x.n % kRowsPerChunk != 0 ? 1 : 0);
     const auto rowsOf = [&x](std::int32_t chunk) {
         const std::int32_t from = 1 + chunk * kRowsPerChunk;
         return std::pair{from, std::min(from + kRowsPerChunk, x.n + 1)};
     };
+    // After the rows before `end` are written.
+    const auto written = [&](std::int32_t end) {
+        reportProgress(progress, static_cast<double>(end - 1) / std::max(x.n, 1));
+    };
     if (chunks < 2) {
         RowText text;
         appendDataRows(text, x, 1, x.n + 1);
         file.write(text.view());
+        written(x.n + 1);
         return;
     }
     // Chunks in pairs: this thread formats and writes the first chunk of each pair, a helper
@@ -138,11 +143,13 @@ void writeDataBlock(TextFileWriter &file, const DataMatrix &x) {
         own.clear();
         appendDataRows(own, x, from, end);
         file.write(own.view());
+        written(end);
         if (2 * pair + 1 < chunks) {
             const auto slot = static_cast<std::size_t>(pair % 2);
             helping[slot].get();
             startHelper(pair + 1);
             file.write(helped[slot].view());
+            written(rowsOf(2 * pair + 1).second);
         }
     }
 }

@@ -16,14 +16,17 @@
 // squares, so a report cut short by an arithmetic failure shows how far the analysis got.
 #pragma once
 
+#include "platform/progress.h"
+
 namespace rmanova {
 
 class TextFileWriter;
 struct DataMatrix;
 struct VarianceTable;
 
-/// Line 1 and the data block.
-void writeDataBlock(TextFileWriter &file, const DataMatrix &x);
+/// Line 1 and the data block. With a `progress`, it is told the share of the rows written every
+/// so many rows; a false answer stops the writing with Cancelled.
+void writeDataBlock(TextFileWriter &file, const DataMatrix &x, const Progress &progress = {});
 /// The empty line, 平均値 and the condition means, leaving the means line open.
 void writeMeans(TextFileWriter &file, const VarianceTable &table);
 /// Ends the means line; the empty line, the header and the three rows of the table.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <limits>
 #include <string>
 #include <sys/stat.h>
 #include <utility>
@@ -64,7 +65,7 @@ void FileBytes::grow(std::size_t capacity) {
     *this = std::move(bigger);
 }
 
-FileBytes readWholeFile(const std::string &path, std::size_t maxBytes) {
+FileBytes readWholeFile(const std::string &path, std::size_t maxBytes, const Progress &progress) {
     int fd;
     do { // O_NONBLOCK: opening a pipe with no writer must not wait; it is refused below
         fd = systemCalls().open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0);
@@ -89,8 +90,12 @@ FileBytes readWholeFile(const std::string &path, std::size_t maxBytes) {
         tooLarge(path, announced, maxBytes);
     }
 
-    // One read normally does it; the loop covers short reads and a file that changed size
-    // since fstat (one byte more than allowed is enough to know it is too large).
+    // One read normally does it (a piece at a time while progress is told); the loop covers
+    // short reads and a file that changed size since fstat (one byte more than allowed is
+    // enough to know it is too large).
+    const std::size_t readLimit =
+        progress ? kProgressReadBytes : std::numeric_limits<std::size_t>::max();
+    const auto size = static_cast<double>(std::max<std::size_t>(announced, 1)); // for the share
     FileBytes bytes(announced + 1);
     std::size_t done = 0;
     for (;;) {
@@ -101,7 +106,8 @@ FileBytes readWholeFile(const std::string &path, std::size_t maxBytes) {
             bytes.setSize(done);
             bytes.grow(std::min(maxBytes + 1, bytes.capacity() * 2));
         }
-        const ssize_t n = systemCalls().read(fd, bytes.data() + done, bytes.capacity() - done);
+        const ssize_t n = systemCalls().read(fd, bytes.data() + done,
+                                             std::min(bytes.capacity() - done, readLimit));
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -112,6 +118,7 @@ FileBytes readWholeFile(const std::string &path, std::size_t maxBytes) {
             break;
         }
         done += static_cast<std::size_t>(n);
+        reportProgress(progress, std::min(1.0, static_cast<double>(done) / size));
     }
     bytes.setSize(done);
     return bytes;

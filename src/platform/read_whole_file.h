@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/large_block_allocator.h"
+#include "platform/progress.h"
 
 #include <cstddef>
 #include <string>
@@ -43,7 +44,13 @@ private:
 /// The bytes of the regular file at `path`. The file is opened, read and closed before this
 /// returns, on every path. Throws FileError naming `path` and the reason when the file cannot
 /// be opened or read, is a folder or anything else but a regular file (a pipe or a device could
-/// block or never end), or holds more than `maxBytes` bytes.
-FileBytes readWholeFile(const std::string &path, std::size_t maxBytes);
+/// block or never end), or holds more than `maxBytes` bytes. With a `progress`, the file is read
+/// kProgressReadBytes at a time and `progress` told the share read after each piece; it throws
+/// Cancelled (the file closed) when that answers false.
+FileBytes readWholeFile(const std::string &path, std::size_t maxBytes,
+                        const Progress &progress = {});
+
+/// The most bytes one read takes while a progress is told.
+inline constexpr std::size_t kProgressReadBytes = std::size_t{16} << 20;
 
 } // namespace rmanova

@@ -19,6 +19,8 @@ namespace rmanova {
 namespace {
 
 constexpr double kPointsPerInch = 72.0;
+// Lines drawn between two reports of progress.
+constexpr std::size_t kPiecesPerReport = 4096;
 
 std::string utf8(const QString &text) { return text.toUtf8().toStdString(); }
 
@@ -109,7 +111,7 @@ private:
 
 } // namespace
 
-void printListingOn(const Worksheet &sheet, QPrinter &printer) {
+void printListingOn(const Worksheet &sheet, QPrinter &printer, const Progress &progress) {
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()) == nullptr) {
         throw std::logic_error("printListingOn needs a QGuiApplication");
     }
@@ -128,7 +130,12 @@ void printListingOn(const Worksheet &sheet, QPrinter &printer) {
         layOutPages(lines, device, [&widths](std::string_view c) { return widths(c); });
 
     int page = 0;
-    for (const PlacedText &piece : layout.pieces) {
+    const auto pieces = static_cast<double>(layout.pieces.size());
+    for (std::size_t i = 0; i < layout.pieces.size(); ++i) {
+        if (i % kPiecesPerReport == 0) {
+            reportProgress(progress, static_cast<double>(i) / pieces);
+        }
+        const PlacedText &piece = layout.pieces[i];
         for (; page < piece.page; ++page) {
             session.newPage();
         }

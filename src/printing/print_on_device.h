@@ -2,6 +2,8 @@
 // uses it for the default printer, and it can equally print to a PDF file.
 #pragma once
 
+#include "platform/progress.h"
+
 class QPrinter;
 
 namespace rmanova {
@@ -18,7 +20,9 @@ inline constexpr int kPrinterFontPoints = 16;
 /// plain-text printer output places them. Cell bytes that are not Shift-JIS print as U+FFFD.
 /// Throws std::runtime_error with a message for the user (UTF-8) when the printer cannot
 /// start, turn a page or finish; a started document is then aborted, never left open.
-/// Needs a QGuiApplication.
-void printListingOn(const Worksheet &sheet, QPrinter &printer);
+/// With a `progress`, it is told the share of the lines drawn every so many lines; a false
+/// answer stops the printing with Cancelled, the document aborted as after a failure.
+/// Needs a QGuiApplication; may run on any thread (Qt paints on a QPrinter off the GUI thread).
+void printListingOn(const Worksheet &sheet, QPrinter &printer, const Progress &progress = {});
 
 } // namespace rmanova

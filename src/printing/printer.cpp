@@ -38,7 +38,7 @@ void submitJob(const QString &queue, const QString &documentPath) {
 
 } // namespace
 
-void printListing(const Worksheet &sheet) {
+void printListing(const Worksheet &sheet, const Progress &progress) {
     // Qt quietly takes the first queue, or a PDF file, when there is no default printer.
     const QPrinterInfo defaultPrinter = QPrinterInfo::defaultPrinter();
     if (defaultPrinter.isNull()) {
@@ -55,7 +55,8 @@ void printListing(const Worksheet &sheet) {
     // A file name without the ".pdf" suffix keeps the printer's engine and its settings; the
     // engine then writes the document to the file instead of sending it.
     printer.setOutputFileName(spool.filePath(QStringLiteral("listing")));
-    printListingOn(sheet, printer);
+    printListingOn(sheet, printer, progress);
+    reportProgress(progress, 1.0); // the last chance to stop: nothing is sent yet
     submitJob(defaultPrinter.printerName(), printer.outputFileName());
 }
 

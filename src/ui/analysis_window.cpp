@@ -5,6 +5,7 @@
 #include "statistics/summary_render.h"
 #include "statistics/vocabulary.h"
 #include "text/text_file.h"
+#include "ui/analysis_worker.h"
 #include "ui/application.h"
 #include "ui/error_text.h"
 #include "ui/means_plot.h"
@@ -23,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -34,6 +36,7 @@
 #include <cmath>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 namespace rmanova {
 namespace {
@@ -160,7 +163,9 @@ QString sentencesHtml(const SummaryModel &model) {
 AnalysisWindow::AnalysisWindow(WorksheetModel &model, Dialogs &dialogs,
                                std::function<char()> decimalSymbol, QWidget *parent)
     : QWidget(parent, Qt::Window), model_(model), dialogs_(dialogs),
-      decimalSymbol_(std::move(decimalSymbol)) {
+      decimalSymbol_(std::move(decimalSymbol)), analyser_(&AnalysisWindow::analyse),
+      worker_(new AnalysisWorker([this](AnalysisResult result) { resultCame(std::move(result)); },
+                                 this)) {
     setWindowTitle(QStringLiteral("分析の詳細"));
     // Closing the main window ends the program even while this one is open.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -173,7 +178,8 @@ AnalysisWindow::AnalysisWindow(WorksheetModel &model, Dialogs &dialogs,
     recompute();
 }
 
-AnalysisWindow::~AnalysisWindow() = default;
+// The worker goes first, while everything its delivery could reach is still there.
+AnalysisWindow::~AnalysisWindow() { delete worker_; }
 
 void AnalysisWindow::createControls() {
     EmptyCells = new QComboBox(this);
@@ -183,6 +189,13 @@ void AnalysisWindow::createControls() {
     }
     Status = new QLabel(this);
     Status->setWordWrap(true); // the mixed model's lines would otherwise widen the window
+    Busy = new QProgressBar(this);
+    Busy->setRange(0, 0); // no end known: it moves to say that work goes on
+    Busy->setTextVisible(false);
+    Busy->setFormat(QStringLiteral("計算中…"));
+    Busy->setToolTip(QStringLiteral("計算中…"));
+    Busy->setMaximumWidth(120);
+    Busy->setVisible(false);
     UpdateButton = new QPushButton(QStringLiteral("更新"), this);
     UpdateButton->setVisible(false);
     CopyButton = new QPushButton(QStringLiteral("コピー"), this);
@@ -291,6 +304,7 @@ void AnalysisWindow::layOutWindow() {
     top->addWidget(Status, 1);
     top->addWidget(new QLabel(QStringLiteral("信頼水準"), this));
     top->addWidget(CiLevel);
+    top->addWidget(Busy);
     top->addWidget(UpdateButton);
     auto *bottom = new QHBoxLayout;
     bottom->addStretch();
@@ -308,6 +322,9 @@ void AnalysisWindow::followWorksheet() {
     settle_.setSingleShot(true);
     settle_.setInterval(kSettleMs);
     connect(&settle_, &QTimer::timeout, this, &AnalysisWindow::recompute);
+    busyDelay_.setSingleShot(true);
+    busyDelay_.setInterval(kBusyDelayMs);
+    connect(&busyDelay_, &QTimer::timeout, this, [this] { showBusy(true); });
     connect(&model_, &QAbstractItemModel::modelReset, this, &AnalysisWindow::worksheetChanged);
     connect(&model_, &QAbstractItemModel::dataChanged, this, &AnalysisWindow::worksheetChanged);
     connect(&model_, &QAbstractItemModel::rowsInserted, this, &AnalysisWindow::worksheetChanged);
@@ -320,8 +337,13 @@ void AnalysisWindow::connectControls() {
     connect(EmptyCells, &QComboBox::currentIndexChanged, this, &AnalysisWindow::recompute);
     connect(UpdateButton, &QPushButton::clicked, this, &AnalysisWindow::recompute);
     connect(CiLevel, &QDoubleSpinBox::valueChanged, this, &AnalysisWindow::recompute);
+    connect(Tabs, &QTabWidget::currentChanged, this, [this] {
+        if (plotDue_) {
+            drawPlot();
+        }
+    });
     for (QCheckBox *box : {WithinSubjectCi, SubjectLines, SubjectPoints}) {
-        connect(box, &QCheckBox::toggled, this, &AnalysisWindow::drawPlot);
+        connect(box, &QCheckBox::toggled, this, [this] { drawPlot(); });
     }
     connect(CopyButton, &QPushButton::clicked, this, &AnalysisWindow::copyTables);
     connect(CopySentencesButton, &QPushButton::clicked, this, &AnalysisWindow::copySentences);
@@ -338,18 +360,31 @@ void AnalysisWindow::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
 }
 
+void AnalysisWindow::hideEvent(QHideEvent *event) {
+    // A hidden window computes nothing; it starts again when shown.
+    if (worker_->busy() || settle_.isActive()) {
+        worker_->abandon();
+        settle_.stop();
+        pending_ = true;
+    }
+    QWidget::hideEvent(event);
+}
+
 void AnalysisWindow::worksheetChanged() {
+    worker_->abandon(); // computing from a worksheet that is no more
     if (!isVisible()) {
         pending_ = true; // computed when shown again
         return;
     }
     const Worksheet &sheet = model_.worksheet();
-    if (std::int64_t{sheet.ColCount()} * sheet.RowCount() <= kImmediateCells) {
+    if (std::int64_t{sheet.ColCount()} * sheet.RowCount() <= kAutomaticCells) {
+        setOutOfDate(true);
         settle_.start();
         return;
     }
     // Large: the old numbers go at once, the new ones come on request.
     settle_.stop();
+    setOutOfDate(false);
     showMessage(
         QStringLiteral("ワークシートが変更されました。大きな表 (%1 セル) は自動では計算しません。"
                        "「更新」を押すと計算します。")
@@ -382,15 +417,57 @@ void AnalysisWindow::recompute() {
     settle_.stop();
     pending_ = false;
     const Worksheet &sheet = model_.worksheet();
-    UpdateButton->setVisible(std::int64_t{sheet.ColCount()} * sheet.RowCount() > kImmediateCells);
+    UpdateButton->setVisible(std::int64_t{sheet.ColCount()} * sheet.RowCount() > kAutomaticCells);
     SummaryOptions options;
     options.decimalSeparator = decimalSymbol_();
     const auto blanks = static_cast<EmptyCellChoice>(EmptyCells->currentIndex());
     options.excludeIncomplete = blanks == EmptyCellChoice::LeaveOutSubjects;
     options.mixedModel = blanks == EmptyCellChoice::MixedModel;
     options.ciLevel = ciLevel();
-    showResult(analyse(sheet, options));
+    setOutOfDate(true);
+    worker_->start(sheet, [analyser = analyser_, options](const Worksheet &copy,
+                                                          const CancelCheck &cancelled) {
+        SummaryOptions asked = options;
+        asked.cancelled = cancelled;
+        return analyser(copy, asked);
+    });
+}
+
+bool AnalysisWindow::computing() const { return settle_.isActive() || worker_->busy(); }
+
+void AnalysisWindow::setAnalyser(Analyser analyser) { analyser_ = std::move(analyser); }
+
+void AnalysisWindow::resultCame(AnalysisResult result) {
+    setOutOfDate(false);
+    showResult(std::move(result));
     emit updated();
+}
+
+void AnalysisWindow::setOutOfDate(bool outOfDate) {
+    outOfDate_ = outOfDate;
+    if (!outOfDate) {
+        busyDelay_.stop();
+        showBusy(false);
+    } else if (!busyDelay_.isActive() && !Busy->isVisible()) {
+        busyDelay_.start();
+    }
+}
+
+void AnalysisWindow::showBusy(bool busy) {
+    // The old numbers stay in sight, greyed, and cannot be copied or saved as if they were
+    // the worksheet's.
+    Busy->setVisible(busy);
+    for (QWidget *shown :
+         {tablesContent_, OtherTestsPage->widget(), static_cast<QWidget *>(Sentences),
+          static_cast<QWidget *>(Plot), static_cast<QWidget *>(ResidualsPlot),
+          static_cast<QWidget *>(messageLabel_)}) {
+        shown->setEnabled(!busy);
+    }
+    const bool numbers = !busy && summary_.has_value();
+    for (QPushButton *button :
+         {CopyButton, SaveButton, SavePlotButton, CopySentencesButton, SaveResidualsPlotButton}) {
+        button->setEnabled(numbers);
+    }
 }
 
 long double AnalysisWindow::ciLevel() const {
@@ -522,7 +599,8 @@ void AnalysisWindow::showTables() {
     Status->setText(design.join(QStringLiteral("。")));
 }
 
-void AnalysisWindow::drawPlot() {
+void AnalysisWindow::drawPlot(bool evenOutOfSight) {
+    plotDue_ = false;
     if (!summary_) {
         Plot->clear();
         return;
@@ -535,6 +613,14 @@ void AnalysisWindow::drawPlot() {
     WithinSubjectCi->setEnabled(!s.mixedModel);
     WithinSubjectCi->setText(QStringLiteral("被験者内の %1% 信頼区間 (Cousineau–Morey)")
                                  .arg(QString::fromStdString(formatPercent(s.ciLevel))));
+    // Qt Charts takes a millisecond or two of this thread per condition: a plot of many
+    // conditions waits until its tab is in sight, so that edits elsewhere do not wait for it.
+    const bool inSight = isVisible() && Tabs->currentWidget()->isAncestorOf(Plot);
+    const auto conditions = std::max(s.descriptives.size(), s.labels.size());
+    if (!evenOutOfSight && !inSight && std::cmp_greater(conditions, kPlotAlwaysConditions)) {
+        plotDue_ = true;
+        return;
+    }
     std::optional<std::vector<Interval>> within;
     if (WithinSubjectCi->isChecked() && data_ && !s.mixedModel) {
         within = withinSubjectIntervals(*data_, s.ciLevel);
@@ -622,6 +708,9 @@ void AnalysisWindow::savePlot() {
     runAction([this] {
         if (!summary_ || !dialogs_.execute(plotDialog_, this)) {
             return;
+        }
+        if (plotDue_) {
+            drawPlot(true);
         }
         Plot->save(plotDialog_.fileName);
     });

@@ -5,14 +5,17 @@
 // of the residuals. One level (信頼水準) holds for every interval shown.
 //
 // It follows the worksheet: every change the grid's model announces schedules a recomputation
-// shortly after (changes in quick succession are computed once). Up to kImmediateCells cells
+// shortly after (changes in quick succession are computed once). Up to kAutomaticCells cells
 // this happens by itself. A larger worksheet is computed when the window opens and then on
 // request with the 更新 button: until it is pressed the window shows that the worksheet has
-// changed instead of the old numbers, so the main window never waits on it. A data cell that
-// is not a number shows the calculate command's message in place of the numbers.
+// changed instead of the old numbers. A data cell that is not a number shows the calculate
+// command's message in place of the numbers.
 //
 // Computing and showing are apart: analyse() turns a worksheet into a result without touching
-// any widget, and showResult() shows a finished result.
+// any widget, and runs on a worker thread on a copy of the worksheet (analysis_worker.h), so
+// the grid stays usable while it runs; showResult() shows a finished result. A change abandons
+// the computation under way and its result is never shown. From kBusyDelayMs after a change
+// until its result is shown, the window says that it computes and greys the old numbers.
 #pragma once
 
 #include "statistics/residuals.h"
@@ -32,6 +35,7 @@ class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
@@ -41,6 +45,7 @@ class QVBoxLayout;
 
 namespace rmanova {
 
+class AnalysisWorker;
 class MeansPlot;
 class QqPlot;
 class SummaryTableModel;
@@ -62,10 +67,21 @@ class AnalysisWindow : public QWidget {
 
 public:
     /// Worksheets of at most this many cells (ColCount x RowCount) are recomputed on every
-    /// change; larger ones on request.
-    static constexpr std::int64_t kImmediateCells = 100'000;
+    /// change; larger ones on request. Up to here a computation takes about a tenth of a second
+    /// of the worker thread and 32 MB (the copy and the numbers read) besides the worksheet;
+    /// ten times as many would cost every keystroke a second of a processor and 320 MB.
+    static constexpr std::int64_t kAutomaticCells = 1'000'000;
     /// How long after a change the recomputation starts, in milliseconds.
     static constexpr int kSettleMs = 40;
+    /// How long after a change the window shows that it computes, when the new result has not
+    /// come by then, in milliseconds: a quicker result replaces the old one without a flicker.
+    static constexpr int kBusyDelayMs = 200;
+    /// Plots of at most this many conditions are drawn with each result; larger ones when the
+    /// plot's tab is shown (or the plot saved).
+    static constexpr std::int64_t kPlotAlwaysConditions = 100;
+
+    /// The computation run on the worker thread: analyse() unless a test puts another here.
+    using Analyser = std::function<AnalysisResult(const Worksheet &, const SummaryOptions &)>;
 
     /// The items of EmptyCells.
     enum class EmptyCellChoice { Fail, LeaveOutSubjects, MixedModel };
@@ -80,8 +96,13 @@ public:
     /// The analysis of `sheet`: reads and computes, touching no widget.
     static AnalysisResult analyse(const Worksheet &sheet, const SummaryOptions &options);
 
-    /// Computes now from the worksheet as it is.
+    /// Starts computing from the worksheet as it is now, abandoning a computation under way;
+    /// the result is shown when it comes, and updated() sent.
     void recompute();
+    /// Whether a computation is due or under way whose result will be shown.
+    bool computing() const;
+    /// Puts `analyser` in place of analyse() for the computations from now on (for tests).
+    void setAnalyser(Analyser analyser);
 
     /// The summary shown, or nullopt while a message stands in its place.
     const std::optional<Summary> &summary() const { return summary_; }
@@ -102,6 +123,7 @@ public:
     QCheckBox *SubjectLines;    ///< the plot: each subject's line behind (n <= 50)
     QCheckBox *SubjectPoints;   ///< the plot: each subject's values beside the means
     QLabel *Status;             ///< subjects analysed and left out
+    QProgressBar *Busy;         ///< shown while a computation takes a while
     QPushButton *UpdateButton;  ///< 更新, for large worksheets
     QPushButton *CopyButton;    ///< every table, as HTML and as text
     QPushButton *SaveButton;    ///< the tables in the file type chosen
@@ -117,11 +139,12 @@ public:
     QPushButton *SaveResidualsPlotButton; ///< Q–Q 図を保存
 
 signals:
-    /// Sent after each recomputation.
+    /// Sent when a recomputation's result is shown.
     void updated();
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     // One table's place on the tables page.
@@ -145,12 +168,16 @@ private:
     void connectControls();
 
     void worksheetChanged();
+    void resultCame(AnalysisResult result);
+    void setOutOfDate(bool outOfDate);
+    void showBusy(bool busy);
     void showResult(AnalysisResult result);
     void showMessage(const QString &text);
     void showTables();
     TableBlock makeBlock(const Table &table);
     void fillBlock(TableBlock &block, const Table &table);
-    void drawPlot();
+    // Draws the means plot, or leaves it due when it is out of sight and has many conditions.
+    void drawPlot(bool evenOutOfSight = false);
     void copyTables();
     void copySentences();
     void saveAnalysis();
@@ -166,7 +193,12 @@ private:
     std::optional<DataMatrix> data_; // the analysed numbers, for the plot
     std::optional<ResidualPlot> residuals_;
     QTimer settle_;
-    bool pending_ = false; // changed while hidden
+    QTimer busyDelay_;
+    bool pending_ = false;   // changed while hidden
+    bool plotDue_ = false;   // the plot is not the result's yet: drawn when in sight
+    bool outOfDate_ = false; // the numbers shown are not the worksheet's any more
+    Analyser analyser_;
+    AnalysisWorker *worker_;
     QStackedWidget *pages_;
     QLabel *messageLabel_;
     QWidget *tablesContent_;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+class QProgressDialog;
 class QWidget;
 
 namespace rmanova {
@@ -36,6 +37,10 @@ public:
     virtual void showMessage(const QString &caption, const QString &text) = 0;
     /// The error box that ends a failed command: a stop icon and one OK button.
     virtual void showError(const QString &caption, const QString &text) = 0;
+    /// A long command has made `progress`, its progress dialog, which shows itself after half
+    /// a second (ui/long_operation.h), or starts it over for its next step; tests answer it
+    /// here, by pressing its cancel button for instance. The real dialog needs nothing done.
+    virtual void progressStarted(QProgressDialog &progress) { static_cast<void>(progress); }
     /// Runs the data file's dialog modally; true when its choices are confirmed. Dialogs that
     /// do not show it dismiss it.
     virtual bool runImportDialog(ImportDialog &dialog);

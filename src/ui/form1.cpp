@@ -6,6 +6,7 @@
 #include "ui/application.h"
 #include "ui/error_text.h"
 #include "ui/import_dialog.h"
+#include "ui/long_operation.h"
 #include "ui/qt_text.h"
 #include "ui/string_grid.h"
 #include "ui/worksheet_model.h"
@@ -34,6 +35,14 @@ constexpr int kFormFontHeight = 12; // character height, internal leading exclud
 constexpr int kGridFontHeight = 16; // the full character cell, internal leading included
 
 constexpr const char *kFileNameTitle = "ファイル名";
+// What the progress dialogs of the long commands say.
+constexpr const char *kReadingData = "データを読み取っています…";
+constexpr const char *kWritingReport = "計算結果を書き出しています…";
+constexpr const char *kSaving = "保存しています…";
+constexpr const char *kPrinting = "印刷データを作成しています…";
+constexpr const char *kSendingToPrinter = "プリンタに送っています…";
+constexpr const char *kReportRemoved =
+    "計算を中止しました。書きかけのファイル \"%1\" は削除しました";
 constexpr const char *kUnknownError = "不明なエラーが発生しました";
 constexpr const char *kCharacterWord = "文字";
 constexpr const char *kNoShiftJisForm = "はシフトJISで表せないため、入力を取り消しました";
@@ -156,6 +165,8 @@ void TForm1::runCommand(const std::function<void()> &command) {
     StringGrid1->commitOpenEditor();
     try {
         command();
+    } catch (const Cancelled &) {
+        // The user cancelled a long command that leaves nothing behind: nothing to say.
     } catch (const std::exception &error) {
         dialogs_.showError(applicationTitle(), withFullStop(QString::fromUtf8(error.what())));
     } catch (...) {
@@ -184,21 +195,42 @@ void TForm1::DelColButtonClick() {
 
 void TForm1::CalcButtonClick() {
     runCommand([this] {
+        // The command runs on the operation's thread; its file dialog comes to this one.
+        LongOperation operation(*this, dialogs_, QString::fromUtf8(kReadingData),
+                                LongOperation::Cancelling::Offered);
         CalculateServices services;
-        services.askOutputFile = [this](std::string_view title) -> std::optional<std::string> {
-            OpenDialog1.title =
-                QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
-            OpenDialog1.fileName.clear();
-            if (!dialogs_.execute(OpenDialog1, this)) {
-                return std::nullopt;
-            }
-            return localPath(OpenDialog1.fileName);
+        services.askOutputFile = [&](std::string_view title) -> std::optional<std::string> {
+            std::optional<std::string> chosen;
+            operation.onWindowThread(
+                [&] {
+                    OpenDialog1.title =
+                        QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
+                    OpenDialog1.fileName.clear();
+                    if (dialogs_.execute(OpenDialog1, this)) {
+                        chosen = localPath(OpenDialog1.fileName);
+                    }
+                },
+                QString::fromUtf8(kWritingReport));
+            return chosen;
         };
-        services.focusExitButton = [this] { ExitButton->setFocus(); };
-        const CalculateOutcome outcome = calculate(sheet_, decimalSymbol_, services);
+        bool written = false;
+        services.focusExitButton = [&written] { written = true; }; // done below, on this thread
+        CalculateOutcome outcome;
+        operation.run([&](const Progress &progress) {
+            services.progress = progress;
+            outcome = calculate(sheet_, decimalSymbol_, services);
+        });
+        if (written) {
+            ExitButton->setFocus();
+        }
         if (outcome.status == CalculateOutcome::Status::NotANumber) {
             dialogs_.showMessage(applicationTitle(),
                                  QString::fromStdString(conversionMessage(*outcome.failure)));
+        } else if (outcome.status == CalculateOutcome::Status::Stopped &&
+                   !outcome.removedFile.empty()) {
+            dialogs_.showMessage(
+                applicationTitle(),
+                QString::fromUtf8(kReportRemoved).arg(QString::fromStdString(outcome.removedFile)));
         }
     });
 }
@@ -209,7 +241,11 @@ void TForm1::SaveButtonClick() {
         if (!dialogs_.execute(SaveDialog1, this)) {
             return; // dismissed: nothing is written
         }
-        saveWorksheet(sheet_, localPath(SaveDialog1.fileName));
+        // A cancelled save leaves the previous file as it was, like a failed one.
+        const std::string path = localPath(SaveDialog1.fileName);
+        LongOperation operation(*this, dialogs_, QString::fromUtf8(kSaving),
+                                LongOperation::Cancelling::Offered);
+        operation.run([&](const Progress &progress) { saveWorksheet(sheet_, path, progress); });
     });
 }
 
@@ -235,7 +271,14 @@ void TForm1::openFile(const QString &path) {
 }
 
 void TForm1::PButtonClick() {
-    runCommand([this] { printListing(sheet_); });
+    runCommand([this] {
+        // Cancelling is offered while the pages are drawn into the spool file; not once the
+        // job is being handed to the print system, which could print part of it anyway.
+        LongOperation operation(*this, dialogs_, QString::fromUtf8(kPrinting),
+                                LongOperation::Cancelling::Offered);
+        operation.setLastStep(QString::fromUtf8(kSendingToPrinter));
+        operation.run([&](const Progress &progress) { printListing(sheet_, progress); });
+    });
 }
 
 void TForm1::changeEvent(QEvent *event) {

@@ -7,6 +7,7 @@
 #include "ui/application.h"
 #include "ui/form1.h"
 #include "ui/import_dialog.h"
+#include "ui/long_operation.h"
 #include "ui/qt_text.h"
 #include "ui/string_grid.h"
 #include "ui/undo_commands.h"
@@ -212,7 +213,14 @@ void TForm1::pasteText(const QString &text) {
 
 void TForm1::loadFile(const QString &fileName) {
     const std::string path = localPath(fileName);
-    replaceWorksheet([&path](Worksheet &sheet) { loadWorksheet(sheet, path); }, {});
+    // Read aside on the operation's thread; a cancel or a failure leaves the worksheet as it is.
+    Worksheet loaded;
+    LongOperation operation(*this, dialogs_, QStringLiteral("読み込んでいます…"),
+                            LongOperation::Cancelling::Offered);
+    operation.run(
+        [&](const Progress &progress) { loaded = readWorksheetForLoading(path, progress); });
+    replaceWorksheet([&loaded](Worksheet &sheet) { takeLoadedWorksheet(sheet, std::move(loaded)); },
+                     {});
 }
 
 void TForm1::replaceWorksheet(const std::function<void(Worksheet &)> &replace,
@@ -234,6 +242,9 @@ void TForm1::replaceWorksheet(const std::function<void(Worksheet &)> &replace,
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent *event) {
+    if (LongOperation::running()) {
+        return; // one command at a time
+    }
     const QMimeData *data = event->mimeData();
     if (data->hasUrls() && !data->urls().isEmpty() && data->urls().first().isLocalFile()) {
         event->acceptProposedAction();
@@ -242,7 +253,7 @@ void TForm1::dragEnterEvent(QDragEnterEvent *event) {
 
 void TForm1::dropEvent(QDropEvent *event) {
     const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.isEmpty() || !urls.first().isLocalFile()) {
+    if (LongOperation::running() || urls.isEmpty() || !urls.first().isLocalFile()) {
         return;
     }
     event->acceptProposedAction();

@@ -13,6 +13,12 @@ namespace rmanova {
 namespace {
 
 constexpr unsigned char kBlank = 0x20; // this byte and all below it are stripped from values
+// About this many cells are written between two reports of progress.
+constexpr std::int64_t kCellsPerReport = std::int64_t{1} << 18;
+// How far a load has got once the file is read and once the cells are filled; the captions
+// take the rest.
+constexpr double kFileReadAt = 0.2;
+constexpr double kCellsFilledAt = 0.95;
 
 // "  12.5 \t" -> "12.5"; the ideographic space (0x81 0x40) is not a blank.
 std::string_view stripBlanks(std::string_view text) {
@@ -43,11 +49,16 @@ bool survivesReading(std::string_view text) {
     throw WorksheetFileError(fileErrorMessage(path, "に保存できません", reason));
 }
 
-// Hands each line of the file, without its line end, to `line`, in order.
+// Hands each line of the file, without its line end, to `line`, in order; tells `progress`
+// the share of the cells handed every so many cells.
 template <typename LineFn>
-void writeLines(const Worksheet &sheet, std::string_view path, LineFn &&line) {
+void writeLines(const Worksheet &sheet, std::string_view path, LineFn &&line,
+                const Progress &progress = {}) {
     line(integerField(sheet.ColCount() - 2));
     line(integerField(sheet.RowCount() - 2));
+    const double cells = static_cast<double>(sheet.ColCount() - 1) * (sheet.RowCount() - 1);
+    std::int64_t untilReport = kCellsPerReport;
+    std::int64_t written = 0;
     for (std::int32_t c = 1; c < sheet.ColCount(); ++c) {
         const std::string_view label = sheet.Cells(c, 1);
         if (!survivesReading(label)) {
@@ -60,43 +71,69 @@ void writeLines(const Worksheet &sheet, std::string_view path, LineFn &&line) {
                 refuseCell(path, c, r);
             }
             line(value);
+            if (--untilReport == 0) {
+                written += kCellsPerReport;
+                reportProgress(progress, static_cast<double>(written) / cells);
+                untilReport = kCellsPerReport;
+            }
         }
     }
+    reportProgress(progress, 1.0);
 }
 
-// Completes the worksheet read from the file and swaps it in, so that a failure before (a
-// refused file, memory) leaves `sheet` as it was.
-void replaceContent(Worksheet &sheet, Worksheet loaded) {
-    const std::int32_t cols = loaded.ColCount();
-    const std::int32_t rows = loaded.RowCount();
-    loaded.setCell(0, 0, sheet.Cells(0, 0));
-    loaded.setCell(0, 1, sheet.Cells(0, 1));
-    for (std::int32_t c = 1; c < cols; ++c) {
+// Writes the captions of the worksheet read from the file.
+void writeCaptions(Worksheet &loaded, const Progress &progress) {
+    for (std::int32_t c = 1; c < loaded.ColCount(); ++c) {
         loaded.setCell(c, 0, conditionCaption(c));
     }
+    const std::int32_t rows = loaded.RowCount();
+    const std::int32_t rowsPerReport = static_cast<std::int32_t>(kCellsPerReport);
     for (std::int32_t r = 2; r < rows; ++r) {
+        if (r % rowsPerReport == 0) {
+            reportProgress(progress, static_cast<double>(r) / rows);
+        }
         loaded.setCell(0, r, subjectCaption(r));
     }
-    // The current cell stays, moved into the worksheet when it shrank past it.
-    loaded.setSelection(std::min(sheet.Selection().Left, cols - 1),
-                        std::min(sheet.Selection().Top, rows - 1));
-    sheet = std::move(loaded);
 }
 
 } // namespace
 
-void saveWorksheet(const Worksheet &sheet, const std::string &path) {
+void saveWorksheet(const Worksheet &sheet, const std::string &path, const Progress &progress) {
     replaceTextFile(path, [&](TextFileWriter &file) {
-        writeLines(sheet, path, [&](std::string_view line) { file.writeLine(line); });
+        writeLines(
+            sheet, path, [&](std::string_view line) { file.writeLine(line); }, progress);
     });
 }
 
 void loadWorksheet(Worksheet &sheet, const std::string &path) {
-    loadWorksheetFromBytes(sheet, readWholeFile(path, kMaxWorksheetFileBytes), path);
+    takeLoadedWorksheet(sheet, readWorksheetForLoading(path));
+}
+
+Worksheet readWorksheetForLoading(const std::string &path, const Progress &progress) {
+    const FileBytes bytes =
+        readWholeFile(path, kMaxWorksheetFileBytes, progressPart(progress, 0, kFileReadAt));
+    Worksheet loaded =
+        readWorksheetFile(bytes, path, progressPart(progress, kFileReadAt, kCellsFilledAt));
+    writeCaptions(loaded, progressPart(progress, kCellsFilledAt, 1));
+    reportProgress(progress, 1.0);
+    return loaded;
+}
+
+// The worksheet read from the file is completed and swapped in only now, so that a failure
+// before (a refused file, memory) leaves `sheet` as it was.
+void takeLoadedWorksheet(Worksheet &sheet, Worksheet loaded) {
+    loaded.setCell(0, 0, sheet.Cells(0, 0));
+    loaded.setCell(0, 1, sheet.Cells(0, 1));
+    // The current cell stays, moved into the worksheet when it shrank past it.
+    loaded.setSelection(std::min(sheet.Selection().Left, loaded.ColCount() - 1),
+                        std::min(sheet.Selection().Top, loaded.RowCount() - 1));
+    sheet = std::move(loaded);
 }
 
 void loadWorksheetFromBytes(Worksheet &sheet, std::string_view bytes, std::string_view path) {
-    replaceContent(sheet, readWorksheetFile(bytes, path));
+    Worksheet loaded = readWorksheetFile(bytes, path);
+    writeCaptions(loaded, {});
+    takeLoadedWorksheet(sheet, std::move(loaded));
 }
 
 std::string formatWorksheet(const Worksheet &sheet, std::string_view path) {

@@ -42,6 +42,8 @@
 // the same folder, flushed to the disk, and renamed over the target only when complete.
 #pragma once
 
+#include "platform/progress.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -78,7 +80,9 @@ public:
 /// Throws FileError or WorksheetFileError naming `path` and the reason; the previous file at
 /// `path` is then untouched and no temporary file is left behind. An empty path, a folder,
 /// anything but a regular file at `path`, and a file the user may not write are refused.
-void saveWorksheet(const Worksheet &sheet, const std::string &path);
+/// With a `progress`, it is told the share of the cells written every so many cells; a false
+/// answer stops the saving with Cancelled, and then too the previous file is untouched.
+void saveWorksheet(const Worksheet &sheet, const std::string &path, const Progress &progress = {});
 
 /// Replaces the counts and cells of `sheet` with the worksheet file at `path` and regenerates
 /// the captions; cells (0,0) and (0,1) keep their texts and the current cell stays unless the
@@ -86,6 +90,15 @@ void saveWorksheet(const Worksheet &sheet, const std::string &path);
 /// WorksheetFileError, the message naming the file and the reason) and `sheet` is unchanged.
 /// On success the whole worksheet was replaced in one step (a view of it should reset).
 void loadWorksheet(Worksheet &sheet, const std::string &path);
+
+/// loadWorksheet in two steps, for a window that reads on another thread and must not keep
+/// its own thread busy: readWorksheetForLoading reads the file at `path` into a new worksheet,
+/// captions included, touching no other worksheet; takeLoadedWorksheet then puts it in place
+/// of `sheet`, which hands it cells (0,0) and (0,1) and its current cell, without copying the
+/// cells. readWorksheetForLoading throws as loadWorksheet does; with a `progress`, it is told
+/// the share of the loading done now and then, and a false answer stops it with Cancelled.
+Worksheet readWorksheetForLoading(const std::string &path, const Progress &progress = {});
+void takeLoadedWorksheet(Worksheet &sheet, Worksheet loaded);
 
 /// loadWorksheet on the file's bytes already in memory; `path` only names the file in
 /// messages.

@@ -23,6 +23,7 @@
 #include "worksheet_file/worksheet_file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <emmintrin.h>
@@ -318,21 +319,62 @@ struct LongCell {
 constexpr std::int32_t kColumnsPerGroup = 16;
 // From this many cells on, a second thread fills the second half of the rows.
 constexpr std::int64_t kCellsForTwoThreads = std::int64_t{1} << 16;
+// About this many cells are filled between two reports of progress.
+constexpr std::int64_t kCellsPerReport = std::int64_t{1} << 18;
+
+// Reports the progress of the filling and stops it on request: the first thread tells the
+// caller's Progress (the threads' halves are alike, so its share stands for the whole), and a
+// stop it is asked for reaches the second thread through `stop`.
+class FillProgress {
+public:
+    explicit FillProgress(const Progress &progress) : progress_(progress) {}
+
+    /// From the thread that reports: `done` of its own cells are filled.
+    void report(double done) {
+        if (progress_ && !progress_(done)) {
+            stop_ = true;
+            throw Cancelled();
+        }
+    }
+    /// From the other thread: whether to give up (the reporting thread throws Cancelled).
+    bool stopped() const { return stop_; }
+    bool reporting() const { return static_cast<bool>(progress_); }
+
+private:
+    const Progress &progress_;
+    std::atomic<bool> stop_ = false;
+};
 
 // Fills rows [from, end) of columns [1, cols) from the cursors at `starts` (one per column,
-// at the column's row `from`). Long texts go to `deferred` when it is given.
+// at the column's row `from`). Long texts go to `deferred` when it is given. The thread that
+// reports progress passes `reports`; the other one only watches for a stop.
 void fillRows(Worksheet &sheet, const Reader &prototype, const std::vector<std::size_t> &starts,
-              std::int32_t from, std::int32_t end, std::vector<LongCell> *deferred) {
+              std::int32_t from, std::int32_t end, std::vector<LongCell> *deferred,
+              FillProgress &control, bool reports) {
     const std::int32_t cols = static_cast<std::int32_t>(starts.size()) + 1;
+    const bool checks = control.reporting();
+    const double cells = static_cast<double>(cols - 1) * static_cast<double>(end - from);
+    std::int64_t filled = 0; // cells of the groups before this one
     std::vector<Reader> cursors;
     for (std::int32_t first = 1; first < cols; first += kColumnsPerGroup) {
         const std::int32_t last = std::min(cols, first + kColumnsPerGroup);
+        const std::int32_t rowsPerCheck =
+            static_cast<std::int32_t>(std::max<std::int64_t>(1, kCellsPerReport / (last - first)));
         cursors.assign(static_cast<std::size_t>(last - first), prototype);
         for (std::int32_t c = first; c < last; ++c) {
             cursors[static_cast<std::size_t>(c - first)].seek(
                 starts[static_cast<std::size_t>(c - 1)]);
         }
         for (std::int32_t r = from; r < end; ++r) {
+            if (checks && (r - from) % rowsPerCheck == 0) {
+                if (reports) {
+                    control.report(
+                        static_cast<double>(filled + std::int64_t{r - from} * (last - first)) /
+                        cells);
+                } else if (control.stopped()) {
+                    return;
+                }
+            }
             for (std::int32_t c = first; c < last; ++c) {
                 Reader &cursor = cursors[static_cast<std::size_t>(c - first)];
                 if (cursor.atEnd()) {
@@ -346,6 +388,7 @@ void fillRows(Worksheet &sheet, const Reader &prototype, const std::vector<std::
                 }
             }
         }
+        filled += std::int64_t{end - from} * (last - first);
     }
 }
 
@@ -363,7 +406,8 @@ WorksheetShape readWorksheetShape(std::string_view bytes, std::string_view path)
     return Reader(bytes, path).readShape();
 }
 
-Worksheet readWorksheetFile(std::string_view bytes, std::string_view path) {
+Worksheet readWorksheetFile(std::string_view bytes, std::string_view path,
+                            const Progress &progress) {
     Reader reader(bytes, path);
     const WorksheetShape shape = reader.readShape();
     Worksheet sheet = emptySheetOf(shape);
@@ -384,17 +428,19 @@ Worksheet readWorksheetFile(std::string_view bytes, std::string_view path) {
         reader.skipCells(static_cast<std::size_t>(shape.rows - middle), ctrlZ);
     }
 
+    FillProgress control(progress);
     if (!twoThreads) {
-        fillRows(sheet, prototype, starts, 1, shape.rows, nullptr);
+        fillRows(sheet, prototype, starts, 1, shape.rows, nullptr, control, true);
         return sheet;
     }
     // Each thread sets its own cells, as CellStore's threads rule allows; the other thread's
-    // long texts are set here once it is done.
+    // long texts are set here once it is done. Declared after what it uses, the future waits
+    // for the second thread in its destructor when this one stops with an exception.
     std::vector<LongCell> deferred;
     auto second = std::async(std::launch::async, [&] {
-        fillRows(sheet, prototype, middles, middle, shape.rows, &deferred);
+        fillRows(sheet, prototype, middles, middle, shape.rows, &deferred, control, false);
     });
-    fillRows(sheet, prototype, starts, 1, middle, nullptr);
+    fillRows(sheet, prototype, starts, 1, middle, nullptr, control, true);
     second.get();
     for (const LongCell &cell : deferred) {
         sheet.setCell(cell.col, cell.row, cell.text);

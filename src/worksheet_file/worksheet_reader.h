@@ -2,6 +2,8 @@
 // worksheet, in one pass.
 #pragma once
 
+#include "platform/progress.h"
+
 #include <cstdint>
 #include <string_view>
 
@@ -24,8 +26,10 @@ WorksheetShape readWorksheetShape(std::string_view bytes, std::string_view path)
 /// A new worksheet of the shape the file announces, holding its labels and values in the
 /// cells (c, r), c >= 1, r >= 1 (row 1: the labels); captions and the corner are empty and the
 /// current cell is (1, 1). Throws as readWorksheetShape, before anything is allocated for the
-/// table.
-Worksheet readWorksheetFile(std::string_view bytes, std::string_view path);
+/// table. With a `progress`, it is told the share of the cells filled every so many cells, and
+/// a false answer stops the reading with Cancelled.
+Worksheet readWorksheetFile(std::string_view bytes, std::string_view path,
+                            const Progress &progress = {});
 
 namespace detail {
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -231,6 +232,66 @@ TEST_F(CalculateTest, WritesEveryRowOfALongDataBlockInOrder) {
               CalculateOutcome::Status::Written);
     const std::string block = reportBytes(expected);
     EXPECT_EQ(report().substr(0, block.size()), block);
+}
+
+// 200,000 subjects x 2 conditions: both reading threads, several reports of each step.
+Worksheet longSheet() {
+    std::vector<std::vector<std::string>> data;
+    for (int i = 1; i <= 200'000; ++i) {
+        data.push_back({std::to_string(i) + ".5", std::to_string(2 * i)});
+    }
+    return makeSheet({"A", "B"}, data);
+}
+
+TEST_F(CalculateTest, ToldItsProgressItWritesTheSameReport) {
+    const Worksheet sheet = longSheet();
+    ASSERT_EQ(calculate(sheet, '.', services_).status, CalculateOutcome::Status::Written);
+    const std::string expected = report();
+    asked_ = 0;
+    std::vector<double> reading;
+    std::vector<double> writing;
+    services_.progress = [&](double done) {
+        (asked_ == 0 ? reading : writing).push_back(done);
+        return true;
+    };
+    ASSERT_EQ(calculate(sheet, '.', services_).status, CalculateOutcome::Status::Written);
+    EXPECT_EQ(report(), expected);
+    for (const auto *step : {&reading, &writing}) {
+        EXPECT_GE(step->size(), 3u);
+        EXPECT_TRUE(std::is_sorted(step->begin(), step->end()));
+    }
+    EXPECT_EQ(writing.back(), 1.0);
+}
+
+TEST_F(CalculateTest, AStoppedCommandLeavesNoReport) {
+    const Worksheet sheet = longSheet();
+    std::ofstream(path_) << "previous report";
+
+    // While the data are read: nothing is asked for or written.
+    services_.progress = [](double) { return false; };
+    CalculateOutcome outcome = calculate(sheet, '.', services_);
+    EXPECT_EQ(outcome.status, CalculateOutcome::Status::Stopped);
+    EXPECT_EQ(outcome.removedFile, "");
+    EXPECT_EQ(asked_, 0);
+    EXPECT_EQ(report(), "previous report");
+
+    // Half way through the report: the file begun is removed and the focus stays.
+    services_.progress = [this](double done) { return asked_ == 0 || done < 0.5; };
+    outcome = calculate(sheet, '.', services_);
+    EXPECT_EQ(outcome.status, CalculateOutcome::Status::Stopped);
+    EXPECT_EQ(outcome.removedFile, path_);
+    EXPECT_FALSE(fs::exists(path_));
+    EXPECT_EQ(focused_, 0);
+
+    // Through a symbolic link the file written is the one it points to; the link stays.
+    asked_ = 0;
+    const fs::path target = dir_ / "target.txt";
+    std::ofstream(target) << "previous report";
+    fs::create_symlink(target, path_);
+    outcome = calculate(sheet, '.', services_);
+    EXPECT_EQ(outcome.removedFile, path_);
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_TRUE(fs::is_symlink(path_));
 }
 
 // A long worksheet is read in parts; the cell reported is still the first in reading order.

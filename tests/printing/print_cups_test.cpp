@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <exception>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -152,6 +153,45 @@ TEST_F(PrintThroughCups, PrintsTheListingOnTheDefaultPrinter) {
     }
     EXPECT_EQ(test_support::pdfLines(outputOf("listing")), expected);
     EXPECT_EQ(expected[1], "第1条件 ==> 反応時間〜");
+}
+
+// The window prints on a thread of its own and tells the progress: the same job; a stop, even
+// at the last report just before the document would go to the queue, sends nothing.
+TEST_F(PrintThroughCups, FromAThreadOfItsOwnItPrintsTheSameAndAStopSendsNothing) {
+    addQueue("threaded");
+    cups("set-default", "threaded");
+    const auto sheet = makeSheet({"A", "B"}, {{"12", "15"}, {"9.5", "11"}});
+    const auto printOnThread = [&sheet](const Progress &progress) {
+        std::exception_ptr error;
+        std::thread([&] {
+            try {
+                printListing(sheet, progress);
+            } catch (...) {
+                error = std::current_exception();
+            }
+        }).join();
+        if (error) {
+            std::rethrow_exception(error);
+        }
+    };
+
+    EXPECT_THROW(printOnThread([](double done) { return done < 1; }), Cancelled);
+    EXPECT_EQ(cups("jobs", "threaded"), "");
+
+    double last = 0;
+    printOnThread([&last](double done) {
+        last = done;
+        return true;
+    });
+    EXPECT_EQ(last, 1.0);
+    cups("wait-jobs", "threaded");
+    Lines expected;
+    for (const auto &line : listingLines(sheet)) {
+        if (!line.empty()) {
+            expected.push_back(test_support::normalisedText(shiftJisToUtf8(line)));
+        }
+    }
+    EXPECT_EQ(test_support::pdfLines(outputOf("threaded")), expected);
 }
 
 TEST_F(PrintThroughCups, WithoutADefaultPrinterNothingIsSent) {

@@ -12,7 +12,10 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <exception>
 #include <filesystem>
+#include <thread>
 
 namespace rmanova {
 namespace {
@@ -104,6 +107,44 @@ TEST_F(PrintToPdf, ALongListingContinuesOnFurtherPages) {
         }
     }
     EXPECT_EQ(valueLines, 300u);
+}
+
+// The print command draws on a thread of its own and tells its progress; the listing is the
+// same, and a stop leaves the document aborted.
+TEST_F(PrintToPdf, OnAnotherThreadToldItsProgressItPrintsTheSameListing) {
+    std::vector<std::vector<std::string>> data;
+    for (int i = 1; i <= 5000; ++i) {
+        data.push_back({std::to_string(i), std::to_string(-i)});
+    }
+    const auto sheet = makeSheet({"A", "B"}, data);
+    const QString path = dir_.filePath("listing.pdf");
+    const auto printOnThread = [&](const Progress &progress) {
+        std::exception_ptr error;
+        std::thread([&] {
+            try {
+                QPrinter printer(QPrinter::HighResolution);
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(path);
+                printListingOn(sheet, printer, progress);
+            } catch (...) {
+                error = std::current_exception();
+            }
+        }).join();
+        if (error) {
+            std::rethrow_exception(error);
+        }
+    };
+
+    std::vector<double> shares;
+    printOnThread([&](double done) {
+        shares.push_back(done);
+        return true;
+    });
+    EXPECT_EQ(pdfLines(path.toStdString()), expectedLines(sheet));
+    EXPECT_GE(shares.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
+
+    EXPECT_THROW(printOnThread([](double done) { return done < 0.5; }), Cancelled);
 }
 
 TEST_F(PrintToPdf, BytesThatAreNotShiftJisPrintAsReplacementMarks) {

@@ -250,15 +250,24 @@ private:
         QApplication::sendEvent(form.get(), &dropped);
     }
 
+    // Opens the analysis window and waits for its first result.
     AnalysisWindow *openAnalysis() {
         key(Qt::Key_F5);
         // The window is shown without activation; the offscreen platform activates every new
         // window regardless, so the main window is made active again as on a desktop.
         form->activateWindow();
-        if (!QTest::qWaitForWindowActive(form.get())) {
+        if (!QTest::qWaitForWindowActive(form.get()) || !waitForAnalysis()) {
             return nullptr;
         }
         return form->analysisWindow();
+    }
+
+    // Waits until the analysis window shows the result for the worksheet as it is.
+    bool waitForAnalysis() {
+        return QTest::qWaitFor([this] {
+            const AnalysisWindow *window = form->analysisWindow();
+            return window != nullptr && !window->computing();
+        }, 60'000); // a bound for a busy machine, not a measure
     }
 
 private slots:
@@ -1102,10 +1111,12 @@ private slots:
     }
 
     void aLargeWorksheetIsComputedOnRequestAndNeverShownStale() {
-        // 1 condition x 50,001 subjects: 2 x 50,003 cells, past the automatic limit.
+        // 1 condition x 500,001 subjects: 2 x 500,003 cells, past the automatic limit.
+        constexpr int kSubjects = 500'001;
+        static_assert(2LL * (kSubjects + 2) > AnalysisWindow::kAutomaticCells);
         form->model().rebuild([](Worksheet &s) {
             s.Initialise();
-            s.setRowCount(50'003);
+            s.setRowCount(kSubjects + 2);
             for (int r = 2; r < s.RowCount(); ++r) {
                 s.setCell(1, r, std::to_string(r % 7));
             }
@@ -1118,12 +1129,16 @@ private slots:
         typeAndStore(1, 2, QStringLiteral("100"));
         QVERIFY(!window->summary()); // at once, not after a delay
         QVERIFY(!window->message().isEmpty());
+        QVERIFY(!window->computing());
         QTest::qWait(3 * AnalysisWindow::kSettleMs);
         QVERIFY(!window->summary()); // and not by itself later either
+        QVERIFY(!window->computing());
 
         window->UpdateButton->click();
+        QVERIFY(window->computing());
+        QVERIFY(waitForAnalysis());
         QVERIFY(window->summary());
-        QCOMPARE(window->summary()->subjects, 50'001);
+        QCOMPARE(window->summary()->subjects, kSubjects);
     }
 
     void analysisWindowFollowsEdits() {
@@ -1158,6 +1173,7 @@ private slots:
         QTRY_VERIFY(!window->message().isEmpty()); // a blank subject is not a number
         window->EmptyCells->setCurrentIndex(
             static_cast<int>(AnalysisWindow::EmptyCellChoice::LeaveOutSubjects));
+        QVERIFY(waitForAnalysis());
         QVERIFY(window->summary());
         QCOMPARE(window->summary()->excludedSubjects, 1);
         QVERIFY(window->Status->text().contains(QStringLiteral("除外した被験者 1 人")));
@@ -1181,12 +1197,14 @@ private slots:
                  qPrintable(window->message()));
 
         window->EmptyCells->setCurrentIndex(static_cast<int>(Choice::LeaveOutSubjects));
+        QVERIFY(waitForAnalysis());
         QVERIFY(window->summary());
         QCOMPARE(window->summary()->excludedSubjects, 2);
         QVERIFY(!window->summary()->mixedModel);
         QCOMPARE(window->tableView("mixed_test"), nullptr);
 
         window->EmptyCells->setCurrentIndex(static_cast<int>(Choice::MixedModel));
+        QVERIFY(waitForAnalysis());
         QCOMPARE(window->EmptyCells->currentText(), QStringLiteral("混合モデルで全被験者を使う"));
         QVERIFY(window->summary() && window->summary()->mixedModel);
         SummaryOptions options;
@@ -1247,6 +1265,7 @@ private slots:
         QCOMPARE(residuals, 9);
 
         window->EmptyCells->setCurrentIndex(static_cast<int>(Choice::Fail));
+        QVERIFY(waitForAnalysis());
         QVERIFY(!window->summary());
         QVERIFY(window->message().contains(QStringLiteral("Cells[1,2]")));
     }

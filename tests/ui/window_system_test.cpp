@@ -60,13 +60,19 @@ QString caption(const QWidget *widget) {
     return QString::fromUtf8(xProperty(widget, "_NET_WM_NAME"));
 }
 
-// Records the caption of the modal window that the next command opens, then dismisses it.
+// Records the caption of the modal window that the next command opens, then dismisses it. A
+// command that runs on a thread of its own (the calculate command) opens its file dialog a few
+// turns of the event loop after the click, so the recorder looks again until one shows.
 class CaptionRecorder : public QObject {
 public:
     QStringList captions;
-    void expectModalWindow() {
-        QTimer::singleShot(0, this, [this] {
+    void expectModalWindow(int looksLeft = 1000) {
+        QTimer::singleShot(looksLeft == 1000 ? 0 : 5, this, [this, looksLeft] {
             QWidget *shown = QApplication::activeModalWidget();
+            if (!shown && looksLeft > 0) {
+                expectModalWindow(looksLeft - 1);
+                return;
+            }
             QVERIFY(shown);
             captions.append(caption(shown));
             shown->close();

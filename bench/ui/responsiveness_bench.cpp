@@ -1,0 +1,173 @@
+// How long at a time the window's thread is kept from its events while long work goes on: the
+// analysis window recomputing 98 subjects x 998 conditions after an edit, and a worksheet file
+// of 10^7 cells loaded (and the calculate command on it). A probe, a 1 ms timer, notes the
+// longest gap between its ticks; that gap is how long a keystroke or a repaint would have
+// waited. The counter "longest busy ms" is the longest gap over all iterations (goal: under
+// 50 ms); the time is the whole operation's. Runs offscreen unless a platform is chosen.
+#include "support/offscreen_main.h"
+#include "support/sample_sheet.h"
+#include "ui/analysis_window.h"
+#include "ui/dialogs.h"
+#include "ui/form1.h"
+#include "ui/worksheet_model.h"
+#include "worksheet/captions.h"
+#include "worksheet/worksheet.h"
+#include "worksheet_file/worksheet_file.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+using namespace rmanova;
+
+namespace {
+
+class AnsweringDialogs final : public Dialogs {
+public:
+    QString answer; ///< every file dialog's answer
+    bool execute(FileDialog &dialog, QWidget *) override {
+        dialog.fileName = answer;
+        return true;
+    }
+    void showMessage(const QString &, const QString &text) override {
+        qFatal("unexpected message: %s", qPrintable(text));
+    }
+    void showError(const QString &, const QString &text) override {
+        qFatal("unexpected error: %s", qPrintable(text));
+    }
+};
+
+// Ticks every millisecond on the window's thread and keeps the longest gap between ticks.
+class GapProbe {
+public:
+    GapProbe() {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(1);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+    }
+    void start() {
+        clock_.start();
+        last_ = 0;
+        timer_.start();
+    }
+    void stop() {
+        tick(); // the time since the last tick counts too
+        timer_.stop();
+    }
+    /// The longest gap seen since construction, in milliseconds.
+    double longestMs() const { return static_cast<double>(longest_) / 1e6; }
+
+private:
+    void tick() {
+        const qint64 now = clock_.nsecsElapsed();
+        longest_ = std::max(longest_, now - last_);
+        last_ = now;
+    }
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    qint64 longest_ = 0;
+};
+
+void reportLongest(benchmark::State &state, const GapProbe &probe) {
+    state.counters["longest busy ms"] = probe.longestMs();
+}
+
+// The analysis window open on 98 x 998 numbers; each iteration changes one cell as the grid
+// does and runs the events until the window shows the new result.
+void BM_GuiBusyWhileAnalysing(benchmark::State &state) {
+    AnsweringDialogs dialogs;
+    TForm1 form(dialogs);
+    form.model().rebuild([&](Worksheet &sheet) { sheet = bench::sampleSheet(98, 998); });
+    form.show();
+    form.showAnalysis();
+    AnalysisWindow *window = form.analysisWindow();
+    while (window->computing()) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    GapProbe probe;
+    int edits = 0;
+    for (auto _ : state) {
+        probe.start();
+        ++edits;
+        form.model().setData(form.model().index(0, 0), QString::number(edits) + ".25");
+        while (window->computing()) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        probe.stop();
+    }
+    if (!window->summary()) {
+        state.SkipWithError("the analysis gave no summary");
+    }
+    reportLongest(state, probe);
+}
+
+// A file of 10^6 subjects x 10 conditions (11 x 10^6 cells with the captions).
+const QString &bigFile() {
+    static QTemporaryDir dir;
+    static std::optional<QString> path;
+    if (!path) {
+        path = dir.filePath(QStringLiteral("big.txt"));
+        saveWorksheet(bench::sampleSheet(1'000'000), path->toStdString());
+    }
+    return *path;
+}
+
+// 読出 of the file above, the worksheet before it the start-up one.
+void BM_GuiBusyWhileLoading(benchmark::State &state) {
+    GapProbe probe;
+    for (auto _ : state) {
+        state.PauseTiming();
+        AnsweringDialogs dialogs;
+        dialogs.answer = bigFile();
+        auto form = std::make_unique<TForm1>(dialogs);
+        form->show();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        probe.start();
+        form->LoadButtonClick();
+        QApplication::processEvents();
+        probe.stop();
+        state.PauseTiming();
+        if (form->worksheet().RowCount() != 1'000'002) {
+            state.SkipWithError("the file did not load");
+        }
+        form.reset();
+        state.ResumeTiming();
+    }
+    reportLongest(state, probe);
+}
+
+// 計算 of the loaded file: the data read, the report written.
+void BM_GuiBusyWhileCalculating(benchmark::State &state) {
+    QTemporaryDir dir;
+    AnsweringDialogs dialogs;
+    dialogs.answer = bigFile();
+    TForm1 form(dialogs);
+    form.show();
+    form.LoadButtonClick();
+    dialogs.answer = dir.filePath(QStringLiteral("report.txt"));
+    GapProbe probe;
+    for (auto _ : state) {
+        probe.start();
+        form.CalcButtonClick();
+        QApplication::processEvents();
+        probe.stop();
+    }
+    reportLongest(state, probe);
+}
+
+BENCHMARK(BM_GuiBusyWhileAnalysing)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GuiBusyWhileLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GuiBusyWhileCalculating)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv) { return rmanova::bench::runWindowBenchmarks(argc, argv); }

@@ -1,0 +1,78 @@
+// The analysis window's computation, off the window's thread. A request takes a snapshot of the
+// worksheet and computes on it on a worker thread; the newest request wins:
+//
+//   start(sheet, compute)   copies the worksheet a slice at a time between events (at most
+//                           kCellsPerStep cells per turn of the event loop, so the window never
+//                           waits long for the copy), then runs `compute` on the copy on the
+//                           worker thread, and hands its result to `deliver` on this thread
+//   abandon()               the worksheet changed: a copy under way is dropped, a computation
+//                           is told to stop at its next check (its CancelCheck answers true)
+//                           and whatever it still returns is dropped
+//
+// Every request has a generation number; a result whose generation is not the newest is never
+// delivered. One computation runs at a time: a new one waits until an abandoned one has
+// noticed. The worker only touches its copy, never the worksheet or a widget.
+#pragma once
+
+#include "analysis/cancellation.h"
+
+#include <QObject>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace rmanova {
+
+class SlicedCopy;
+class Worksheet;
+struct AnalysisResult;
+
+class AnalysisWorker : public QObject {
+    Q_OBJECT
+
+public:
+    /// The work done on the worker thread, on a copy of the worksheet. It should ask
+    /// `cancelled` now and then and may throw; an exception becomes a result whose message is
+    /// the exception's.
+    using Computation =
+        std::function<AnalysisResult(const Worksheet &copy, const CancelCheck &cancelled)>;
+
+    /// The most cells copied in one turn of the event loop: 2 MB of cells, a few milliseconds.
+    static constexpr std::int64_t kCellsPerStep = std::int64_t{1} << 17;
+
+    /// Results go to `deliver`, on this object's thread.
+    explicit AnalysisWorker(std::function<void(AnalysisResult)> deliver, QObject *parent = nullptr);
+    /// Abandons the request under way and waits for the worker thread (a computation that asks
+    /// its CancelCheck stops at its next check).
+    ~AnalysisWorker() override;
+
+    /// Starts computing `compute` on a copy of `sheet` as it is now, abandoning any earlier
+    /// request. `sheet` must live until the request is delivered or abandoned, and every
+    /// change to it must be followed by abandon() before the event loop runs again.
+    void start(const Worksheet &sheet, Computation compute);
+    /// Abandons the request under way, if any.
+    void abandon();
+    /// Whether a request is under way (copying or computing) whose result will be delivered.
+    bool busy() const;
+
+private:
+    struct Job;
+    void copyStep();
+    void launch();
+    void finished(const std::shared_ptr<Job> &job);
+
+    std::function<void(AnalysisResult)> deliver_;
+    std::uint64_t generation_ = 0; // of the newest request
+    const Worksheet *sheet_ = nullptr;
+    std::unique_ptr<SlicedCopy> copy_; // while the newest request copies
+    Computation compute_;
+    std::shared_ptr<Job> job_; // the newest request's computation, until delivered
+    QTimer copyTimer_;
+    QThreadPool pool_; // one thread
+};
+
+} // namespace rmanova

@@ -1,0 +1,342 @@
+// The window while work goes on beside it: the analysis window computing on its worker thread
+// as the worksheet is edited, and the long commands of the main window cancelled from their
+// progress dialogs. Dialogs are answered by FakeDialogs; nothing here depends on how long
+// anything takes.
+#include "statistics/statistics.h"
+#include "ui/analysis_window.h"
+#include "ui/application.h"
+#include "ui/dialogs.h"
+#include "ui/form1.h"
+#include "ui/means_plot.h"
+#include "ui/string_grid.h"
+#include "ui/worksheet_model.h"
+#include "worksheet/captions.h"
+#include "worksheet/worksheet.h"
+#include "worksheet_file/worksheet_file.h"
+#include "shown_window.h"
+
+#include <QChart>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTableView>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUndoStack>
+#include <QXYSeries>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+using namespace rmanova;
+
+namespace {
+
+class FakeDialogs final : public Dialogs {
+public:
+    QStringList messages;
+    QStringList errors;
+    std::optional<QString> answer;
+    QString cancelAt;            ///< the progress dialog's text at which Cancel is pressed
+    QStringList progressTexts;   ///< every step's progress dialog text
+    Qt::WindowModality modality = Qt::NonModal;
+
+    bool execute(FileDialog &dialog, QWidget *) override {
+        if (!answer) {
+            return false;
+        }
+        dialog.fileName = *answer;
+        return true;
+    }
+    void showMessage(const QString &, const QString &text) override { messages.append(text); }
+    void showError(const QString &, const QString &text) override { errors.append(text); }
+    void progressStarted(QProgressDialog &progress) override {
+        progressTexts.append(progress.labelText());
+        modality = progress.windowModality();
+        if (progress.labelText() == cancelAt) {
+            QPushButton *cancel = progress.findChild<QPushButton *>();
+            QVERIFY(cancel);
+            cancel->click();
+        }
+    }
+};
+
+// Everything a command could change: every cell, the counts and the current cell.
+QStringList everything(const Worksheet &sheet) {
+    QStringList cells;
+    for (int r = 0; r < sheet.RowCount(); ++r) {
+        for (int c = 0; c < sheet.ColCount(); ++c) {
+            cells.append(QString::fromStdString(std::string(sheet.Cells(c, r))));
+        }
+    }
+    cells.append(QStringLiteral("current %1,%2").arg(sheet.Selection().Left).arg(sheet.Selection().Top));
+    return cells;
+}
+
+QByteArray contents(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+} // namespace
+
+class BackgroundTest : public QObject {
+    Q_OBJECT
+
+private:
+    FakeDialogs dialogs;
+    std::unique_ptr<TForm1> form;
+    QTemporaryDir dir;
+
+    Worksheet &sheet() { return form->worksheet(); }
+
+    // `subjects` x `conditions` numbers, none the same in a column.
+    void fill(int subjects, int conditions) {
+        form->model().rebuild([&](Worksheet &s) {
+            s.Initialise();
+            s.setColCount(conditions + 1);
+            s.setRowCount(subjects + 2);
+            for (int c = 1; c <= conditions; ++c) {
+                s.setCell(c, 0, conditionCaption(c));
+                s.setCell(c, 1, "L" + std::to_string(c));
+            }
+            for (int r = 2; r < s.RowCount(); ++r) {
+                s.setCell(0, r, subjectCaption(r));
+                for (int c = 1; c <= conditions; ++c) {
+                    s.setCell(c, r, std::to_string((r * 37 + c * 11) % 101) + "." + std::to_string(r % 10));
+                }
+            }
+        });
+        form->undoStack().clear();
+    }
+
+    AnalysisWindow *openAnalysis() {
+        form->showAnalysis();
+        AnalysisWindow *window = form->analysisWindow();
+        return waitForAnalysis() ? window : nullptr;
+    }
+
+    bool waitForAnalysis() {
+        return QTest::qWaitFor([this] { return !form->analysisWindow()->computing(); }, 60'000);
+    }
+
+    // The mean the analysis window shows for condition `j` (1-based).
+    double shownMean(int j) {
+        const AnalysisWindow *window = form->analysisWindow();
+        return window->summary() ? double(*window->summary()->descriptives[j - 1].mean.value) : -1;
+    }
+
+    double expectedMean(int j) {
+        return double(*summarise(sheet(), SummaryOptions{}).summary->descriptives[j - 1].mean.value);
+    }
+
+    // Types `text` into cell (col, row) through the grid's editor and ends it with Return.
+    void typeAndStore(int col, int row, const QString &text) {
+        StringGrid *grid = form->StringGrid1;
+        grid->commitOpenEditor();
+        grid->setCurrentIndex(form->model().index(row - 1, col - 1));
+        grid->edit(grid->currentIndex());
+        auto *line = qobject_cast<QLineEdit *>(grid->openEditor());
+        QVERIFY(line);
+        line->setText(text);
+        QTest::keyClick(line, Qt::Key_Return);
+        QTRY_VERIFY(!grid->openEditor());
+    }
+
+    QString writeFile(const QString &name, const QByteArray &bytes) {
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+            return {};
+        }
+        return file.fileName();
+    }
+
+private slots:
+    void initTestCase() {
+        initialiseApplication(*qApp);
+        QVERIFY(dir.isValid());
+    }
+
+    void init() {
+        dialogs = FakeDialogs();
+        form = std::make_unique<TForm1>(dialogs);
+        QVERIFY(test_support::showActive(*form));
+    }
+
+    void cleanup() { form.reset(); }
+
+    void editsLandAtOnceAndTheAnalysisFollows() {
+        fill(98, 998);
+        AnalysisWindow *window = openAnalysis();
+        QVERIFY(window);
+        QCOMPARE(shownMean(1), expectedMean(1));
+
+        // Typed into the grid: in the worksheet at once, in the analysis a moment later.
+        typeAndStore(1, 2, QStringLiteral("1000"));
+        QCOMPARE(sheet().Cells(1, 2), "1000");
+        QVERIFY(waitForAnalysis());
+        QCOMPARE(shownMean(1), expectedMean(1));
+
+        // An edit while a computation runs lands at once too, and the computation for the
+        // worksheet before it is abandoned: the only result shown is the newest one's.
+        QList<double> shown;
+        connect(window, &AnalysisWindow::updated, this, [&] { shown.append(shownMean(1)); });
+        window->recompute();
+        QVERIFY(window->computing());
+        QVERIFY(form->model().setData(form->model().index(2, 0), QStringLiteral("2000")));
+        QCOMPARE(sheet().Cells(1, 3), "2000");
+        QVERIFY(waitForAnalysis());
+        QCOMPARE(shown, QList<double>{expectedMean(1)});
+    }
+
+    void aSlowComputationIsShownAsBusyAndItsStaleResultDropped() {
+        fill(5, 3);
+        AnalysisWindow *window = openAnalysis();
+        QVERIFY(window);
+        // A computation held until the test lets it go, and that ignores being abandoned.
+        std::atomic<bool> go = false;
+        window->setAnalyser([&go](const Worksheet &copy, const SummaryOptions &options) {
+            while (!go) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            return AnalysisWindow::analyse(copy, options);
+        });
+        QList<double> shown;
+        connect(window, &AnalysisWindow::updated, this, [&] { shown.append(shownMean(1)); });
+
+        typeAndStore(1, 2, QStringLiteral("50"));
+        QTRY_VERIFY(window->Busy->isVisible());
+        QVERIFY(!window->tableView("anova")->isEnabled()); // the old numbers, greyed
+        QVERIFY(!window->CopyButton->isEnabled());
+        QVERIFY(form->model().setData(form->model().index(1, 0), QStringLiteral("60")));
+        go = true;
+        QVERIFY(waitForAnalysis());
+        QCOMPARE(shown, QList<double>{expectedMean(1)});
+        QVERIFY(!window->Busy->isVisible());
+        QVERIFY(window->tableView("anova")->isEnabled());
+        QVERIFY(window->CopyButton->isEnabled());
+    }
+
+    void aPlotOfManyConditionsIsDrawnWhenInSight() {
+        constexpr int kConditions = AnalysisWindow::kPlotAlwaysConditions + 1;
+        fill(4, kConditions);
+        AnalysisWindow *window = openAnalysis();
+        QVERIFY(window);
+        QVERIFY(window->summary());
+        QVERIFY(window->Plot->chart()->series().isEmpty()); // the tables are in sight
+        window->Tabs->setCurrentWidget(window->Plot->parentWidget());
+        QVERIFY(!window->Plot->chart()->series().isEmpty());
+        QVERIFY(!window->Plot->caption().isEmpty());
+
+        // In sight, a new result is drawn with it.
+        QVERIFY(form->model().setData(form->model().index(1, 0), QStringLiteral("500")));
+        QVERIFY(waitForAnalysis());
+        const QList<QPointF> means =
+            qobject_cast<QXYSeries *>(window->Plot->chart()->series().constLast())->points();
+        QCOMPARE(means.size(), kConditions);
+        QCOMPARE(means.first().y(), expectedMean(1));
+    }
+
+    void closingWhileComputingNeitherWaitsLongNorCrashes() {
+        fill(5, 3);
+        AnalysisWindow *window = openAnalysis();
+        QVERIFY(window);
+        // A computation that runs until it is abandoned, as a long one does.
+        std::atomic<bool> started = false;
+        std::atomic<int> stopped = 0;
+        const AnalysisWindow::Analyser blocking = [&](const Worksheet &copy,
+                                                      const SummaryOptions &options) {
+            started = true;
+            while (!options.cancelled()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            ++stopped;
+            return AnalysisWindow::analyse(copy, options);
+        };
+        window->setAnalyser(blocking);
+
+        // Closing the analysis window abandons it; opening it again computes anew.
+        window->recompute();
+        QTRY_VERIFY(started.load());
+        window->close();
+        QTRY_COMPARE(stopped.load(), 1);
+        QVERIFY(!window->computing());
+        window->setAnalyser(&AnalysisWindow::analyse);
+        form->showAnalysis();
+        QVERIFY(waitForAnalysis());
+        QVERIFY(window->summary());
+
+        // Closing the program (the main window goes) while it computes.
+        window->setAnalyser(blocking);
+        started = false;
+        window->recompute();
+        QTRY_VERIFY(started.load());
+        form.reset();
+        QCOMPARE(stopped.load(), 2);
+    }
+
+    void aCancelledLoadLeavesTheWorksheetAsItWas() {
+        fill(3, 2);
+        const QStringList before = everything(sheet());
+        dialogs.answer = writeFile("load.txt", "1\r\n1\r\nX\r\n1\r\nY\r\n2\r\n");
+        dialogs.cancelAt = QStringLiteral("読み込んでいます…");
+        form->LoadButtonClick();
+        QCOMPARE(everything(sheet()), before);
+        QCOMPARE(form->undoStack().count(), 0);
+        QVERIFY(dialogs.errors.isEmpty());
+        QVERIFY(dialogs.messages.isEmpty());
+        QCOMPARE(dialogs.modality, Qt::WindowModal);
+
+        dialogs.cancelAt.clear(); // not cancelled, the same file loads
+        form->LoadButtonClick();
+        QCOMPARE(sheet().Cells(2, 1), "Y");
+        QCOMPARE(form->undoStack().count(), 1);
+    }
+
+    void aCancelledReportIsRemovedAndTheUserTold() {
+        fill(3, 2);
+        const QString path = dir.filePath("report.txt");
+        QVERIFY(!writeFile("report.txt", "an older report").isEmpty());
+        dialogs.answer = path;
+        dialogs.cancelAt = QStringLiteral("計算結果を書き出しています…");
+        form->CalcButtonClick();
+        QCOMPARE(dialogs.progressTexts,
+                 (QStringList{"データを読み取っています…", "計算結果を書き出しています…"}));
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(dialogs.messages,
+                 QStringList{"計算を中止しました。書きかけのファイル \"" + path + "\" は削除しました"});
+        QVERIFY(dialogs.errors.isEmpty());
+        QVERIFY(!form->ExitButton->hasFocus());
+
+        // Cancelled while the data are read: nothing asked for, nothing written, nothing said.
+        dialogs = FakeDialogs();
+        dialogs.answer = path;
+        dialogs.cancelAt = QStringLiteral("データを読み取っています…");
+        form->CalcButtonClick();
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(dialogs.messages.isEmpty());
+    }
+
+    void aCancelledSaveLeavesThePreviousFile() {
+        fill(3, 2);
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("save")));
+        const QString path = writeFile("save/saved.txt", "0\r\n1\r\nold\r\n1\r\n");
+        dialogs.answer = path;
+        dialogs.cancelAt = QStringLiteral("保存しています…");
+        form->SaveButtonClick();
+        QCOMPARE(contents(path), QByteArray("0\r\n1\r\nold\r\n1\r\n"));
+        QCOMPARE(QDir(dir.filePath("save")).entryList(QDir::Files), QStringList{"saved.txt"});
+        QVERIFY(dialogs.errors.isEmpty());
+    }
+};
+
+QTEST_MAIN(BackgroundTest)
+#include "background_test.moc"
