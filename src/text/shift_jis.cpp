@@ -9,7 +9,9 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD"; // U+FFFD in UTF-8
 
-// One iconv descriptor per direction, opened on first use; the program has one thread.
+// One iconv descriptor per direction and thread, opened on first use: a descriptor holds the
+// state of the conversion under way, and the analysis converts labels on a worker thread while
+// the window converts cells.
 class Converter {
 public:
     Converter(const char *to, const char *from) : cd_(iconv_open(to, from)) {
@@ -67,7 +69,7 @@ char32_t firstCodePoint(std::string_view s) {
 } // namespace
 
 ShiftJisEncoding utf8ToShiftJis(std::string_view utf8) {
-    static Converter encoder("CP932", "UTF-8");
+    thread_local Converter encoder("CP932", "UTF-8");
     ShiftJisEncoding result;
     result.bytes.reserve(utf8.size());
     const char *in = utf8.data();
@@ -79,7 +81,7 @@ ShiftJisEncoding utf8ToShiftJis(std::string_view utf8) {
 }
 
 std::string shiftJisToUtf8(std::string_view shiftJis) {
-    static Converter decoder("UTF-8", "CP932");
+    thread_local Converter decoder("UTF-8", "CP932");
     std::string out;
     out.reserve(shiftJis.size() + shiftJis.size() / 2);
     const char *in = shiftJis.data();

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
 namespace rmanova {
 namespace {
 
@@ -122,6 +127,33 @@ TEST(ShiftJis, LongTextsConvertWholeBothWays) {
     ASSERT_TRUE(encoded.ok());
     EXPECT_EQ(encoded.bytes.size(), 18000U);
     EXPECT_EQ(shiftJisToUtf8(encoded.bytes), utf8);
+}
+
+// The window converts cells while the analysis converts its labels on a worker thread: each
+// thread's conversions must be whole, with no state shared between them.
+TEST(ShiftJis, ThreadsConvertAtTheSameTimeWithoutMixingTheirTexts) {
+    const std::string utf8s[] = {"ラベル条件", "被験者の値 1.5", "ａｂｃ　全角"};
+    std::vector<std::string> shiftJis;
+    for (const std::string &utf8 : utf8s) {
+        shiftJis.push_back(utf8ToShiftJis(utf8).bytes);
+    }
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            const std::size_t which = t % 3;
+            for (int i = 0; i < 20000; ++i) {
+                if (shiftJisToUtf8(shiftJis[which]) != utf8s[which] ||
+                    utf8ToShiftJis(utf8s[which]).bytes != shiftJis[which]) {
+                    ++wrong;
+                }
+            }
+        });
+    }
+    for (std::thread &thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(ShiftJisCharLength, TheLeadAndTrailRangesEndWhereCodePage932Says) {
