@@ -1023,6 +1023,7 @@ private slots:
         // One level for every interval: the library's numbers at 90 %, and every header and
         // caption saying so.
         window->CiLevel->setValue(90);
+        QVERIFY(waitForAnalysis());
         QVERIFY(window->summary());
         QCOMPARE(window->summary()->ciLevel, 0.9L);
         SummaryOptions options;
