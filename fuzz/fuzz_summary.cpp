@@ -119,8 +119,8 @@ std::string cellText(const std::uint8_t *cell, char separator,
     if (a & 0x20u) {
         return std::to_string(1'000'000'000'000'000LL + b);
     }
-    static constexpr int kPowers[16] = {0,   0,    0,   1,    -1,   2,     -3,    6,
-                                        -9,  15,   -15, 300,  -300, 4000,  -4000, 4931};
+    static constexpr int kPowers[16] = {0,  0,  0,   1,   -1,   2,    -3,    6,
+                                        -9, 15, -15, 300, -300, 4000, -4000, 4931};
     std::string text = std::to_string(b);
     if (a & 0x10u) {
         text += separator;
@@ -179,9 +179,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     const SummaryModel model = summaryModel(*reading.summary);
     checkModel(model);
-    for (const OutputFormat format : {OutputFormat::Text, OutputFormat::Json, OutputFormat::Html,
-                                      OutputFormat::Markdown, OutputFormat::Latex,
-                                      OutputFormat::Csv}) {
+    for (const OutputFormat format :
+         {OutputFormat::Text, OutputFormat::Json, OutputFormat::Html, OutputFormat::Markdown,
+          OutputFormat::Latex, OutputFormat::Csv}) {
         const std::string out = render(model, format);
         if (format == OutputFormat::Json) {
             nlohmann::json j;
