@@ -351,6 +351,29 @@ TEST(Statistics, TheReadingKeepsTheNumbersItAnalysed) {
               (std::vector<long double>{1, 2, 5, 6}));
 }
 
+TEST(Statistics, SphericityIsFreeOfTheScale) {
+    // Values near 1e+-1250 have contrast variances near 1e+-2500, whose squares pass the
+    // range: the epsilons and Mauchly's test are those of the data unscaled.
+    const DataMatrix x = generated(12, 4, 77);
+    const Summary plain = summarise(x);
+    ASSERT_TRUE(plain.sphericity && plain.greenhouseGeisser && plain.huynhFeldt);
+    for (const long double times : {1e1250L, 1e-1250L}) {
+        SCOPED_TRACE(static_cast<double>(std::log10(times)));
+        DataMatrix y = x;
+        for (long double &v : y.values) {
+            v *= times;
+        }
+        const Summary scaled = summarise(y);
+        ASSERT_TRUE(scaled.sphericity) << scaled.sphericityReason;
+        ASSERT_TRUE(scaled.greenhouseGeisser && scaled.huynhFeldt);
+        EXPECT_LT(relative(scaled.sphericity->W, plain.sphericity->W), 1e-12);
+        EXPECT_LT(relative(scaled.sphericity->p, plain.sphericity->p), 1e-12);
+        EXPECT_LT(relative(scaled.greenhouseGeisser->epsilon, plain.greenhouseGeisser->epsilon),
+                  1e-12);
+        EXPECT_LT(relative(scaled.huynhFeldt->epsilon, plain.huynhFeldt->epsilon), 1e-12);
+    }
+}
+
 TEST(Distributions, ArgumentsOutsideTheDomainGiveNothing) {
     // Each function's domain edges: nothing rather than an exception or a NaN; the limits
     // that have a value give it.
