@@ -194,6 +194,17 @@ TEST(Wilcoxon, UndefinedQuantitiesCarryTheirReason) {
     w = wilcoxonComparisons(table({{1e4932L, -1e4932L}, {1, 2}}));
     EXPECT_EQ(w[0].V.reason, "オーバーフロー");
     EXPECT_EQ(w[0].p.reason, "オーバーフロー");
+
+    // no pairs with one condition; every pair, with nothing to rank, without subjects
+    EXPECT_TRUE(wilcoxonComparisons(table({{1}, {2}})).empty());
+    DataMatrix none;
+    none.k = 3;
+    w = wilcoxonComparisons(none);
+    ASSERT_EQ(w.size(), 3u);
+    for (const WilcoxonComparison &c : w) {
+        EXPECT_EQ(c.nonZero, 0);
+        EXPECT_EQ(c.p.reason, "差がすべて 0");
+    }
 }
 
 DataMatrix tableOfTexts(const std::vector<std::vector<const char *>> &rows) {
