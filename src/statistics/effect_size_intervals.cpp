@@ -174,6 +174,15 @@ Value omegaSquared(long double ssSubjects, long double ssConditions, long double
     if (n < 2 || k < 2) {
         return Value::undefined(reasons::kNoDegreesOfFreedom);
     }
+    // The ratio is free of the sums' scale: taken over the largest sum first, the total
+    // cannot pass the range when the sums are near its top (nor lose digits near its bottom).
+    const long double largest =
+        std::max({std::fabs(ssSubjects), std::fabs(ssConditions), std::fabs(ssResidual)});
+    if (std::isfinite(largest) && largest > 0) {
+        ssSubjects /= largest;
+        ssConditions /= largest;
+        ssResidual /= largest;
+    }
     const long double msSubjects = ssSubjects / (n - 1);
     const long double msConditions = ssConditions / (k - 1);
     const long double msResidual =

@@ -53,6 +53,9 @@ MultivariateTest hotellingTest(std::int32_t n, const std::vector<long double> &m
                        (covariance(j + 1, l) - covariance(j + 1, l + 1));
         }
     }
+    if (!sd.allFinite()) { // differences of variances near the top of the range
+        return fail(reasons::kOverflow);
+    }
     const Eigen::SelfAdjointEigenSolver<CovarianceMatrix> solver(sd);
     if (solver.info() != Eigen::Success) {
         return fail(reasons::kNoEigenvalues);

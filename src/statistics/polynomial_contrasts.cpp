@@ -71,7 +71,9 @@ std::vector<PolynomialContrast> polynomialContrastTests(std::int32_t n,
     const CovarianceMatrix sc = covariance * c;
     const auto kk = static_cast<long double>(k);
     const long double zeroEstimate = kZeroRatio * kk * centred.cwiseAbs().maxCoeff();
-    const long double zeroVariance = kZeroRatio * kk * covariance.trace();
+    // k eps times the trace, from the mean of the variances: the trace itself may pass the
+    // range when the variances are near its top, and every variance would then look like 0
+    const long double zeroVariance = kZeroRatio * kk * kk * (covariance.diagonal() / kk).sum();
     const auto nn = static_cast<long double>(n);
     for (std::int32_t d = 1; d < k; ++d) {
         PolynomialContrast t;
@@ -86,7 +88,7 @@ std::vector<PolynomialContrast> polynomialContrastTests(std::int32_t n,
             continue;
         }
         long double variance = c.col(d - 1).dot(sc.col(d - 1)); // c'Sc
-        if (variance <= zeroVariance) {
+        if (std::isfinite(variance) && variance <= zeroVariance) {
             variance = 0;
         }
         t.errorSs = finiteValue((nn - 1) * variance);

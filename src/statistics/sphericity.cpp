@@ -104,17 +104,22 @@ SphericityAnalysis analyseSphericity(const ConditionMoments &moments) {
         return out;
     }
     const auto &lambda = solver.eigenvalues(); // ascending
-    long double sum = 0;
-    long double sumSquares = 0;
-    for (Eigen::Index m = 0; m < lambda.size(); ++m) {
-        sum += lambda(m);
-        sumSquares += lambda(m) * lambda(m);
-    }
     const long double largest = lambda(lambda.size() - 1);
-    if (!(largest > 0) || !std::isfinite(sum) || !std::isfinite(sumSquares) || sumSquares == 0) {
+    if (!(largest > 0) || !std::isfinite(largest)) {
         out.mauchlyReason = reasons::kNoContrastVariance;
         out.epsilonReason = reasons::kNoContrastVariance;
         return out;
+    }
+    // The sums over the eigenvalues scaled by a power of two near the largest (exactly, so the
+    // digits are those of the plain sums): epsilon is free of the scale, and eigenvalues near
+    // 1e+-2500 (values near 1e+-1250) would have squares beyond the range.
+    const int exponent = std::ilogb(largest);
+    long double sum = 0;
+    long double sumSquares = 0;
+    for (Eigen::Index m = 0; m < lambda.size(); ++m) {
+        const long double scaled = std::ldexp(lambda(m), -exponent);
+        sum += scaled;
+        sumSquares += scaled * scaled;
     }
 
     const long double pp = p;
@@ -127,7 +132,7 @@ SphericityAnalysis analyseSphericity(const ConditionMoments &moments) {
         out.mauchlyReason = reasons::kSingularCovariance;
         return out;
     }
-    const long double mean = sum / pp;
+    const long double mean = std::ldexp(sum / pp, exponent);
     long double logW = 0;
     for (Eigen::Index m = 0; m < lambda.size(); ++m) {
         logW += std::log(lambda(m) / mean);

@@ -97,6 +97,7 @@ TEST(EffectSizeIntervals, UndefinedStatisticsAndLevels) {
     const Value none = Value::undefined("分散が 0");
     EXPECT_EQ(partialEtaSquaredInterval(none, 2, 20).high.reason, "分散が 0");
     EXPECT_EQ(partialEtaSquaredInterval(Value::of(3), 2, 0).low.reason, "自由度が 0");
+    EXPECT_EQ(partialEtaSquaredInterval(Value::of(3), 0, 20).estimate.reason, "自由度が 0");
     EXPECT_EQ(cohensDzInterval(none, 10).low.reason, "分散が 0");
     EXPECT_EQ(cohensDzInterval(Value::of(2), 1).estimate.reason, "被験者が 1 人");
     // Beyond what Boost's noncentral distributions evaluate (they throw from inside for a
@@ -128,6 +129,14 @@ TEST(OmegaSquared, FollowsTheDesignsFormulaFlooredAtZero) {
     EXPECT_EQ(omegaSquared(6, 8, 0, 1, 3).reason, "自由度が 0");
     EXPECT_EQ(omegaSquared(0, 0, 0, 4, 1).reason, "自由度が 0");
     EXPECT_EQ(omegaSquared(0, 0, 0, 4, 3).reason, "平方和の合計が 0");
+    // The ratio does not depend on the sums' scale: sums near either end of the range give
+    // the same 7 / 19 as above (the total alone would pass the largest long double).
+    for (const long double scale : {1e4932L, 1e-4930L}) {
+        SCOPED_TRACE(static_cast<double>(std::log10(scale)));
+        const Value omega = omegaSquared(0.6L * scale, 0.8L * scale, 0.3L * scale, 4, 3);
+        ASSERT_TRUE(omega.defined()) << omega.reason;
+        EXPECT_NEAR(static_cast<double>(*omega.value), 7.0 / 19, 1e-15);
+    }
 }
 
 } // namespace

@@ -285,6 +285,41 @@ TEST(MixedModel, LocationAndScaleChangeOnlyWhatTheyMust) {
     }
 }
 
+TEST(MixedModel, ValuesNearTheTopOfTheRangeKeepTheirTests) {
+    // The largest value scaled to 1e4932, near the largest long double: the conditions' sums
+    // pass the range and are taken again, scaled first. The tests and the means are those of
+    // the data unscaled; the variances, 1e9864 times larger, are an overflow.
+    for (const char *name : {"co2_missing", "obk_single_and_empty"}) {
+        SCOPED_TRACE(name);
+        const auto r =
+            std::find_if(kReferences.begin(), kReferences.end(),
+                         [&](const MixedReference &c) { return c.name == std::string(name); });
+        ASSERT_NE(r, kReferences.end());
+        const DataMatrix x = matrixOf(*r);
+        long double largest = 0;
+        for (const long double v : x.values) {
+            largest = std::isnan(v) ? largest : std::max(largest, std::fabs(v));
+        }
+        const long double times = 1e4932L / largest;
+        DataMatrix y = x;
+        for (long double &v : y.values) {
+            v *= times;
+        }
+        const MixedModel fit = fitMixedModel(x);
+        const MixedModel top = fitMixedModel(y);
+        ASSERT_EQ(top.reason, "");
+        const std::vector<long double> expected = scaleFree(fit);
+        const std::vector<long double> actual = scaleFree(top);
+        for (std::size_t q = 0; q < expected.size(); ++q) {
+            EXPECT_LT(relative(actual[q], expected[q]), 1e-10) << q;
+        }
+        for (std::size_t j = 0; j < fit.means.size(); ++j) {
+            EXPECT_LT(relative(*top.means[j].mean.value, times * *fit.means[j].mean.value), 1e-10);
+        }
+        EXPECT_EQ(top.residualVariance.reason, "オーバーフロー");
+    }
+}
+
 // Every result of a model that could not be fitted carries `why`.
 void expectNotFitted(const MixedModel &fit, const std::string &why) {
     EXPECT_EQ(fit.reason, why);

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <stdexcept>
 #include <string>
@@ -120,6 +121,37 @@ TEST(Hotelling, UndefinedQuantitiesCarryTheirReason) {
     }
     EXPECT_THROW_MSG(hotellingTest(3, {1, 2}, CovarianceMatrix::Zero(3, 3)), std::invalid_argument,
                      "共分散行列の大きさが条件数と合わない");
+    EXPECT_THROW_MSG(hotellingTest(3, {1, 2}, CovarianceMatrix::Zero(2, 3)), std::invalid_argument,
+                     "共分散行列の大きさが条件数と合わない");
+}
+
+// Covariance matrices and means whose contrasts pass the range, though every entry is finite:
+// the first two conditions' variances are near the largest long double and their difference
+// twice that.
+CovarianceMatrix nearTheTop() {
+    const long double big = 1e4932L;
+    CovarianceMatrix c(3, 3);
+    c << big, -big, 0, -big, big, 0, 0, 0, 1;
+    return c;
+}
+
+TEST(Hotelling, ContrastsBeyondTheRangeAreAnOverflow) {
+    struct Case {
+        const char *name;
+        std::vector<long double> means;
+        CovarianceMatrix covariance;
+    };
+    const Case cases[] = {
+        {"a contrast variance", {1, 2, 3}, nearTheTop()},
+        {"a T^2", {1e2500L, -1e2500L, 0}, CovarianceMatrix::Identity(3, 3)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const MultivariateTest test = hotellingTest(5, c.means, c.covariance);
+        for (const Value *v : {&test.T2, &test.F, &test.p, &test.pillai, &test.wilks}) {
+            EXPECT_EQ(v->reason, "オーバーフロー");
+        }
+    }
 }
 
 TEST(PolynomialContrasts, StayOrthonormalPolynomialsForManyConditions) {
@@ -205,6 +237,42 @@ TEST(PolynomialContrasts, UndefinedQuantitiesCarryTheirReason) {
     EXPECT_TRUE(polynomialContrastTests(4, {3}, CovarianceMatrix::Zero(1, 1)).empty());
     EXPECT_THROW_MSG(polynomialContrasts(0), std::invalid_argument,
                      "多項式対比の条件数 0 は 1 未満");
+    EXPECT_EQ(polynomialContrasts(1).size(), 0); // one condition: no contrasts
+    for (const CovarianceMatrix &wrong : {CovarianceMatrix(CovarianceMatrix::Zero(2, 3)),
+                                          CovarianceMatrix(CovarianceMatrix::Zero(3, 2))}) {
+        EXPECT_THROW_MSG(polynomialContrastTests(4, {1, 2, 3}, wrong), std::invalid_argument,
+                         "共分散行列の大きさが条件数と合わない");
+    }
+}
+
+TEST(PolynomialContrasts, SumsBeyondTheRangeAreAnOverflow) {
+    // A variance near the top of the range is not a zero variance, and an estimate whose
+    // square passes the range leaves its test undefined, each with the reason.
+    const long double inf = std::numeric_limits<long double>::infinity();
+    CovarianceMatrix infinite = CovarianceMatrix::Identity(3, 3);
+    infinite(1, 1) = inf;
+    struct Case {
+        const char *name;
+        std::vector<long double> means;
+        CovarianceMatrix covariance;
+    };
+    const Case cases[] = {
+        {"variances near the top", {1, 2, 4}, nearTheTop()},
+        {"an infinite variance", {1, 2, 4}, infinite},
+        {"means far apart", {1e2500L, 0, -1e2500L}, CovarianceMatrix::Identity(3, 3)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<PolynomialContrast> tests =
+            polynomialContrastTests(5, c.means, c.covariance);
+        ASSERT_EQ(tests.size(), 2U);
+        const PolynomialContrast &linear = tests[0];
+        EXPECT_TRUE(linear.estimate.defined());
+        EXPECT_TRUE(!linear.ss.defined() || !linear.errorSs.defined());
+        for (const Value *v : {&linear.F, &linear.p, &linear.partialEtaSquared}) {
+            EXPECT_EQ(v->reason, "オーバーフロー");
+        }
+    }
 }
 
 TEST(ConditionCovariance, CentresBeforeMultiplying) {

@@ -194,6 +194,17 @@ TEST(Wilcoxon, UndefinedQuantitiesCarryTheirReason) {
     w = wilcoxonComparisons(table({{1e4932L, -1e4932L}, {1, 2}}));
     EXPECT_EQ(w[0].V.reason, "オーバーフロー");
     EXPECT_EQ(w[0].p.reason, "オーバーフロー");
+
+    // no pairs with one condition; every pair, with nothing to rank, without subjects
+    EXPECT_TRUE(wilcoxonComparisons(table({{1}, {2}})).empty());
+    DataMatrix none;
+    none.k = 3;
+    w = wilcoxonComparisons(none);
+    ASSERT_EQ(w.size(), 3u);
+    for (const WilcoxonComparison &c : w) {
+        EXPECT_EQ(c.nonZero, 0);
+        EXPECT_EQ(c.p.reason, "差がすべて 0");
+    }
 }
 
 DataMatrix tableOfTexts(const std::vector<std::vector<const char *>> &rows) {
@@ -264,6 +275,7 @@ TEST(DecimalTable, HoldsDecimalsAsIntegers) {
         {"ten places", tableOfTexts({{"1", "0.0000000001"}})},
         {"2^61 and more", tableOfTexts({{"1", "2305843009213693952"}})},
         {"a subnormal", table({{1, 1e-4940L}})},
+        {"an integer near 2^61 before a decimal", tableOfTexts({{"1E18", "0.1"}})},
     };
     for (const Case &c : notDecimals) {
         SCOPED_TRACE(c.name);
@@ -283,6 +295,31 @@ TEST(DecimalTable, HoldsDecimalsAsIntegers) {
     EXPECT_EQ(h->condition(1)[57], 5700); // 5.7: 57 at one place
     EXPECT_EQ(h->condition(1)[20057], 57);
     EXPECT_EQ(h->condition(2)[0], 1000);
+    // halves of 1 and 3 places, where bringing the half of 1 place to 3 passes 2^61
+    for (const bool firstHasOnePlace : {true, false}) {
+        SCOPED_TRACE(firstHasOnePlace ? "the first half at 1 place" : "the second at 1 place");
+        DataMatrix big = halves;
+        for (std::int32_t i = 0; i < big.n; ++i) {
+            const bool onePlace = (i < big.n / 2) == firstHasOnePlace;
+            big.values[2 * static_cast<std::size_t>(i)] =
+                onePlace ? (i % 100) / 10.0L : (i % 1000) / 1000.0L;
+        }
+        big.values[firstHasOnePlace ? 1 : 2 * static_cast<std::size_t>(big.n) - 1] = 1e17L;
+        EXPECT_FALSE(decimalTable(big));
+    }
+    // either half not decimal
+    for (const bool inFirst : {true, false}) {
+        DataMatrix third = halves;
+        (inFirst ? third.values.front() : third.values.back()) = 1.0L / 3;
+        EXPECT_FALSE(decimalTable(third)) << inFirst;
+    }
+    // no subjects: nothing held, and neither lowest nor highest
+    DataMatrix empty;
+    empty.k = 2;
+    const std::optional<DecimalTable> e = decimalTable(empty);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->lowest, (std::vector<std::int64_t>{0, 0}));
+    EXPECT_EQ(e->highest, (std::vector<std::int64_t>{0, 0}));
 }
 
 TEST(Wilcoxon, MagnitudesBeyondDoubleRankExactly) {
@@ -313,6 +350,32 @@ TEST(Wilcoxon, MagnitudesBeyondDoubleRankExactly) {
     for (std::size_t q = 0; q < expectedSums.size(); ++q) {
         EXPECT_EQ(actualSums[q].positive, expectedSums[q].positive) << q;
         EXPECT_EQ(actualSums[q].tieSum, expectedSums[q].tieSum) << q;
+    }
+}
+
+TEST(Wilcoxon, MagnitudesBeyondDoubleTieAsTheirNearestDoubles) {
+    // Differences of more than double's 53 bits rank as the doubles nearest them, ties to
+    // even, whether or not some magnitude in the pair lies outside double's range (the first
+    // row below decides which way the pair is ranked).
+    const long double u = std::ldexp(1.0L, -53); // half a double step at 1
+    const std::vector<long double> differences = {
+        1,                             // rank 2.5 with the next
+        1 + u,                         // half way, to even: 1
+        1 + 2 * u,                     // rank 4.5 with the next
+        1 + u + std::ldexp(1.0L, -60), // above half way: up to 1 + 2u
+        1 + 3 * u,                     // half way, to even: 1 + 4u, rank 6.5
+        1 + 4 * u,
+    };
+    for (const long double smallest : {1e-4000L, 1e-300L}) {
+        SCOPED_TRACE(static_cast<double>(smallest));
+        std::vector<std::vector<long double>> rows = {{0, smallest}}; // rank 1, negative
+        for (const long double d : differences) {
+            rows.push_back({d, 0});
+        }
+        const SignedRankSums s = signedRankSums(table(rows))[0];
+        EXPECT_EQ(s.nonZero, 7);
+        EXPECT_EQ(s.positive, 2 * 2.5L + 2 * 4.5L + 2 * 6.5L);
+        EXPECT_EQ(s.tieSum, 3 * (8 - 2));
     }
 }
 

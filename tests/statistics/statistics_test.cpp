@@ -1,6 +1,8 @@
 // Hand-made edge cases, properties every analysis must keep, and reading the worksheet.
 #include "analysis/anova.h"
 #include "analysis/data_matrix.h"
+#include "statistics/display_width.h"
+#include "statistics/distributions.h"
 #include "statistics/sphericity.h"
 #include "statistics/statistics.h"
 #include "support/matrix.h"
@@ -10,6 +12,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -344,6 +349,128 @@ TEST(Statistics, TheReadingKeepsTheNumbersItAnalysed) {
     EXPECT_EQ(reading.data.k, 2);
     EXPECT_EQ(std::vector<long double>(reading.data.values.begin(), reading.data.values.end()),
               (std::vector<long double>{1, 2, 5, 6}));
+}
+
+TEST(Statistics, SphericityIsFreeOfTheScale) {
+    // Values near 1e+-1250 have contrast variances near 1e+-2500, whose squares pass the
+    // range: the epsilons and Mauchly's test are those of the data unscaled.
+    const DataMatrix x = generated(12, 4, 77);
+    const Summary plain = summarise(x);
+    ASSERT_TRUE(plain.sphericity && plain.greenhouseGeisser && plain.huynhFeldt);
+    for (const long double times : {1e1250L, 1e-1250L}) {
+        SCOPED_TRACE(static_cast<double>(std::log10(times)));
+        DataMatrix y = x;
+        for (long double &v : y.values) {
+            v *= times;
+        }
+        const Summary scaled = summarise(y);
+        ASSERT_TRUE(scaled.sphericity) << scaled.sphericityReason;
+        ASSERT_TRUE(scaled.greenhouseGeisser && scaled.huynhFeldt);
+        EXPECT_LT(relative(scaled.sphericity->W, plain.sphericity->W), 1e-12);
+        EXPECT_LT(relative(scaled.sphericity->p, plain.sphericity->p), 1e-12);
+        EXPECT_LT(relative(scaled.greenhouseGeisser->epsilon, plain.greenhouseGeisser->epsilon),
+                  1e-12);
+        EXPECT_LT(relative(scaled.huynhFeldt->epsilon, plain.huynhFeldt->epsilon), 1e-12);
+    }
+}
+
+TEST(Distributions, ArgumentsOutsideTheDomainGiveNothing) {
+    // Each function's domain edges: nothing rather than an exception or a NaN; the limits
+    // that have a value give it.
+    using namespace distributions;
+    const long double inf = std::numeric_limits<long double>::infinity();
+    const long double nan = std::numeric_limits<long double>::quiet_NaN();
+    struct Case {
+        const char *name;
+        std::function<std::optional<long double>()> call;
+        std::optional<long double> expected;
+    };
+    const Case cases[] = {
+        {"F, df1 0", [&] { return fUpperTail(1, 0, 5); }, std::nullopt},
+        {"F, df1 infinite", [&] { return fUpperTail(1, inf, 5); }, std::nullopt},
+        {"F, df2 negative", [&] { return fUpperTail(1, 2, -1); }, std::nullopt},
+        {"F, df2 NaN", [&] { return fUpperTail(1, 2, nan); }, std::nullopt},
+        {"F infinite", [&] { return fUpperTail(inf, 2, 5); }, std::nullopt},
+        {"F negative", [&] { return fUpperTail(-1, 2, 5); }, std::nullopt},
+        {"F 0", [&] { return fUpperTail(0, 2, 5); }, 1},
+        {"chi2, df 0", [&] { return chiSquaredUpperTail(1, 0); }, std::nullopt},
+        {"chi2 NaN", [&] { return chiSquaredUpperTail(nan, 3); }, std::nullopt},
+        {"chi2 negative", [&] { return chiSquaredUpperTail(-2, 3); }, std::nullopt},
+        {"chi2 0", [&] { return chiSquaredUpperTail(0, 3); }, 1},
+        {"t, df 0", [&] { return tTwoSided(1, 0); }, std::nullopt},
+        {"t NaN", [&] { return tTwoSided(nan, 4); }, std::nullopt},
+        {"t infinite", [&] { return tTwoSided(-inf, 4); }, 0},
+        {"t 0", [&] { return tTwoSided(0, 4); }, 1},
+        {"t quantile, df infinite", [&] { return tUpperQuantile(0.025L, inf); }, std::nullopt},
+        {"t quantile at 0", [&] { return tUpperQuantile(0, 4); }, std::nullopt},
+        {"t quantile at 1", [&] { return tUpperQuantile(1, 4); }, std::nullopt},
+        {"t quantile at NaN", [&] { return tUpperQuantile(nan, 4); }, std::nullopt},
+        {"t quantile at the middle", [&] { return tUpperQuantile(0.5L, 4); }, 0},
+        {"z NaN", [&] { return normalTwoSided(nan); }, std::nullopt},
+        {"z infinite", [&] { return normalTwoSided(inf); }, 0},
+        {"z 0", [&] { return normalTwoSided(0); }, 1},
+        {"z quantile at 0", [&] { return normalQuantile(0); }, std::nullopt},
+        {"z quantile at 1", [&] { return normalQuantile(1); }, std::nullopt},
+        {"z quantile at NaN", [&] { return normalQuantile(nan); }, std::nullopt},
+        {"z quantile at the middle", [&] { return normalQuantile(0.5L); }, 0},
+        {"noncentral F, df2 0", [&] { return nonCentralFCdf(1, 2, 0, 1); }, std::nullopt},
+        {"noncentral F negative", [&] { return nonCentralFCdf(-1, 2, 5, 1); }, std::nullopt},
+        {"noncentral F NaN", [&] { return nonCentralFCdf(nan, 2, 5, 1); }, std::nullopt},
+        {"noncentral F, lambda infinite", [&] { return nonCentralFCdf(1, 2, 5, inf); },
+         std::nullopt},
+        {"noncentral F, lambda negative", [&] { return nonCentralFCdf(1, 2, 5, -1); },
+         std::nullopt},
+        {"noncentral F 0", [&] { return nonCentralFCdf(0, 2, 5, 3); }, 0},
+        {"noncentral t, df 0", [&] { return nonCentralTCdf(1, 0, 1); }, std::nullopt},
+        {"noncentral t infinite", [&] { return nonCentralTCdf(inf, 4, 1); }, std::nullopt},
+        {"noncentral t, delta NaN", [&] { return nonCentralTCdf(1, 4, nan); }, std::nullopt},
+        {"noncentral t, delta 0", [&] { return nonCentralTCdf(0, 4, 0); }, 0.5L},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<long double> p = c.call();
+        ASSERT_EQ(p.has_value(), c.expected.has_value());
+        if (p) {
+            EXPECT_NEAR(static_cast<double>(*p), static_cast<double>(*c.expected), 1e-15);
+        }
+    }
+}
+
+TEST(Distributions, ResultsBeyondTheRangeGiveNothing) {
+    using namespace distributions;
+    // t quantiles grow like upper^(-1/df): on 1e-4 df the 2.5 % point is about 1e16000
+    EXPECT_FALSE(tUpperQuantile(0.025L, 1e-4L));
+    // the same far side on one df is 1/(pi upper), still in range
+    const std::optional<long double> q = tUpperQuantile(1e-300L, 1);
+    ASSERT_TRUE(q);
+    EXPECT_NEAR(static_cast<double>(*q * 1e-300L * std::acos(-1.0L)), 1, 1e-12);
+    // a noncentrality beyond what Boost evaluates
+    EXPECT_FALSE(nonCentralTCdf(1e6L, 999999, 1e10L));
+    EXPECT_FALSE(nonCentralFCdf(1e12L, 9, 8999991, 1e13L));
+}
+
+TEST(DisplayWidth, ControlsJamoAndMalformedSequences) {
+    struct Case {
+        const char *name;
+        std::string text;
+        std::size_t columns;
+    };
+    const Case cases[] = {
+        {"a tab and an escape", "\t\x1b", 0},
+        {"a zero-width joiner (format)", "a\u200Db", 2},
+        {"an enclosing circle", "1\u20DD", 1},
+        {"a syllable of jamo", "\u1112\u1161\u11AB", 2},
+        {"a precomposed syllable", "\uD55C", 2},
+        {"an overlong NUL", "\xc0\x80", 2},
+        {"an encoded surrogate", "\xed\xa0\x80", 3},
+        {"beyond U+10FFFF", "\xf4\x90\x80\x80", 4},
+        {"a four-byte sequence cut", "\xf0\x9f\x98", 1},
+        {"a stray continuation byte", "\x80x", 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(displayWidth(c.text), c.columns);
+    }
 }
 
 } // namespace
