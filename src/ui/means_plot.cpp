@@ -3,16 +3,12 @@
 #include "statistics/number_format.h"
 #include "statistics/summary_model.h"
 #include "statistics/vocabulary.h"
-#include "ui/picture_file.h"
 
 #include <QBarCategoryAxis>
 #include <QChart>
-#include <QChartView>
-#include <QLabel>
 #include <QLineSeries>
-#include <QPainter>
+#include <QPen>
 #include <QScatterSeries>
-#include <QVBoxLayout>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -71,41 +67,10 @@ void addBrokenLine(const std::vector<long double> &values, const QPen &pen, cons
 
 } // namespace
 
-MeansPlot::MeansPlot(QWidget *parent)
-    : QWidget(parent), view_(new QChartView(new QChart, this)), caption_(new QLabel(this)) {
-    view_->setRenderHint(QPainter::Antialiasing);
-    view_->chart()->legend()->hide();
-    view_->setMinimumSize(320, 240);
-    caption_->setWordWrap(true);
-    caption_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    caption_->setContentsMargins(8, 0, 8, 4);
-    // The picture has a background of its own (the chart view's), so that a saved PNG is not
-    // transparent under the caption.
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Window);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(view_, 1);
-    layout->addWidget(caption_);
-}
-
-QChart *MeansPlot::chart() const { return view_->chart(); }
-
-QString MeansPlot::caption() const { return caption_->text(); }
-
-void MeansPlot::clear() {
-    chart()->removeAllSeries();
-    caption_->clear();
-}
+MeansPlot::MeansPlot(QWidget *parent) : CaptionedChart(parent) {}
 
 void MeansPlot::show(const Content &content) {
-    QChart *c = chart();
-    c->removeAllSeries();
-    for (QAbstractAxis *axis : c->axes()) {
-        c->removeAxis(axis);
-        delete axis;
-    }
+    QChart *c = emptiedChart();
     auto *xAxis = new QBarCategoryAxis;
     xAxis->append(content.labels);
     xAxis->setTitleText(word(words::kPlotXAxis));
@@ -188,9 +153,7 @@ void MeansPlot::show(const Content &content) {
         yAxis->setRange(low - margin, high + margin);
         yAxis->applyNiceNumbers();
     }
-    caption_->setText(captionOf(content));
+    setCaption(captionOf(content));
 }
-
-void MeansPlot::save(const QString &path) { savePicture(*this, path, caption()); }
 
 } // namespace rmanova

@@ -6,20 +6,16 @@
 #pragma once
 
 #include "statistics/statistics.h"
+#include "ui/captioned_chart.h"
 
 #include <QStringList>
-#include <QWidget>
 
 #include <optional>
 #include <vector>
 
-class QChart;
-class QChartView;
-class QLabel;
-
 namespace rmanova {
 
-class MeansPlot : public QWidget {
+class MeansPlot : public CaptionedChart {
     Q_OBJECT
 
 public:
@@ -49,20 +45,6 @@ public:
 
     /// Draws `content`, replacing what was shown.
     void show(const Content &content);
-    /// Draws nothing (no current result).
-    void clear();
-
-    /// The caption under the plot ("" while nothing is drawn).
-    QString caption() const;
-    QChart *chart() const;
-
-    /// Saves the plot and its caption: SVG when `path` ends in ".svg", PNG otherwise. Throws
-    /// on failure, naming the file.
-    void save(const QString &path);
-
-private:
-    QChartView *view_;
-    QLabel *caption_;
 };
 
 } // namespace rmanova

@@ -3,15 +3,11 @@
 #include "statistics/number_format.h"
 #include "statistics/summary_model.h"
 #include "statistics/vocabulary.h"
-#include "ui/picture_file.h"
 
 #include <QChart>
-#include <QChartView>
-#include <QLabel>
 #include <QLineSeries>
-#include <QPainter>
+#include <QPen>
 #include <QScatterSeries>
-#include <QVBoxLayout>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -46,47 +42,17 @@ std::pair<double, double> padded(double low, double high) {
 
 } // namespace
 
-QqPlot::QqPlot(QWidget *parent)
-    : QWidget(parent), view_(new QChartView(new QChart, this)), caption_(new QLabel(this)) {
-    view_->setRenderHint(QPainter::Antialiasing);
-    view_->chart()->legend()->hide();
-    view_->setMinimumSize(320, 240);
-    caption_->setWordWrap(true);
-    caption_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    caption_->setContentsMargins(8, 0, 8, 4);
-    // A background of its own, so that a saved PNG is not transparent under the caption.
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Window);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(view_, 1);
-    layout->addWidget(caption_);
-}
-
-QChart *QqPlot::chart() const { return view_->chart(); }
-
-QString QqPlot::caption() const { return caption_->text(); }
-
-void QqPlot::clear() {
-    chart()->removeAllSeries();
-    caption_->clear();
-}
+QqPlot::QqPlot(QWidget *parent) : CaptionedChart(parent) {}
 
 void QqPlot::show(const ResidualPlot &plot) {
-    QChart *c = chart();
-    c->removeAllSeries();
-    for (QAbstractAxis *axis : c->axes()) {
-        c->removeAxis(axis);
-        delete axis;
-    }
+    QChart *c = emptiedChart();
     auto *xAxis = new QValueAxis;
     xAxis->setTitleText(QString::fromUtf8(words::kQqXAxis));
     auto *yAxis = new QValueAxis;
     yAxis->setTitleText(QString::fromUtf8(words::kQqYAxis));
     c->addAxis(xAxis, Qt::AlignBottom);
     c->addAxis(yAxis, Qt::AlignLeft);
-    caption_->setText(captionOf(plot));
+    setCaption(captionOf(plot));
     if (plot.points.empty()) {
         return;
     }
@@ -127,7 +93,5 @@ void QqPlot::show(const ResidualPlot &plot) {
     yAxis->setRange(yLow, yHigh);
     yAxis->applyNiceNumbers();
 }
-
-void QqPlot::save(const QString &path) { savePicture(*this, path, caption()); }
 
 } // namespace rmanova

@@ -7,16 +7,11 @@
 #pragma once
 
 #include "statistics/residuals.h"
-
-#include <QWidget>
-
-class QChart;
-class QChartView;
-class QLabel;
+#include "ui/captioned_chart.h"
 
 namespace rmanova {
 
-class QqPlot : public QWidget {
+class QqPlot : public CaptionedChart {
     Q_OBJECT
 
 public:
@@ -24,20 +19,6 @@ public:
 
     /// Draws `plot`, replacing what was shown.
     void show(const ResidualPlot &plot);
-    /// Draws nothing (no current result).
-    void clear();
-
-    /// The caption under the plot ("" while nothing is drawn).
-    QString caption() const;
-    QChart *chart() const;
-
-    /// Saves the plot and its caption: SVG when `path` ends in ".svg", PNG otherwise. Throws
-    /// on failure, naming the file.
-    void save(const QString &path);
-
-private:
-    QChartView *view_;
-    QLabel *caption_;
 };
 
 } // namespace rmanova
