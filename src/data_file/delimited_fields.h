@@ -172,4 +172,9 @@ private:
     std::string scratch_;
 };
 
+/// Readies `grid` for the fields of `bytes` in a text whose delimiter is `delimiter`: the cells
+/// are views of the bytes, the fields are counted, and a decimal comma is read where the
+/// delimiter is not a comma. A text larger than the largest worksheet file fails the file.
+void prepareTextGrid(CellGrid &grid, std::string_view bytes, char delimiter);
+
 } // namespace rmanova

@@ -209,9 +209,7 @@ DelimitedTextFormat detectDelimitedTextFormat(std::string_view bytes,
     return format;
 }
 
-CellGrid readDelimitedText(std::string_view bytes, const DelimitedTextFormat &format,
-                           const std::string &path, std::size_t maxRows) {
-    CellGrid grid(path, format.encoding, "", static_cast<std::size_t>(kMaxWorksheetCells));
+void prepareTextGrid(CellGrid &grid, std::string_view bytes, char delimiter) {
     if (bytes.size() > kMaxWorksheetFileBytes) {
         grid.failFile("ファイルが大きすぎます: " +
                       integerField(static_cast<std::int64_t>(bytes.size())) + " バイト (上限 " +
@@ -219,7 +217,13 @@ CellGrid readDelimitedText(std::string_view bytes, const DelimitedTextFormat &fo
     }
     grid.setSourceView(bytes);
     grid.setCountsFields(true);
-    grid.setDecimalComma(format.delimiter != ',');
+    grid.setDecimalComma(delimiter != ',');
+}
+
+CellGrid readDelimitedText(std::string_view bytes, const DelimitedTextFormat &format,
+                           const std::string &path, std::size_t maxRows) {
+    CellGrid grid(path, format.encoding, "", static_cast<std::size_t>(kMaxWorksheetCells));
+    prepareTextGrid(grid, bytes, format.delimiter);
     const auto [fields, records] = estimatedSize(bytes, format.delimiter, maxRows);
     grid.reserve(fields, records);
     GridSink sink{grid};

@@ -314,14 +314,7 @@ Worksheet readLongText(std::string_view bytes, const DelimitedTextFormat &format
                        const std::string &path, const DataFileOptions &options,
                        std::size_t bytesForTwoParts, std::size_t maxFields) {
     CellGrid grid(path, format.encoding, "", maxFields);
-    if (bytes.size() > kMaxWorksheetFileBytes) {
-        grid.failFile("ファイルが大きすぎます: " +
-                      integerField(static_cast<std::int64_t>(bytes.size())) + " バイト (上限 " +
-                      integerField(static_cast<std::int64_t>(kMaxWorksheetFileBytes)) + " バイト)");
-    }
-    grid.setSourceView(bytes);
-    grid.setCountsFields(true);
-    grid.setDecimalComma(format.delimiter != ',');
+    prepareTextGrid(grid, bytes, format.delimiter);
 
     // 1. The header, and the columns chosen from it.
     std::size_t budget = maxFields;
