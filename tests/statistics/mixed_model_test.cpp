@@ -7,6 +7,7 @@
 #include "statistics/mixed_reference.h"
 #include "statistics/statistics.h"
 #include "support/expect_throw.h"
+#include "support/matrix.h"
 
 #include <gtest/gtest.h>
 
@@ -30,15 +31,7 @@ using test_support::matrixOf;
 using test_support::MixedReference;
 const std::vector<MixedReference> &kReferences = test_support::mixedReferences();
 
-DataMatrix matrix(const std::vector<std::vector<long double>> &rows) {
-    DataMatrix m;
-    m.n = static_cast<std::int32_t>(rows.size());
-    m.k = rows.empty() ? 0 : static_cast<std::int32_t>(rows[0].size());
-    for (const auto &row : rows) {
-        m.values.insert(m.values.end(), row.begin(), row.end());
-    }
-    return m;
-}
+using test_support::matrix;
 
 // Estimates come from an optimiser on both sides: 1e-6 relative (R's agree to about 1e-8).
 // lmerTest differentiates numerically, yet its df agree to about 1e-8: 1e-6 tells apart

@@ -8,6 +8,7 @@
 #include "statistics/summary_model.h"
 #include "statistics/summary_render.h"
 #include "support/expect_throw.h"
+#include "support/matrix.h"
 #include "worksheet/sheet_builder.h"
 
 #include <gmock/gmock.h>
@@ -30,15 +31,7 @@ using Json = nlohmann::ordered_json;
 
 constexpr long double kMissing = std::numeric_limits<long double>::quiet_NaN();
 
-DataMatrix matrix(const std::vector<std::vector<long double>> &rows) {
-    DataMatrix m;
-    m.n = static_cast<std::int32_t>(rows.size());
-    m.k = rows.empty() ? 0 : static_cast<std::int32_t>(rows[0].size());
-    for (const auto &row : rows) {
-        m.values.insert(m.values.end(), row.begin(), row.end());
-    }
-    return m;
-}
+using test_support::matrix;
 
 // The subjects of `x` without a missing value, as the listwise option reads them.
 DataMatrix withoutMissing(const DataMatrix &x) {

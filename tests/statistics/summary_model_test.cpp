@@ -3,6 +3,7 @@
 #include "statistics/number_format.h"
 #include "statistics/results_sentences.h"
 #include "statistics/summary_model.h"
+#include "support/matrix.h"
 #include "text/shift_jis.h"
 
 #include <gmock/gmock.h>
@@ -17,15 +18,7 @@ namespace {
 using ::testing::ElementsAre;
 using Style = Span::Style;
 
-DataMatrix matrix(const std::vector<std::vector<long double>> &rows) {
-    DataMatrix m;
-    m.n = static_cast<std::int32_t>(rows.size());
-    m.k = rows.empty() ? 0 : static_cast<std::int32_t>(rows[0].size());
-    for (const auto &row : rows) {
-        m.values.insert(m.values.end(), row.begin(), row.end());
-    }
-    return m;
-}
+using test_support::matrix;
 
 // Five subjects under four conditions.
 const DataMatrix kFiveByFour =

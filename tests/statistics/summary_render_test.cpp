@@ -8,6 +8,7 @@
 #include "statistics/mixed_reference.h"
 #include "statistics/summary_model.h"
 #include "statistics/summary_render.h"
+#include "support/matrix.h"
 #include "text/shift_jis.h"
 
 #include <expat.h>
@@ -32,15 +33,7 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-DataMatrix matrix(const std::vector<std::vector<long double>> &rows) {
-    DataMatrix m;
-    m.n = static_cast<std::int32_t>(rows.size());
-    m.k = rows.empty() ? 0 : static_cast<std::int32_t>(rows[0].size());
-    for (const auto &row : rows) {
-        m.values.insert(m.values.end(), row.begin(), row.end());
-    }
-    return m;
-}
+using test_support::matrix;
 
 std::string sjis(const std::string &utf8) { return utf8ToShiftJis(utf8).bytes; }
 
@@ -813,7 +806,8 @@ TEST(SummaryRender, JsonHoldsTheModelsExactValuesAndNothingElse) {
                         check(j.at(pointer)[0], member + "/0", cell.value);
                         check(j.at(pointer)[1], member + "/1", cell.upper);
                     } else if (column.kind == ColumnKind::Flag) {
-                        EXPECT_EQ(j.at(pointer), cell.value ? Json(*cell.value != 0) : Json(nullptr))
+                        EXPECT_EQ(j.at(pointer),
+                                  cell.value ? Json(*cell.value != 0) : Json(nullptr))
                             << member;
                     } else {
                         check(j.at(pointer), member, cell.value);
