@@ -124,7 +124,15 @@ bool isValidUtf8(std::string_view bytes, std::size_t *invalidAt) {
     const std::size_t size = bytes.size();
     std::size_t i = 0;
     while (i < size) {
-        // ASCII, 8 bytes at a time.
+        // ASCII, 32 bytes at a time, then 8.
+        if (i + 32 <= size) {
+            std::uint64_t words[4];
+            std::memcpy(words, p + i, sizeof words);
+            if (((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ULL) == 0) {
+                i += 32;
+                continue;
+            }
+        }
         if (i + 8 <= size) {
             std::uint64_t word = 0;
             std::memcpy(&word, p + i, sizeof word);

@@ -46,13 +46,27 @@ struct LongTable {
     KeyIndex conditions;
     std::vector<ConditionCell> conditionCells; ///< one per condition
     /// Every observation in the file's order: those of `observations`, then those of `more`
-    /// (a file read in two parts keeps the second part's apart rather than moving them).
+    /// (a file read in two parts keeps the second part's apart rather than moving them). The
+    /// observations of `more` keep the numbers their part gave: their subject s is
+    /// moreSubjects[s], their condition c moreConditions[c], and their row numbers lie
+    /// moreRowShift lower than the file's, so that they are translated as they are read rather
+    /// than rewritten all in one pass.
     Observations observations;
     Observations more;
+    std::vector<std::uint32_t> moreSubjects;
+    std::vector<std::uint32_t> moreConditions;
+    std::uint32_t moreRowShift = 0;
 
     std::size_t observationCount() const { return observations.size() + more.size(); }
-    const LongObservation &observation(std::size_t i) const {
-        return i < observations.size() ? observations[i] : more[i - observations.size()];
+    LongObservation observation(std::size_t i) const {
+        if (i < observations.size()) {
+            return observations[i];
+        }
+        LongObservation o = more[i - observations.size()];
+        o.subject = moreSubjects[o.subject];
+        o.condition = moreConditions[o.condition];
+        o.rowNumber += moreRowShift;
+        return o;
     }
 };
 

@@ -463,12 +463,10 @@ Worksheet readLongText(std::string_view bytes, const DelimitedTextFormat &format
         }
         placeArena(grid, second, table.conditionCells.begin() + newCells,
                    table.conditionCells.end());
-        for (LongObservation &o : second.observations) {
-            o.subject = subjectOf[o.subject];
-            o.condition = conditionOf[o.condition];
-            o.rowNumber += static_cast<std::uint32_t>(lineShift);
-        }
         table.more = std::move(second.observations);
+        table.moreSubjects = std::move(subjectOf);
+        table.moreConditions = std::move(conditionOf);
+        table.moreRowShift = static_cast<std::uint32_t>(lineShift);
     }
     return reshapeLong(grid, table, *columns, options);
 }

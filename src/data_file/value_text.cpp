@@ -7,6 +7,32 @@
 #include <cmath>
 
 namespace rmanova {
+namespace {
+
+// Whether `text` has the plain form [-]digits[S digits] of 1 to 19 digits that readNumberInto
+// reads inline with the separator S ('.' or ','): such a text is always a number, and the
+// worksheet's text of it is the text itself, so its value need not be worked out.
+//   "-123.45" -> true    "12.5." -> false    "." -> false (a number, but not in the plain form)
+bool isPlainNumber(std::string_view text, char separator) {
+    constexpr std::size_t kPlainDigits = 19;
+    const char *p = text.data();
+    const char *const end = p + text.size();
+    p += p != end && *p == '-' ? 1 : 0;
+    std::size_t digits = 0;
+    bool separated = false;
+    for (; p != end; ++p) {
+        if (static_cast<unsigned char>(*p) - unsigned{'0'} < 10) {
+            ++digits;
+        } else if (*p == separator && !separated) {
+            separated = true;
+        } else {
+            return false;
+        }
+    }
+    return digits > 0 && digits <= kPlainDigits && (separator == '.' || separator == ',');
+}
+
+} // namespace
 
 bool isBlank(std::string_view text) {
     return std::all_of(text.begin(), text.end(),
@@ -33,6 +59,9 @@ std::optional<long double> ValueReader::number(std::string_view text) const {
 }
 
 ValueReader::Result ValueReader::worksheetText(std::string_view text) {
+    if (isPlainNumber(text, sheetSeparator_)) { // the common case, without the division
+        return {Status::Number, text};
+    }
     long double value = 0;
     if (readNumberInto(text, sheetSeparator_, value)) {
         return {Status::Number, text};

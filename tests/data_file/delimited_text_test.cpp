@@ -156,6 +156,8 @@ TEST(DelimitedText, TellsValidUtf8) {
         {"x\xF4\x90\x80\x80", false, 1}, // beyond U+10FFFF
         {"xy\xE5\x89", false, 2},        // cut short
         {"\x91\x4f", false, 0},          // Shift-JIS
+        {std::string(70, 'a') + "\xC3\xA9" + std::string(40, 'b'), true, 0},
+        {std::string(45, 'a') + "\x91\x4f" + std::string(40, 'b'), false, 45},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.bytes);

@@ -17,6 +17,10 @@ TEST(ValueText, KeepsWhatTheWorksheetReadsAndRewritesTheFilesNumbers) {
     };
     const Case cases[] = {
         {"12.5", '.', false, Status::Number, "12.5"},
+        {"-.5", '.', false, Status::Number, "-.5"},
+        {"7.", '.', false, Status::Number, "7."},
+        {".", '.', false, Status::Number, "."},
+        {"12345678901234567890.5", '.', false, Status::Number, "12345678901234567890.5"},
         {" -0.50 ", '.', false, Status::Number, " -0.50 "},
         {"1E500", '.', false, Status::Number, "1E500"}, // beyond a double, read all the same
         {"12,5", '.', true, Status::Number, "12.5"},
@@ -29,6 +33,8 @@ TEST(ValueText, KeepsWhatTheWorksheetReadsAndRewritesTheFilesNumbers) {
         {" \t", '.', false, Status::Empty, ""},
         {"12,5", '.', false, Status::NotANumber, "12,5"},
         {"1.2.3", '.', true, Status::NotANumber, "1.2.3"},
+        {"-", '.', false, Status::NotANumber, "-"},
+        {"--1", '.', false, Status::NotANumber, "--1"},
         {"NaN", '.', false, Status::NotANumber, "NaN"},
         {"１２", '.', false, Status::NotANumber, "１２"},
     };
