@@ -25,7 +25,7 @@ std::uint64_t hashOf(std::string_view key) {
 } // namespace
 
 std::uint32_t KeyIndex::lookUp(std::string_view key, std::uint64_t head, bool stable) {
-    if ((keys_.size() + 1) * 2 > slots_.size()) {
+    if ((entries_.size() + 1) * 2 > slots_.size()) {
         grow();
     }
     const std::uint64_t hash = hashOf(key);
@@ -34,14 +34,13 @@ std::uint32_t KeyIndex::lookUp(std::string_view key, std::uint64_t head, bool st
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
         const std::uint64_t slot = slots_[at];
         if (slot == 0) {
-            slots_[at] = tag | (keys_.size() + 1);
+            slots_[at] = tag | (entries_.size() + 1);
             if (!stable) {
                 key = owned_.emplace_back(key);
             }
-            keys_.push_back(key);
-            heads_.push_back({head, static_cast<std::uint32_t>(key.size()), stable ? 0U : 1U});
-            hashes_.push_back(hash);
-            return static_cast<std::uint32_t>(keys_.size() - 1);
+            entries_.push_back(
+                {head, static_cast<std::uint32_t>(key.size()), stable ? 0U : 1U, key.data(), hash});
+            return static_cast<std::uint32_t>(entries_.size() - 1);
         }
         const auto index = static_cast<std::uint32_t>(slot) - 1;
         if ((slot & ~std::uint64_t{0xFFFFFFFF}) == tag && isKey(index, key, head)) {
@@ -53,8 +52,8 @@ std::uint32_t KeyIndex::lookUp(std::string_view key, std::uint64_t head, bool st
 void KeyIndex::grow() {
     std::vector<std::uint64_t> slots(std::max(kFirstSlots, slots_.size() * 2), 0);
     const std::size_t mask = slots.size() - 1;
-    for (std::size_t index = 0; index < keys_.size(); ++index) {
-        const std::uint64_t hash = hashes_[index]; // the keys' texts stay where they are
+    for (std::size_t index = 0; index < entries_.size(); ++index) {
+        const std::uint64_t hash = entries_[index].hash; // the keys' texts stay where they are
         std::size_t at = hash & mask;
         while (slots[at] != 0) {
             at = (at + 1) & mask;

@@ -4,8 +4,9 @@
 // Speed: long files list the rows of a subject together, or every subject in turn for each
 // condition, so a key is first compared with the one the last row had, the one after it and
 // the first; only the rest goes through the hash table, which is open addressing over the
-// keys' hashes. Each key's first 8 bytes and length lie together in one array, so a key of up
-// to 8 bytes is compared without going back to its text, far away in the file.
+// keys' hashes. Each key's first 8 bytes, length, text and hash lie together in one entry of
+// 32 bytes, so a key of up to 8 bytes is compared without going back to its text, far away in
+// the file, and a new key costs one entry where the table grows.
 #pragma once
 
 #include <algorithm>
@@ -26,7 +27,7 @@ public:
     std::uint32_t indexOf(std::string_view key, bool stable = true) {
         // The key the last row had (stride 0) or the one after it (stride 1), whichever came
         // last time; then the other; then the first.
-        const auto size = static_cast<std::uint32_t>(keys_.size());
+        const auto size = static_cast<std::uint32_t>(entries_.size());
         const std::uint64_t head = headOf(key);
         for (std::uint32_t tries = 0; tries < 2; ++tries, stride_ ^= 1) {
             if (last_ + stride_ < size && isKey(last_ + stride_, key, head)) {
@@ -39,11 +40,13 @@ public:
         return last_ = lookUp(key, head, stable);
     }
 
-    std::uint32_t size() const { return static_cast<std::uint32_t>(keys_.size()); }
+    std::uint32_t size() const { return static_cast<std::uint32_t>(entries_.size()); }
     /// The text of key `index`.
-    std::string_view text(std::uint32_t index) const { return keys_[index]; }
+    std::string_view text(std::uint32_t index) const {
+        return {entries_[index].data, entries_[index].size};
+    }
     /// Whether the text of key `index` is the index's own copy.
-    bool ownsText(std::uint32_t index) const { return heads_[index].owned != 0; }
+    bool ownsText(std::uint32_t index) const { return entries_[index].owned != 0; }
 
 private:
     static constexpr std::uint32_t kNone = 0xFFFFFFFF;
@@ -78,10 +81,9 @@ private:
     }
 
     bool isKey(std::uint32_t index, std::string_view key, std::uint64_t head) const {
-        const Head &h = heads_[index];
-        return h.size == key.size() && h.head == head &&
-               (key.size() <= 8 ||
-                std::memcmp(keys_[index].data() + 8, key.data() + 8, key.size() - 8) == 0);
+        const Entry &e = entries_[index];
+        return e.size == key.size() && e.head == head &&
+               (key.size() <= 8 || std::memcmp(e.data + 8, key.data() + 8, key.size() - 8) == 0);
     }
 
     std::uint32_t lookUp(std::string_view key, std::uint64_t head, bool stable);
@@ -89,14 +91,15 @@ private:
 
     // Each slot: the hash's high 32 bits and the key's index + 1; 0 is free.
     std::vector<std::uint64_t> slots_;
-    struct Head {
+    struct Entry {
         std::uint64_t head;
         std::uint32_t size; // a key is one cell's text: below 2^28 bytes
         std::uint32_t owned;
+        const char *data;
+        std::uint64_t hash; // for growing the table without going back to the text
     };
-    std::vector<std::string_view> keys_;
-    std::vector<Head> heads_;
-    std::vector<std::uint64_t> hashes_;
+    static_assert(sizeof(Entry) == 32);
+    std::vector<Entry> entries_;
     std::deque<std::string> owned_; // copies of keys that were not stable; never moved
     std::uint32_t last_ = kNone;
     std::uint32_t stride_ = 0;
