@@ -7,8 +7,13 @@
 //      table a second thread does this while the worksheet's cells are allocated and captioned;
 //   3. the labels, then the worksheet's values row by row; a slot never observed stays empty.
 //
-// The slots hold an observation's number + 1, so that the fresh memory of a large table, which
-// the system hands out cleared, is already "no observation" and is not cleared a second time.
+// The slots hold the value's cell itself, so that filling the worksheet reads the slots and the
+// values' bytes and not the observations as well (for a file listed condition by condition,
+// one far stream fewer per condition). A cell of all zero bits is an empty text, which no
+// observation has, so the fresh memory of a large table, which the system hands out cleared,
+// is already "no observation" and is not cleared a second time; a mean of trials is a cell of
+// a kind no cell has, its offset the mean's number. The row of a slot's value, needed only for
+// a message, is found again as the first observation of the slot's subject and condition.
 #include "data_file/long_table.h"
 
 #include "data_file/layout.h"
@@ -30,29 +35,73 @@ using layout_detail::chosenColumn;
 
 namespace {
 
-constexpr std::uint32_t kEmpty = 0;
-constexpr std::uint32_t kMeanFlag = std::uint32_t{1} << 31; // observations stay below 2^31
+constexpr std::uint32_t kMeanKind = 7; // beyond every CellKind
 
-// A table of `count` slots, all kEmpty; large ones straight from the system, which clears them.
+bool isEmpty(GridCell slot) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &slot, sizeof bits);
+    return bits == 0;
+}
+bool isMean(GridCell slot) { return slot.kind == kMeanKind; }
+GridCell meanSlot(std::size_t mean) {
+    GridCell slot;
+    slot.offset = static_cast<std::uint32_t>(mean); // trials are fewer than the cells
+    slot.kind = kMeanKind;
+    return slot;
+}
+
+// A table of `count` slots, all empty; large ones straight from the system, which clears them.
 class Slots {
 public:
     explicit Slots(std::size_t count) : count_(count), slots_(Allocator().allocate(count)) {
-        if (count * sizeof(std::uint32_t) < Allocator::kMappedBytes) {
-            std::memset(slots_, 0, count * sizeof(std::uint32_t));
+        if (count * sizeof(GridCell) < Allocator::kMappedBytes) {
+            std::memset(static_cast<void *>(slots_), 0, count * sizeof(GridCell));
         }
     }
     ~Slots() { Allocator().deallocate(slots_, count_); }
     Slots(const Slots &) = delete;
     Slots &operator=(const Slots &) = delete;
 
-    std::uint32_t &operator[](std::size_t i) { return slots_[i]; }
-    std::uint32_t operator[](std::size_t i) const { return slots_[i]; }
+    GridCell &operator[](std::size_t i) { return slots_[i]; }
+    GridCell operator[](std::size_t i) const { return slots_[i]; }
 
 private:
-    using Allocator = LargeBlockAllocator<std::uint32_t>;
+    using Allocator = LargeBlockAllocator<GridCell>;
     std::size_t count_;
-    std::uint32_t *slots_;
+    GridCell *slots_;
 };
+
+// The row number of the first observation of `subject` under `condition`: for a message only.
+std::uint32_t firstRowOf(const LongTable &table, std::uint32_t subject, std::uint32_t condition) {
+    const std::size_t count = table.observationCount();
+    for (std::size_t i = 0; i < count; ++i) {
+        const LongObservation o = table.observation(i);
+        if (o.subject == subject && o.condition == condition) {
+            return o.rowNumber;
+        }
+    }
+    return 0;
+}
+
+// firstRowOf for a ValueSource: the key is the subject's number times 2^32 plus the
+// condition's.
+std::uint32_t firstRowOfKey(const void *table, std::uint64_t key) {
+    return firstRowOf(*static_cast<const LongTable *>(table), static_cast<std::uint32_t>(key >> 32),
+                      static_cast<std::uint32_t>(key));
+}
+
+// The number of the value in `slot`, the first of `subject` under `condition`; refused naming
+// its row.
+long double firstValueOf(const CellGrid &grid, const ValueReader &values, const LongTable &table,
+                         GridCell slot, std::uint32_t subject, std::uint32_t condition,
+                         std::size_t column) {
+    if (slot.cellKind() == CellKind::Text || slot.cellKind() == CellKind::Number) {
+        if (const std::optional<long double> read = values.number(grid.text(slot))) {
+            return *read;
+        }
+    }
+    return valueOfCell(grid, values, slot, firstRowOf(table, subject, condition), column);
+}
 
 struct MeanSum {
     long double sum;
@@ -66,34 +115,32 @@ void placeObservations(const CellGrid &grid, const LongTable &table, const LongC
                        Slots &slots, std::vector<MeanSum> &means) {
     const std::uint32_t k = table.conditions.size();
     const ValueReader values(options.decimalSeparator, grid.decimalComma());
-    const auto valueOf = [&](std::size_t i) {
-        const LongObservation &o = table.observation(i);
-        return valueOfCell(grid, values, o.value, o.rowNumber, columns.value + 1);
-    };
     const std::size_t count = table.observationCount();
     for (std::size_t i = 0; i < count; ++i) {
-        const LongObservation &o = table.observation(i);
-        std::uint32_t &slot = slots[std::size_t{o.subject} * k + places[o.condition]];
-        if (slot == kEmpty) {
-            slot = static_cast<std::uint32_t>(i + 1);
+        const LongObservation o = table.observation(i);
+        GridCell &slot = slots[std::size_t{o.subject} * k + places[o.condition]];
+        if (isEmpty(slot)) {
+            slot = o.value;
             continue;
         }
-        if (options.trials == TrialHandling::Refuse) {
-            const std::uint32_t first = slot - 1; // refusing, no slot ever holds a mean
-            grid.fail(
-                o.rowNumber, columns.value + 1,
-                "被験者 \"" + quotedForMessage(grid.utf8Text(table.subjects.text(o.subject))) +
-                    "\"、条件 \"" +
-                    quotedForMessage(grid.utf8Text(table.conditions.text(o.condition))) +
-                    "\" の値が " + integerField(std::int64_t{table.observation(first).rowNumber}) +
-                    " 行目にもあります (同じ組み合わせの値は平均する指定のときだけ読みます)");
+        if (options.trials == TrialHandling::Refuse) { // refusing, no slot ever holds a mean
+            grid.fail(o.rowNumber, columns.value + 1,
+                      "被験者 \"" +
+                          quotedForMessage(grid.utf8Text(table.subjects.text(o.subject))) +
+                          "\"、条件 \"" +
+                          quotedForMessage(grid.utf8Text(table.conditions.text(o.condition))) +
+                          "\" の値が " +
+                          integerField(std::int64_t{firstRowOf(table, o.subject, o.condition)}) +
+                          " 行目にもあります (同じ組み合わせの値は平均する指定のときだけ読みます)");
         }
-        if ((slot & kMeanFlag) == 0) {
-            means.push_back({valueOf(slot - 1), 1});
-            slot = kMeanFlag | static_cast<std::uint32_t>(means.size() - 1);
+        if (!isMean(slot)) {
+            means.push_back(
+                {firstValueOf(grid, values, table, slot, o.subject, o.condition, columns.value + 1),
+                 1});
+            slot = meanSlot(means.size() - 1);
         }
-        MeanSum &mean = means[slot & ~kMeanFlag];
-        mean.sum += valueOf(i);
+        MeanSum &mean = means[slot.offset];
+        mean.sum += valueOfCell(grid, values, o.value, o.rowNumber, columns.value + 1);
         ++mean.count;
     }
 }
@@ -216,17 +263,18 @@ Worksheet reshapeLong(const CellGrid &grid, const LongTable &table, const LongCo
                           columns.condition + 1);
     }
     builder->fillValues([&](std::int32_t condition, std::int32_t subject) {
-        const std::uint32_t slot = slots[static_cast<std::size_t>(subject - 1) * k +
-                                         static_cast<std::size_t>(condition - 1)];
-        if (slot == kEmpty) {
+        const GridCell slot = slots[static_cast<std::size_t>(subject - 1) * k +
+                                    static_cast<std::size_t>(condition - 1)];
+        if (isEmpty(slot)) {
             return ValueSource{};
         }
-        if ((slot & kMeanFlag) != 0) {
-            const MeanSum &mean = means[slot & ~kMeanFlag];
+        if (isMean(slot)) {
+            const MeanSum &mean = means[slot.offset];
             return ValueSource{ValueSource::Kind::Number, {}, 0, 0, mean.sum / mean.count};
         }
-        const LongObservation &o = table.observation(slot - 1);
-        return ValueSource{ValueSource::Kind::Cell, o.value, 0, columns.value + 1, 0, o.rowNumber};
+        const std::uint64_t key = std::uint64_t(subject - 1) << 32 | byPlace[condition - 1];
+        return ValueSource{ValueSource::Kind::Cell, slot,   0,  columns.value + 1, 0, 0,
+                           &firstRowOfKey,          &table, key};
     });
     return builder->finish();
 }

@@ -98,8 +98,11 @@ std::string_view WorksheetBuilder::worksheetText(ValueReader &values,
             return result.text;
         }
     }
-    grid_.fail(source.rowNumber != 0 ? source.rowNumber : grid_.rowNumber(source.row),
-               source.column, notAValueReason(grid_, cell, values));
+    const std::uint32_t rowNumber = source.rowNumber != 0 ? source.rowNumber
+                                    : source.rowOf != nullptr
+                                        ? source.rowOf(source.rowContext, source.rowKey)
+                                        : grid_.rowNumber(source.row);
+    grid_.fail(rowNumber, source.column, notAValueReason(grid_, cell, values));
 }
 
 long double valueOfCell(const CellGrid &grid, const ValueReader &values, GridCell cell,

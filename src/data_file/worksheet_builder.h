@@ -34,8 +34,12 @@ struct ValueSource {
     std::size_t row = 0;    ///< Cell: where it is, for a message: the grid's row
     std::size_t column = 0; ///< and its column, from 1
     long double number = 0; ///< Number: a computed value (a mean of trials)
-    /// Cell: the row's number in the file, when known; 0 takes the grid's row's number.
+    /// Cell: the row's number in the file, when known; 0 takes the grid's row's number, or
+    /// rowOf(rowContext, rowKey) when that is given (asked only for a message).
     std::uint32_t rowNumber = 0;
+    std::uint32_t (*rowOf)(const void *rowContext, std::uint64_t rowKey) = nullptr;
+    const void *rowContext = nullptr;
+    std::uint64_t rowKey = 0;
 };
 
 class WorksheetBuilder {
