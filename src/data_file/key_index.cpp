@@ -50,7 +50,7 @@ std::uint32_t KeyIndex::lookUp(std::string_view key, std::uint64_t head, bool st
 }
 
 void KeyIndex::grow() {
-    std::vector<std::uint64_t> slots(std::max(kFirstSlots, slots_.size() * 2), 0);
+    decltype(slots_) slots(std::max(kFirstSlots, slots_.size() * 2), 0);
     const std::size_t mask = slots.size() - 1;
     for (std::size_t index = 0; index < entries_.size(); ++index) {
         const std::uint64_t hash = entries_[index].hash; // the keys' texts stay where they are

@@ -9,6 +9,8 @@
 // the file, and a new key costs one entry where the table grows.
 #pragma once
 
+#include "platform/large_block_allocator.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -90,7 +92,9 @@ private:
     void grow();
 
     // Each slot: the hash's high 32 bits and the key's index + 1; 0 is free.
-    std::vector<std::uint64_t> slots_;
+    // Both large for a file of many subjects: mapped in large blocks, so that a million keys
+    // take a few dozen page faults rather than tens of thousands.
+    std::vector<std::uint64_t, LargeBlockAllocator<std::uint64_t>> slots_;
     struct Entry {
         std::uint64_t head;
         std::uint32_t size; // a key is one cell's text: below 2^28 bytes
@@ -99,7 +103,7 @@ private:
         std::uint64_t hash; // for growing the table without going back to the text
     };
     static_assert(sizeof(Entry) == 32);
-    std::vector<Entry> entries_;
+    std::vector<Entry, LargeBlockAllocator<Entry>> entries_;
     std::deque<std::string> owned_; // copies of keys that were not stable; never moved
     std::uint32_t last_ = kNone;
     std::uint32_t stride_ = 0;
