@@ -10,7 +10,9 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <emmintrin.h>
 #include <future>
+#include <limits>
 #include <numeric>
 #include <utility>
 
@@ -138,35 +140,43 @@ RankTotals rankSubjects(const DataMatrix &x, std::int32_t first, std::int32_t en
     return totals;
 }
 
+// Integers below this in magnitude are exact as doubles, which SSE2 compares two at a time.
+constexpr std::int64_t kExactInDouble = std::int64_t{1} << 53;
+
 // The doubled mid-ranks of subjects [first, end) of a decimal table of K <= kCompareAllUpTo
-// conditions, compared as in addRanks; K is fixed at compile time, so that the row and its
-// counts stay in registers.
+// conditions whose integers are below kExactInDouble: each value against all K (itself
+// included, counted as equal) in pairs of doubles, the counts in registers. A padding NaN is
+// neither below nor equal to anything.
 template <std::size_t K>
 RankTotals rankDecimalFixed(const DecimalTable &t, std::int32_t first, std::int32_t end) {
+    constexpr std::size_t kPairs = (K + 1) / 2;
     const auto n = static_cast<std::size_t>(t.n);
     std::int64_t sums[K] = {};
     std::int64_t ties = 0; // at most K^3 per subject: flushed into the total every so often
     RankTotals totals;
+    alignas(16) double v[2 * kPairs];
+    v[2 * kPairs - 1] = std::numeric_limits<double>::quiet_NaN();
     for (std::int32_t i = first; i < end; ++i) {
-        std::int64_t v[K];
         for (std::size_t j = 0; j < K; ++j) {
-            v[j] = t.values[j * n + static_cast<std::size_t>(i)];
+            v[j] = static_cast<double>(t.values[j * n + static_cast<std::size_t>(i)]);
         }
-        std::int64_t less[K] = {};
-        std::int64_t equal[K] = {};
         for (std::size_t j = 0; j < K; ++j) {
-            for (std::size_t l = j + 1; l < K; ++l) {
-                const bool below = v[l] < v[j];
-                const bool same = v[l] == v[j];
-                less[j] += below;
-                less[l] += !below && !same;
-                equal[j] += same;
-                equal[l] += same;
+            const __m128d x = _mm_set1_pd(v[j]);
+            __m128i below = _mm_setzero_si128();
+            __m128i same = _mm_setzero_si128();
+            for (std::size_t q = 0; q < kPairs; ++q) {
+                const __m128d y = _mm_load_pd(v + 2 * q);
+                // a true comparison is all ones, -1 as an integer
+                below = _mm_sub_epi64(below, _mm_castpd_si128(_mm_cmplt_pd(y, x)));
+                same = _mm_sub_epi64(same, _mm_castpd_si128(_mm_cmpeq_pd(y, x)));
             }
-        }
-        for (std::size_t j = 0; j < K; ++j) {
-            sums[j] += 2 * less[j] + equal[j] + 2;
-            ties += (equal[j] + 1) * (equal[j] + 1) - 1;
+            const std::int64_t less =
+                _mm_cvtsi128_si64(below) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(below, below));
+            const std::int64_t equal =
+                _mm_cvtsi128_si64(same) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(same, same));
+            // `equal` counts the value itself: the mid-rank is less + (equal - 1) / 2 + 1
+            sums[j] += 2 * less + equal + 1;
+            ties += equal * equal - 1;
         }
         if (ties > (std::int64_t{1} << 60)) {
             totals.ties += ties;
@@ -190,7 +200,11 @@ RankTotals rankDecimalSubjects(const DecimalTable &t, std::int32_t first, std::i
     }
     (std::make_index_sequence<kCompareAllUpTo + 1>());
     const auto k = static_cast<std::size_t>(t.k);
-    if (k < kFixed.size() && kFixed[k] != nullptr) {
+    const bool exactInDouble = std::all_of(t.lowest.begin(), t.lowest.end(),
+                                           [](std::int64_t v) { return v > -kExactInDouble; }) &&
+                               std::all_of(t.highest.begin(), t.highest.end(),
+                                           [](std::int64_t v) { return v < kExactInDouble; });
+    if (exactInDouble && k < kFixed.size() && kFixed[k] != nullptr) {
         return kFixed[k](t, first, end);
     }
     RankTotals totals;

@@ -156,14 +156,19 @@ TEST(DecimalMoments, ACancelCheckThatAnswersTrueAbandonsThePass) {
 }
 
 TEST(DecimalMoments, FriedmanRanksTheIntegersAsTheValues) {
-    // k = 5 and 20: both rankings; 40000 x 3 on two threads.
+    // k = 5 and 20: both rankings; 40000 x 3 on two threads; integers beyond double's 53
+    // bits, compared as integers.
     const struct {
         std::int32_t n, k;
         int decimals;
-    } cases[] = {{30, 5, 0}, {30, 20, 1}, {40000, 3, 2}};
+        long double offset;
+    } cases[] = {{30, 5, 0, 0}, {30, 20, 1, 0}, {40000, 3, 2, 0}, {30, 5, 0, 1e17L}};
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.n) + " x " + std::to_string(c.k));
-        const DataMatrix x = generatedTable(c.n, c.k, 11, c.decimals);
+        DataMatrix x = generatedTable(c.n, c.k, 11, c.decimals);
+        for (long double &v : x.values) {
+            v += c.offset; // exact: integers below 2^64
+        }
         const DecimalTable t = decimalsOf(x);
         const FriedmanTest fromValues = friedmanTest(x);
         const FriedmanTest fromIntegers = friedmanTest(x, &t);
