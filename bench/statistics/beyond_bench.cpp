@@ -83,6 +83,13 @@ void WilcoxonNotDecimals(benchmark::State &state) {
                                     baseline);
 }
 
+// The summary's one pass: the moments and both covariance matrices.
+void Moments(benchmark::State &state) {
+    measure(state, [](const rmanova::DataMatrix &x) {
+        benchmark::DoNotOptimize(rmanova::conditionMoments(x));
+    });
+}
+
 // The helper the tests use; the summary computes the matrix in its own pass.
 void ConditionCovariance(benchmark::State &state) {
     measure(state, [](const rmanova::DataMatrix &x) {
@@ -133,6 +140,7 @@ BENCHMARK(WilcoxonNotDecimals)
     ->RangeMultiplier(10)
     ->Range(1000, 1000000)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(Moments)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ConditionCovariance)
     ->RangeMultiplier(10)
     ->Range(1000, 1000000)

@@ -267,15 +267,17 @@ private:
         "値が大きすぎるため平方和を計算できません (浮動小数点のオーバーフロー)");
 }
 
-std::string limitReason(const DataMatrix &x, const MomentLimits &limits) {
-    if (x.n < 2) {
+} // namespace
+
+std::string covarianceLimitReason(std::int32_t n, std::int32_t k, const MomentLimits &limits) {
+    if (n < 2) {
         return reasons::kOneSubject;
     }
-    if (x.k > limits.maxConditions) {
+    if (k > limits.maxConditions) {
         return "条件が多すぎるため共分散行列を省略 (" + std::to_string(limits.maxConditions) +
                " 条件まで)";
     }
-    const std::int64_t products = std::int64_t{x.n} * x.k * (std::int64_t{x.k} + 1) / 2;
+    const std::int64_t products = std::int64_t{n} * k * (std::int64_t{k} + 1) / 2;
     if (products > limits.maxCrossProducts) {
         return "被験者と条件が多すぎるため共分散行列を省略 (被験者数 × 条件数 × (条件数 + 1) / 2 "
                "が " +
@@ -284,15 +286,13 @@ std::string limitReason(const DataMatrix &x, const MomentLimits &limits) {
     return {};
 }
 
-} // namespace
-
 ConditionMoments conditionMoments(const DataMatrix &x, const MomentLimits &limits,
                                   const CancelCheck &cancelled) {
     const std::size_t k = static_cast<std::size_t>(x.k);
     ConditionMoments out;
     out.n = x.n;
     out.k = x.k;
-    out.covarianceReason = limitReason(x, limits);
+    out.covarianceReason = covarianceLimitReason(x.n, x.k, limits);
     const bool matrix = out.covarianceReason.empty();
 
     // K[j]: the first subject's values
@@ -323,7 +323,12 @@ ConditionMoments conditionMoments(const DataMatrix &x, const MomentLimits &limit
         meanD += out.meanDeviations[j];
     }
     meanD /= static_cast<long double>(k);
-    out.grandMean = shift[0] + meanD;
+    // G, the mean of the condition means (the deviations above leave the subjects' level out)
+    out.grandMean = 0;
+    for (const long double c : out.means) {
+        out.grandMean += c;
+    }
+    out.grandMean /= static_cast<long double>(k);
     long double conditions = 0;
     for (long double &d : out.meanDeviations) {
         d -= meanD;

@@ -91,6 +91,10 @@ struct ConditionMoments {
     std::string covarianceReason;
 };
 
+/// Why the matrices of n subjects x k conditions are left out under `limits`; empty when they
+/// are computed.
+std::string covarianceLimitReason(std::int32_t n, std::int32_t k, const MomentLimits &limits);
+
 /// The moments of `x` (n, k >= 1; no NaN). Throws AnalysisUnavailable when a sum of squares
 /// or a mean is beyond the extended range, and Cancelled when `cancelled` answers true (it is
 /// asked from two threads, about every 64K cells).

@@ -1,6 +1,7 @@
 #include "statistics/friedman.h"
 
 #include "statistics/checked_value.h"
+#include "statistics/decimal_table.h"
 #include "statistics/distributions.h"
 #include "statistics/holm.h"
 #include "statistics/reasons.h"
@@ -9,7 +10,9 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <emmintrin.h>
 #include <future>
+#include <limits>
 #include <numeric>
 #include <utility>
 
@@ -74,6 +77,52 @@ RankDistinct rankDistinctFor(std::size_t k) {
     return k < kTable.size() ? kTable[k] : nullptr;
 }
 
+// Adds the doubled mid-ranks of the k values of `row` to `sums` and returns the row's sum of
+// t^3 - t over its groups of t tied values. `order` has room for k indices.
+template <typename T>
+Wide addRanks(const T *row, std::size_t k, std::int64_t *sums, std::vector<std::size_t> &order) {
+    Wide ties = 0;
+    if (k <= static_cast<std::size_t>(kCompareAllUpTo)) {
+        // A value with `less` smaller values and `equal` other equal ones has the
+        // mid-rank less + equal / 2 + 1; each of a group of t tied values counts t^2 - 1,
+        // so the group counts t^3 - t. Each pair of values is compared once.
+        std::int64_t less[kCompareAllUpTo] = {};
+        std::int64_t equal[kCompareAllUpTo] = {};
+        for (std::size_t j = 0; j < k; ++j) {
+            for (std::size_t l = j + 1; l < k; ++l) {
+                const bool below = row[l] < row[j];
+                const bool same = row[l] == row[j];
+                less[j] += below;
+                less[l] += !below && !same;
+                equal[j] += same;
+                equal[l] += same;
+            }
+        }
+        for (std::size_t j = 0; j < k; ++j) {
+            sums[j] += 2 * less[j] + equal[j] + 2;
+            ties += (equal[j] + 1) * (equal[j] + 1) - 1;
+        }
+        return ties;
+    }
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(),
+              [row](std::size_t l, std::size_t r) { return row[l] < row[r]; });
+    for (std::size_t s = 0; s < k;) {
+        std::size_t e = s + 1;
+        while (e < k && row[order[e]] == row[order[s]]) {
+            ++e;
+        }
+        // positions s..e-1 hold ranks s+1..e: twice their mean is s + e + 1
+        for (std::size_t q = s; q < e; ++q) {
+            sums[order[q]] += static_cast<std::int64_t>(s + e + 1);
+        }
+        const auto t = static_cast<Wide>(e - s);
+        ties += t * t * t - t;
+        s = e;
+    }
+    return ties;
+}
+
 // The doubled mid-ranks of subjects [first, end) (0-based), added up per condition.
 RankTotals rankSubjects(const DataMatrix &x, std::int32_t first, std::int32_t end) {
     const auto k = static_cast<std::size_t>(x.k);
@@ -84,60 +133,102 @@ RankTotals rankSubjects(const DataMatrix &x, std::int32_t first, std::int32_t en
     const RankDistinct distinct = rankDistinctFor(k);
     for (std::int32_t i = first; i < end; ++i) {
         const long double *const row = x.values.data() + static_cast<std::size_t>(i) * k;
-        Wide ties = 0;
-        if (distinct != nullptr && distinct(row, sums)) {
-            // no ties: nothing to add to the tie sum
-        } else if (x.k <= kCompareAllUpTo) {
-            // A value with `less` smaller values and `equal` other equal ones has the
-            // mid-rank less + equal / 2 + 1; each of a group of t tied values counts t^2 - 1,
-            // so the group counts t^3 - t. Each pair of values is compared once.
-            std::int64_t less[kCompareAllUpTo] = {};
-            std::int64_t equal[kCompareAllUpTo] = {};
-            for (std::size_t j = 0; j < k; ++j) {
-                for (std::size_t l = j + 1; l < k; ++l) {
-                    const bool below = row[l] < row[j];
-                    const bool same = row[l] == row[j];
-                    less[j] += below;
-                    less[l] += !below && !same;
-                    equal[j] += same;
-                    equal[l] += same;
-                }
-            }
-            for (std::size_t j = 0; j < k; ++j) {
-                sums[j] += 2 * less[j] + equal[j] + 2;
-                ties += (equal[j] + 1) * (equal[j] + 1) - 1;
-            }
-        } else {
-            std::iota(order.begin(), order.end(), std::size_t{0});
-            std::sort(order.begin(), order.end(),
-                      [row](std::size_t l, std::size_t r) { return row[l] < row[r]; });
-            for (std::size_t s = 0; s < k;) {
-                std::size_t e = s + 1;
-                while (e < k && row[order[e]] == row[order[s]]) {
-                    ++e;
-                }
-                // positions s..e-1 hold ranks s+1..e: twice their mean is s + e + 1
-                for (std::size_t q = s; q < e; ++q) {
-                    sums[order[q]] += static_cast<std::int64_t>(s + e + 1);
-                }
-                const auto t = static_cast<Wide>(e - s);
-                ties += t * t * t - t;
-                s = e;
-            }
+        if (distinct == nullptr || !distinct(row, sums)) {
+            totals.ties += addRanks(row, k, sums, order);
         }
-        totals.ties += ties;
     }
     return totals;
 }
 
-RankTotals rankAll(const DataMatrix &x) {
-    if (x.values.size() < kCellsForTwoThreads) {
-        return rankSubjects(x, 0, x.n);
+// Integers below this in magnitude are exact as doubles, which SSE2 compares two at a time.
+constexpr std::int64_t kExactInDouble = std::int64_t{1} << 53;
+
+// The doubled mid-ranks of subjects [first, end) of a decimal table of K <= kCompareAllUpTo
+// conditions whose integers are below kExactInDouble: each value against all K (itself
+// included, counted as equal) in pairs of doubles, the counts in registers. A padding NaN is
+// neither below nor equal to anything.
+template <std::size_t K>
+RankTotals rankDecimalFixed(const DecimalTable &t, std::int32_t first, std::int32_t end) {
+    constexpr std::size_t kPairs = (K + 1) / 2;
+    const auto n = static_cast<std::size_t>(t.n);
+    std::int64_t sums[K] = {};
+    std::int64_t ties = 0; // at most K^3 per subject: flushed into the total every so often
+    RankTotals totals;
+    alignas(16) double v[2 * kPairs];
+    v[2 * kPairs - 1] = std::numeric_limits<double>::quiet_NaN();
+    for (std::int32_t i = first; i < end; ++i) {
+        for (std::size_t j = 0; j < K; ++j) {
+            v[j] = static_cast<double>(t.values[j * n + static_cast<std::size_t>(i)]);
+        }
+        for (std::size_t j = 0; j < K; ++j) {
+            const __m128d x = _mm_set1_pd(v[j]);
+            __m128i below = _mm_setzero_si128();
+            __m128i same = _mm_setzero_si128();
+            for (std::size_t q = 0; q < kPairs; ++q) {
+                const __m128d y = _mm_load_pd(v + 2 * q);
+                // a true comparison is all ones, -1 as an integer
+                below = _mm_sub_epi64(below, _mm_castpd_si128(_mm_cmplt_pd(y, x)));
+                same = _mm_sub_epi64(same, _mm_castpd_si128(_mm_cmpeq_pd(y, x)));
+            }
+            const std::int64_t less =
+                _mm_cvtsi128_si64(below) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(below, below));
+            const std::int64_t equal =
+                _mm_cvtsi128_si64(same) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(same, same));
+            // `equal` counts the value itself: the mid-rank is less + (equal - 1) / 2 + 1
+            sums[j] += 2 * less + equal + 1;
+            ties += equal * equal - 1;
+        }
+        if (ties > (std::int64_t{1} << 60)) {
+            totals.ties += ties;
+            ties = 0;
+        }
     }
-    const std::int32_t middle = x.n / 2;
-    auto second =
-        std::async(std::launch::async, [&x, middle] { return rankSubjects(x, middle, x.n); });
-    RankTotals totals = rankSubjects(x, 0, middle);
+    totals.ties += ties;
+    totals.doubledRankSums.assign(sums, sums + K);
+    return totals;
+}
+
+using RankDecimal = RankTotals (*)(const DecimalTable &, std::int32_t, std::int32_t);
+
+// The same from a decimal table, whose integers order and tie as the values do (N / 10^p,
+// rounded, is increasing in N over the table's range): compared exactly, without the
+// extended values.
+RankTotals rankDecimalSubjects(const DecimalTable &t, std::int32_t first, std::int32_t end) {
+    static constexpr auto kFixed = []<std::size_t... K>(std::index_sequence<K...>) {
+        return std::array<RankDecimal, sizeof...(K)>{
+            (K < 2 ? nullptr : &rankDecimalFixed<(K < 2 ? 2 : K)>)...};
+    }
+    (std::make_index_sequence<kCompareAllUpTo + 1>());
+    const auto k = static_cast<std::size_t>(t.k);
+    const bool exactInDouble = std::all_of(t.lowest.begin(), t.lowest.end(),
+                                           [](std::int64_t v) { return v > -kExactInDouble; }) &&
+                               std::all_of(t.highest.begin(), t.highest.end(),
+                                           [](std::int64_t v) { return v < kExactInDouble; });
+    if (exactInDouble && k < kFixed.size() && kFixed[k] != nullptr) {
+        return kFixed[k](t, first, end);
+    }
+    RankTotals totals;
+    totals.doubledRankSums.assign(k, 0);
+    std::int64_t *const sums = totals.doubledRankSums.data();
+    std::vector<std::size_t> order(k);
+    std::vector<std::int64_t> row(k);
+    for (std::int32_t i = first; i < end; ++i) {
+        for (std::size_t j = 0; j < k; ++j) {
+            row[j] = t.values[j * static_cast<std::size_t>(t.n) + static_cast<std::size_t>(i)];
+        }
+        totals.ties += addRanks(row.data(), k, sums, order);
+    }
+    return totals;
+}
+
+// Ranks subjects [0, n) with `rank`, on two threads for a large table.
+template <typename Rank> RankTotals rankAll(std::int32_t n, std::int32_t k, Rank rank) {
+    if (static_cast<std::size_t>(n) * static_cast<std::size_t>(k) < kCellsForTwoThreads) {
+        return rank(0, n);
+    }
+    const std::int32_t middle = n / 2;
+    auto second = std::async(std::launch::async, [&rank, middle, n] { return rank(middle, n); });
+    RankTotals totals = rank(0, middle);
     const RankTotals other = second.get();
     for (std::size_t j = 0; j < totals.doubledRankSums.size(); ++j) {
         totals.doubledRankSums[j] += other.doubledRankSums[j];
@@ -150,9 +241,16 @@ long double extended(Wide v) { return static_cast<long double>(v); }
 
 } // namespace
 
-FriedmanTest friedmanTest(const DataMatrix &x) {
+FriedmanTest friedmanTest(const DataMatrix &x, const DecimalTable *decimals) {
     FriedmanTest test;
-    const RankTotals totals = rankAll(x);
+    const RankTotals totals = decimals != nullptr
+                                  ? rankAll(x.n, x.k,
+                                            [decimals](std::int32_t first, std::int32_t end) {
+                                                return rankDecimalSubjects(*decimals, first, end);
+                                            })
+                                  : rankAll(x.n, x.k, [&x](std::int32_t first, std::int32_t end) {
+                                        return rankSubjects(x, first, end);
+                                    });
     for (const std::int64_t doubled : totals.doubledRankSums) {
         test.rankSums.push_back(static_cast<long double>(doubled) / 2);
     }

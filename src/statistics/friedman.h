@@ -24,8 +24,8 @@
 // chi2 = 3, W = 0.75, F_ID = 3 on (2, 2) df.
 //
 // Speed: ranking is O(k^2) comparisons per subject for k <= 16 (no branches; on the values
-// rounded to double when those are all different, which ranks them alike), a sort above;
-// large tables are ranked on two threads.
+// rounded to double when those are all different, which ranks them alike, or on the integers
+// of a decimal table), a sort above; large tables are ranked on two threads.
 #pragma once
 
 #include "analysis/data_matrix.h"
@@ -56,8 +56,11 @@ struct ConoverComparison {
     Value p, pHolm;
 };
 
-/// Friedman's test on `x`.
-FriedmanTest friedmanTest(const DataMatrix &x);
+struct DecimalTable;
+
+/// Friedman's test on `x`; `decimals`, when given, is x as a decimal table (decimal_table.h),
+/// whose integers are ranked instead of the extended values, with the same result.
+FriedmanTest friedmanTest(const DataMatrix &x, const DecimalTable *decimals = nullptr);
 
 /// Conover's t for every pair a < b in the order (1,2), (1,3), ..., (2,3), ..., Holm's
 /// adjustment included (k (k - 1) / 2 of them: a caller bounds k).

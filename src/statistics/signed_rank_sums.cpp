@@ -353,6 +353,11 @@ void rankDecimalPairs(const DecimalTable &t, std::vector<SignedRankSums> &sums, 
 } // namespace
 
 std::vector<SignedRankSums> signedRankSums(const DataMatrix &x) {
+    const std::optional<DecimalTable> decimals = decimalTable(x);
+    return signedRankSums(x, decimals ? &*decimals : nullptr);
+}
+
+std::vector<SignedRankSums> signedRankSums(const DataMatrix &x, const DecimalTable *decimals) {
     std::vector<SignedRankSums> sums;
     for (std::int32_t a = 1; a < x.k; ++a) {
         for (std::int32_t b = a + 1; b <= x.k; ++b) {
@@ -367,13 +372,13 @@ std::vector<SignedRankSums> signedRankSums(const DataMatrix &x) {
     }
     const auto n = static_cast<std::size_t>(x.n);
     const bool twoThreads = sums.size() >= 2 && sums.size() * n >= kWorkForTwoThreads;
-    if (const std::optional<DecimalTable> decimals = decimalTable(x)) {
+    if (decimals != nullptr) {
         if (!twoThreads) {
             rankDecimalPairs(*decimals, sums, 0, 1);
             return sums;
         }
         auto second = std::async(std::launch::async,
-                                 [&decimals, &sums] { rankDecimalPairs(*decimals, sums, 1, 2); });
+                                 [decimals, &sums] { rankDecimalPairs(*decimals, sums, 1, 2); });
         rankDecimalPairs(*decimals, sums, 0, 2);
         second.get();
         return sums;

@@ -46,7 +46,13 @@ struct SignedRankSums {
     bool overflow = false;     ///< a difference beyond the range (nothing else is set)
 };
 
+struct DecimalTable;
+
 /// The sums of every pair a < b, in the order (1,2), (1,3), ..., (2,3), ...
 std::vector<SignedRankSums> signedRankSums(const DataMatrix &x);
+
+/// The same with x's decimal table made beforehand: `decimals` is decimalTable(x), nullptr
+/// when that is nullopt.
+std::vector<SignedRankSums> signedRankSums(const DataMatrix &x, const DecimalTable *decimals);
 
 } // namespace rmanova

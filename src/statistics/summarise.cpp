@@ -5,7 +5,8 @@
 //
 // The rank tests need the values themselves, not their moments: they read the matrix on a
 // thread of their own while the pass runs (both only read it), so that their time hides in
-// the pass's instead of adding to it.
+// the pass's instead of adding to it. When every value is a short decimal (decimal_table.h),
+// as typed data are, the pass and both rank tests work on the table's integers instead.
 //
 // With the mixed model, blank cells are read as NaN; the model is fitted to that matrix, and
 // the subjects without a NaN are copied into a matrix of their own for the rest (the one pass
@@ -13,6 +14,8 @@
 #include "analysis/data_matrix.h"
 #include "statistics/checked_value.h"
 #include "statistics/condition_moments.h"
+#include "statistics/decimal_moments.h"
+#include "statistics/decimal_table.h"
 #include "statistics/descriptives.h"
 #include "statistics/distributions.h"
 #include "statistics/effect_size_intervals.h"
@@ -44,9 +47,9 @@ struct RankTests {
     std::string wilcoxonReason;
 };
 
-RankTests rankTests(const DataMatrix &x) {
+RankTests rankTests(const DataMatrix &x, const DecimalTable *decimals) {
     RankTests r;
-    r.friedman = friedmanTest(x);
+    r.friedman = friedmanTest(x, decimals);
     if (x.k > kMaxPairwiseConditions) {
         r.conoverReason = r.wilcoxonReason = tooManyConditionsForPairs();
         return r;
@@ -57,7 +60,7 @@ RankTests rankTests(const DataMatrix &x) {
         r.wilcoxonReason = "被験者と条件が多すぎるため省略 (被験者数 × 条件の対の数が " +
                            std::to_string(kMaxSignedRankDifferences) + " まで)";
     } else {
-        r.wilcoxon = wilcoxonComparisons(x);
+        r.wilcoxon = wilcoxonComparisons(x, decimals);
     }
     return r;
 }
@@ -161,10 +164,19 @@ Summary summarise(const DataMatrix &x, const std::vector<std::string> &labels,
                   const CancelCheck &cancelled, long double ciLevel) {
     requireValidLevel(ciLevel);
     requireSubjectsAndConditions(x);
+    // Typed data are short decimals: their integers serve the moments (exactly, and far
+    // faster than the extended values) and both rank tests.
+    const std::optional<DecimalTable> decimals = decimalTable(x);
+    const DecimalTable *const table = decimals ? &*decimals : nullptr;
     // Should the pass fail or be cancelled, the future's destructor waits for the rank tests:
     // they never outlive the matrix they read.
-    std::future<RankTests> ranks = std::async(std::launch::async, [&x] { return rankTests(x); });
-    const ConditionMoments m = conditionMoments(x, {}, cancelled);
+    std::future<RankTests> ranks =
+        std::async(std::launch::async, [&x, table] { return rankTests(x, table); });
+    std::optional<ConditionMoments> exact;
+    if (table != nullptr) {
+        exact = decimalMoments(*table, {}, cancelled);
+    }
+    const ConditionMoments m = exact ? std::move(*exact) : conditionMoments(x, {}, cancelled);
 
     Summary s;
     s.subjects = x.n;

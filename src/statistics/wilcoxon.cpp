@@ -1,6 +1,7 @@
 #include "statistics/wilcoxon.h"
 
 #include "statistics/checked_value.h"
+#include "statistics/decimal_table.h"
 #include "statistics/distributions.h"
 #include "statistics/holm.h"
 #include "statistics/reasons.h"
@@ -9,6 +10,7 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 
 namespace rmanova {
 namespace {
@@ -31,10 +33,16 @@ Value normalP(long double v, long double n, long double tieSum) {
 } // namespace
 
 std::vector<WilcoxonComparison> wilcoxonComparisons(const DataMatrix &x) {
+    const std::optional<DecimalTable> decimals = decimalTable(x);
+    return wilcoxonComparisons(x, decimals ? &*decimals : nullptr);
+}
+
+std::vector<WilcoxonComparison> wilcoxonComparisons(const DataMatrix &x,
+                                                    const DecimalTable *decimals) {
     std::vector<WilcoxonComparison> out;
     std::map<std::int32_t, SignedRankDistribution> exact; // one per n' met
     std::vector<Value> p;
-    for (const SignedRankSums &sums : signedRankSums(x)) {
+    for (const SignedRankSums &sums : signedRankSums(x, decimals)) {
         WilcoxonComparison c;
         c.a = sums.a;
         c.b = sums.b;

@@ -41,4 +41,11 @@ struct WilcoxonComparison {
 /// pair and k (k - 1) / 2 pairs, so a caller bounds k.
 std::vector<WilcoxonComparison> wilcoxonComparisons(const DataMatrix &x);
 
+struct DecimalTable;
+
+/// The same with x's decimal table made beforehand: `decimals` is decimalTable(x) (nullptr
+/// when that is nullopt).
+std::vector<WilcoxonComparison> wilcoxonComparisons(const DataMatrix &x,
+                                                    const DecimalTable *decimals);
+
 } // namespace rmanova
