@@ -5,6 +5,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -13,7 +14,11 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace rmanova {
 namespace {
@@ -21,6 +26,9 @@ namespace {
 // Space above and below a row's text, and left and right of a cell's, in pixels.
 constexpr int kRowPadding = 3;
 constexpr int kCellPadding = 7;
+
+// Cells of a column measured as the delegate draws them, the widest by their estimates.
+constexpr std::size_t kMeasuredCells = 8;
 
 // Cells with room beside their text, so that neighbouring numbers do not run together.
 class PaddedDelegate : public QStyledItemDelegate {
@@ -117,7 +125,7 @@ SummaryTableView::SummaryTableView(QWidget *parent) : QTableView(parent) {
     verticalHeader()->setMinimumSectionSize(0);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 2 * kRowPadding);
-    horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed); // fitToContents() sizes them
     horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setMinimumSectionSize(0);
     horizontalHeader()->setDefaultSectionSize(0);
@@ -137,9 +145,46 @@ void SummaryTableView::fitToContents() {
                    std::min(rows, kMaxRowsShown) * verticalHeader()->defaultSectionSize());
     int width = frame + (scrolls ? verticalScrollBar()->sizeHint().width() : 0);
     for (int c = 0; c < model()->columnCount(); ++c) {
-        width += std::max(sizeHintForColumn(c), horizontalHeader()->sectionSizeHint(c));
+        const int column = std::max(contentWidth(c), horizontalHeader()->sectionSizeHint(c));
+        horizontalHeader()->resizeSection(c, column);
+        width += column;
     }
     setFixedWidth(width);
+}
+
+int SummaryTableView::contentWidth(int column) const {
+    const QFontMetricsF metrics(font());
+    const int rows = model()->rowCount();
+    std::vector<std::pair<qreal, int>> estimates; // (width, row), the widest first once sorted
+    estimates.reserve(static_cast<std::size_t>(rows));
+    for (int r = 0; r < rows; ++r) {
+        qreal estimate = 0;
+        for (const QChar c : model()->index(r, column).data().toString()) {
+            estimate += metrics.horizontalAdvance(c);
+        }
+        estimates.emplace_back(estimate, r);
+    }
+    const auto measured =
+        static_cast<std::ptrdiff_t>(std::min<std::size_t>(estimates.size(), kMeasuredCells));
+    std::partial_sort(estimates.begin(), estimates.begin() + measured, estimates.end(),
+                      std::greater<>());
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    int widest = 0;
+    for (std::ptrdiff_t i = 0; i < measured; ++i) {
+        const QModelIndex index =
+            model()->index(estimates[static_cast<std::size_t>(i)].second, column);
+        const int hint = itemDelegateForIndex(index)->sizeHint(option, index).width();
+        widest = std::max(widest, hint);
+        if (i == 0) {
+            // The cells not measured: the widest estimate with the room the delegate keeps
+            // beside a text.
+            const qreal margins = hint - metrics.horizontalAdvance(index.data().toString());
+            widest =
+                std::max(widest, static_cast<int>(std::ceil(estimates.front().first + margins)));
+        }
+    }
+    return widest;
 }
 
 void SummaryTableView::keyPressEvent(QKeyEvent *event) {
