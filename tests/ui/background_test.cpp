@@ -2,12 +2,14 @@
 // as the worksheet is edited, and the long commands of the main window cancelled from their
 // progress dialogs. Dialogs are answered by FakeDialogs; nothing here depends on how long
 // anything takes.
+#include "statistics/residuals.h"
 #include "statistics/statistics.h"
 #include "ui/analysis_window.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
 #include "ui/form1.h"
 #include "ui/means_plot.h"
+#include "ui/qq_plot.h"
 #include "ui/string_grid.h"
 #include "ui/worksheet_model.h"
 #include "worksheet/captions.h"
@@ -18,10 +20,12 @@
 #include <QChart>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScatterSeries>
 #include <QTableView>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -29,8 +33,10 @@
 #include <QUndoStack>
 #include <QXYSeries>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -84,6 +90,30 @@ QStringList everything(const Worksheet &sheet) {
 QByteArray contents(const QString &path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+// The points of a chart's scatter series.
+qsizetype scatterPoints(const QChart &chart) {
+    qsizetype points = 0;
+    for (QAbstractSeries *series : chart.series()) {
+        if (auto *scatter = qobject_cast<QScatterSeries *>(series)) {
+            points += scatter->count();
+        }
+    }
+    return points;
+}
+
+// The highest point's y of a chart's scatter series.
+double highestResidual(const QChart &chart) {
+    double highest = -std::numeric_limits<double>::infinity();
+    for (QAbstractSeries *series : chart.series()) {
+        if (auto *scatter = qobject_cast<QScatterSeries *>(series)) {
+            for (const QPointF &point : scatter->points()) {
+                highest = std::max(highest, point.y());
+            }
+        }
+    }
+    return highest;
 }
 
 } // namespace
@@ -243,6 +273,32 @@ private slots:
             qobject_cast<QXYSeries *>(window->Plot->chart()->series().constLast())->points();
         QCOMPARE(means.size(), kConditions);
         QCOMPARE(means.first().y(), expectedMean(1));
+    }
+
+    void aQqPlotOfManyPointsIsDrawnWhenInSightOrSaved() {
+        constexpr int kConditions = 5;
+        constexpr int kSubjects = AnalysisWindow::kQqPlotAlwaysPoints / kConditions + 1;
+        fill(kSubjects, kConditions);
+        AnalysisWindow *window = openAnalysis();
+        QVERIFY(window);
+        QVERIFY(window->summary());
+        QVERIFY(window->ResidualsPlot->chart()->series().isEmpty()); // the tables are in sight
+        QVERIFY(!window->Plot->chart()->series().isEmpty());         // few conditions: drawn anyway
+        window->Tabs->setCurrentWidget(window->ResidualsPlot->parentWidget());
+        QCOMPARE(scatterPoints(*window->ResidualsPlot->chart()), kSubjects * kConditions);
+
+        // Out of sight, a new result leaves it due; saving it draws the new residuals first.
+        window->Tabs->setCurrentIndex(0); // the tables
+        QVERIFY(form->model().setData(form->model().index(1, 0), QStringLiteral("500")));
+        QVERIFY(waitForAnalysis());
+        const ResidualPlot expected = residualPlot(summarise(sheet(), SummaryOptions{}).data);
+        dialogs.answer = dir.filePath(QStringLiteral("qq.png"));
+        window->SaveResidualsPlotButton->click();
+        QVERIFY2(dialogs.errors.isEmpty(), qPrintable(dialogs.errors.join('\n')));
+        QCOMPARE(QImage(*dialogs.answer).size(), window->ResidualsPlot->size());
+        QCOMPARE(scatterPoints(*window->ResidualsPlot->chart()), kSubjects * kConditions);
+        QCOMPARE(highestResidual(*window->ResidualsPlot->chart()),
+                 double(expected.points.back().residual));
     }
 
     void closingWhileComputingNeitherWaitsLongNorCrashes() {
