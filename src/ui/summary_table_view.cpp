@@ -14,6 +14,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -29,6 +30,7 @@ constexpr int kCellPadding = 7;
 
 // Cells of a column measured as the delegate draws them, the widest by their estimates.
 constexpr std::size_t kMeasuredCells = 8;
+constexpr char16_t kAsciiEnd = 0x80;
 
 // Cells with room beside their text, so that neighbouring numbers do not run together.
 class PaddedDelegate : public QStyledItemDelegate {
@@ -154,13 +156,19 @@ void SummaryTableView::fitToContents() {
 
 int SummaryTableView::contentWidth(int column) const {
     const QFontMetricsF metrics(font());
+    // The advances of the characters of numbers, looked up rather than asked of the font for
+    // every digit of thousands of cells.
+    std::array<qreal, kAsciiEnd> ascii{};
+    for (char16_t c = 0; c < kAsciiEnd; ++c) {
+        ascii[c] = metrics.horizontalAdvance(QChar(c));
+    }
     const int rows = model()->rowCount();
     std::vector<std::pair<qreal, int>> estimates; // (width, row), the widest first once sorted
     estimates.reserve(static_cast<std::size_t>(rows));
     for (int r = 0; r < rows; ++r) {
         qreal estimate = 0;
         for (const QChar c : model()->index(r, column).data().toString()) {
-            estimate += metrics.horizontalAdvance(c);
+            estimate += c.unicode() < kAsciiEnd ? ascii[c.unicode()] : metrics.horizontalAdvance(c);
         }
         estimates.emplace_back(estimate, r);
     }
