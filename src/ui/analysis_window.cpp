@@ -344,6 +344,9 @@ void AnalysisWindow::connectControls() {
         if (residualsDue_) {
             drawResidualsPlot();
         }
+        if (sentencesDue_) {
+            showSentences();
+        }
     });
     for (QCheckBox *box : {WithinSubjectCi, SubjectLines, SubjectPoints}) {
         connect(box, &QCheckBox::toggled, this, [this] { drawPlot(); });
@@ -590,12 +593,29 @@ void AnalysisWindow::showTables() {
     for (std::size_t t = 0; t < tables.size(); ++t) {
         fillBlock(blocks_[t], tables[t]);
     }
-    Sentences->setText(sentencesHtml(*tables_));
+    showSentences();
     QStringList design;
     for (const std::string &line : tables_->lines) {
         design.append(fromUtf8(line));
     }
     Status->setText(design.join(QStringLiteral("。")));
+}
+
+void AnalysisWindow::showSentences() {
+    sentencesDue_ = false;
+    if (!tables_) {
+        return;
+    }
+    std::size_t count = 0;
+    for (const Table &table : tables_->tables) {
+        count += table.sentences.size();
+    }
+    const bool inSight = isVisible() && Tabs->currentWidget()->isAncestorOf(Sentences);
+    if (!inSight && count > kSentencesAlways) {
+        sentencesDue_ = true;
+        return;
+    }
+    Sentences->setText(sentencesHtml(*tables_));
 }
 
 void AnalysisWindow::drawPlot(bool evenOutOfSight) {

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QProgressDialog>
@@ -299,6 +300,37 @@ private slots:
         QCOMPARE(scatterPoints(*window->ResidualsPlot->chart()), kSubjects * kConditions);
         QCOMPARE(highestResidual(*window->ResidualsPlot->chart()),
                  double(expected.points.back().residual));
+    }
+
+    void manySentencesAreShownWhenInSight() {
+        fill(6, 30); // a sentence for each of 435 pairs, in three tables
+        AnalysisWindow *window = openAnalysis();
+        QVERIFY(window);
+        const auto sentenceCount = [window] {
+            std::size_t count = 0;
+            for (const Table &table : window->tables()->tables) {
+                count += table.sentences.size();
+            }
+            return count;
+        };
+        QVERIFY(sentenceCount() > AnalysisWindow::kSentencesAlways);
+        QCOMPARE(window->Sentences->text(), QString()); // the tables are in sight
+        for (int tab = 0; tab < window->Tabs->count(); ++tab) {
+            if (window->Tabs->widget(tab)->isAncestorOf(window->Sentences)) {
+                window->Tabs->setCurrentIndex(tab);
+            }
+        }
+        QVERIFY(window->Sentences->isVisible());
+        QCOMPARE(window->Sentences->text().count(QStringLiteral("<p>")),
+                 qsizetype(sentenceCount()));
+
+        // In sight, a new result's sentences come with it.
+        const QString before = window->Sentences->text();
+        QVERIFY(form->model().setData(form->model().index(1, 0), QStringLiteral("500")));
+        QVERIFY(waitForAnalysis());
+        QVERIFY(window->Sentences->text() != before);
+        QCOMPARE(window->Sentences->text().count(QStringLiteral("<p>")),
+                 qsizetype(sentenceCount()));
     }
 
     void closingWhileComputingNeitherWaitsLongNorCrashes() {
