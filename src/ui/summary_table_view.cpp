@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -31,6 +33,21 @@ constexpr int kCellPadding = 7;
 // Cells of a column measured as the delegate draws them, the widest by their estimates.
 constexpr std::size_t kMeasuredCells = 8;
 constexpr char16_t kAsciiEnd = 0x80;
+
+// The code point of the UTF-8 `text` at `at`, which moves past it; a byte that starts no
+// character counts as one (a control character as a space, as the model shows it).
+char32_t nextCodePoint(const std::string &text, std::size_t &at) {
+    const auto lead = static_cast<unsigned char>(text[at++]);
+    if (lead < 0x80) {
+        return lead < 0x20 || lead == 0x7F ? U' ' : lead;
+    }
+    const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    char32_t c = lead & (0x3F >> extra);
+    for (int i = 0; i < extra && at < text.size(); ++i) {
+        c = (c << 6) | (static_cast<unsigned char>(text[at++]) & 0x3F);
+    }
+    return c;
+}
 
 // Cells with room beside their text, so that neighbouring numbers do not run together.
 class PaddedDelegate : public QStyledItemDelegate {
@@ -157,18 +174,40 @@ void SummaryTableView::fitToContents() {
 int SummaryTableView::contentWidth(int column) const {
     const QFontMetricsF metrics(font());
     // The advances of the characters of numbers, looked up rather than asked of the font for
-    // every digit of thousands of cells.
+    // every digit of thousands of cells; the others asked once each.
     std::array<qreal, kAsciiEnd> ascii{};
     for (char16_t c = 0; c < kAsciiEnd; ++c) {
         ascii[c] = metrics.horizontalAdvance(QChar(c));
     }
+    QHash<char32_t, qreal> others;
+    const auto advance = [&](char32_t c) {
+        if (c < kAsciiEnd) {
+            return ascii[c];
+        }
+        auto known = others.constFind(c);
+        if (known == others.cend()) {
+            known = others.insert(c, metrics.horizontalAdvance(QString::fromUcs4(&c, 1)));
+        }
+        return *known;
+    };
     const int rows = model()->rowCount();
     std::vector<std::pair<qreal, int>> estimates; // (width, row), the widest first once sorted
     estimates.reserve(static_cast<std::size_t>(rows));
+    const auto *summary = qobject_cast<const SummaryTableModel *>(model());
     for (int r = 0; r < rows; ++r) {
         qreal estimate = 0;
-        for (const QChar c : model()->index(r, column).data().toString()) {
-            estimate += c.unicode() < kAsciiEnd ? ascii[c.unicode()] : metrics.horizontalAdvance(c);
+        if (summary != nullptr) { // the cell's own UTF-8, without a QString made of it
+            const std::string &text = summary->table()
+                                          .rows[static_cast<std::size_t>(r)]
+                                          .cells[static_cast<std::size_t>(column)]
+                                          .text;
+            for (std::size_t at = 0; at < text.size();) {
+                estimate += advance(nextCodePoint(text, at));
+            }
+        } else {
+            for (const char32_t c : model()->index(r, column).data().toString().toUcs4()) {
+                estimate += advance(c);
+            }
         }
         estimates.emplace_back(estimate, r);
     }
