@@ -8,6 +8,7 @@
 #include "ui/application.h"
 #include "ui/dialogs.h"
 #include "ui/form1.h"
+#include "ui/import_dialog.h"
 #include "ui/means_plot.h"
 #include "ui/qq_plot.h"
 #include "ui/string_grid.h"
@@ -65,6 +66,7 @@ public:
     }
     void showMessage(const QString &, const QString &text) override { messages.append(text); }
     void showError(const QString &, const QString &text) override { errors.append(text); }
+    bool runImportDialog(ImportDialog &) override { return true; } // the choices proposed
     void progressStarted(QProgressDialog &progress) override {
         progressTexts.append(progress.labelText());
         modality = progress.windowModality();
@@ -386,6 +388,25 @@ private slots:
         dialogs.cancelAt.clear(); // not cancelled, the same file loads
         form->LoadButtonClick();
         QCOMPARE(sheet().Cells(2, 1), "Y");
+        QCOMPARE(form->undoStack().count(), 1);
+    }
+
+    void aCancelledImportLeavesTheWorksheetAsItWas() {
+        fill(3, 2);
+        const QStringList before = everything(sheet());
+        const QString csv = writeFile("import.csv", "pre,post\r\n1,2\r\n3,5\r\n");
+        dialogs.cancelAt = QStringLiteral("取り込んでいます…");
+        form->importFile(csv);
+        QCOMPARE(everything(sheet()), before);
+        QCOMPARE(form->undoStack().count(), 0);
+        QVERIFY(dialogs.errors.isEmpty());
+        QVERIFY(dialogs.messages.isEmpty());
+        QCOMPARE(dialogs.modality, Qt::WindowModal);
+
+        dialogs.cancelAt.clear(); // not cancelled, the same file comes in
+        form->importFile(csv);
+        QVERIFY2(dialogs.errors.isEmpty(), qPrintable(dialogs.errors.join('\n')));
+        QCOMPARE(sheet().Cells(2, 3), "5");
         QCOMPARE(form->undoStack().count(), 1);
     }
 
