@@ -623,10 +623,13 @@ private slots:
         QCOMPARE(sheet().Selection().Top, 2);
         checkCurrentCellShown();
 
-        // One step, taken back and done again.
+        // One step, taken back and done again. The import ran the event loop while the data
+        // file's dialog, never shown here, went: the window is made active again as it would
+        // be once a shown dialog closes.
         QCOMPARE(form->undoStack().count(), 1);
         QCOMPARE(form->UndoAction->text(), QStringLiteral("元に戻す 取り込み"));
         const Snapshot imported = snapshot(sheet());
+        QVERIFY(test_support::showActive(*form));
         key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(snapshot(sheet()), start);
         key(Qt::Key_Y, Qt::ControlModifier);
