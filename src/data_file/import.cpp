@@ -41,17 +41,26 @@ DataFilePreview previewDataFile(const std::string &path, const DataFileOptions &
     return preview;
 }
 
-Worksheet importDataFile(const std::string &path, const DataFileOptions &options) {
+Worksheet importDataFile(const std::string &path, const DataFileOptions &options,
+                         const Progress &progress) {
+    reportProgress(progress, 0);
     if (options.format == DataFileFormat::Worksheet) {
         Worksheet sheet;
         sheet.Initialise();
         loadWorksheet(sheet, path);
+        reportProgress(progress, 1);
         return sheet;
     }
     if (options.format == DataFileFormat::Csv || options.format == DataFileFormat::Tsv) {
-        return importDelimitedTextFile(path, options);
+        Worksheet sheet = importDelimitedTextFile(path, options);
+        reportProgress(progress, 1);
+        return sheet;
     }
-    return arrangeWorksheet(readDataFile(path, options), options);
+    CellGrid grid = readDataFile(path, options);
+    reportProgress(progress, 0.5);
+    Worksheet sheet = arrangeWorksheet(grid, options);
+    reportProgress(progress, 1);
+    return sheet;
 }
 
 } // namespace rmanova

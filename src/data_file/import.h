@@ -5,6 +5,7 @@
 
 #include "data_file/cell_grid.h"
 #include "data_file/data_file.h"
+#include "platform/progress.h"
 #include "worksheet/worksheet.h"
 
 #include <cstddef>
@@ -36,7 +37,9 @@ DataFilePreview previewDataFile(const std::string &path, const DataFileOptions &
 /// The worksheet the whole data file at `path` holds, arranged as `options` say (data_file.h),
 /// all or nothing; a worksheet file (options.format Worksheet) is loaded as 読出 loads it.
 /// Throws FileError, DataFileError or WorksheetFileError naming the file, the cell where there
-/// is one, and the reason.
-Worksheet importDataFile(const std::string &path, const DataFileOptions &options);
+/// is one, and the reason. `progress` hears of the steps (the file read, the table arranged)
+/// and stops the import with Cancelled between them.
+Worksheet importDataFile(const std::string &path, const DataFileOptions &options,
+                         const Progress &progress = {});
 
 } // namespace rmanova

@@ -341,6 +341,12 @@ void AnalysisWindow::connectControls() {
         if (plotDue_) {
             drawPlot();
         }
+        if (residualsDue_) {
+            drawResidualsPlot();
+        }
+        if (sentencesDue_) {
+            showSentences();
+        }
     });
     for (QCheckBox *box : {WithinSubjectCi, SubjectLines, SubjectPoints}) {
         connect(box, &QCheckBox::toggled, this, [this] { drawPlot(); });
@@ -505,11 +511,7 @@ void AnalysisWindow::showResult(AnalysisResult result) {
         button->setEnabled(true);
     }
     drawPlot();
-    if (residuals_) {
-        ResidualsPlot->show(*residuals_);
-    } else {
-        ResidualsPlot->clear();
-    }
+    drawResidualsPlot();
 }
 
 void AnalysisWindow::showMessage(const QString &text) {
@@ -591,12 +593,29 @@ void AnalysisWindow::showTables() {
     for (std::size_t t = 0; t < tables.size(); ++t) {
         fillBlock(blocks_[t], tables[t]);
     }
-    Sentences->setText(sentencesHtml(*tables_));
+    showSentences();
     QStringList design;
     for (const std::string &line : tables_->lines) {
         design.append(fromUtf8(line));
     }
     Status->setText(design.join(QStringLiteral("。")));
+}
+
+void AnalysisWindow::showSentences() {
+    sentencesDue_ = false;
+    if (!tables_) {
+        return;
+    }
+    std::size_t count = 0;
+    for (const Table &table : tables_->tables) {
+        count += table.sentences.size();
+    }
+    const bool inSight = isVisible() && Tabs->currentWidget()->isAncestorOf(Sentences);
+    if (!inSight && count > kSentencesAlways) {
+        sentencesDue_ = true;
+        return;
+    }
+    Sentences->setText(sentencesHtml(*tables_));
 }
 
 void AnalysisWindow::drawPlot(bool evenOutOfSight) {
@@ -615,9 +634,8 @@ void AnalysisWindow::drawPlot(bool evenOutOfSight) {
                                  .arg(QString::fromStdString(formatPercent(s.ciLevel))));
     // Qt Charts takes a millisecond or two of this thread per condition: a plot of many
     // conditions waits until its tab is in sight, so that edits elsewhere do not wait for it.
-    const bool inSight = isVisible() && Tabs->currentWidget()->isAncestorOf(Plot);
     const auto conditions = std::max(s.descriptives.size(), s.labels.size());
-    if (!evenOutOfSight && !inSight && std::cmp_greater(conditions, kPlotAlwaysConditions)) {
+    if (!evenOutOfSight && !plotsInSight() && std::cmp_greater(conditions, kPlotAlwaysConditions)) {
         plotDue_ = true;
         return;
     }
@@ -654,10 +672,30 @@ void AnalysisWindow::drawPlot(bool evenOutOfSight) {
     Plot->show(content);
 }
 
+void AnalysisWindow::drawResidualsPlot(bool evenOutOfSight) {
+    residualsDue_ = false;
+    if (!residuals_) {
+        ResidualsPlot->clear();
+        return;
+    }
+    if (!evenOutOfSight && !plotsInSight() && residuals_->points.size() > kQqPlotAlwaysPoints) {
+        residualsDue_ = true;
+        return;
+    }
+    ResidualsPlot->show(*residuals_);
+}
+
+bool AnalysisWindow::plotsInSight() const {
+    return isVisible() && Tabs->currentWidget()->isAncestorOf(Plot);
+}
+
 void AnalysisWindow::saveResidualsPlot() {
     runAction([this] {
         if (!residuals_ || !dialogs_.execute(plotDialog_, this)) {
             return;
+        }
+        if (residualsDue_) {
+            drawResidualsPlot(true);
         }
         ResidualsPlot->save(plotDialog_.fileName);
     });

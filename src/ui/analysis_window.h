@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -79,6 +80,13 @@ public:
     /// Plots of at most this many conditions are drawn with each result; larger ones when the
     /// plot's tab is shown (or the plot saved).
     static constexpr std::int64_t kPlotAlwaysConditions = 100;
+    /// The same for the Q-Q plot, by its points: Qt Charts makes an item of each point, some
+    /// twenty microseconds apiece.
+    static constexpr std::size_t kQqPlotAlwaysPoints = 500;
+    /// The results sentences are shown with each result up to this many; more (a sentence for
+    /// each of thousands of pairs) when their tab is shown, their rich text being laid out on
+    /// this thread.
+    static constexpr std::size_t kSentencesAlways = 200;
 
     /// The computation run on the worker thread: analyse() unless a test puts another here.
     using Analyser = std::function<AnalysisResult(const Worksheet &, const SummaryOptions &)>;
@@ -178,6 +186,11 @@ private:
     void fillBlock(TableBlock &block, const Table &table);
     // Draws the means plot, or leaves it due when it is out of sight and has many conditions.
     void drawPlot(bool evenOutOfSight = false);
+    // Draws the Q-Q plot, or leaves it due when it is out of sight and has many points.
+    void drawResidualsPlot(bool evenOutOfSight = false);
+    bool plotsInSight() const;
+    // Shows the results sentences, or leaves them due when out of sight and many.
+    void showSentences();
     void copyTables();
     void copySentences();
     void saveAnalysis();
@@ -194,9 +207,11 @@ private:
     std::optional<ResidualPlot> residuals_;
     QTimer settle_;
     QTimer busyDelay_;
-    bool pending_ = false;   // changed while hidden
-    bool plotDue_ = false;   // the plot is not the result's yet: drawn when in sight
-    bool outOfDate_ = false; // the numbers shown are not the worksheet's any more
+    bool pending_ = false;      // changed while hidden
+    bool plotDue_ = false;      // the plot is not the result's yet: drawn when in sight
+    bool residualsDue_ = false; // the same for the Q-Q plot
+    bool sentencesDue_ = false; // and for the results sentences
+    bool outOfDate_ = false;    // the numbers shown are not the worksheet's any more
     Analyser analyser_;
     AnalysisWorker *worker_;
     QStackedWidget *pages_;

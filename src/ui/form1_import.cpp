@@ -1,11 +1,13 @@
 // Data files into the worksheet: ファイルから取り込み… in the context menu, a data file dropped on
 // the window or named on the command line. Each goes through the data file's dialog
 // (import_dialog.h); the whole file is then read as the dialog's choices say and replaces the
-// worksheet as a load does: all or nothing, one undo step.
+// worksheet as a load does: on a thread of its own with a progress dialog that can cancel it
+// (long_operation.h), all or nothing, one undo step.
 #include "data_file/import.h"
 #include "ui/application.h"
 #include "ui/form1.h"
 #include "ui/import_dialog.h"
+#include "ui/long_operation.h"
 #include "ui/qt_text.h"
 
 #include <QFileInfo>
@@ -66,7 +68,12 @@ void TForm1::importChosenFile(const QString &fileName) {
     }
     rememberImportChoices(choices); // also when the file then fails: the user adjusts them
     DataFileDialog.fileName = fileName;
-    Worksheet imported = importDataFile(path, choices);
+    // Read aside on the operation's thread; a cancel or a failure leaves the worksheet as it is.
+    Worksheet imported;
+    LongOperation operation(*this, dialogs_, QStringLiteral("取り込んでいます…"),
+                            LongOperation::Cancelling::Offered);
+    operation.run(
+        [&](const Progress &progress) { imported = importDataFile(path, choices, progress); });
     replaceWorksheet(
         [&imported](Worksheet &sheet) {
             // The current cell stays where it was, inside the new table, as after a load.

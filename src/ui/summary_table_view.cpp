@@ -5,6 +5,8 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -13,7 +15,13 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
 #include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace rmanova {
 namespace {
@@ -21,6 +29,25 @@ namespace {
 // Space above and below a row's text, and left and right of a cell's, in pixels.
 constexpr int kRowPadding = 3;
 constexpr int kCellPadding = 7;
+
+// Cells of a column measured as the delegate draws them, the widest by their estimates.
+constexpr std::size_t kMeasuredCells = 8;
+constexpr char16_t kAsciiEnd = 0x80;
+
+// The code point of the UTF-8 `text` at `at`, which moves past it; a byte that starts no
+// character counts as one (a control character as a space, as the model shows it).
+char32_t nextCodePoint(const std::string &text, std::size_t &at) {
+    const auto lead = static_cast<unsigned char>(text[at++]);
+    if (lead < 0x80) {
+        return lead < 0x20 || lead == 0x7F ? U' ' : lead;
+    }
+    const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    char32_t c = lead & (0x3F >> extra);
+    for (int i = 0; i < extra && at < text.size(); ++i) {
+        c = (c << 6) | (static_cast<unsigned char>(text[at++]) & 0x3F);
+    }
+    return c;
+}
 
 // Cells with room beside their text, so that neighbouring numbers do not run together.
 class PaddedDelegate : public QStyledItemDelegate {
@@ -117,7 +144,7 @@ SummaryTableView::SummaryTableView(QWidget *parent) : QTableView(parent) {
     verticalHeader()->setMinimumSectionSize(0);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 2 * kRowPadding);
-    horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed); // fitToContents() sizes them
     horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setMinimumSectionSize(0);
     horizontalHeader()->setDefaultSectionSize(0);
@@ -137,9 +164,74 @@ void SummaryTableView::fitToContents() {
                    std::min(rows, kMaxRowsShown) * verticalHeader()->defaultSectionSize());
     int width = frame + (scrolls ? verticalScrollBar()->sizeHint().width() : 0);
     for (int c = 0; c < model()->columnCount(); ++c) {
-        width += std::max(sizeHintForColumn(c), horizontalHeader()->sectionSizeHint(c));
+        const int column = std::max(contentWidth(c), horizontalHeader()->sectionSizeHint(c));
+        horizontalHeader()->resizeSection(c, column);
+        width += column;
     }
     setFixedWidth(width);
+}
+
+int SummaryTableView::contentWidth(int column) const {
+    const QFontMetricsF metrics(font());
+    // The advances of the characters of numbers, looked up rather than asked of the font for
+    // every digit of thousands of cells; the others asked once each.
+    std::array<qreal, kAsciiEnd> ascii{};
+    for (char16_t c = 0; c < kAsciiEnd; ++c) {
+        ascii[c] = metrics.horizontalAdvance(QChar(c));
+    }
+    QHash<char32_t, qreal> others;
+    const auto advance = [&](char32_t c) {
+        if (c < kAsciiEnd) {
+            return ascii[c];
+        }
+        auto known = others.constFind(c);
+        if (known == others.cend()) {
+            known = others.insert(c, metrics.horizontalAdvance(QString::fromUcs4(&c, 1)));
+        }
+        return *known;
+    };
+    const int rows = model()->rowCount();
+    std::vector<std::pair<qreal, int>> estimates; // (width, row), the widest first once sorted
+    estimates.reserve(static_cast<std::size_t>(rows));
+    const auto *summary = qobject_cast<const SummaryTableModel *>(model());
+    for (int r = 0; r < rows; ++r) {
+        qreal estimate = 0;
+        if (summary != nullptr) { // the cell's own UTF-8, without a QString made of it
+            const std::string &text = summary->table()
+                                          .rows[static_cast<std::size_t>(r)]
+                                          .cells[static_cast<std::size_t>(column)]
+                                          .text;
+            for (std::size_t at = 0; at < text.size();) {
+                estimate += advance(nextCodePoint(text, at));
+            }
+        } else {
+            for (const char32_t c : model()->index(r, column).data().toString().toUcs4()) {
+                estimate += advance(c);
+            }
+        }
+        estimates.emplace_back(estimate, r);
+    }
+    const auto measured =
+        static_cast<std::ptrdiff_t>(std::min<std::size_t>(estimates.size(), kMeasuredCells));
+    std::partial_sort(estimates.begin(), estimates.begin() + measured, estimates.end(),
+                      std::greater<>());
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    int widest = 0;
+    for (std::ptrdiff_t i = 0; i < measured; ++i) {
+        const QModelIndex index =
+            model()->index(estimates[static_cast<std::size_t>(i)].second, column);
+        const int hint = itemDelegateForIndex(index)->sizeHint(option, index).width();
+        widest = std::max(widest, hint);
+        if (i == 0) {
+            // The cells not measured: the widest estimate with the room the delegate keeps
+            // beside a text.
+            const qreal margins = hint - metrics.horizontalAdvance(index.data().toString());
+            widest =
+                std::max(widest, static_cast<int>(std::ceil(estimates.front().first + margins)));
+        }
+    }
+    return widest;
 }
 
 void SummaryTableView::keyPressEvent(QKeyEvent *event) {

@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace rmanova {
 namespace {
@@ -68,6 +70,36 @@ TEST(ImportDataFile, EveryFormatAndLayoutGivesTheWorksheetFileOfTheSameData) {
     }
 }
 
+
+TEST(ImportDataFile, StopsWhenItsProgressSaysSoAndHearsOfTheEnd) {
+    struct Case {
+        const char *file;
+        DataFileOptions options;
+    };
+    const Case cases[] = {
+        {"typical.txt", options(DataFileFormat::Worksheet)},
+        {"typical_wide.csv", options(DataFileFormat::Csv)},
+        {"typical_long.csv", options(DataFileFormat::Csv, DataLayout::Long)},
+        {"typical_wide.xlsx", options(DataFileFormat::Xlsx)},
+        {"typical.ods", options(DataFileFormat::Ods, DataLayout::Wide, "wide")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        std::vector<double> heard;
+        const Progress going = [&heard](double done) {
+            heard.push_back(done);
+            return true;
+        };
+        const Worksheet sheet = importDataFile(fixture(c.file), c.options, going);
+        EXPECT_EQ(body(sheet), body(importDataFile(fixture(c.file), c.options)));
+        ASSERT_FALSE(heard.empty());
+        EXPECT_EQ(heard.front(), 0.0);
+        EXPECT_EQ(heard.back(), 1.0);
+        EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end()));
+        EXPECT_THROW(importDataFile(fixture(c.file), c.options, [](double) { return false; }),
+                     Cancelled);
+    }
+}
 TEST(ImportDataFile, ReadsShiftJisAndDecimalCommas) {
     const Worksheet sjisSheet =
         importDataFile(fixture("shift_jis.csv"), options(DataFileFormat::Csv));

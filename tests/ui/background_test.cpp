@@ -2,12 +2,15 @@
 // as the worksheet is edited, and the long commands of the main window cancelled from their
 // progress dialogs. Dialogs are answered by FakeDialogs; nothing here depends on how long
 // anything takes.
+#include "statistics/residuals.h"
 #include "statistics/statistics.h"
 #include "ui/analysis_window.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
 #include "ui/form1.h"
+#include "ui/import_dialog.h"
 #include "ui/means_plot.h"
+#include "ui/qq_plot.h"
 #include "ui/string_grid.h"
 #include "ui/worksheet_model.h"
 #include "worksheet/captions.h"
@@ -18,10 +21,13 @@
 #include <QChart>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScatterSeries>
 #include <QTableView>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -29,8 +35,10 @@
 #include <QUndoStack>
 #include <QXYSeries>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,6 +66,7 @@ public:
     }
     void showMessage(const QString &, const QString &text) override { messages.append(text); }
     void showError(const QString &, const QString &text) override { errors.append(text); }
+    bool runImportDialog(ImportDialog &) override { return true; } // the choices proposed
     void progressStarted(QProgressDialog &progress) override {
         progressTexts.append(progress.labelText());
         modality = progress.windowModality();
@@ -84,6 +93,30 @@ QStringList everything(const Worksheet &sheet) {
 QByteArray contents(const QString &path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+// The points of a chart's scatter series.
+qsizetype scatterPoints(const QChart &chart) {
+    qsizetype points = 0;
+    for (QAbstractSeries *series : chart.series()) {
+        if (auto *scatter = qobject_cast<QScatterSeries *>(series)) {
+            points += scatter->count();
+        }
+    }
+    return points;
+}
+
+// The highest point's y of a chart's scatter series.
+double highestResidual(const QChart &chart) {
+    double highest = -std::numeric_limits<double>::infinity();
+    for (QAbstractSeries *series : chart.series()) {
+        if (auto *scatter = qobject_cast<QScatterSeries *>(series)) {
+            for (const QPointF &point : scatter->points()) {
+                highest = std::max(highest, point.y());
+            }
+        }
+    }
+    return highest;
 }
 
 } // namespace
@@ -245,6 +278,63 @@ private slots:
         QCOMPARE(means.first().y(), expectedMean(1));
     }
 
+    void aQqPlotOfManyPointsIsDrawnWhenInSightOrSaved() {
+        constexpr int kConditions = 5;
+        constexpr int kSubjects = AnalysisWindow::kQqPlotAlwaysPoints / kConditions + 1;
+        fill(kSubjects, kConditions);
+        AnalysisWindow *window = openAnalysis();
+        QVERIFY(window);
+        QVERIFY(window->summary());
+        QVERIFY(window->ResidualsPlot->chart()->series().isEmpty()); // the tables are in sight
+        QVERIFY(!window->Plot->chart()->series().isEmpty());         // few conditions: drawn anyway
+        window->Tabs->setCurrentWidget(window->ResidualsPlot->parentWidget());
+        QCOMPARE(scatterPoints(*window->ResidualsPlot->chart()), kSubjects * kConditions);
+
+        // Out of sight, a new result leaves it due; saving it draws the new residuals first.
+        window->Tabs->setCurrentIndex(0); // the tables
+        QVERIFY(form->model().setData(form->model().index(1, 0), QStringLiteral("500")));
+        QVERIFY(waitForAnalysis());
+        const ResidualPlot expected = residualPlot(summarise(sheet(), SummaryOptions{}).data);
+        dialogs.answer = dir.filePath(QStringLiteral("qq.png"));
+        window->SaveResidualsPlotButton->click();
+        QVERIFY2(dialogs.errors.isEmpty(), qPrintable(dialogs.errors.join('\n')));
+        QCOMPARE(QImage(*dialogs.answer).size(), window->ResidualsPlot->size());
+        QCOMPARE(scatterPoints(*window->ResidualsPlot->chart()), kSubjects * kConditions);
+        QCOMPARE(highestResidual(*window->ResidualsPlot->chart()),
+                 double(expected.points.back().residual));
+    }
+
+    void manySentencesAreShownWhenInSight() {
+        fill(6, 30); // a sentence for each of 435 pairs, in three tables
+        AnalysisWindow *window = openAnalysis();
+        QVERIFY(window);
+        const auto sentenceCount = [window] {
+            std::size_t count = 0;
+            for (const Table &table : window->tables()->tables) {
+                count += table.sentences.size();
+            }
+            return count;
+        };
+        QVERIFY(sentenceCount() > AnalysisWindow::kSentencesAlways);
+        QCOMPARE(window->Sentences->text(), QString()); // the tables are in sight
+        for (int tab = 0; tab < window->Tabs->count(); ++tab) {
+            if (window->Tabs->widget(tab)->isAncestorOf(window->Sentences)) {
+                window->Tabs->setCurrentIndex(tab);
+            }
+        }
+        QVERIFY(window->Sentences->isVisible());
+        QCOMPARE(window->Sentences->text().count(QStringLiteral("<p>")),
+                 qsizetype(sentenceCount()));
+
+        // In sight, a new result's sentences come with it.
+        const QString before = window->Sentences->text();
+        QVERIFY(form->model().setData(form->model().index(1, 0), QStringLiteral("500")));
+        QVERIFY(waitForAnalysis());
+        QVERIFY(window->Sentences->text() != before);
+        QCOMPARE(window->Sentences->text().count(QStringLiteral("<p>")),
+                 qsizetype(sentenceCount()));
+    }
+
     void closingWhileComputingNeitherWaitsLongNorCrashes() {
         fill(5, 3);
         AnalysisWindow *window = openAnalysis();
@@ -298,6 +388,25 @@ private slots:
         dialogs.cancelAt.clear(); // not cancelled, the same file loads
         form->LoadButtonClick();
         QCOMPARE(sheet().Cells(2, 1), "Y");
+        QCOMPARE(form->undoStack().count(), 1);
+    }
+
+    void aCancelledImportLeavesTheWorksheetAsItWas() {
+        fill(3, 2);
+        const QStringList before = everything(sheet());
+        const QString csv = writeFile("import.csv", "pre,post\r\n1,2\r\n3,5\r\n");
+        dialogs.cancelAt = QStringLiteral("取り込んでいます…");
+        form->importFile(csv);
+        QCOMPARE(everything(sheet()), before);
+        QCOMPARE(form->undoStack().count(), 0);
+        QVERIFY(dialogs.errors.isEmpty());
+        QVERIFY(dialogs.messages.isEmpty());
+        QCOMPARE(dialogs.modality, Qt::WindowModal);
+
+        dialogs.cancelAt.clear(); // not cancelled, the same file comes in
+        form->importFile(csv);
+        QVERIFY2(dialogs.errors.isEmpty(), qPrintable(dialogs.errors.join('\n')));
+        QCOMPARE(sheet().Cells(2, 3), "5");
         QCOMPARE(form->undoStack().count(), 1);
     }
 

@@ -623,10 +623,13 @@ private slots:
         QCOMPARE(sheet().Selection().Top, 2);
         checkCurrentCellShown();
 
-        // One step, taken back and done again.
+        // One step, taken back and done again. The import ran the event loop while the data
+        // file's dialog, never shown here, went: the window is made active again as it would
+        // be once a shown dialog closes.
         QCOMPARE(form->undoStack().count(), 1);
         QCOMPARE(form->UndoAction->text(), QStringLiteral("元に戻す 取り込み"));
         const Snapshot imported = snapshot(sheet());
+        QVERIFY(test_support::showActive(*form));
         key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(snapshot(sheet()), start);
         key(Qt::Key_Y, Qt::ControlModifier);
@@ -949,6 +952,51 @@ private slots:
         QTRY_VERIFY(pairs->verticalScrollBar()->isVisible());
         QCOMPARE(pairs->rowAt(pairs->viewport()->height() - 1),
                  SummaryTableView::kMaxRowsShown - 1);
+    }
+
+    void aLongTableIsAsWideAsItsWidestCellsWherever() {
+        // A thousand rows; the widest cells, by their glyphs rather than their length, far
+        // down: each column as wide as Qt's own measure of every cell, and no wider.
+        Table table;
+        table.columns = {{RichText::plainText("条件"), ColumnKind::Label, ""},
+                         {RichText::markup("*M*"), ColumnKind::Statistic, ""}};
+        for (int r = 0; r < 1000; ++r) {
+            Row row;
+            std::string label = "llllllll" + std::to_string(10'000 + r); // long, but narrow
+            std::string number = std::to_string(r % 10) + ".25";
+            if (r == 911) {
+                label = "MMMMMMMMMM";
+            } else if (r == 640) {
+                number = "-12345.678";
+            }
+            row.cells = {Cell{std::nullopt, std::nullopt, label, ""},
+                         Cell{1.0L, std::nullopt, number, ""}};
+            table.rows.push_back(row);
+        }
+        // QTableView's own measure of a column, over up to a thousand rows.
+        struct MeasuredView : SummaryTableView {
+            using QTableView::sizeHintForColumn;
+        } view;
+        SummaryTableModel model(table);
+        view.setModel(&model);
+        view.fitToContents();
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        for (int c = 0; c < model.columnCount(); ++c) {
+            const int measured =
+                std::max(view.sizeHintForColumn(c), view.horizontalHeader()->sectionSizeHint(c));
+            QVERIFY2(view.columnWidth(c) >= measured && view.columnWidth(c) <= measured + 1,
+                     qPrintable(QStringLiteral("column %1: %2, measured %3")
+                                    .arg(c)
+                                    .arg(view.columnWidth(c))
+                                    .arg(measured)));
+        }
+        QCOMPARE(view.height(), 2 * view.frameWidth() +
+                                    view.horizontalHeader()->sizeHint().height() +
+                                    SummaryTableView::kMaxRowsShown * view.rowHeight(0));
+        QCOMPARE(view.width(), 2 * view.frameWidth() +
+                                   view.verticalScrollBar()->sizeHint().width() +
+                                   view.columnWidth(0) + view.columnWidth(1));
     }
 
     void thePlotSaysWhatItShows() {
