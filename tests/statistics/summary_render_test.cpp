@@ -88,6 +88,9 @@ std::vector<Fixture> fixtures() {
                                         {0, 1e1000L, 3e1000L},
                                         {3e1000L, 5e1000L, 4e1000L}}),
                                 {"A", "B", "C"}))},
+        // Sums of squares at the top of the extended range: a pair's variance overflows.
+        {"squares at the top of the range",
+         summaryModel(summarise(matrix({{5e2465L, -5e2465L}, {-5e2465L, 5e2465L}}), {"A", "B"}))},
     };
 }
 
