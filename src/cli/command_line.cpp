@@ -200,10 +200,11 @@ int run(int argc, char **argv) {
                                 parser.isSet(excludeIncomplete) || parser.isSet(level);
     const QStringList positional = parser.positionalArguments();
     const QString command = positional.value(0);
-    if (parser.isSet(missing) && command.toStdString() != kSummary) {
+    const std::string commandName = command.toStdString();
+    if (parser.isSet(missing) && commandName != kSummary) {
         throw UsageError("--missing は summary だけのオプションです");
     }
-    if (command.toStdString() == kReport) {
+    if (commandName == kReport) {
         if (positional.size() != 3) {
             throw UsageError(
                 "report にはワークシートと計算結果のファイルを 1 つずつ指定してください");
@@ -215,7 +216,7 @@ int run(int argc, char **argv) {
                   inputOptionsFor(parser, pathOf(positional[1]), decimalSeparator));
         return kExitDone;
     }
-    if (command.toStdString() == kSummary) {
+    if (commandName == kSummary) {
         if (positional.size() != 2) {
             throw UsageError("summary にはワークシートのファイルを 1 つ指定してください");
         }
@@ -229,7 +230,7 @@ int run(int argc, char **argv) {
                     parser.isSet(level) ? ciLevel(parser.value(level)) : kDefaultCiLevel});
         return kExitDone;
     }
-    if (command.toStdString() == kConvert) {
+    if (commandName == kConvert) {
         if (positional.size() != 3) {
             throw UsageError("convert には読むファイルと書くワークシートのファイルを 1 つずつ"
                              "指定してください");
