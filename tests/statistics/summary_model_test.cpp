@@ -57,12 +57,21 @@ TEST(RichText, MarkupGivesItalicsAndSubscripts) {
          {{"平均 ± ", Style::Plain}, {"t", Style::Italic}, {"(.975)", Style::Plain}}},
         {"平方和", {{"平方和", Style::Plain}}},
         {"", {}},
+        {"_{p}", {{"p", Style::Subscript}}},
+        {"ε_{HF", {{"ε", Style::Plain}, {"HF", Style::Subscript}}}, // unclosed: to the end
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.markup);
         EXPECT_EQ(RichText::markup(c.markup).spans, c.spans);
     }
     EXPECT_EQ(RichText::markup("*d*_{z}").plain(), "dz");
+}
+
+TEST(SummaryModel, FillInReplacesOnlyThePlaceholdersItHasArgumentsFor) {
+    EXPECT_EQ(fillIn("被験者 %1 人、条件 %2 つ", {"5", "4"}), "被験者 5 人、条件 4 つ");
+    EXPECT_EQ(fillIn("%2 と %1", {"a", "b"}), "b と a");
+    EXPECT_EQ(fillIn("100% 信頼", {"x"}), "100% 信頼");
+    EXPECT_EQ(fillIn("%0 %3 %1%", {"a"}), "%0 %3 a%");
 }
 
 TEST(SummaryModel, HasItsTablesInOrderWithOneSetOfWords) {
