@@ -337,7 +337,8 @@ TEST_F(CommandLine, HelpAndVersionGoToStandardOutput) {
             HasSubstr("rmanova summary WORKSHEET [--format FORMAT] [--missing mixed|listwise]"));
         EXPECT_THAT(r.out, HasSubstr("--exclude-incomplete    --missing listwise と同じ"));
         // Each option is described once.
-        for (const char *line : {"\n  --exclude-incomplete ", "\n  --missing listwise ", "\n  --json "}) {
+        for (const char *line :
+             {"\n  --exclude-incomplete ", "\n  --missing listwise ", "\n  --json "}) {
             SCOPED_TRACE(line);
             EXPECT_EQ(r.out.find(line), r.out.rfind(line));
         }
@@ -501,8 +502,8 @@ TEST_F(CommandLine, OptionsWithoutTheirCommandAreUsageErrors) {
 }
 
 TEST_F(CommandLine, ALevelNotStrictlyBetweenZeroAndOneIsAUsageError) {
-    for (const char *level : {"0", "1", "1.5", "-0.1", "95", "90%", "0.9x", "nan", "inf", "",
-                              "x", "1e99999"}) {
+    for (const char *level :
+         {"0", "1", "1.5", "-0.1", "95", "90%", "0.9x", "nan", "inf", "", "x", "1e99999"}) {
         SCOPED_TRACE(level);
         const ProgramRun r = run({"summary", "typical.txt", "--ci-level", level});
         EXPECT_EQ(r.exitCode, 1);

@@ -368,7 +368,8 @@ TEST(ResultsSentences, NeedTheirStatisticAndTheirP) {
              a.p = p;
              return anovaSentence(a, Value::of(0.5L));
          }},
-        {"corrected", [](const Value &F, const Value &p) {
+        {"corrected",
+         [](const Value &F, const Value &p) {
              return correctedSentence(F, Correction{1, 1, 2, p}, "Huynh–Feldt");
          }},
         {"pair",
