@@ -20,7 +20,6 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,7 +55,6 @@ constexpr const char *kHelp =
     "                          (summary のみ; ほかの表は空欄のない被験者で計算)\n"
     "  --missing listwise      空欄のある被験者を除いて分析する (summary のみ)\n"
     "  --exclude-incomplete    --missing listwise と同じ\n"
-    "  --exclude-incomplete    空欄のある被験者を除いて分析する (summary のみ)\n"
     "  --ci-level L            summary のすべての信頼区間の信頼水準 (0 < L < 1、既定 0.95)\n"
     "  -h, --help              この説明を表示する\n"
     "  -v, --version           版を表示する\n"
@@ -76,16 +74,6 @@ public:
 
 constexpr const char *kSummaryOnly =
     "--format、--json、--exclude-incomplete と --ci-level は summary だけのオプションです";
-
-bool summaryOnly(const QCommandLineParser &parser,
-                 std::initializer_list<QCommandLineOption> options) {
-    for (const QCommandLineOption &option : options) {
-        if (parser.isSet(option)) {
-            return true;
-        }
-    }
-    return false;
-}
 
 bool namesAFile(const char *argument) {
     struct stat info {};
@@ -208,24 +196,27 @@ int run(int argc, char **argv) {
         decimalSeparator = *given;
     }
 
+    const bool summaryOptions = parser.isSet(json) || parser.isSet(format) ||
+                                parser.isSet(excludeIncomplete) || parser.isSet(level);
     const QStringList positional = parser.positionalArguments();
     const QString command = positional.value(0);
-    if (parser.isSet(missing) && command.toStdString() != kSummary) {
+    const std::string commandName = command.toStdString();
+    if (parser.isSet(missing) && commandName != kSummary) {
         throw UsageError("--missing は summary だけのオプションです");
     }
-    if (command.toStdString() == kReport) {
+    if (commandName == kReport) {
         if (positional.size() != 3) {
             throw UsageError(
                 "report にはワークシートと計算結果のファイルを 1 つずつ指定してください");
         }
-        if (summaryOnly(parser, {json, format, excludeIncomplete, level})) {
+        if (summaryOptions) {
             throw UsageError(kSummaryOnly);
         }
         runReport(pathOf(positional[1]), pathOf(positional[2]), decimalSeparator,
                   inputOptionsFor(parser, pathOf(positional[1]), decimalSeparator));
         return kExitDone;
     }
-    if (command.toStdString() == kSummary) {
+    if (commandName == kSummary) {
         if (positional.size() != 2) {
             throw UsageError("summary にはワークシートのファイルを 1 つ指定してください");
         }
@@ -239,12 +230,12 @@ int run(int argc, char **argv) {
                     parser.isSet(level) ? ciLevel(parser.value(level)) : kDefaultCiLevel});
         return kExitDone;
     }
-    if (command.toStdString() == kConvert) {
+    if (commandName == kConvert) {
         if (positional.size() != 3) {
             throw UsageError("convert には読むファイルと書くワークシートのファイルを 1 つずつ"
                              "指定してください");
         }
-        if (summaryOnly(parser, {json, format, excludeIncomplete, level})) {
+        if (summaryOptions) {
             throw UsageError(kSummaryOnly);
         }
         runConvert(pathOf(positional[1]), pathOf(positional[2]),

@@ -336,6 +336,12 @@ TEST_F(CommandLine, HelpAndVersionGoToStandardOutput) {
             r.out,
             HasSubstr("rmanova summary WORKSHEET [--format FORMAT] [--missing mixed|listwise]"));
         EXPECT_THAT(r.out, HasSubstr("--exclude-incomplete    --missing listwise と同じ"));
+        // Each option is described once.
+        for (const char *line :
+             {"\n  --exclude-incomplete ", "\n  --missing listwise ", "\n  --json "}) {
+            SCOPED_TRACE(line);
+            EXPECT_EQ(r.out.find(line), r.out.rfind(line));
+        }
         EXPECT_THAT(r.out, HasSubstr("text (既定), json, html, markdown, latex, csv"));
         EXPECT_THAT(r.out,
                     HasSubstr("5  計算結果やワークシートのファイル、または標準出力に書き込めない"));
@@ -496,7 +502,8 @@ TEST_F(CommandLine, OptionsWithoutTheirCommandAreUsageErrors) {
 }
 
 TEST_F(CommandLine, ALevelNotStrictlyBetweenZeroAndOneIsAUsageError) {
-    for (const char *level : {"0", "1", "1.5", "-0.1", "95", "90%", "0.9x", "nan", "inf", ""}) {
+    for (const char *level :
+         {"0", "1", "1.5", "-0.1", "95", "90%", "0.9x", "nan", "inf", "", "x", "1e99999"}) {
         SCOPED_TRACE(level);
         const ProgramRun r = run({"summary", "typical.txt", "--ci-level", level});
         EXPECT_EQ(r.exitCode, 1);

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -56,6 +57,9 @@ TEST_F(DataFileCommands, EveryFormOfTheSameDataGivesTheSameReportAndSummary) {
     const ProgramRun json = run({"summary", "typical.txt", "--json"});
     const ProgramRun text = run({"summary", "typical.txt"});
     ASSERT_EQ(json.exitCode, 0);
+    std::string semicolons = slurp(dir_ / "typical_wide.csv");
+    std::replace(semicolons.begin(), semicolons.end(), ',', ';');
+    put("typical_semicolon.csv", semicolons);
 
     const Arguments forms[] = {
         {"typical_wide.csv"},
@@ -67,6 +71,12 @@ TEST_F(DataFileCommands, EveryFormOfTheSameDataGivesTheSameReportAndSummary) {
         {"typical.ods", "--sheet", "long", "--layout", "long", "--value", "score"},
         // The extension decides unless the format is given.
         {"typical_wide.csv", "--input-format", "csv"},
+        // The delimiter and the encoding as told, in each spelling the help names.
+        {"typical_semicolon.csv", "--delimiter", ";"},
+        {"typical_wide.tsv", "--delimiter", "tab"},
+        {"typical_wide.tsv", "--delimiter", "\\t"},
+        {"typical_wide.tsv", "--delimiter", "\t"},
+        {"typical_wide.csv", "--encoding", "UTF-8"},
     };
     for (const Arguments &form : forms) {
         SCOPED_TRACE(form[0] + (form.size() > 1 ? " " + form[1] : ""));
@@ -194,6 +204,11 @@ TEST_F(DataFileCommands, OptionsThatDoNotFitTheFileAreUsageErrors) {
         {{"summary", "typical_wide.csv", "--input-format", "json"}, "--input-format には"},
         {{"summary", "typical_wide.csv", "--encoding", "latin1"}, "--encoding には"},
         {{"summary", "typical_wide.csv", "--delimiter", "\""}, "--delimiter には"},
+        {{"summary", "typical_wide.csv", "--delimiter", " "}, "--delimiter には"},
+        {{"summary", "typical_wide.csv", "--delimiter", ";;"}, "--delimiter には"},
+        {{"summary", "typical_wide.csv", "--delimiter", "\u3001"}, "--delimiter には"},
+        {{"summary", "typical_wide.csv", "--subject="},
+         "--subject には列の名前か番号を指定してください"},
         {{"convert", "typical_wide.csv"}, "convert には"},
         {{"convert", "typical_wide.csv", "out.txt", "--json"}, "--json"},
     };

@@ -15,6 +15,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,14 @@ TEST(Statistics, NoSubjectsIsNoAnalysis) {
     DataMatrix empty;
     empty.k = 3;
     EXPECT_THROW(summarise(empty), AnalysisUnavailable);
+    DataMatrix noConditions;
+    noConditions.n = 2;
+    try {
+        summarise(noConditions);
+        ADD_FAILURE() << "analysed subjects without conditions";
+    } catch (const AnalysisUnavailable &e) {
+        EXPECT_STREQ(e.what(), "条件がないため分析できません");
+    }
 }
 
 TEST(Statistics, TheTableAgreesWithTheReportsOnOrdinaryData) {
@@ -185,6 +194,23 @@ TEST(Statistics, ScaleFreeResultsSurviveHugeAndTinyMagnitudes) {
             EXPECT_LT(relative(actual[q], expected[q]), 1e-12) << q;
         }
     }
+}
+
+TEST(Statistics, SquaresAtTheTopOfTheRangeLeaveWhatOverflowsUndefined) {
+    // Sums of squares of 1e4932 fit the extended range; a pair's variance of the difference,
+    // twice as much, does not: its test says so instead of dividing by infinity.
+    const long double a = 5e2465L;
+    const Summary s = summarise(matrix({{a, -a}, {-a, a}}));
+    EXPECT_TRUE(std::isfinite(s.anova.residual.ss));
+    ASSERT_EQ(s.pairwise.size(), 1U);
+    const PairwiseComparison &pair = s.pairwise[0];
+    EXPECT_EQ(pair.meanDifference.value, 0);
+    for (const Value *v : {&pair.se, &pair.t, &pair.p, &pair.ciLow, &pair.cohensDz}) {
+        EXPECT_EQ(v->reason, "オーバーフロー");
+    }
+    EXPECT_EQ(pair.pHolm.reason, "p 値が定義されない");
+    // One step further the sums themselves overflow: no analysis at all.
+    EXPECT_THROW(summarise(matrix({{a, -a, 0}, {-a, a, 0}, {0, 0, a}})), AnalysisUnavailable);
 }
 
 TEST(Statistics, AConstantPerSubjectChangesNothingButTheSubjectsRow) {
@@ -338,6 +364,10 @@ TEST(Statistics, WithinSubjectIntervalsRemoveTheDifferencesBetweenSubjects) {
     EXPECT_NEAR(static_cast<double>((*intervals)[1].low), 3.5 - 4.49229, 1e-4);
     EXPECT_FALSE(withinSubjectIntervals(matrix({{1, 2}})));   // one subject
     EXPECT_FALSE(withinSubjectIntervals(matrix({{1}, {2}}))); // one condition
+    for (const long double level : {0.0L, 1.0L}) {
+        EXPECT_THROW(withinSubjectIntervals(matrix({{1, 2}, {3, 5}}), level),
+                     std::invalid_argument);
+    }
 }
 
 TEST(Statistics, TheReadingKeepsTheNumbersItAnalysed) {

@@ -9,6 +9,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,12 +57,21 @@ TEST(RichText, MarkupGivesItalicsAndSubscripts) {
          {{"平均 ± ", Style::Plain}, {"t", Style::Italic}, {"(.975)", Style::Plain}}},
         {"平方和", {{"平方和", Style::Plain}}},
         {"", {}},
+        {"_{p}", {{"p", Style::Subscript}}},
+        {"ε_{HF", {{"ε", Style::Plain}, {"HF", Style::Subscript}}}, // unclosed: to the end
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.markup);
         EXPECT_EQ(RichText::markup(c.markup).spans, c.spans);
     }
     EXPECT_EQ(RichText::markup("*d*_{z}").plain(), "dz");
+}
+
+TEST(SummaryModel, FillInReplacesOnlyThePlaceholdersItHasArgumentsFor) {
+    EXPECT_EQ(fillIn("被験者 %1 人、条件 %2 つ", {"5", "4"}), "被験者 5 人、条件 4 つ");
+    EXPECT_EQ(fillIn("%2 と %1", {"a", "b"}), "b と a");
+    EXPECT_EQ(fillIn("100% 信頼", {"x"}), "100% 信頼");
+    EXPECT_EQ(fillIn("%0 %3 %1%", {"a"}), "%0 %3 a%");
 }
 
 TEST(SummaryModel, HasItsTablesInOrderWithOneSetOfWords) {
@@ -338,6 +349,100 @@ TEST(ResultsSentences, FollowTheApaForms) {
     EXPECT_FALSE(correctedSentence(anova.F, gg, "Greenhouse–Geisser"));
     anova.F = Value::undefined("x");
     EXPECT_FALSE(anovaSentence(anova, eta));
+}
+
+TEST(ResultsSentences, NeedTheirStatisticAndTheirP) {
+    // Each sentence from a complete test, then with its p left undefined, then with its
+    // statistic (or the degrees of freedom it prints) left undefined.
+    const Value defined = Value::of(2.5L);
+    const Value undefined = Value::undefined("x");
+    struct Case {
+        const char *name;
+        std::function<std::optional<RichText>(const Value &statistic, const Value &p)> sentence;
+    };
+    const Case cases[] = {
+        {"anova",
+         [](const Value &F, const Value &p) {
+             AnovaTable a;
+             a.F = F;
+             a.p = p;
+             return anovaSentence(a, Value::of(0.5L));
+         }},
+        {"corrected",
+         [](const Value &F, const Value &p) {
+             return correctedSentence(F, Correction{1, 1, 2, p}, "Huynh–Feldt");
+         }},
+        {"pair",
+         [](const Value &t, const Value &p) {
+             PairwiseComparison c;
+             c.t = t;
+             c.pHolm = p;
+             return pairSentence(c);
+         }},
+        {"friedman",
+         [](const Value &chi2, const Value &p) {
+             FriedmanTest f;
+             f.chi2 = chi2;
+             f.p = p;
+             return friedmanSentence(f);
+         }},
+        {"iman-davenport",
+         [](const Value &F, const Value &p) {
+             FriedmanTest f;
+             f.imanDavenportF = F;
+             f.imanDavenportP = p;
+             return imanDavenportSentence(f);
+         }},
+        {"conover",
+         [](const Value &t, const Value &p) {
+             return conoverSentence(ConoverComparison{1, 2, t, 4, p, p});
+         }},
+        {"wilcoxon",
+         [](const Value &V, const Value &p) {
+             return wilcoxonSentence(WilcoxonComparison{1, 2, 5, V, false, p, p, Value::of(0.1L)});
+         }},
+        {"multivariate",
+         [](const Value &F, const Value &p) {
+             return multivariateSentence(MultivariateTest{F, F, 2, 3, p, p, p});
+         }},
+        {"contrast",
+         [](const Value &F, const Value &p) {
+             PolynomialContrast c;
+             c.F = F;
+             c.p = p;
+             return contrastSentence(c);
+         }},
+        {"mixed test, F",
+         [&defined](const Value &F, const Value &p) {
+             return mixedTestSentence(DenominatorTest{F, defined, p}, 2, "Satterthwaite");
+         }},
+        {"mixed test, df2",
+         [&defined](const Value &df2, const Value &p) {
+             return mixedTestSentence(DenominatorTest{defined, df2, p}, 2, "Satterthwaite");
+         }},
+        {"mixed pair, t",
+         [&defined](const Value &t, const Value &p) {
+             MeanDifference d;
+             d.t = t;
+             d.df = defined;
+             d.pHolm = p;
+             return mixedPairSentence(d);
+         }},
+        {"mixed pair, df",
+         [&defined](const Value &df, const Value &p) {
+             MeanDifference d;
+             d.t = defined;
+             d.df = df;
+             d.pHolm = p;
+             return mixedPairSentence(d);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(c.sentence(defined, Value::of(0.25L)));
+        EXPECT_FALSE(c.sentence(defined, undefined));
+        EXPECT_FALSE(c.sentence(undefined, Value::of(0.25L)));
+    }
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <map>
@@ -80,6 +81,16 @@ std::vector<Fixture> fixtures() {
              matrix({{kMissing, 2, 3}, {4, kMissing, 6}, {7, 8, kMissing}}), {"A", "B", "C"}))},
         {"mixed model of one condition",
          summaryModel(summariseWithMixedModel(matrix({{1}, {kMissing}, {4}}), {"A"}))},
+        // Means and sums of squares beyond a double's range, still finite as long double.
+        {"values beyond a double's range",
+         summaryModel(summarise(matrix({{1e1000L, 2e1000L, 4e1000L},
+                                        {2e1000L, 2e1000L, 5e1000L},
+                                        {0, 1e1000L, 3e1000L},
+                                        {3e1000L, 5e1000L, 4e1000L}}),
+                                {"A", "B", "C"}))},
+        // Sums of squares at the top of the extended range: a pair's variance overflows.
+        {"squares at the top of the range",
+         summaryModel(summarise(matrix({{5e2465L, -5e2465L}, {-5e2465L, 5e2465L}}), {"A", "B"}))},
     };
 }
 
@@ -678,7 +689,7 @@ TEST(SummaryRender, CsvReadsBackToTheExactValues) {
                     const Cell &cell = row.cells[c];
                     auto number = [&](const std::optional<long double> &v) {
                         const std::string &text = record[field++];
-                        if (!v) {
+                        if (!v || !std::isfinite(static_cast<double>(*v))) {
                             EXPECT_EQ(text, "");
                             return;
                         }
@@ -739,7 +750,7 @@ TEST(SummaryRender, JsonHoldsTheModelsExactValuesAndNothingElse) {
         auto check = [&](const Json &at, const std::string &pointer,
                          const std::optional<long double> &v) {
             SCOPED_TRACE(pointer);
-            if (!v) {
+            if (!v || !std::isfinite(static_cast<double>(*v))) { // no JSON number holds it
                 EXPECT_TRUE(at.is_null());
                 return;
             }

@@ -16,6 +16,7 @@
 #include "worksheet/captions.h"
 #include "worksheet/worksheet.h"
 #include "worksheet_file/worksheet_file.h"
+#include "fake_dialogs.h"
 #include "shown_window.h"
 
 #include <QChart>
@@ -48,35 +49,7 @@ using namespace rmanova;
 
 namespace {
 
-class FakeDialogs final : public Dialogs {
-public:
-    QStringList messages;
-    QStringList errors;
-    std::optional<QString> answer;
-    QString cancelAt;            ///< the progress dialog's text at which Cancel is pressed
-    QStringList progressTexts;   ///< every step's progress dialog text
-    Qt::WindowModality modality = Qt::NonModal;
-
-    bool execute(FileDialog &dialog, QWidget *) override {
-        if (!answer) {
-            return false;
-        }
-        dialog.fileName = *answer;
-        return true;
-    }
-    void showMessage(const QString &, const QString &text) override { messages.append(text); }
-    void showError(const QString &, const QString &text) override { errors.append(text); }
-    bool runImportDialog(ImportDialog &) override { return true; } // the choices proposed
-    void progressStarted(QProgressDialog &progress) override {
-        progressTexts.append(progress.labelText());
-        modality = progress.windowModality();
-        if (progress.labelText() == cancelAt) {
-            QPushButton *cancel = progress.findChild<QPushButton *>();
-            QVERIFY(cancel);
-            cancel->click();
-        }
-    }
-};
+using test_support::FakeDialogs;
 
 // Everything a command could change: every cell, the counts and the current cell.
 QStringList everything(const Worksheet &sheet) {
@@ -395,6 +368,7 @@ private slots:
         fill(3, 2);
         const QStringList before = everything(sheet());
         const QString csv = writeFile("import.csv", "pre,post\r\n1,2\r\n3,5\r\n");
+        dialogs.importAnswer = [](ImportDialog &) { return true; }; // the choices proposed
         dialogs.cancelAt = QStringLiteral("取り込んでいます…");
         form->importFile(csv);
         QCOMPARE(everything(sheet()), before);

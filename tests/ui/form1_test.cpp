@@ -8,6 +8,7 @@
 #include "ui/string_grid.h"
 #include "ui/worksheet_model.h"
 #include "worksheet/worksheet.h"
+#include "fake_dialogs.h"
 #include "shown_window.h"
 
 #include <QAbstractItemModelTester>
@@ -35,38 +36,7 @@ namespace {
 
 QString sj(const char *shiftJis) { return fromShiftJis(shiftJis); }
 
-// Records every dialog the window runs and answers file dialogs with `answer` (nullopt: the
-// user dismisses the dialog).
-class FakeDialogs final : public Dialogs {
-public:
-    struct FileCall {
-        FileDialog::Kind kind;
-        QString title;
-        QString proposed;
-    };
-    QList<FileCall> fileCalls;
-    QStringList messages;
-    QStringList errors;
-    QStringList captions;
-    std::optional<QString> answer;
-
-    bool execute(FileDialog &dialog, QWidget *) override {
-        fileCalls.append({dialog.kind, dialog.title, dialog.fileName});
-        if (!answer) {
-            return false;
-        }
-        dialog.fileName = *answer;
-        return true;
-    }
-    void showMessage(const QString &caption, const QString &text) override {
-        captions.append(caption);
-        messages.append(text);
-    }
-    void showError(const QString &caption, const QString &text) override {
-        captions.append(caption);
-        errors.append(text);
-    }
-};
+using test_support::FakeDialogs;
 
 // Types `text` into `widget` one key event per character; QTest::keyClicks cannot carry
 // characters outside Latin-1.

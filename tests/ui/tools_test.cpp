@@ -2,6 +2,7 @@
 // menu and shortcuts, copy and block paste, undo and redo, a dropped file, data files through
 // their dialog, and the analysis window following the worksheet.
 #include "analysis/calculate.h"
+#include "fake_dialogs.h"
 #include "shown_window.h"
 #include "statistics/mixed_model.h"
 #include "statistics/statistics.h"
@@ -65,34 +66,7 @@ using namespace rmanova;
 
 namespace {
 
-class FakeDialogs final : public Dialogs {
-public:
-    QStringList messages;
-    QStringList errors;
-    std::optional<QString> answer;
-    std::optional<QString> filter; ///< the file type chosen; none: the one proposed
-    /// Answers the data file's dialog as a user would: sets its controls, true for 取り込み.
-    std::function<bool(ImportDialog &)> importAnswer;
-    int importDialogs = 0;
-
-    bool runImportDialog(ImportDialog &dialog) override {
-        ++importDialogs;
-        return importAnswer && importAnswer(dialog);
-    }
-
-    bool execute(FileDialog &dialog, QWidget *) override {
-        if (!answer) {
-            return false;
-        }
-        dialog.fileName = *answer;
-        if (filter) {
-            dialog.selectedNameFilter = *filter;
-        }
-        return true;
-    }
-    void showMessage(const QString &, const QString &text) override { messages.append(text); }
-    void showError(const QString &, const QString &text) override { errors.append(text); }
-};
+using test_support::FakeDialogs;
 
 // Everything a change can touch: every cell (captions included), the counts, the current cell.
 struct Snapshot {
