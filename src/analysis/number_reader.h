@@ -76,6 +76,30 @@ inline bool readNumberInto(std::string_view text, char decimalSeparator, long do
     return read.has_value();
 }
 
+/// Whether `text` has the plain form readNumberInto reads inline, [-]digits[S digits] of 1 to
+/// 19 digits with the separator S ('.' or ','): such a text is always a number, so a caller
+/// that needs only to know that (not the value) can stop here.
+///   "-123.45" -> true    "12.5." -> false    "." -> false (a number, but not in the plain form)
+inline bool isPlainNumber(std::string_view text, char decimalSeparator) {
+    constexpr int kPlainDigits = 19; // as readNumberInto
+    const char *p = text.data();
+    const char *const end = p + text.size();
+    p += p != end && *p == '-' ? 1 : 0;
+    int count = 0;
+    bool separated = false;
+    for (; p != end; ++p) {
+        if (static_cast<unsigned char>(*p) - unsigned{'0'} < 10) {
+            ++count;
+        } else if (*p == decimalSeparator && !separated) {
+            separated = true;
+        } else {
+            return false;
+        }
+    }
+    return count > 0 && count <= kPlainDigits &&
+           (decimalSeparator == '.' || decimalSeparator == ',');
+}
+
 namespace detail {
 
 /// readNumber with every significand accumulated digit by digit in extended precision: the

@@ -7,32 +7,6 @@
 #include <cmath>
 
 namespace rmanova {
-namespace {
-
-// Whether `text` has the plain form [-]digits[S digits] of 1 to 19 digits that readNumberInto
-// reads inline with the separator S ('.' or ','): such a text is always a number, and the
-// worksheet's text of it is the text itself, so its value need not be worked out.
-//   "-123.45" -> true    "12.5." -> false    "." -> false (a number, but not in the plain form)
-bool isPlainNumber(std::string_view text, char separator) {
-    constexpr std::size_t kPlainDigits = 19;
-    const char *p = text.data();
-    const char *const end = p + text.size();
-    p += p != end && *p == '-' ? 1 : 0;
-    std::size_t digits = 0;
-    bool separated = false;
-    for (; p != end; ++p) {
-        if (static_cast<unsigned char>(*p) - unsigned{'0'} < 10) {
-            ++digits;
-        } else if (*p == separator && !separated) {
-            separated = true;
-        } else {
-            return false;
-        }
-    }
-    return digits > 0 && digits <= kPlainDigits && (separator == '.' || separator == ',');
-}
-
-} // namespace
 
 bool isBlank(std::string_view text) {
     return std::all_of(text.begin(), text.end(),

@@ -1,5 +1,7 @@
 #include "statistics/decimal_moments.h"
 
+#include "analysis/power_of_ten.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <future>
@@ -162,13 +164,7 @@ std::optional<ConditionMoments> decimalMoments(const DecimalTable &t, const Mome
         return wk * wk * p(a, c) - wk * (rowP[a] + rowP[c]) + u;
     };
 
-    const long double scale = [&] {
-        long double power = 1;
-        for (int q = 0; q < t.places; ++q) {
-            power *= 10;
-        }
-        return power;
-    }();
+    const long double scale = powerOfTen(t.places);
     const long double scale2 = scale * scale; // s^2 <= 10^18: exact
     const long double nk = n * conditions;
     const long double nkk = nk * conditions;

@@ -1,5 +1,7 @@
 #include "statistics/decimal_table.h"
 
+#include "analysis/power_of_ten.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -15,14 +17,6 @@ constexpr long double kIntegerLimit = 2305843009213693952.0L; // 2^61
 
 // Tables of at least this many cells are converted on two threads.
 constexpr std::size_t kCellsForTwoThreads = std::size_t{1} << 16;
-
-long double powerOfTen(int p) {
-    long double power = 1;
-    for (int q = 0; q < p; ++q) {
-        power *= 10;
-    }
-    return power;
-}
 
 // Added to a value below 2^62 in magnitude, 3 * 2^62 leaves the units in the last bit of the
 // 64-bit significand, rounded to nearest: the significand is then 3 * 2^62 + N. (Cheaper than

@@ -152,7 +152,7 @@ RankTotals rankDecimalFixed(const DecimalTable &t, std::int32_t first, std::int3
     constexpr std::size_t kPairs = (K + 1) / 2;
     const auto n = static_cast<std::size_t>(t.n);
     std::int64_t sums[K] = {};
-    std::int64_t ties = 0; // at most K^3 per subject: flushed into the total every so often
+    std::int64_t ties = 0; // below K^3 <= 2^12 per subject, so below 2^43 for 2^31 subjects
     RankTotals totals;
     alignas(16) double v[2 * kPairs];
     v[2 * kPairs - 1] = std::numeric_limits<double>::quiet_NaN();
@@ -178,12 +178,8 @@ RankTotals rankDecimalFixed(const DecimalTable &t, std::int32_t first, std::int3
             sums[j] += 2 * less + equal + 1;
             ties += equal * equal - 1;
         }
-        if (ties > (std::int64_t{1} << 60)) {
-            totals.ties += ties;
-            ties = 0;
-        }
     }
-    totals.ties += ties;
+    totals.ties = ties;
     totals.doubledRankSums.assign(sums, sums + K);
     return totals;
 }

@@ -92,6 +92,9 @@ TEST(NumberReader, ReadsThePlainFormInlineAsTheGeneralReadingDoes) {
         if (general) {
             ASSERT_TRUE(std::memcmp(&into, &*general, 10) == 0) << text << " " << separator;
         }
+        if (isPlainNumber(text, separator)) { // the plain form is always a number
+            ASSERT_TRUE(general.has_value()) << text << " " << separator;
+        }
     }
 }
 

@@ -70,7 +70,6 @@ TEST(ImportDataFile, EveryFormatAndLayoutGivesTheWorksheetFileOfTheSameData) {
     }
 }
 
-
 TEST(ImportDataFile, StopsWhenItsProgressSaysSoAndHearsOfTheEnd) {
     struct Case {
         const char *file;
@@ -100,6 +99,7 @@ TEST(ImportDataFile, StopsWhenItsProgressSaysSoAndHearsOfTheEnd) {
                      Cancelled);
     }
 }
+
 TEST(ImportDataFile, ReadsShiftJisAndDecimalCommas) {
     const Worksheet sjisSheet =
         importDataFile(fixture("shift_jis.csv"), options(DataFileFormat::Csv));
