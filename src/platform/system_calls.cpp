@@ -21,6 +21,7 @@ const SystemCalls kSystemCalls = {
     ::chmod,
     ::rename,
     ::unlink,
+    ::iconv_open,
 };
 
 namespace detail {

@@ -1,4 +1,5 @@
-// The operating-system calls of the file helpers (platform/ and text/), made through one table
+// The operating-system calls of the file helpers (platform/ and text/) and the opening of a
+// character converter, made through one table
 // so that tests can make any of them fail, come up short or be interrupted, and check what the
 // helpers then report and keep (tests/support/fault_injection.h). The program never changes
 // the table: it holds the system's own calls unless a test installs another, which it does only
@@ -6,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <iconv.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -25,6 +27,7 @@ struct SystemCalls {
     int (*chmod)(const char *path, mode_t mode);
     int (*rename)(const char *from, const char *to);
     int (*unlink)(const char *path);
+    iconv_t (*iconvOpen)(const char *to, const char *from); ///< (iconv_t)-1 and errno on failure
 };
 
 /// The system's own calls.

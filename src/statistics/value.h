@@ -15,6 +15,13 @@ struct Value {
     bool defined() const { return value.has_value(); }
     static Value of(long double v) { return Value{v, {}}; }
     static Value undefined(std::string why) { return Value{std::nullopt, std::move(why)}; }
+    /// The same for a reason of reasons.h: the text is copied here rather than into a
+    /// std::string at every call, which would give each call its own clean-up path.
+    static Value undefined(const char *why) {
+        Value v;
+        v.reason = why;
+        return v;
+    }
 };
 
 } // namespace rmanova

@@ -1,5 +1,7 @@
 #include "text/shift_jis.h"
 
+#include "platform/system_calls.h"
+
 #include <cerrno>
 #include <iconv.h>
 #include <stdexcept>
@@ -14,10 +16,11 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD"; // U+FFFD in UTF-8
 // the window converts cells.
 class Converter {
 public:
-    Converter(const char *to, const char *from) : cd_(iconv_open(to, from)) {
+    Converter(const char *to, const char *from) : cd_(systemCalls().iconvOpen(to, from)) {
         if (cd_ == reinterpret_cast<iconv_t>(-1)) {
-            throw std::runtime_error(std::string("iconv cannot convert from ") + from + " to " +
-                                     to);
+            std::string message = "iconv cannot convert from ";
+            message.append(from).append(" to ").append(to);
+            throw std::runtime_error(message);
         }
     }
     ~Converter() { iconv_close(cd_); }

@@ -114,10 +114,17 @@ TEST(Friedman, PropertiesHoldOnManyTables) {
     for (std::uint64_t seed = 1; seed <= 40; ++seed) {
         const std::int32_t k = 2 + static_cast<std::int32_t>(seed % 19); // both rankings
         const std::int32_t n = 1 + static_cast<std::int32_t>(seed * 7 % 23);
-        const int decimals = seed % 3 == 0 ? 0 : -1; // ties in every third table
+        // ties in every third table, and decimals of two places (ranked as integers) in another
+        const int decimals = seed % 3 == 0 ? 0 : seed % 3 == 1 ? 2 : -1;
         SCOPED_TRACE("seed " + std::to_string(seed));
         const DataMatrix x = generatedTable(n, k, seed, decimals);
         const FriedmanTest f = friedmanTest(x);
+        // ranked from the table's integers, where the values are decimals, the same
+        if (const std::optional<DecimalTable> t = decimalTable(x)) {
+            const FriedmanTest d = friedmanTest(x, &*t);
+            EXPECT_EQ(d.rankSums, f.rankSums);
+            EXPECT_EQ(d.chi2.value, f.chi2.value);
+        }
         if (!f.kendallsW.defined()) {
             continue;
         }
@@ -136,6 +143,18 @@ TEST(Friedman, PropertiesHoldOnManyTables) {
         EXPECT_EQ(g.chi2.value, f.chi2.value);
         EXPECT_EQ(g.p.value, f.p.value);
         EXPECT_EQ(g.imanDavenportF.value, f.imanDavenportF.value);
+    }
+}
+
+TEST(Friedman, DecimalTablesBeyondExactDoublesRankAsTheValuesDo) {
+    // Integers from 2^53 on in magnitude, which doubles would tie, are compared as integers, on
+    // either side of zero.
+    for (const DataMatrix &x : {table({{-1e16L, -1e16L + 1, 3}, {5, -1e16L, -1e16L + 1}}),
+                                table({{1e16L, 1e16L + 1, 3}, {1e16L + 1, 1e16L + 1, 1}})}) {
+        const std::optional<DecimalTable> t = decimalTable(x);
+        ASSERT_TRUE(t);
+        const FriedmanTest d = friedmanTest(x, &*t);
+        EXPECT_EQ(d.rankSums, friedmanTest(x).rankSums);
     }
 }
 

@@ -59,6 +59,8 @@ TEST(RichText, MarkupGivesItalicsAndSubscripts) {
         {"", {}},
         {"_{p}", {{"p", Style::Subscript}}},
         {"ε_{HF", {{"ε", Style::Plain}, {"HF", Style::Subscript}}}, // unclosed: to the end
+        {"*a_{b}c*", {{"a", Style::Italic}, {"b", Style::Subscript}, {"c", Style::Italic}}},
+        {"*x", {{"x", Style::Italic}}}, // unclosed: to the end
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.markup);
@@ -72,6 +74,7 @@ TEST(SummaryModel, FillInReplacesOnlyThePlaceholdersItHasArgumentsFor) {
     EXPECT_EQ(fillIn("%2 と %1", {"a", "b"}), "b と a");
     EXPECT_EQ(fillIn("100% 信頼", {"x"}), "100% 信頼");
     EXPECT_EQ(fillIn("%0 %3 %1%", {"a"}), "%0 %3 a%");
+    EXPECT_EQ(fillIn("%x %1", {"a"}), "%x a");
 }
 
 TEST(SummaryModel, HasItsTablesInOrderWithOneSetOfWords) {

@@ -57,7 +57,7 @@ DataMatrix manyConditions() {
     return m;
 }
 
-// Labels with every character some format treats specially, a line break and wide
+// Labels with every character some format treats specially, control characters and wide
 // characters; then data where much is not defined or absent, and another level.
 std::vector<Fixture> fixtures() {
     return {
@@ -67,7 +67,7 @@ std::vector<Fixture> fixtures() {
                                                              {7, 10, 14, 13, 8},
                                                              {11, 13, 14, 19, 10}}),
                                                      {sjis("安静時"), "a|b", "x_y & 100% {#$~^\\}",
-                                                      "<i>\"q\",'--", sjis("前\n後\t*[x]*")}))},
+                                                      "<i>\"q\",'--", sjis("前\n後\x7F*[x]*")}))},
         {"one subject", summaryModel(summarise(matrix({{1, 2, 4}}), {"A", "B", "C"}))},
         {"one condition", summaryModel(summarise(matrix({{1}, {2}, {4}}), {"A"}))},
         {"many conditions at 90 %", summaryModel(summarise(manyConditions(), {}, {}, 0.9L))},
@@ -96,7 +96,7 @@ std::vector<Fixture> fixtures() {
 
 std::string oneLine(std::string s) {
     for (char &c : s) {
-        if (static_cast<unsigned char>(c) < 0x20) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == '\x7F') {
             c = ' ';
         }
     }

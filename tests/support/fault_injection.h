@@ -44,6 +44,7 @@ enum class Call {
     Chmod,
     Rename,
     Unlink,
+    IconvOpen, ///< the path of a rule is the encoding converted from
     kCount
 };
 
@@ -204,6 +205,10 @@ inline const SystemCalls FaultInjection::kInjected = {
     },
     [](const char *path) {
         return active()->fails(Call::Unlink, path) ? -1 : kSystemCalls.unlink(path);
+    },
+    [](const char *to, const char *from) {
+        return active()->fails(Call::IconvOpen, from) ? reinterpret_cast<iconv_t>(-1)
+                                                      : kSystemCalls.iconvOpen(to, from);
     },
 };
 

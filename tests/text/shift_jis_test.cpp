@@ -1,8 +1,11 @@
 #include "text/shift_jis.h"
 
+#include "support/fault_injection.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -87,6 +90,28 @@ TEST(ShiftJis, EveryValidDoubleByteCodeRoundTrips) {
         }
     }
     EXPECT_GT(checked, 7000);
+}
+
+TEST(ShiftJis, ASystemWithoutTheConverterIsReportedByName) {
+    // Each thread opens its own converters on first use: a new thread meets the failure.
+    test_support::FaultInjection faults;
+    faults.fail(test_support::Call::IconvOpen, EINVAL);
+    for (const bool encoding : {true, false}) {
+        std::string message;
+        std::thread([&] {
+            try {
+                if (encoding) {
+                    utf8ToShiftJis("a");
+                } else {
+                    shiftJisToUtf8("a");
+                }
+            } catch (const std::runtime_error &e) {
+                message = e.what();
+            }
+        }).join();
+        EXPECT_EQ(message, encoding ? "iconv cannot convert from UTF-8 to CP932"
+                                    : "iconv cannot convert from CP932 to UTF-8");
+    }
 }
 
 TEST(ShiftJisCharLength, PairsALeadByteOnlyWithAValidTrailByte) {

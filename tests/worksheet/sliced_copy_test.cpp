@@ -80,6 +80,12 @@ TEST(SlicedCopy, RefusesAnotherShapeAndAnIncompleteCopy) {
                      "SlicedCopy: the worksheet changed its shape while being copied");
     EXPECT_THROW_MSG(std::move(copy).assemble(), std::logic_error,
                      "SlicedCopy: assembled before every row was copied");
+    // another number of columns alone
+    Worksheet wider = sampleSheet();
+    SlicedCopy ofWider(wider);
+    wider.setColCount(wider.ColCount() + 1);
+    EXPECT_THROW_MSG(ofWider.copyMore(wider, 8), std::logic_error,
+                     "SlicedCopy: the worksheet changed its shape while being copied");
 }
 
 } // namespace

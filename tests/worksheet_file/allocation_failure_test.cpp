@@ -1,0 +1,108 @@
+// Running out of memory while a worksheet is saved or loaded: each allocation in turn fails, and
+// the command must give up with std::bad_alloc, leaving the file and the worksheet as they
+// were, or do exactly what it does without the failure.
+#include "worksheet_file/worksheet_file.h"
+
+#include "support/allocation_failure.h"
+#include "support/scratch_folder.h"
+#include "worksheet/sheet_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace rmanova {
+namespace {
+
+using test_support::AllocationFailure;
+using test_support::forEachAllocationFailure;
+using test_support::ScratchFolder;
+
+std::string contentOf(const Worksheet &sheet) {
+    std::string all;
+    for (const auto &row : test_support::body(sheet)) {
+        for (const std::string &cell : row) {
+            all += cell + '\t';
+        }
+        all += '\n';
+    }
+    return all;
+}
+
+const Worksheet &sampleSheet() {
+    static const Worksheet sheet =
+        test_support::makeSheet({"before", "after"}, {{"1.5", "2"}, {"3", ""}, {"-4e2", "5"}});
+    return sheet;
+}
+
+TEST(WorksheetFileAllocationFailure, SavingGivesUpLeavingThePreviousFile) {
+    ScratchFolder folder;
+    const std::string path = folder.file("sheet.txt");
+    const std::string expected = formatWorksheet(sampleSheet(), path);
+    for (std::size_t n = 1;; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n) + " failing");
+        folder.write("sheet.txt", "previous");
+        bool failed = false;
+        try {
+            const AllocationFailure failure(n);
+            try {
+                saveWorksheet(sampleSheet(), path);
+            } catch (...) {
+                failed = failure.happened();
+                throw;
+            }
+            failed = failure.happened();
+        } catch (const std::bad_alloc &) {
+            EXPECT_TRUE(failed);
+            EXPECT_EQ(ScratchFolder::contents(path), "previous");
+            EXPECT_EQ(folder.names(), std::vector<std::string>{"sheet.txt"});
+            continue;
+        }
+        EXPECT_EQ(ScratchFolder::contents(path), expected);
+        if (!failed) {
+            break;
+        }
+    }
+}
+
+TEST(WorksheetFileAllocationFailure, ACellThatCannotBeSavedIsRefusedWithTheSameMessage) {
+    ScratchFolder folder;
+    const std::string path = folder.file("sheet.txt");
+    for (const auto &[labels, data] :
+         {std::pair<std::vector<std::string>, std::vector<std::vector<std::string>>>{{"a\nb"},
+                                                                                     {{"1"}}},
+          {{"a"}, {{"1"}, {"2\x1A"}}}}) {
+        const Worksheet sheet = test_support::makeSheet(labels, data);
+        const auto save = [&]() -> std::string {
+            try {
+                saveWorksheet(sheet, path);
+            } catch (const WorksheetFileError &e) {
+                return e.what();
+            }
+            return "saved";
+        };
+        forEachAllocationFailure(save, save());
+    }
+}
+
+TEST(WorksheetFileAllocationFailure, LoadingGivesUpLeavingTheWorksheet) {
+    ScratchFolder folder;
+    const std::string path = folder.file("sheet.txt");
+    saveWorksheet(sampleSheet(), path);
+    const Worksheet previous = test_support::makeSheet({"x"}, {{"9"}});
+    Worksheet sheet = previous;
+    forEachAllocationFailure(
+        [&] {
+            {
+                const test_support::AllocationsPaused paused;
+                sheet = previous;
+            }
+            loadWorksheet(sheet, path);
+            const test_support::AllocationsPaused paused;
+            return contentOf(sheet);
+        },
+        contentOf(sampleSheet()), [&] { EXPECT_EQ(contentOf(sheet), contentOf(previous)); });
+}
+
+} // namespace
+} // namespace rmanova
