@@ -1,4 +1,5 @@
-// The failing global operator new and its operator delete; see allocation_failure.h.
+// The failing global operator new and its operator delete, the nothrow forms too (a sanitizer's
+// own would not pair with this delete); see allocation_failure.h.
 #include "support/allocation_failure.h"
 
 #include <atomic>
@@ -48,7 +49,19 @@ AllocationsPaused::~AllocationsPaused() { toGo.store(toGo_); }
 
 void *operator new(std::size_t size) { return rmanova::test_support::allocate(size); }
 void *operator new[](std::size_t size) { return rmanova::test_support::allocate(size); }
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept {
+    try {
+        return rmanova::test_support::allocate(size);
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+}
+void *operator new[](std::size_t size, const std::nothrow_t &tag) noexcept {
+    return operator new(size, tag);
+}
 void operator delete(void *p) noexcept { std::free(p); }
 void operator delete[](void *p) noexcept { std::free(p); }
 void operator delete(void *p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void *p, std::size_t) noexcept { std::free(p); }
+void operator delete(void *p, const std::nothrow_t &) noexcept { std::free(p); }
+void operator delete[](void *p, const std::nothrow_t &) noexcept { std::free(p); }

@@ -69,12 +69,18 @@ std::size_t forEachAllocationFailure(
         } catch (const std::bad_alloc &) {
             threw = true;
         } catch (const std::exception &e) {
-            ADD_FAILURE() << "allocation " << n << " failing threw " << typeid(e).name() << ": "
-                          << e.what();
+            ADD_FAILURE() << "allocation " << n << (failed ? " failing" : " (none failing)")
+                          << " threw " << typeid(e).name() << ": " << e.what();
+            if (!failed) {
+                return n; // every later run would do the same
+            }
             continue;
         }
         if (threw) {
-            EXPECT_TRUE(failed) << "std::bad_alloc without a failing allocation, run " << n;
+            if (!failed) {
+                ADD_FAILURE() << "std::bad_alloc without a failing allocation, run " << n;
+                return n;
+            }
             SCOPED_TRACE("after allocation " + std::to_string(n) + " failed");
             afterBadAlloc();
             continue;
