@@ -1,9 +1,8 @@
 // The operating-system calls of the file helpers (platform/ and text/) and the opening of a
-// character converter, made through one table
-// so that tests can make any of them fail, come up short or be interrupted, and check what the
-// helpers then report and keep (tests/support/fault_injection.h). The program never changes
-// the table: it holds the system's own calls unless a test installs another, which it does only
-// while no helper runs.
+// character converter, made through one table so that tests can make any of them fail, come up
+// short or be interrupted, and check what the helpers then report and keep
+// (tests/support/fault_injection.h). The program never changes the table: it holds the
+// system's own calls unless a test installs another, which it does only while no helper runs.
 #pragma once
 
 #include <cstddef>

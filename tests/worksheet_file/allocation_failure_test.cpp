@@ -14,7 +14,6 @@
 namespace rmanova {
 namespace {
 
-using test_support::AllocationFailure;
 using test_support::forEachAllocationFailure;
 using test_support::ScratchFolder;
 
@@ -38,31 +37,21 @@ const Worksheet &sampleSheet() {
 TEST(WorksheetFileAllocationFailure, SavingGivesUpLeavingThePreviousFile) {
     ScratchFolder folder;
     const std::string path = folder.file("sheet.txt");
-    const std::string expected = formatWorksheet(sampleSheet(), path);
-    for (std::size_t n = 1;; ++n) {
-        SCOPED_TRACE("allocation " + std::to_string(n) + " failing");
-        folder.write("sheet.txt", "previous");
-        bool failed = false;
-        try {
-            const AllocationFailure failure(n);
-            try {
-                saveWorksheet(sampleSheet(), path);
-            } catch (...) {
-                failed = failure.happened();
-                throw;
+    forEachAllocationFailure(
+        [&] {
+            {
+                const test_support::AllocationsPaused paused;
+                folder.write("sheet.txt", "previous");
             }
-            failed = failure.happened();
-        } catch (const std::bad_alloc &) {
-            EXPECT_TRUE(failed);
+            saveWorksheet(sampleSheet(), path);
+            const test_support::AllocationsPaused paused;
+            return ScratchFolder::contents(path);
+        },
+        formatWorksheet(sampleSheet(), path),
+        [&] {
             EXPECT_EQ(ScratchFolder::contents(path), "previous");
             EXPECT_EQ(folder.names(), std::vector<std::string>{"sheet.txt"});
-            continue;
-        }
-        EXPECT_EQ(ScratchFolder::contents(path), expected);
-        if (!failed) {
-            break;
-        }
-    }
+        });
 }
 
 TEST(WorksheetFileAllocationFailure, ACellThatCannotBeSavedIsRefusedWithTheSameMessage) {
