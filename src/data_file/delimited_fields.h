@@ -47,6 +47,11 @@ public:
 
     std::size_t line() const { return line_; }
     std::size_t position() const { return pos_; }
+    /// Goes on from `position`, the start of line `line`, after a record read by other means.
+    void moveTo(std::size_t position, std::size_t line) {
+        pos_ = position;
+        line_ = line;
+    }
 
     /// Skips blank lines that start before `limit`; true when a record starts before `limit`.
     bool startRecord(std::size_t limit) {

@@ -5,7 +5,9 @@ namespace {
 
 constexpr std::size_t kFirstSlots = 1 << 10;
 
-std::uint64_t hashOf(std::string_view key) {
+} // namespace
+
+std::uint64_t keyHash(std::string_view key) {
     std::uint64_t h = 0x9E3779B97F4A7C15ULL ^ key.size();
     std::size_t i = 0;
     for (; i + 8 <= key.size(); i += 8) {
@@ -22,13 +24,11 @@ std::uint64_t hashOf(std::string_view key) {
     return h ^ (h >> 29);
 }
 
-} // namespace
-
 std::uint32_t KeyIndex::lookUp(std::string_view key, std::uint64_t head, bool stable) {
     if ((entries_.size() + 1) * 2 > slots_.size()) {
         grow();
     }
-    const std::uint64_t hash = hashOf(key);
+    const std::uint64_t hash = keyHash(key);
     const std::uint64_t tag = hash >> 32 << 32;
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {

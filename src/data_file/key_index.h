@@ -21,6 +21,9 @@
 
 namespace rmanova {
 
+/// A 64-bit hash of a key's bytes, the one the index uses.
+std::uint64_t keyHash(std::string_view key);
+
 class KeyIndex {
 public:
     /// The number of `key`, a new one when it was not seen before. The index keeps a view of a

@@ -145,38 +145,6 @@ void placeObservations(const CellGrid &grid, const LongTable &table, const LongC
     }
 }
 
-// The positions of the conditions in the worksheet, from 0, for the chosen order.
-std::vector<std::uint32_t> conditionPlaces(const CellGrid &grid, const LongTable &table,
-                                           const DataFileOptions &options) {
-    const std::uint32_t k = table.conditions.size();
-    std::vector<std::uint32_t> byOrder(k);
-    std::iota(byOrder.begin(), byOrder.end(), 0);
-    if (options.conditionOrder == ConditionOrder::Sorted) {
-        std::vector<std::string> texts;
-        std::vector<std::optional<long double>> numbers;
-        const ValueReader values(options.decimalSeparator, grid.decimalComma());
-        for (std::uint32_t c = 0; c < k; ++c) {
-            const GridCell cell = table.conditionCells[c].cell;
-            texts.push_back(grid.utf8Text(cell));
-            numbers.push_back(values.number(grid.text(cell)));
-        }
-        const bool allNumbers = std::all_of(numbers.begin(), numbers.end(),
-                                            [](const auto &n) { return n.has_value(); });
-        // UTF-8 bytes compare as their code points do.
-        std::stable_sort(byOrder.begin(), byOrder.end(), [&](std::uint32_t a, std::uint32_t b) {
-            if (allNumbers && *numbers[a] != *numbers[b]) {
-                return *numbers[a] < *numbers[b];
-            }
-            return texts[a] < texts[b];
-        });
-    }
-    std::vector<std::uint32_t> places(k);
-    for (std::uint32_t p = 0; p < k; ++p) {
-        places[byOrder[p]] = p;
-    }
-    return places;
-}
-
 } // namespace
 
 LongColumns longColumns(const CellGrid &grid, std::size_t header, const DataFileOptions &options) {
@@ -203,6 +171,38 @@ LongColumns longColumns(const CellGrid &grid, std::size_t header, const DataFile
     return columns;
 }
 
+std::vector<std::uint32_t> conditionPlaces(const CellGrid &grid,
+                                           const std::vector<ConditionCell> &conditionCells,
+                                           const DataFileOptions &options) {
+    const auto k = static_cast<std::uint32_t>(conditionCells.size());
+    std::vector<std::uint32_t> byOrder(k);
+    std::iota(byOrder.begin(), byOrder.end(), 0);
+    if (options.conditionOrder == ConditionOrder::Sorted) {
+        std::vector<std::string> texts;
+        std::vector<std::optional<long double>> numbers;
+        const ValueReader values(options.decimalSeparator, grid.decimalComma());
+        for (std::uint32_t c = 0; c < k; ++c) {
+            const GridCell cell = conditionCells[c].cell;
+            texts.push_back(grid.utf8Text(cell));
+            numbers.push_back(values.number(grid.text(cell)));
+        }
+        const bool allNumbers = std::all_of(numbers.begin(), numbers.end(),
+                                            [](const auto &n) { return n.has_value(); });
+        // UTF-8 bytes compare as their code points do.
+        std::stable_sort(byOrder.begin(), byOrder.end(), [&](std::uint32_t a, std::uint32_t b) {
+            if (allNumbers && *numbers[a] != *numbers[b]) {
+                return *numbers[a] < *numbers[b];
+            }
+            return texts[a] < texts[b];
+        });
+    }
+    std::vector<std::uint32_t> places(k);
+    for (std::uint32_t p = 0; p < k; ++p) {
+        places[byOrder[p]] = p;
+    }
+    return places;
+}
+
 [[noreturn]] void failShortRow(const CellGrid &grid, std::uint32_t rowNumber, std::size_t fields,
                                std::size_t needed) {
     grid.fail(rowNumber, fields + 1,
@@ -215,7 +215,7 @@ Worksheet reshapeLong(const CellGrid &grid, const LongTable &table, const LongCo
     checkWorksheetSize(grid, table.conditions.size(), table.subjects.size());
 
     const std::uint32_t k = table.conditions.size();
-    const std::vector<std::uint32_t> places = conditionPlaces(grid, table, options);
+    const std::vector<std::uint32_t> places = conditionPlaces(grid, table.conditionCells, options);
     Slots slots(std::size_t{table.subjects.size()} * k);
     std::vector<MeanSum> means;
     const auto place = [&] {

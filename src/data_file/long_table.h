@@ -75,6 +75,13 @@ struct LongTable {
 /// not have, and for one column chosen for two roles.
 LongColumns longColumns(const CellGrid &grid, std::size_t header, const DataFileOptions &options);
 
+/// The positions of the conditions in the worksheet, from 0, in the order `options` choose:
+/// first appearance, or sorted (as numbers when all are numbers, else by their characters).
+/// One ConditionCell per condition, in order of first appearance.
+std::vector<std::uint32_t> conditionPlaces(const CellGrid &grid,
+                                           const std::vector<ConditionCell> &conditionCells,
+                                           const DataFileOptions &options);
+
 /// Throws the DataFileError for a row (numbered `rowNumber`) of `fields` fields where the chosen
 /// columns need `needed`.
 [[noreturn]] void failShortRow(const CellGrid &grid, std::uint32_t rowNumber, std::size_t fields,

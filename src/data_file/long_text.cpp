@@ -25,6 +25,8 @@
 #include "data_file/long_text.h"
 
 #include "data_file/delimited_fields.h"
+#include "data_file/long_records.h"
+#include "data_file/long_regular.h"
 #include "data_file/long_table.h"
 #include "data_file/value_text.h"
 #include "worksheet_file/worksheet_file.h"
@@ -38,31 +40,12 @@
 namespace rmanova {
 namespace {
 
-// A failure of the text itself within a part, kept with the part's own line number.
-struct TextFailure {
-    std::size_t line = 0;
-    std::size_t column = 0;
-    std::string reason;
-    bool tooManyFields = false;
-};
-
-// Fields are counted against the grid's limit of cells, as the grid would count its cells:
-// `budget` fields are allowed, the one after fails.
-class FieldCount {
-public:
-    explicit FieldCount(std::size_t budget) : budget_(budget) {}
-    void add() {
-        if (count_ == budget_) {
-            throw TextFailure{0, 0, {}, true};
-        }
-        ++count_;
-    }
-    std::size_t count() const { return count_; }
-
-private:
-    std::size_t budget_;
-    std::size_t count_ = 0;
-};
+using long_records::estimatedRecords;
+using long_records::Field;
+using long_records::FieldCount;
+using long_records::RecordSink;
+using long_records::splitPoint;
+using long_records::TextFailure;
 
 // The header: its record's fields, to be kept as the grid's row when one is not empty.
 class HeaderSink {
@@ -108,72 +91,6 @@ private:
     std::vector<Cell> cells_;
     std::string texts_;
     bool empty_ = true;
-};
-
-// One of the three kept fields of a record.
-struct Field {
-    std::string_view text;
-    std::size_t offset = 0; // in the bytes, for a view
-    bool pieced = false;    // the text is the sink's copy, not a view of the bytes
-};
-
-// A record's fields: counted, and the chosen ones kept.
-class RecordSink {
-public:
-    RecordSink(std::string_view bytes, const LongColumns *columns, FieldCount &fields)
-        : bytes_(bytes), columns_(columns), fields_(fields) {}
-
-    void startRecord() {
-        recordFields_ = 0;
-        empty_ = true;
-    }
-    void view(std::size_t offset, std::size_t size, std::size_t column) {
-        fields_.add();
-        ++recordFields_;
-        empty_ = empty_ && size == 0;
-        if (Field *kept = keptField(column)) {
-            *kept = {bytes_.substr(offset, size), offset, false};
-        }
-    }
-    void pieced(std::string_view text, std::size_t column) {
-        fields_.add();
-        ++recordFields_;
-        empty_ = empty_ && text.empty();
-        if (Field *kept = keptField(column)) {
-            std::string &copy = copies_[static_cast<std::size_t>(kept - kept_)];
-            copy.assign(text);
-            *kept = {copy, 0, true};
-        }
-    }
-    [[noreturn]] void fail(std::size_t line, std::size_t column, const std::string &reason) {
-        throw TextFailure{line, column, reason, false};
-    }
-
-    bool empty() const { return empty_; }
-    std::size_t recordFields() const { return recordFields_; }
-    const Field &subject() const { return kept_[0]; }
-    const Field &condition() const { return kept_[1]; }
-    const Field &value() const { return kept_[2]; }
-
-private:
-    Field *keptField(std::size_t column) {
-        if (columns_ == nullptr) {
-            return nullptr;
-        }
-        const std::size_t c = column - 1;
-        return c == columns_->subject     ? &kept_[0]
-               : c == columns_->condition ? &kept_[1]
-               : c == columns_->value     ? &kept_[2]
-                                          : nullptr;
-    }
-
-    std::string_view bytes_;
-    const LongColumns *columns_;
-    FieldCount &fields_;
-    std::size_t recordFields_ = 0;
-    bool empty_ = true;
-    Field kept_[3];
-    std::string copies_[3];
 };
 
 // A row too short for the chosen columns, noted with the part's own line number.
@@ -272,25 +189,6 @@ private:
     std::size_t needed_;
 };
 
-// About how many records `bytes` holds, from its first 64 KiB: room for the observations.
-std::size_t estimatedRecords(std::string_view bytes) {
-    constexpr std::size_t kSample = 1 << 16;
-    const std::string_view sample = bytes.substr(0, kSample);
-    const auto lines = static_cast<std::size_t>(std::count(sample.begin(), sample.end(), '\n'));
-    if (sample.empty() || lines == 0) {
-        return 0;
-    }
-    return bytes.size() / sample.size() * lines + lines;
-}
-
-// The line end after which a second part may start: the first after the middle of
-// [start, end), or npos.
-std::size_t splitPoint(std::string_view bytes, std::size_t start) {
-    const std::size_t middle = start + (bytes.size() - start) / 2;
-    const std::size_t lf = bytes.find('\n', middle);
-    return lf == std::string_view::npos || lf + 1 >= bytes.size() ? std::string_view::npos : lf + 1;
-}
-
 // Moves a part's cells in its arena to where the arena lies in the grid's.
 void placeArena(CellGrid &grid, Part &part, std::vector<ConditionCell>::iterator cellsFrom,
                 std::vector<ConditionCell>::iterator cellsTo) {
@@ -350,6 +248,14 @@ Worksheet readLongText(std::string_view bytes, const DelimitedTextFormat &format
         columnsFailure = std::current_exception();
     }
     const LongColumns *chosen = columns ? &*columns : nullptr;
+    if (chosen != nullptr) {
+        if (std::optional<Worksheet> sheet =
+                readRegularLongText({grid, bytes, headerParser.position(), headerParser.line(),
+                                     format.delimiter, *chosen, budget, bytesForTwoParts},
+                                    options)) {
+            return std::move(*sheet);
+        }
+    }
 
     // 2. The records, in one part or two.
     const std::size_t start = headerParser.position();

@@ -16,7 +16,9 @@
 #include <cstdint>
 #include <exception>
 #include <future>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rmanova {
@@ -57,7 +59,34 @@ public:
     /// Fills every value: `sourceOf(condition, subject)` (both from 1) says where each comes
     /// from; may be called from two threads at once. A cell's worksheet text is given by
     /// value_text.h; anything but a number or a blank is refused, naming the cell.
-    template <typename SourceOf> void fillValues(const SourceOf &sourceOf);
+    template <typename SourceOf> void fillValues(const SourceOf &sourceOf) {
+        fillWith([&](ValueReader &values, std::int32_t c, std::int32_t s) {
+            const ValueSource source = sourceOf(c, s);
+            if (source.kind == ValueSource::Kind::Empty) {
+                return std::optional<std::string_view>();
+            }
+            return std::optional<std::string_view>(source.kind == ValueSource::Kind::Number
+                                                       ? values.shortestText(source.number)
+                                                       : worksheetText(values, source));
+        });
+    }
+
+    /// fillValues for values that are all texts: `textOf(condition, subject)` gives each
+    /// value's bytes (a view without data for none), and `sourceOf` is asked only to name a
+    /// value that is refused.
+    template <typename TextOf, typename SourceOf>
+    void fillTexts(const TextOf &textOf, const SourceOf &sourceOf) {
+        fillWith([&](ValueReader &values, std::int32_t c, std::int32_t s) {
+            const std::string_view text = textOf(c, s);
+            if (text.data() == nullptr) {
+                return std::optional<std::string_view>();
+            }
+            const ValueReader::Result result = values.worksheetText(text);
+            return std::optional<std::string_view>(result.status != ValueReader::Status::NotANumber
+                                                       ? result.text
+                                                       : worksheetText(values, sourceOf(c, s)));
+        });
+    }
 
     Worksheet finish() { return std::move(sheet_); }
 
@@ -68,32 +97,30 @@ private:
         std::string text;
     };
 
-    // Fills subjects [from, end); long texts go to `deferred` when it is given.
-    template <typename SourceOf>
-    void fillRows(const SourceOf &sourceOf, std::int32_t from, std::int32_t end,
+    // Fills subjects [from, end) with the texts `textOf(values, condition, subject)` gives
+    // (none: the cell stays empty); long texts go to `deferred` when it is given.
+    template <typename TextOf>
+    void fillRows(const TextOf &textOf, std::int32_t from, std::int32_t end,
                   std::vector<LongText> *deferred) {
         ValueReader values(sheetSeparator_, decimalComma_);
         const std::int32_t conditions = sheet_.ColCount() - 1;
         for (std::int32_t s = from; s < end; ++s) {
             for (std::int32_t c = 1; c <= conditions; ++c) {
-                const ValueSource source = sourceOf(c, s);
-                std::string_view text;
-                if (source.kind == ValueSource::Kind::Empty) {
+                const std::optional<std::string_view> text = textOf(values, c, s);
+                if (!text) {
                     continue;
                 }
-                if (source.kind == ValueSource::Kind::Number) {
-                    text = values.shortestText(source.number);
+                if (deferred != nullptr && text->size() > CellStore::kInlineBytes) {
+                    deferred->push_back({c, s, std::string(*text)});
                 } else {
-                    text = worksheetText(values, source);
-                }
-                if (deferred != nullptr && text.size() > CellStore::kInlineBytes) {
-                    deferred->push_back({c, s, std::string(text)});
-                } else {
-                    sheet_.setCell(c, s + 1, text);
+                    sheet_.setCell(c, s + 1, *text);
                 }
             }
         }
     }
+
+    // Fills every value from `textOf`, as fillRows, by two threads for a large worksheet.
+    template <typename TextOf> void fillWith(const TextOf &textOf);
 
     std::string_view worksheetText(ValueReader &values, const ValueSource &source) const;
 
@@ -106,11 +133,11 @@ private:
 /// From this many cells on, two threads fill the values.
 inline constexpr std::int64_t kCellsForTwoThreads = std::int64_t{1} << 16;
 
-template <typename SourceOf> void WorksheetBuilder::fillValues(const SourceOf &sourceOf) {
+template <typename TextOf> void WorksheetBuilder::fillWith(const TextOf &textOf) {
     const std::int32_t subjects = sheet_.RowCount() - 2;
     const std::int64_t cells = std::int64_t{sheet_.ColCount()} * sheet_.RowCount();
     if (cells < kCellsForTwoThreads || subjects < 2) {
-        fillRows(sourceOf, 1, subjects + 1, nullptr);
+        fillRows(textOf, 1, subjects + 1, nullptr);
         return;
     }
     const std::int32_t middle = 1 + subjects / 2;
@@ -118,13 +145,13 @@ template <typename SourceOf> void WorksheetBuilder::fillValues(const SourceOf &s
     std::exception_ptr secondFailure;
     auto second = std::async(std::launch::async, [&] {
         try {
-            fillRows(sourceOf, middle, subjects + 1, &deferred);
+            fillRows(textOf, middle, subjects + 1, &deferred);
         } catch (...) {
             secondFailure = std::current_exception();
         }
     });
     try {
-        fillRows(sourceOf, 1, middle, nullptr);
+        fillRows(textOf, 1, middle, nullptr);
     } catch (...) {
         second.wait(); // the first half's failure comes first in reading order
         throw;
@@ -141,6 +168,8 @@ template <typename SourceOf> void WorksheetBuilder::fillValues(const SourceOf &s
 /// The reason a grid's cell cannot be a value, or an empty text when it can (a number in the
 /// reader's reading, or blank).
 std::string notAValueReason(const CellGrid &grid, GridCell cell, const ValueReader &values);
+/// notAValueReason for a text cell whose bytes are `text`.
+std::string notAValueReason(const CellGrid &grid, std::string_view text, const ValueReader &values);
 
 /// The number a grid's value cell holds in `values`' reading; throws DataFileError naming the
 /// cell (at `rowNumber`, `column`) when it holds none.

@@ -1,8 +1,10 @@
 // Arranging a file's table into the worksheet, wide and long, from CSV text: which column holds
 // the subjects, how long data is reshaped, how values and labels are converted, and what is
 // refused with the cell named.
+#include "data_file/delimited_fields.h"
 #include "data_file/delimited_text.h"
 #include "data_file/layout.h"
+#include "data_file/long_regular.h"
 #include "data_file/long_text.h"
 #include "worksheet_file/worksheet_file.h"
 
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -467,6 +470,229 @@ TEST(LongText, CountsFieldsAgainstTheLimitAsTheGridDoes) {
                              DataFileError, c.failure);
         }
     }
+}
+
+// A long text in blocks: `outer` blocks of `inner` rows, "s<i>" under "c<j>", each value
+// different, one of them blank and one longer than a slot holds.
+std::string blocksText(bool bySubject, int subjects, int conditions) {
+    std::string csv = "subject,condition,value\n";
+    const int outer = bySubject ? subjects : conditions;
+    const int inner = bySubject ? conditions : subjects;
+    for (int o = 1; o <= outer; ++o) {
+        for (int i = 1; i <= inner; ++i) {
+            const int s = bySubject ? o : i;
+            const int c = bySubject ? i : o;
+            const std::string value = s == 2 && c == 1   ? ""
+                                      : s == 1 && c == 2 ? "1234.56789"
+                                                         : std::to_string(s * 10 + c) + ".5";
+            csv += "s" + std::to_string(s) + ",c" + std::to_string(c) + "," + value + "\n";
+        }
+    }
+    return csv;
+}
+
+// The regular reading alone of `csv` (its header the first line), in one part or in two: the
+// worksheet as an Outcome, or nullopt when it gives up.
+std::optional<Outcome> regularOutcome(const std::string &csv, const DataFileOptions &options,
+                                      std::size_t bytesForTwoParts) {
+    CellGrid grid("t.csv", TextEncoding::Utf8, "", kMaxWorksheetCells);
+    prepareTextGrid(grid, csv, ',');
+    const RegularLongText text{grid, csv,           csv.find('\n') + 1, 2,
+                               ',',  LongColumns{}, kMaxWorksheetCells, bytesForTwoParts};
+    std::optional<Outcome> outcome;
+    if (std::optional<Worksheet> sheet = readRegularLongText(text, options)) {
+        outcome = outcomeOf([&] { return std::move(*sheet); });
+    }
+    return outcome;
+}
+
+// Whether the regular reading took `csv` in one part; checks that whatever it takes, in one
+// part or two, is the exact reading's worksheet.
+bool regularReadingAgrees(const std::string &csv, const DataFileOptions &options) {
+    const Outcome expected = outcomeOf([&] {
+        return arrangeWorksheet(readDelimitedText(csv, DelimitedTextFormat{}, "t.csv"), options);
+    });
+    bool taken = false;
+    for (const std::size_t twoParts : {kBytesForTwoParts, std::size_t{1}}) {
+        SCOPED_TRACE(twoParts == 1 ? "in two parts" : "in one part");
+        if (const std::optional<Outcome> got = regularOutcome(csv, options, twoParts)) {
+            EXPECT_EQ(*got, expected);
+            taken = taken || twoParts != 1;
+        }
+    }
+    return taken;
+}
+
+TEST(LongText, ReadsRowsInBlocksByTheirPlaces) {
+    // Blocks by subject and by condition, of every small size, in one part and split anywhere
+    // in two: taken by the regular reading (in two parts once the first holds two rows) and
+    // the same as the exact reading.
+    DataFileOptions sorted = longLayout();
+    sorted.conditionOrder = ConditionOrder::Sorted;
+    for (const bool bySubject : {true, false}) {
+        for (int subjects = 1; subjects <= 5; ++subjects) {
+            for (int conditions = 1; conditions <= 4; ++conditions) {
+                SCOPED_TRACE((bySubject ? "by subject, " : "by condition, ") +
+                             std::to_string(subjects) + " x " + std::to_string(conditions));
+                const std::string csv = blocksText(bySubject, subjects, conditions);
+                EXPECT_TRUE(regularReadingAgrees(csv, longLayout()));
+                EXPECT_TRUE(regularReadingAgrees(csv, sorted));
+                if (subjects * conditions >= 3) {
+                    EXPECT_TRUE(regularOutcome(csv, longLayout(), 1).has_value());
+                }
+            }
+        }
+    }
+}
+
+TEST(LongText, RowsOutOfBlocksAreLeftToTheExactReading) {
+    // Each row of texts in blocks changed in turn: the regular reading gives up or agrees with
+    // the exact reading, and readLongText (through arrange) agrees with the grid either way.
+    struct Change {
+        const char *name;
+        std::string (*apply)(const std::vector<std::string> &rows, std::size_t at);
+    };
+    const auto joined = [](std::vector<std::string> rows) {
+        std::string csv = "subject,condition,value\n";
+        for (const std::string &row : rows) {
+            csv += row + "\n";
+        }
+        return csv;
+    };
+    static const auto replaceField = [](std::string row, std::size_t field, std::string text) {
+        std::size_t start = 0;
+        for (std::size_t f = 0; f < field; ++f) {
+            start = row.find(',', start) + 1;
+        }
+        const std::size_t end = std::min(row.find(',', start), row.size());
+        return row.replace(start, end - start, text);
+    };
+    static auto join = joined;
+    const Change changes[] = {
+        {"dropped",
+         [](const std::vector<std::string> &rows, std::size_t at) {
+             std::vector<std::string> changed = rows;
+             changed.erase(changed.begin() + static_cast<std::ptrdiff_t>(at));
+             return join(changed);
+         }},
+        {"repeated (a trial)",
+         [](const std::vector<std::string> &rows, std::size_t at) {
+             std::vector<std::string> changed = rows;
+             changed.insert(changed.begin() + static_cast<std::ptrdiff_t>(at), rows[at]);
+             return join(changed);
+         }},
+        {"swapped with the next",
+         [](const std::vector<std::string> &rows, std::size_t at) {
+             std::vector<std::string> changed = rows;
+             std::swap(changed[at], changed[(at + 1) % rows.size()]);
+             return join(changed);
+         }},
+        {"the subject of the first row",
+         [](const std::vector<std::string> &rows, std::size_t at) {
+             std::vector<std::string> changed = rows;
+             changed[at] = replaceField(rows[at], 0, rows[0].substr(0, rows[0].find(',')));
+             return join(changed);
+         }},
+        {"the condition of the last row",
+         [](const std::vector<std::string> &rows, std::size_t at) {
+             std::vector<std::string> changed = rows;
+             const std::string &last = rows.back();
+             const std::size_t start = last.find(',') + 1;
+             changed[at] =
+                 replaceField(rows[at], 1, last.substr(start, last.find(',', start) - start));
+             return join(changed);
+         }},
+        {"a new subject",
+         [](const std::vector<std::string> &rows, std::size_t at) {
+             std::vector<std::string> changed = rows;
+             changed[at] = replaceField(rows[at], 0, "new");
+             return join(changed);
+         }},
+        {"a value that is not a number",
+         [](const std::vector<std::string> &rows, std::size_t at) {
+             std::vector<std::string> changed = rows;
+             changed[at] = replaceField(rows[at], 2, "x1");
+             return join(changed);
+         }},
+        {"a quoted subject",
+         [](const std::vector<std::string> &rows, std::size_t at) {
+             std::vector<std::string> changed = rows;
+             changed[at] = "\"" + rows[at].substr(0, rows[at].find(',')) + "\"" +
+                           rows[at].substr(rows[at].find(','));
+             return join(changed);
+         }},
+        {"a doubled quote in the condition",
+         [](const std::vector<std::string> &rows, std::size_t at) {
+             std::vector<std::string> changed = rows;
+             changed[at] = replaceField(rows[at], 1, "\"c\"\"\"");
+             return join(changed);
+         }},
+        {"a row of empty fields and a blank line before it",
+         [](const std::vector<std::string> &rows, std::size_t at) {
+             std::vector<std::string> changed = rows;
+             changed.insert(changed.begin() + static_cast<std::ptrdiff_t>(at), {",,", ""});
+             return join(changed);
+         }},
+        {"a short row",
+         [](const std::vector<std::string> &rows, std::size_t at) {
+             std::vector<std::string> changed = rows;
+             changed[at] = rows[at].substr(0, rows[at].rfind(','));
+             return join(changed);
+         }},
+        {"a field more, long enough to pass the quick scan",
+         [](const std::vector<std::string> &rows, std::size_t at) {
+             std::vector<std::string> changed = rows;
+             changed[at] += "," + std::string(40, 'z');
+             return join(changed);
+         }},
+    };
+    DataFileOptions mean = longLayout();
+    mean.trials = TrialHandling::Mean;
+    for (const bool bySubject : {true, false}) {
+        const std::string base = blocksText(bySubject, 4, 3);
+        std::vector<std::string> rows;
+        for (std::size_t start = base.find('\n') + 1; start < base.size();) {
+            const std::size_t end = base.find('\n', start);
+            rows.push_back(base.substr(start, end - start));
+            start = end + 1;
+        }
+        for (const Change &change : changes) {
+            for (std::size_t at = 0; at < rows.size(); ++at) {
+                SCOPED_TRACE(std::string(bySubject ? "by subject, " : "by condition, ") +
+                             change.name + " at row " + std::to_string(at + 2));
+                const std::string csv = change.apply(rows, at);
+                for (const DataFileOptions &options : {longLayout(), mean}) {
+                    regularReadingAgrees(csv, options);
+                    outcomeOf([&] { return arrange(csv, options); });
+                }
+            }
+        }
+    }
+}
+
+TEST(LongText, ReadsALargeTextInBlocksByTwoThreads) {
+    // Subject by subject, with a semicolon and decimal commas, past the size read in two parts;
+    // then with one row changed in the second half, which the exact reading must read or refuse.
+    std::string csv = "subject;condition;value\r\n";
+    for (int s = 1; s <= 40'000; ++s) {
+        for (int c = 1; c <= 3; ++c) {
+            csv += "p" + std::to_string(s) + ";c" + std::to_string(c) + ";" +
+                   std::to_string(s % 89) + "," + std::to_string(c) + "\r\n";
+        }
+    }
+    ASSERT_GT(csv.size(), kBytesForTwoParts);
+    const Worksheet sheet = arrange(csv, longLayout());
+    ASSERT_EQ(sheet.RowCount(), 40'002);
+    EXPECT_EQ(sheet.Cells(2, 40'001), std::to_string(40'000 % 89) + ".2");
+
+    const std::size_t row = csv.find("\r\np30001;c2;") + 2;
+    std::string trial = csv;
+    trial.replace(row, 9, "p30001;c1"); // p30001 twice under c1, none under c2
+    EXPECT_THROW_MSG(
+        arrange(trial, longLayout()), DataFileError,
+        "ファイル \"t.csv\" を読み込めません: 90003 行目 3 列目: 被験者 \"p30001\"、条件 "
+        "\"c1\" の値が 90002 行目にもあります (同じ組み合わせの値は平均する指定のとき"
+        "だけ読みます)");
 }
 
 } // namespace

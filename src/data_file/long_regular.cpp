@@ -1,0 +1,667 @@
+// Reading a long text in blocks:
+//   1. the first two records say the order: the same subject and another condition, blocks of
+//      a subject; the same condition and another subject, blocks of a condition. The key that
+//      stays within a block is the outer key, the other the inner key;
+//   2. the records, in one part or two. A part's first block gives the inner keys' order and
+//      the blocks' length; every later block must have the same inner keys in the same order
+//      and end after as many records. Each block's outer key is hashed, and each record keeps
+//      only its value (a slot of 8 bytes), in the file's order;
+//   3. the parts are joined, while the worksheet is allocated: the second part's first block
+//      must have the first's inner keys, the file's first block no inner key twice, and no
+//      outer key may come back. The hashes tell, sorted: equal hashes are taken for equal keys,
+//      which at worst gives up;
+//   4. the worksheet: record r of the file is subject r / k under condition r % k (by subject)
+//      or subject r % n under condition r / n (by condition).
+//
+// Speed: a key is compared with the one its place expects, by its length and its first 8
+// bytes held beside it (and the rest from the bytes, for a longer key). A record within 32
+// bytes without a quote, the common one, is read from bit masks of its bytes (SSE2); any other
+// goes through the parser.
+//
+// Two parts: the second thread starts after the line end nearest the middle and reads on to the
+// first record whose outer key differs from the one before it: the start of a block, from which
+// it reads whole blocks. The first part reads up to there and must end exactly there (else the
+// line end was inside a quoted field, and the whole is left to the exact reading).
+//
+// Anything the exact reading would refuse, skip or average gives up at once, so the messages of
+// a refused file are always that reading's; a refusal found only while the worksheet is built
+// (a label or a value) gives up as well.
+#include "data_file/long_regular.h"
+
+#include "data_file/delimited_fields.h"
+#include "data_file/key_index.h"
+#include "data_file/long_records.h"
+#include "data_file/value_text.h"
+#include "data_file/worksheet_builder.h"
+#include "platform/large_block_allocator.h"
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cstring>
+#include <emmintrin.h>
+#include <exception>
+#include <future>
+#include <numeric>
+
+namespace rmanova {
+namespace {
+
+using long_records::FieldCount;
+using long_records::RecordSink;
+using long_records::TextFailure;
+
+// The text is not in blocks, or holds something only the exact reading handles.
+struct Irregular {};
+
+enum class Order : int { Unknown, BySubject, ByCondition, Irregular };
+
+// A field of the bytes, with its head (keyOf) to compare it by.
+struct Key {
+    std::uint64_t head = 0;
+    std::uint32_t offset = 0;
+    std::uint32_t size = 0;
+};
+
+template <typename T> using LargeVector = std::vector<T, LargeBlockAllocator<T>>;
+
+// Whether the hashes are all distinct. Sorted in buckets by their top bits, each bucket
+// small enough to be sorted within the caches: the hashes of a million keys are met in no
+// order, and a table of them would wait on memory for each.
+bool allDistinct(std::vector<std::uint64_t> hashes) {
+    constexpr std::size_t kBucket = 256; // hashes in a bucket, about
+    if (hashes.size() <= kBucket) {
+        std::sort(hashes.begin(), hashes.end());
+        return std::adjacent_find(hashes.begin(), hashes.end()) == hashes.end();
+    }
+    const int bits = std::min(20, static_cast<int>(std::bit_width(hashes.size() / kBucket)));
+    const auto bucketOf = [bits](std::uint64_t hash) { return hash >> (64 - bits); };
+    std::vector<std::size_t> starts((std::size_t{1} << bits) + 1, 0);
+    for (const std::uint64_t hash : hashes) {
+        ++starts[bucketOf(hash) + 1];
+    }
+    std::partial_sum(starts.begin(), starts.end(), starts.begin());
+    std::vector<std::uint64_t> sorted(hashes.size());
+    std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
+    for (const std::uint64_t hash : hashes) {
+        sorted[next[bucketOf(hash)]++] = hash;
+    }
+    for (std::size_t b = 0; b + 1 < starts.size(); ++b) {
+        const auto from = sorted.begin() + static_cast<std::ptrdiff_t>(starts[b]);
+        const auto to = sorted.begin() + static_cast<std::ptrdiff_t>(starts[b + 1]);
+        std::sort(from, to);
+        if (std::adjacent_find(from, to) != to) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A record's value in 8 bytes, so that filling the worksheet needs not go back to the bytes,
+// which a file listed condition by condition holds in as many far places as conditions:
+//   0                          a blank value
+//   low byte 2-8, bytes 1-7    a value of 1-7 bytes, held here; the low byte is its size + 1
+//   low byte 0xFF              a longer one: its size in bits 8-31, its offset in bits 32-63
+namespace value_slot {
+constexpr std::uint64_t kBlank = 0;
+constexpr std::size_t kHeldBytes = 7;
+constexpr std::uint64_t kElsewhere = 0xFF;
+constexpr std::size_t kMaxSize = (std::size_t{1} << 24) - 1;
+
+// The text a slot of a held value holds.
+inline std::string_view heldText(const std::uint64_t &slot) {
+    return {reinterpret_cast<const char *>(&slot) + 1, static_cast<std::size_t>(slot & 0xFF) - 1};
+}
+} // namespace value_slot
+
+// What a part found.
+struct Part {
+    LargeVector<std::uint64_t> values;     // one per record: its value (ValueSlot)
+    LargeVector<Key> blocks;               // each block's outer key
+    LargeVector<std::uint32_t> blockLines; // and the line of its first record
+    LargeVector<Key> reference;            // the inner keys of the part's first block
+    LargeVector<std::uint32_t> referenceLines;
+    std::vector<std::uint64_t> outerHashes; // of the blocks' outer keys
+    std::size_t blockSize = 0; // the first block's records, once a second block started
+    std::size_t lastBlockSize = 0;
+    std::size_t fields = 0;
+    std::size_t end = 0;     // where its last record ends
+    std::size_t endLine = 0; // the line there
+};
+
+// One record's chosen fields, by role; a field of no role goes to kNoRole.
+enum Role : std::uint8_t { kSubject, kCondition, kValue, kNoRole };
+struct Record {
+    std::size_t start = 0;
+    std::uint32_t line = 0;
+    Key fields[4];
+    const Key &subject() const { return fields[kSubject]; }
+    const Key &condition() const { return fields[kCondition]; }
+    const Key &value() const { return fields[kValue]; }
+};
+
+// Reads records into a part: throws Irregular.
+class PartReader {
+public:
+    PartReader(Part &part, const RegularLongText &text, std::size_t start, std::size_t line)
+        : part_(part), bytes_(text.bytes), fields_(text.budget),
+          sink_(text.bytes, &text.columns, fields_),
+          parser_(text.bytes, start, text.delimiter, line),
+          needed_(long_records::neededFields(text.columns)), delimiter_(text.delimiter) {
+        roles_.assign(needed_, kNoRole);
+        roles_[text.columns.subject] = kSubject;
+        roles_[text.columns.condition] = kCondition;
+        roles_[text.columns.value] = kValue;
+    }
+
+    /// The next record that starts before `limit`, or false.
+    [[gnu::always_inline]] bool next(std::size_t limit, Record &record) {
+        const std::size_t pos = parser_.position();
+        if (pos < limit && pos + kWindow <= bytes_.size() && shortRecord(pos, record)) {
+            return true;
+        }
+        return parsedRecord(limit, record);
+    }
+
+    /// Adds a record in `order`.
+    [[gnu::always_inline]] void add(Order order, const Record &record) {
+        const Key &outer = order == Order::BySubject ? record.subject() : record.condition();
+        const Key &inner = order == Order::BySubject ? record.condition() : record.subject();
+        if (part_.blocks.empty() || !same(outer, part_.blocks.back())) {
+            startBlock(outer, record.line);
+        } else if (part_.blockSize != 0 && blockRecords_ == part_.blockSize) {
+            throw Irregular{}; // a block longer than the first
+        }
+        if (part_.blockSize == 0) {
+            part_.reference.push_back(inner);
+            part_.referenceLines.push_back(record.line);
+        } else if (!same(inner, part_.reference[blockRecords_])) {
+            throw Irregular{};
+        }
+        ++blockRecords_;
+        part_.values.push_back(slotOf(record.value()));
+    }
+
+    /// Reads and adds the records that start before `limit`; stops early once `stop` is set.
+    void read(Order order, std::size_t limit, const std::atomic<bool> &stop) {
+        Record record;
+        std::size_t count = 0;
+        while (next(limit, record)) {
+            if ((++count & 0xFFF) == 0 && stop.load(std::memory_order_relaxed)) {
+                throw Irregular{};
+            }
+            add(order, record);
+        }
+    }
+
+    /// Notes where the part ends.
+    void finish() {
+        part_.lastBlockSize = blockRecords_;
+        part_.fields = fields_.count();
+        part_.end = parser_.position();
+        part_.endLine = parser_.line();
+    }
+
+    std::string_view text(const Key &key) const { return bytes_.substr(key.offset, key.size); }
+
+private:
+    using Parser = DelimitedFieldParser<RecordSink>;
+
+    // The record at the parser, read by it.
+    [[gnu::noinline]] bool parsedRecord(std::size_t limit, Record &record) {
+        if (!parser_.startRecord(limit)) {
+            return false;
+        }
+        record.start = parser_.position();
+        record.line = static_cast<std::uint32_t>(parser_.line());
+        sink_.startRecord();
+        std::size_t column = 1;
+        try {
+            while (parser_.field(sink_, column) == Parser::After::Delimiter) {
+                ++column;
+            }
+        } catch (const TextFailure &) {
+            throw Irregular{};
+        }
+        // A row of empty fields is skipped, a short one refused, and a doubled quote makes a
+        // field a copy: the exact reading's business.
+        if (sink_.empty() || sink_.recordFields() < needed_ || sink_.subject().pieced ||
+            sink_.condition().pieced || sink_.value().pieced) {
+            throw Irregular{};
+        }
+        record.fields[kSubject] = keyOf(sink_.subject().offset, sink_.subject().text.size());
+        record.fields[kCondition] = keyOf(sink_.condition().offset, sink_.condition().text.size());
+        record.fields[kValue] = keyOf(sink_.value().offset, sink_.value().text.size());
+        return true;
+    }
+
+    // A record within the next kWindow bytes without a quote, read in a few steps: the bytes
+    // that are a delimiter, a CR or LF, or a quote, as bit masks of the window.
+    static constexpr std::size_t kWindow = 32;
+
+    [[gnu::always_inline]] static std::uint32_t maskOf(const __m128i low, const __m128i high,
+                                                       char byte) {
+        const __m128i b = _mm_set1_epi8(byte);
+        return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, b))) |
+               static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, b))) << 16;
+    }
+
+    // Reads the record at `pos` when it is short and plain (else false, having read nothing):
+    // no quote, a line end within the window, the chosen fields there and not all fields
+    // empty, the fields allowed.
+    [[gnu::always_inline]] bool shortRecord(std::size_t pos, Record &record) {
+        const char *p = bytes_.data() + pos;
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16));
+        const std::uint32_t ends = maskOf(low, high, '\r') | maskOf(low, high, '\n');
+        if (ends == 0) {
+            return false;
+        }
+        const auto end = static_cast<std::uint32_t>(std::countr_zero(ends));
+        const std::uint32_t before = (std::uint32_t{1} << end) - 1; // end < 32
+        if (end == 0 || (maskOf(low, high, '"') & before) != 0) {
+            return false; // a blank line, or quotes
+        }
+        // The chosen fields, each ended by the next delimiter (the last field by the line end);
+        // a record with fewer fields is left to the parser.
+        std::uint32_t delimiters = maskOf(low, high, delimiter_) & before;
+        std::uint32_t fieldStart = 0;
+        std::size_t delimitersSeen = 0;
+        for (std::size_t column = 0; column < needed_; ++column) {
+            std::uint32_t fieldEnd = end;
+            if (delimiters != 0) {
+                fieldEnd = static_cast<std::uint32_t>(std::countr_zero(delimiters));
+                delimiters &= delimiters - 1;
+                ++delimitersSeen;
+            } else if (column + 1 < needed_) {
+                return false;
+            }
+            record.fields[roles_[column]] = keyOf(pos + fieldStart, fieldEnd - fieldStart);
+            fieldStart = fieldEnd + 1;
+        }
+        delimitersSeen += delimiters != 0 ? bitCount(delimiters) : 0;
+        // A record of empty fields alone is skipped by the exact reading.
+        if (delimitersSeen == end || !fields_.tryAdd(delimitersSeen + 1)) {
+            return false;
+        }
+        record.start = pos;
+        record.line = static_cast<std::uint32_t>(parser_.line());
+        const bool crLf = p[end] == '\r' && pos + end + 1 < bytes_.size() && p[end + 1] == '\n';
+        parser_.moveTo(pos + end + (crLf ? 2 : 1), parser_.line() + 1);
+        return true;
+    }
+
+    [[gnu::always_inline]] std::uint64_t slotOf(const Key &value) const {
+        const char *p = bytes_.data() + value.offset;
+        if (value.size == 0 || (static_cast<unsigned char>(*p) <= 0x20 && isBlank(text(value)))) {
+            return value_slot::kBlank;
+        }
+        if (value.size <= value_slot::kHeldBytes) {
+            std::uint64_t word = 0;
+            if (value.offset + 8 <= bytes_.size()) {
+                std::memcpy(&word, p, 8);
+                word &= ~std::uint64_t{0} >> (64 - 8 * value.size);
+            } else {
+                std::memcpy(&word, p, value.size);
+            }
+            return word << 8 | (value.size + 1);
+        }
+        if (value.size > value_slot::kMaxSize) {
+            throw Irregular{};
+        }
+        return std::uint64_t{value.offset} << 32 | std::uint64_t{value.size} << 8 |
+               value_slot::kElsewhere;
+    }
+
+    // std::popcount without the instruction, which the baseline x86-64 lacks (a library call).
+    static std::size_t bitCount(std::uint32_t v) {
+        v = v - ((v >> 1) & 0x55555555U);
+        v = (v & 0x33333333U) + ((v >> 2) & 0x33333333U);
+        return (((v + (v >> 4)) & 0x0F0F0F0FU) * 0x01010101U) >> 24;
+    }
+
+    // A field with its head: its first 8 bytes, or all of a shorter one's, in one word.
+    [[gnu::always_inline]] Key keyOf(std::size_t offset, std::size_t size) const {
+        std::uint64_t head = 0;
+        if (offset + 8 <= bytes_.size()) {
+            std::memcpy(&head, bytes_.data() + offset, 8);
+            head &= size >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * size)) - 1;
+        } else {
+            std::memcpy(&head, bytes_.data() + offset, std::min<std::size_t>(size, 8));
+        }
+        return {head, static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(size)};
+    }
+    [[gnu::always_inline]] bool same(const Key &a, const Key &b) const {
+        return a.head == b.head && a.size == b.size &&
+               (a.size <= 8 || std::memcmp(bytes_.data() + a.offset + 8,
+                                           bytes_.data() + b.offset + 8, a.size - 8) == 0);
+    }
+
+    [[gnu::noinline]] void startBlock(const Key &outer, std::uint32_t line) {
+        if (!part_.blocks.empty()) {
+            if (part_.blockSize == 0) {
+                part_.blockSize = blockRecords_;
+                const std::size_t blocks = part_.values.capacity() / part_.blockSize + 2;
+                part_.blocks.reserve(blocks);
+                part_.blockLines.reserve(blocks);
+                part_.outerHashes.reserve(blocks);
+            } else if (blockRecords_ != part_.blockSize) {
+                throw Irregular{}; // a block shorter than the first
+            }
+        }
+        part_.outerHashes.push_back(keyHash(text(outer)));
+        part_.blocks.push_back(outer);
+        part_.blockLines.push_back(line);
+        blockRecords_ = 0;
+    }
+
+    Part &part_;
+    std::string_view bytes_;
+    FieldCount fields_;
+    RecordSink sink_;
+    Parser parser_;
+    std::size_t needed_;
+    char delimiter_;
+    std::vector<Role> roles_; // of the columns up to the last chosen one
+    std::size_t blockRecords_ = 0;
+};
+
+// The order of the first two records.
+Order orderOf(const PartReader &reader, const Record &first, const Record *second) {
+    if (second == nullptr) {
+        return Order::BySubject; // one record: a block of one
+    }
+    const bool sameSubject = reader.text(first.subject()) == reader.text(second->subject());
+    const bool sameCondition = reader.text(first.condition()) == reader.text(second->condition());
+    return sameSubject == sameCondition ? Order::Irregular
+           : sameSubject                ? Order::BySubject
+                                        : Order::ByCondition;
+}
+
+// What the two threads tell each other: the order, from the first; where the second part
+// starts, from the second (npos: nowhere); and that either gave up.
+struct Meeting {
+    std::atomic<int> order = static_cast<int>(Order::Unknown);
+    std::atomic<std::size_t> boundary = 0;
+    std::atomic<bool> boundaryKnown = false;
+    std::atomic<bool> stop = false;
+
+    void tellOrder(Order o) {
+        order = static_cast<int>(o);
+        order.notify_all();
+    }
+    Order awaitOrder() {
+        order.wait(static_cast<int>(Order::Unknown));
+        return static_cast<Order>(order.load());
+    }
+    void tellBoundary(std::size_t at) {
+        boundary = at;
+        boundaryKnown = true;
+        boundaryKnown.notify_all();
+    }
+    std::size_t awaitBoundary() {
+        boundaryKnown.wait(false);
+        return boundary;
+    }
+};
+
+// The first part: the order, then the records up to the second part's start.
+void readFirstPart(Part &part, const RegularLongText &text, std::size_t split, Meeting &meeting) {
+    PartReader reader(part, text, text.start, text.line);
+    const std::size_t firstLimit = split == std::string_view::npos ? text.bytes.size() : split;
+    Record first;
+    Record second;
+    if (!reader.next(firstLimit, first)) {
+        throw Irregular{}; // no record: the exact reading refuses it
+    }
+    const bool hasSecond = reader.next(firstLimit, second);
+    if (!hasSecond && split != std::string_view::npos) {
+        throw Irregular{};
+    }
+    const Order order = orderOf(reader, first, hasSecond ? &second : nullptr);
+    if (order == Order::Irregular) {
+        throw Irregular{};
+    }
+    meeting.tellOrder(order);
+    reader.add(order, first);
+    if (hasSecond) {
+        reader.add(order, second);
+    }
+    reader.read(order, firstLimit, meeting.stop);
+    if (split != std::string_view::npos) {
+        const std::size_t boundary = meeting.awaitBoundary();
+        reader.read(order, boundary == std::string_view::npos ? text.bytes.size() : boundary,
+                    meeting.stop);
+    }
+    reader.finish();
+}
+
+// The start of the first block after `split`, or npos.
+std::size_t blockStartAfter(const RegularLongText &text, std::size_t split, Order order,
+                            const std::atomic<bool> &stop) {
+    Part scratch;
+    RegularLongText unlimited = text;
+    unlimited.budget = static_cast<std::size_t>(-1);
+    PartReader reader(scratch, unlimited, split, 1);
+    Record previous;
+    Record record;
+    if (!reader.next(text.bytes.size(), previous)) {
+        return std::string_view::npos;
+    }
+    const auto outer = [order](const Record &r) {
+        return order == Order::BySubject ? r.subject() : r.condition();
+    };
+    std::size_t count = 0;
+    while (reader.next(text.bytes.size(), record)) {
+        if (reader.text(outer(record)) != reader.text(outer(previous))) {
+            return record.start;
+        }
+        if ((++count & 0xFFF) == 0 && stop.load(std::memory_order_relaxed)) {
+            return std::string_view::npos;
+        }
+        previous = record;
+    }
+    return std::string_view::npos;
+}
+
+// The second part: from the first block after `split` to the end.
+void readSecondPart(Part &part, const RegularLongText &text, std::size_t split, Meeting &meeting) {
+    std::size_t boundary = std::string_view::npos;
+    const Order order = meeting.awaitOrder();
+    if (order != Order::Irregular) {
+        try {
+            boundary = blockStartAfter(text, split, order, meeting.stop);
+        } catch (const Irregular &) { // no block start found in what it could read
+        }
+    }
+    meeting.tellBoundary(boundary);
+    if (boundary == std::string_view::npos) {
+        return;
+    }
+    PartReader reader(part, text, boundary, 1);
+    reader.read(order, text.bytes.size(), meeting.stop);
+    reader.finish();
+}
+
+bool sameKeys(std::string_view bytes, const LargeVector<Key> &a, const LargeVector<Key> &b,
+              std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (bytes.substr(a[i].offset, a[i].size) != bytes.substr(b[i].offset, b[i].size)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<Worksheet> readRegularLongText(const RegularLongText &text,
+                                             const DataFileOptions &options) {
+    const std::size_t split = text.bytes.size() - text.start >= text.bytesForTwoParts
+                                  ? long_records::splitPoint(text.bytes, text.start)
+                                  : std::string_view::npos;
+    Part first;
+    Part second;
+    first.values.reserve(long_records::estimatedRecords(text.bytes.substr(text.start)));
+    Meeting meeting;
+    bool secondRegular = true;
+    std::exception_ptr secondFailure;
+    std::future<void> secondDone;
+    if (split != std::string_view::npos) {
+        secondDone = std::async(std::launch::async, [&] {
+            try {
+                const std::size_t records =
+                    long_records::estimatedRecords(text.bytes.substr(split));
+                second.values.reserve(records + records / 8);
+                readSecondPart(second, text, split, meeting);
+            } catch (const Irregular &) {
+                secondRegular = false;
+            } catch (...) {
+                secondFailure = std::current_exception();
+            }
+            if (!secondRegular || secondFailure) {
+                meeting.stop = true;
+            }
+            if (!meeting.boundaryKnown) {
+                meeting.tellBoundary(std::string_view::npos);
+            }
+        });
+    }
+    // Whatever happens to the first part, the second is told and waited for before leaving.
+    struct Join {
+        Meeting &meeting;
+        std::future<void> &done;
+        ~Join() {
+            if (done.valid()) {
+                meeting.stop = true;
+                if (static_cast<Order>(meeting.order.load()) == Order::Unknown) {
+                    meeting.tellOrder(Order::Irregular);
+                }
+                done.wait();
+            }
+        }
+    } join{meeting, secondDone};
+    bool firstRegular = true;
+    try {
+        readFirstPart(first, text, split, meeting);
+    } catch (const Irregular &) {
+        firstRegular = false;
+    }
+    if (secondDone.valid()) {
+        meeting.stop = !firstRegular;
+        if (static_cast<Order>(meeting.order.load()) == Order::Unknown) {
+            meeting.tellOrder(Order::Irregular);
+        }
+        secondDone.wait();
+    }
+    if (secondFailure) {
+        std::rethrow_exception(secondFailure);
+    }
+    if (!firstRegular || !secondRegular) {
+        return std::nullopt;
+    }
+
+    // 3. The parts joined: their lengths here, their keys while the worksheet is allocated.
+    const bool twoParts =
+        split != std::string_view::npos && meeting.boundary != std::string_view::npos;
+    const auto blockLength = [](const Part &part) {
+        return part.blockSize != 0 ? part.blockSize : part.lastBlockSize;
+    };
+    const std::size_t m = blockLength(first);
+    if (first.lastBlockSize != m) {
+        return std::nullopt; // the last block is short
+    }
+    std::size_t fields = first.fields;
+    if (twoParts) {
+        if (first.end != meeting.boundary || blockLength(second) != m ||
+            second.lastBlockSize != m) {
+            return std::nullopt;
+        }
+        fields += second.fields;
+    }
+    if (fields > text.budget) {
+        return std::nullopt;
+    }
+    auto keysAgree = std::async(std::launch::async, [&] {
+        std::vector<std::uint64_t> inner;
+        inner.reserve(m);
+        for (const Key &key : first.reference) {
+            inner.push_back(keyHash(text.bytes.substr(key.offset, key.size)));
+        }
+        std::vector<std::uint64_t> outer;
+        outer.reserve(first.outerHashes.size() + second.outerHashes.size());
+        outer.insert(outer.end(), first.outerHashes.begin(), first.outerHashes.end());
+        outer.insert(outer.end(), second.outerHashes.begin(), second.outerHashes.end());
+        return allDistinct(std::move(inner)) && allDistinct(std::move(outer)) &&
+               (!twoParts || sameKeys(text.bytes, first.reference, second.reference, m));
+    });
+
+    // 4. The worksheet.
+    const auto order = static_cast<Order>(meeting.order.load());
+    const std::size_t blocks = first.blocks.size() + second.blocks.size();
+    const std::size_t k = order == Order::BySubject ? m : blocks;
+    const std::size_t n = order == Order::BySubject ? blocks : m;
+    const auto lineShift = static_cast<std::uint32_t>(first.endLine - 1);
+    std::vector<ConditionCell> conditionCells;
+    conditionCells.reserve(k);
+    const auto addCondition = [&](const Key &key, std::uint32_t line) {
+        conditionCells.push_back({text.grid.sourceCell(key.offset, key.size), line});
+    };
+    if (order == Order::BySubject) {
+        for (std::size_t c = 0; c < k; ++c) {
+            addCondition(first.reference[c], first.referenceLines[c]);
+        }
+    } else {
+        for (std::size_t b = 0; b < first.blocks.size(); ++b) {
+            addCondition(first.blocks[b], first.blockLines[b]);
+        }
+        for (std::size_t b = 0; b < second.blocks.size(); ++b) {
+            addCondition(second.blocks[b], second.blockLines[b] + lineShift);
+        }
+    }
+    try {
+        checkWorksheetSize(text.grid, static_cast<std::int64_t>(k), static_cast<std::int64_t>(n));
+        const std::vector<std::uint32_t> places =
+            conditionPlaces(text.grid, conditionCells, options);
+        std::vector<std::uint32_t> byPlace(k);
+        for (std::uint32_t c = 0; c < k; ++c) {
+            byPlace[places[c]] = c;
+        }
+        WorksheetBuilder builder(text.grid, options.decimalSeparator, text.grid.decimalComma(),
+                                 static_cast<std::int32_t>(k), static_cast<std::int32_t>(n));
+        if (!keysAgree.get()) {
+            return std::nullopt;
+        }
+        for (std::uint32_t p = 0; p < k; ++p) {
+            const ConditionCell &label = conditionCells[byPlace[p]];
+            builder.setLabel(static_cast<std::int32_t>(p + 1), label.cell, label.rowNumber,
+                             text.columns.condition + 1);
+        }
+        const std::size_t firstRecords = first.values.size();
+        const bool bySubject = order == Order::BySubject;
+        const auto slotOf = [&](std::int32_t condition, std::int32_t subject) -> const auto & {
+            const std::size_t c = byPlace[static_cast<std::size_t>(condition - 1)];
+            const auto s = static_cast<std::size_t>(subject - 1);
+            const std::size_t r = bySubject ? s * k + c : c * n + s;
+            return r < firstRecords ? first.values[r] : second.values[r - firstRecords];
+        };
+        builder.fillTexts(
+            [&](std::int32_t condition, std::int32_t subject) {
+                const std::uint64_t &slot = slotOf(condition, subject);
+                return slot == value_slot::kBlank ? std::string_view()
+                       : (slot & 0xFF) != value_slot::kElsewhere
+                           ? value_slot::heldText(slot)
+                           : text.bytes.substr(slot >> 32, (slot >> 8) & value_slot::kMaxSize);
+            },
+            [](std::int32_t, std::int32_t) -> ValueSource {
+                throw Irregular{}; // a value refused: the exact reading names it
+            });
+        return builder.finish();
+    } catch (const DataFileError &) { // a label refused
+        return std::nullopt;
+    } catch (const Irregular &) {
+        return std::nullopt;
+    }
+}
+
+} // namespace rmanova
