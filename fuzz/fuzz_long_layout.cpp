@@ -2,7 +2,9 @@
 // reshaping written here. Each byte pair after the first byte is one row: the first picks a
 // subject (of 7) and a condition (of 5), the second its value (blank, an integer, a decimal
 // with a point or a comma, or a text that is no number). The first byte picks the trials'
-// handling, the conditions' order and the worksheet's decimal symbol. Checks that:
+// handling, the conditions' order and the worksheet's decimal symbol, and whether the rows are
+// made in blocks instead (subject by subject or condition by condition, then a few changed).
+// Checks that:
 //   - subjects come in order of first appearance, conditions too or sorted, every pair ever
 //     seen has its row and column, a pair never given a value is an empty cell;
 //   - with trials refused, the table is refused exactly when a pair has two values, and the
@@ -68,15 +70,52 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     options.conditionOrder = data[0] & 2 ? ConditionOrder::Sorted : ConditionOrder::FirstAppearance;
     options.decimalSeparator = data[0] & 4 ? ',' : '.';
 
+    // Subjects 3 and 5 have names alike in their first 8 bytes.
+    const auto subjectName = [](int subject) {
+        return (subject == 3 || subject == 5 ? "participant-" : "s") + std::to_string(subject);
+    };
+    const auto conditionName = [](int condition) { return std::to_string(condition * 3 + 1); };
     std::vector<Row> rows;
+    if ((data[0] & 8) != 0 && size >= 3) {
+        // Rows in blocks, subject by subject or condition by condition, as most files list
+        // them; each byte pair after the values changes one row: dropped, repeated, swapped
+        // with the next, or given another subject.
+        const int subjects = data[1] % 7 + 1;
+        const int conditionCount = data[2] % 5 + 1;
+        const bool bySubject = (data[0] & 16) != 0;
+        std::size_t i = 3;
+        for (int o = 0; o < (bySubject ? subjects : conditionCount); ++o) {
+            for (int in = 0; in < (bySubject ? conditionCount : subjects); ++in) {
+                rows.push_back({subjectName(bySubject ? o : in), conditionName(bySubject ? in : o),
+                                valueText(i < size ? data[i++] : 5)});
+            }
+        }
+        for (; i + 1 < size && !rows.empty(); i += 2) {
+            const std::size_t at = data[i] % rows.size();
+            const auto iterator = rows.begin() + static_cast<std::ptrdiff_t>(at);
+            switch (data[i + 1] % 4) {
+            case 0:
+                rows.erase(iterator);
+                break;
+            case 1:
+                rows.insert(iterator, rows[at]);
+                break;
+            case 2:
+                std::swap(rows[at], rows[(at + 1) % rows.size()]);
+                break;
+            default:
+                rows[at].subject = subjectName(data[i + 1] / 4 % 7);
+            }
+        }
+    } else {
+        for (std::size_t i = 1; i + 1 < size; i += 2) {
+            rows.push_back(
+                {subjectName(data[i] % 7), conditionName(data[i] / 7 % 5), valueText(data[i + 1])});
+        }
+    }
     std::string csv = "s;c;v\n";
-    for (std::size_t i = 1; i + 1 < size; i += 2) {
-        // Subjects 3 and 5 have names alike in their first 8 bytes.
-        const int subject = data[i] % 7;
-        Row row{(subject == 3 || subject == 5 ? "participant-" : "s") + std::to_string(subject),
-                std::to_string(data[i] / 7 % 5 * 3 + 1), valueText(data[i + 1])};
+    for (const Row &row : rows) {
         csv += row.subject + ";" + row.condition + ";" + row.value + "\n";
-        rows.push_back(row);
     }
 
     // The plain reshaping.

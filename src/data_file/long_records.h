@@ -31,15 +31,9 @@ public:
         }
         ++count_;
     }
-    /// Adds `fields` at once when they are allowed; false (adding none) when not.
-    bool tryAdd(std::size_t fields) {
-        if (fields > budget_ - count_) {
-            return false;
-        }
-        count_ += fields;
-        return true;
-    }
     std::size_t count() const { return count_; }
+    /// Takes `count` fields counted elsewhere, at most the budget.
+    void setCount(std::size_t count) { count_ = count; }
 
 private:
     std::size_t budget_;

@@ -63,19 +63,36 @@ struct Key {
     std::uint32_t size = 0;
 };
 
+// Equal keys: their lengths and heads, then the bytes after the first 8.
+inline bool sameKey(std::string_view bytes, const Key &a, const Key &b) {
+    return a.head == b.head && a.size == b.size &&
+           (a.size <= 8 ||
+            std::memcmp(bytes.data() + a.offset + 8, bytes.data() + b.offset + 8, a.size - 8) == 0);
+}
+
+// A hash of a key: of a key of up to 8 bytes, from its head alone, without its bytes, far
+// away by the time the keys are compared.
+std::uint64_t hashOf(std::string_view bytes, const Key &key) {
+    if (key.size > 8) {
+        return keyHash(bytes.substr(key.offset, key.size));
+    }
+    std::uint64_t h = (key.head ^ key.size) * 0x9E3779B97F4A7C15ULL;
+    h ^= h >> 32;
+    h *= 0xD6E8FEB86659FD93ULL;
+    return h ^ (h >> 32);
+}
+
 template <typename T> using LargeVector = std::vector<T, LargeBlockAllocator<T>>;
 
-// Whether the hashes are all distinct. Sorted in buckets by their top bits, each bucket
-// small enough to be sorted within the caches: the hashes of a million keys are met in no
-// order, and a table of them would wait on memory for each.
-bool allDistinct(std::vector<std::uint64_t> hashes) {
+// Whether the hashes are all distinct. They are put in buckets by their top bits, and each
+// bucket's go into a small table by their low bits, within the caches: the hashes of a million
+// keys met in no order in one table would wait on memory for each.
+bool allDistinct(const std::vector<std::uint64_t> &hashes) {
     constexpr std::size_t kBucket = 256; // hashes in a bucket, about
-    if (hashes.size() <= kBucket) {
-        std::sort(hashes.begin(), hashes.end());
-        return std::adjacent_find(hashes.begin(), hashes.end()) == hashes.end();
-    }
     const int bits = std::min(20, static_cast<int>(std::bit_width(hashes.size() / kBucket)));
-    const auto bucketOf = [bits](std::uint64_t hash) { return hash >> (64 - bits); };
+    const auto bucketOf = [bits](std::uint64_t hash) {
+        return bits == 0 ? 0 : static_cast<std::size_t>(hash >> (64 - bits));
+    };
     std::vector<std::size_t> starts((std::size_t{1} << bits) + 1, 0);
     for (const std::uint64_t hash : hashes) {
         ++starts[bucketOf(hash) + 1];
@@ -86,12 +103,20 @@ bool allDistinct(std::vector<std::uint64_t> hashes) {
     for (const std::uint64_t hash : hashes) {
         sorted[next[bucketOf(hash)]++] = hash;
     }
+    std::vector<std::uint64_t> table;
     for (std::size_t b = 0; b + 1 < starts.size(); ++b) {
-        const auto from = sorted.begin() + static_cast<std::ptrdiff_t>(starts[b]);
-        const auto to = sorted.begin() + static_cast<std::ptrdiff_t>(starts[b + 1]);
-        std::sort(from, to);
-        if (std::adjacent_find(from, to) != to) {
-            return false;
+        const std::size_t count = starts[b + 1] - starts[b];
+        const std::size_t size = std::bit_ceil(std::max<std::size_t>(2 * count, 16));
+        table.assign(size, 0);
+        for (std::size_t i = starts[b]; i < starts[b + 1]; ++i) {
+            const std::uint64_t hash = sorted[i] | 1; // 0 marks a free slot
+            std::size_t at = sorted[i] & (size - 1);
+            for (; table[at] != 0; at = (at + 1) & (size - 1)) {
+                if (table[at] == hash) {
+                    return false; // equal but perhaps for the lowest bit: taken for equal
+                }
+            }
+            table[at] = hash;
         }
     }
     return true;
@@ -147,7 +172,10 @@ public:
         : part_(part), bytes_(text.bytes), fields_(text.budget),
           sink_(text.bytes, &text.columns, fields_),
           parser_(text.bytes, start, text.delimiter, line),
-          needed_(long_records::neededFields(text.columns)), delimiter_(text.delimiter) {
+          needed_(long_records::neededFields(text.columns)), delimiter_(text.delimiter),
+          budget_(text.budget) {
+        firstThreeColumns_ =
+            text.columns.subject == 0 && text.columns.condition == 1 && text.columns.value == 2;
         roles_.assign(needed_, kNoRole);
         roles_[text.columns.subject] = kSubject;
         roles_[text.columns.condition] = kCondition;
@@ -155,12 +183,11 @@ public:
     }
 
     /// The next record that starts before `limit`, or false.
-    [[gnu::always_inline]] bool next(std::size_t limit, Record &record) {
-        const std::size_t pos = parser_.position();
-        if (pos < limit && pos + kWindow <= bytes_.size() && shortRecord(pos, record)) {
-            return true;
-        }
-        return parsedRecord(limit, record);
+    bool next(std::size_t limit, Record &record) {
+        Cursor at = cursor();
+        const bool read = next(limit, record, at);
+        moveTo(at);
+        return read;
     }
 
     /// Adds a record in `order`.
@@ -186,12 +213,49 @@ public:
     void read(Order order, std::size_t limit, const std::atomic<bool> &stop) {
         Record record;
         std::size_t count = 0;
-        while (next(limit, record)) {
+        // The first block, whose inner keys become the reference.
+        Cursor at = cursor();
+        while (part_.blockSize == 0) {
+            if (!next(limit, record, at)) {
+                moveTo(at);
+                return;
+            }
+            add(order, record);
+            ++count;
+        }
+        // Every later block, with what each record is checked against held here rather than
+        // in the part, whose fields the stores of the values could change for all the compiler
+        // knows.
+        const std::size_t blockSize = part_.blockSize;
+        const Key *const reference = part_.reference.data();
+        Key outer = part_.blocks.back();
+        std::size_t blockRecords = blockRecords_;
+        const auto outerOf = [order](const Record &r) -> const Key & {
+            return order == Order::BySubject ? r.subject() : r.condition();
+        };
+        const auto innerOf = [order](const Record &r) -> const Key & {
+            return order == Order::BySubject ? r.condition() : r.subject();
+        };
+        while (next(limit, record, at)) {
             if ((++count & 0xFFF) == 0 && stop.load(std::memory_order_relaxed)) {
                 throw Irregular{};
             }
-            add(order, record);
+            if (!same(outerOf(record), outer)) {
+                blockRecords_ = blockRecords;
+                startBlock(outerOf(record), record.line);
+                outer = outerOf(record);
+                blockRecords = 0;
+            } else if (blockRecords == blockSize) {
+                throw Irregular{}; // a block longer than the first
+            }
+            if (!same(innerOf(record), reference[blockRecords])) {
+                throw Irregular{};
+            }
+            ++blockRecords;
+            part_.values.push_back(slotOf(record.value()));
         }
+        moveTo(at);
+        blockRecords_ = blockRecords;
     }
 
     /// Notes where the part ends.
@@ -206,6 +270,30 @@ public:
 
 private:
     using Parser = DelimitedFieldParser<RecordSink>;
+
+    // Where reading is, kept in a loop's own variables rather than in the parser: the stores
+    // of the values could change the parser's for all the compiler knows.
+    struct Cursor {
+        std::size_t pos;
+        std::size_t line;
+        std::size_t fields; // counted so far
+    };
+    Cursor cursor() const { return {parser_.position(), parser_.line(), fields_.count()}; }
+    void moveTo(const Cursor &at) {
+        parser_.moveTo(at.pos, at.line);
+        fields_.setCount(at.fields);
+    }
+
+    // The next record that starts before `limit` from `at`, or false.
+    [[gnu::always_inline]] bool next(std::size_t limit, Record &record, Cursor &at) {
+        if (at.pos < limit && at.pos + kWindow <= bytes_.size() && shortRecord(record, at)) {
+            return true;
+        }
+        moveTo(at);
+        const bool read = parsedRecord(limit, record);
+        at = cursor();
+        return read;
+    }
 
     // The record at the parser, read by it.
     [[gnu::noinline]] bool parsedRecord(std::size_t limit, Record &record) {
@@ -249,7 +337,8 @@ private:
     // Reads the record at `pos` when it is short and plain (else false, having read nothing):
     // no quote, a line end within the window, the chosen fields there and not all fields
     // empty, the fields allowed.
-    [[gnu::always_inline]] bool shortRecord(std::size_t pos, Record &record) {
+    [[gnu::always_inline]] bool shortRecord(Record &record, Cursor &at) {
+        const std::size_t pos = at.pos;
         const char *p = bytes_.data() + pos;
         const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
         const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16));
@@ -265,29 +354,49 @@ private:
         // The chosen fields, each ended by the next delimiter (the last field by the line end);
         // a record with fewer fields is left to the parser.
         std::uint32_t delimiters = maskOf(low, high, delimiter_) & before;
-        std::uint32_t fieldStart = 0;
         std::size_t delimitersSeen = 0;
-        for (std::size_t column = 0; column < needed_; ++column) {
-            std::uint32_t fieldEnd = end;
+        const auto nextEnd = [&](bool last, std::uint32_t &fieldEnd) {
             if (delimiters != 0) {
                 fieldEnd = static_cast<std::uint32_t>(std::countr_zero(delimiters));
                 delimiters &= delimiters - 1;
                 ++delimitersSeen;
-            } else if (column + 1 < needed_) {
+                return true;
+            }
+            fieldEnd = end;
+            return last;
+        };
+        if (firstThreeColumns_) { // subject, condition, value: the usual order
+            std::uint32_t subjectEnd = 0;
+            std::uint32_t conditionEnd = 0;
+            std::uint32_t valueEnd = 0;
+            if (!nextEnd(false, subjectEnd) || !nextEnd(false, conditionEnd)) {
                 return false;
             }
-            record.fields[roles_[column]] = keyOf(pos + fieldStart, fieldEnd - fieldStart);
-            fieldStart = fieldEnd + 1;
+            nextEnd(true, valueEnd);
+            record.fields[kSubject] = keyOf(pos, subjectEnd);
+            record.fields[kCondition] = keyOf(pos + subjectEnd + 1, conditionEnd - subjectEnd - 1);
+            record.fields[kValue] = {0, static_cast<std::uint32_t>(pos + conditionEnd + 1),
+                                     valueEnd - conditionEnd - 1};
+        } else {
+            std::uint32_t fieldStart = 0;
+            for (std::size_t column = 0; column < needed_; ++column) {
+                std::uint32_t fieldEnd = 0;
+                if (!nextEnd(column + 1 == needed_, fieldEnd)) {
+                    return false;
+                }
+                record.fields[roles_[column]] = keyOf(pos + fieldStart, fieldEnd - fieldStart);
+                fieldStart = fieldEnd + 1;
+            }
         }
         delimitersSeen += delimiters != 0 ? bitCount(delimiters) : 0;
         // A record of empty fields alone is skipped by the exact reading.
-        if (delimitersSeen == end || !fields_.tryAdd(delimitersSeen + 1)) {
+        if (delimitersSeen == end || delimitersSeen + 1 > budget_ - at.fields) {
             return false;
         }
         record.start = pos;
-        record.line = static_cast<std::uint32_t>(parser_.line());
+        record.line = static_cast<std::uint32_t>(at.line);
         const bool crLf = p[end] == '\r' && pos + end + 1 < bytes_.size() && p[end + 1] == '\n';
-        parser_.moveTo(pos + end + (crLf ? 2 : 1), parser_.line() + 1);
+        at = {pos + end + (crLf ? 2 : 1), at.line + 1, at.fields + delimitersSeen + 1};
         return true;
     }
 
@@ -332,9 +441,7 @@ private:
         return {head, static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(size)};
     }
     [[gnu::always_inline]] bool same(const Key &a, const Key &b) const {
-        return a.head == b.head && a.size == b.size &&
-               (a.size <= 8 || std::memcmp(bytes_.data() + a.offset + 8,
-                                           bytes_.data() + b.offset + 8, a.size - 8) == 0);
+        return sameKey(bytes_, a, b);
     }
 
     [[gnu::noinline]] void startBlock(const Key &outer, std::uint32_t line) {
@@ -349,7 +456,7 @@ private:
                 throw Irregular{}; // a block shorter than the first
             }
         }
-        part_.outerHashes.push_back(keyHash(text(outer)));
+        part_.outerHashes.push_back(hashOf(bytes_, outer));
         part_.blocks.push_back(outer);
         part_.blockLines.push_back(line);
         blockRecords_ = 0;
@@ -363,6 +470,8 @@ private:
     std::size_t needed_;
     char delimiter_;
     std::vector<Role> roles_; // of the columns up to the last chosen one
+    bool firstThreeColumns_ = false;
+    std::size_t budget_;
     std::size_t blockRecords_ = 0;
 };
 
@@ -486,7 +595,7 @@ void readSecondPart(Part &part, const RegularLongText &text, std::size_t split, 
 bool sameKeys(std::string_view bytes, const LargeVector<Key> &a, const LargeVector<Key> &b,
               std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
-        if (bytes.substr(a[i].offset, a[i].size) != bytes.substr(b[i].offset, b[i].size)) {
+        if (!sameKey(bytes, a[i], b[i])) {
             return false;
         }
     }
@@ -586,13 +695,13 @@ std::optional<Worksheet> readRegularLongText(const RegularLongText &text,
         std::vector<std::uint64_t> inner;
         inner.reserve(m);
         for (const Key &key : first.reference) {
-            inner.push_back(keyHash(text.bytes.substr(key.offset, key.size)));
+            inner.push_back(hashOf(text.bytes, key));
         }
         std::vector<std::uint64_t> outer;
         outer.reserve(first.outerHashes.size() + second.outerHashes.size());
         outer.insert(outer.end(), first.outerHashes.begin(), first.outerHashes.end());
         outer.insert(outer.end(), second.outerHashes.begin(), second.outerHashes.end());
-        return allDistinct(std::move(inner)) && allDistinct(std::move(outer)) &&
+        return allDistinct(inner) && allDistinct(outer) &&
                (!twoParts || sameKeys(text.bytes, first.reference, second.reference, m));
     });
 

@@ -59,9 +59,6 @@ WorksheetBuilder::WorksheetBuilder(const CellGrid &grid, char sheetSeparator, bo
     for (std::int32_t c = 1; c <= conditions; ++c) {
         sheet_.setCell(c, 0, conditionCaption(c));
     }
-    for (std::int32_t r = 2; r < subjects + 2; ++r) {
-        sheet_.setCell(0, r, subjectCaption(r));
-    }
 }
 
 void WorksheetBuilder::setLabel(std::int32_t condition, GridCell cell, std::uint32_t rowNumber,

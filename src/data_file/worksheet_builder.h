@@ -4,13 +4,16 @@
 // the subjects), as the worksheet file reader fills its cells: a text of up to 15 bytes goes
 // into its own cell and touches nothing else, so the halves do not meet; the second half's
 // longer texts, which go to the table's shared arena, are set by the first thread when both
-// are done. Each thread converts with its own ValueReader. When both halves refuse a value,
+// are done. Each row's caption is written with its values, so that the rows' first cells
+// (the worksheet's every page) are met by both threads. Each thread converts with its own
+// ValueReader. When both halves refuse a value,
 // the first half's refusal is the one reported, so the message names the first bad cell in
 // reading order.
 #pragma once
 
 #include "data_file/cell_grid.h"
 #include "data_file/value_text.h"
+#include "worksheet/captions.h"
 #include "worksheet/worksheet.h"
 
 #include <cstdint>
@@ -46,7 +49,8 @@ struct ValueSource {
 
 class WorksheetBuilder {
 public:
-    /// A worksheet of `conditions` x `subjects` with its captions, after checkWorksheetSize.
+    /// A worksheet of `conditions` x `subjects` with its captions, after checkWorksheetSize;
+    /// the subjects' captions are written with their values, by the thread that fills the row.
     WorksheetBuilder(const CellGrid &grid, char sheetSeparator, bool decimalComma,
                      std::int32_t conditions, std::int32_t subjects);
 
@@ -97,23 +101,26 @@ private:
         std::string text;
     };
 
-    // Fills subjects [from, end) with the texts `textOf(values, condition, subject)` gives
-    // (none: the cell stays empty); long texts go to `deferred` when it is given.
+    // Fills subjects [from, end), each row its caption and the texts `textOf(values,
+    // condition, subject)` gives (none: the cell stays empty); long texts go to `deferred`
+    // when it is given.
     template <typename TextOf>
     void fillRows(const TextOf &textOf, std::int32_t from, std::int32_t end,
                   std::vector<LongText> *deferred) {
         ValueReader values(sheetSeparator_, decimalComma_);
         const std::int32_t conditions = sheet_.ColCount() - 1;
+        const auto put = [&](std::int32_t c, std::int32_t s, std::string_view text) {
+            if (deferred != nullptr && text.size() > CellStore::kInlineBytes) {
+                deferred->push_back({c, s, std::string(text)});
+            } else {
+                sheet_.setCell(c, s + 1, text);
+            }
+        };
         for (std::int32_t s = from; s < end; ++s) {
+            put(0, s, subjectCaption(s + 1));
             for (std::int32_t c = 1; c <= conditions; ++c) {
-                const std::optional<std::string_view> text = textOf(values, c, s);
-                if (!text) {
-                    continue;
-                }
-                if (deferred != nullptr && text->size() > CellStore::kInlineBytes) {
-                    deferred->push_back({c, s, std::string(*text)});
-                } else {
-                    sheet_.setCell(c, s + 1, *text);
+                if (const std::optional<std::string_view> text = textOf(values, c, s)) {
+                    put(c, s, *text);
                 }
             }
         }
