@@ -456,6 +456,9 @@ TEST(LongText, CountsFieldsAgainstTheLimitAsTheGridDoes) {
         {"in the second part, before the quote", split, 10,
          file + "表が大きすぎます: セルが 10 を超えます"},
         {"the quote first", split, 11, quote},
+        {"rows read by the quick scan, past the limit",
+         "s,c,v\na,x,1\nb,x,2\nc,x,3\nd,x,4\ne,x,5\nf,x,6\ng,x,7\nh,x,8\n", 10,
+         file + "表が大きすぎます: セルが 10 を超えます"},
         {"the field closed by a quote is the one past the limit", "s,c,v\na,x,\"1\"z\n", 5,
          file + "表が大きすぎます: セルが 5 を超えます"},
         {"the field closed by a quote is the last one allowed", "s,c,v\na,x,\"1\"z\n", 6,
@@ -474,8 +477,8 @@ TEST(LongText, CountsFieldsAgainstTheLimitAsTheGridDoes) {
 
 // A long text in blocks: `outer` blocks of `inner` rows, "s<i>" under "c<j>", each value
 // different, one of them blank and one longer than a slot holds.
-std::string blocksText(bool bySubject, int subjects, int conditions) {
-    std::string csv = "subject,condition,value\n";
+std::string blocksText(bool bySubject, int subjects, int conditions, bool valueFirst = false) {
+    std::string csv = valueFirst ? "value,id,subject,condition\n" : "subject,condition,value\n";
     const int outer = bySubject ? subjects : conditions;
     const int inner = bySubject ? conditions : subjects;
     for (int o = 1; o <= outer; ++o) {
@@ -485,7 +488,9 @@ std::string blocksText(bool bySubject, int subjects, int conditions) {
             const std::string value = s == 2 && c == 1   ? ""
                                       : s == 1 && c == 2 ? "1234.56789"
                                                          : std::to_string(s * 10 + c) + ".5";
-            csv += "s" + std::to_string(s) + ",c" + std::to_string(c) + "," + value + "\n";
+            const std::string keys = "s" + std::to_string(s) + ",c" + std::to_string(c);
+            csv += valueFirst ? value + ",#" + std::to_string(o) + "," + keys + "\n"
+                              : keys + "," + value + "\n";
         }
     }
     return csv;
@@ -494,11 +499,12 @@ std::string blocksText(bool bySubject, int subjects, int conditions) {
 // The regular reading alone of `csv` (its header the first line), in one part or in two: the
 // worksheet as an Outcome, or nullopt when it gives up.
 std::optional<Outcome> regularOutcome(const std::string &csv, const DataFileOptions &options,
-                                      std::size_t bytesForTwoParts) {
+                                      std::size_t bytesForTwoParts,
+                                      const LongColumns &columns = {}) {
     CellGrid grid("t.csv", TextEncoding::Utf8, "", kMaxWorksheetCells);
     prepareTextGrid(grid, csv, ',');
-    const RegularLongText text{grid, csv,           csv.find('\n') + 1, 2,
-                               ',',  LongColumns{}, kMaxWorksheetCells, bytesForTwoParts};
+    const RegularLongText text{grid, csv,     csv.find('\n') + 1, 2,
+                               ',',  columns, kMaxWorksheetCells, bytesForTwoParts};
     std::optional<Outcome> outcome;
     if (std::optional<Worksheet> sheet = readRegularLongText(text, options)) {
         outcome = outcomeOf([&] { return std::move(*sheet); });
@@ -508,14 +514,15 @@ std::optional<Outcome> regularOutcome(const std::string &csv, const DataFileOpti
 
 // Whether the regular reading took `csv` in one part; checks that whatever it takes, in one
 // part or two, is the exact reading's worksheet.
-bool regularReadingAgrees(const std::string &csv, const DataFileOptions &options) {
+bool regularReadingAgrees(const std::string &csv, const DataFileOptions &options,
+                          const LongColumns &columns = {}) {
     const Outcome expected = outcomeOf([&] {
         return arrangeWorksheet(readDelimitedText(csv, DelimitedTextFormat{}, "t.csv"), options);
     });
     bool taken = false;
     for (const std::size_t twoParts : {kBytesForTwoParts, std::size_t{1}}) {
         SCOPED_TRACE(twoParts == 1 ? "in two parts" : "in one part");
-        if (const std::optional<Outcome> got = regularOutcome(csv, options, twoParts)) {
+        if (const std::optional<Outcome> got = regularOutcome(csv, options, twoParts, columns)) {
             EXPECT_EQ(*got, expected);
             taken = taken || twoParts != 1;
         }
@@ -540,6 +547,13 @@ TEST(LongText, ReadsRowsInBlocksByTheirPlaces) {
                 if (subjects * conditions >= 3) {
                     EXPECT_TRUE(regularOutcome(csv, longLayout(), 1).has_value());
                 }
+                // The columns in another order, one more among them.
+                DataFileOptions named = longLayout();
+                named.subject = ColumnChoice{ColumnChoice::By::NameOrPosition, "subject", 0};
+                named.condition = ColumnChoice{ColumnChoice::By::NameOrPosition, "condition", 0};
+                named.value = ColumnChoice{ColumnChoice::By::NameOrPosition, "value", 0};
+                EXPECT_TRUE(regularReadingAgrees(blocksText(bySubject, subjects, conditions, true),
+                                                 named, LongColumns{2, 3, 0}));
             }
         }
     }
