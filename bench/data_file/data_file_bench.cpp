@@ -1,5 +1,7 @@
 // Reading the same data as a worksheet file, a wide CSV and a long CSV (subject by subject,
-// and condition by condition), in one run: 10 conditions of 10^5, 10^6 and 10^7 / 10 subjects,
+// condition by condition, subject by subject with each subject's conditions in a random order,
+// and all rows in an order of no pattern, which the reading of blocks leaves to the general
+// one), in one run: 10 conditions of 10^5, 10^6 and 10^7 / 10 subjects,
 // values of two decimals. The CSV files are read as `rmanova report data.csv` reads them
 // (importDelimitedTextFile: the long layout straight from the bytes, the wide one through the
 // grid; importDataFile does no more for a CSV). Reports the cells per second, the file's size
@@ -11,10 +13,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace rmanova {
 namespace {
@@ -22,7 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using bench::kConditions;
 
-enum class Form { Worksheet, Wide, LongBySubject, LongByCondition };
+enum class Form { Worksheet, Wide, LongBySubject, LongByCondition, LongRandomWithin, LongShuffled };
 
 // A scratch folder for the files, removed at exit.
 const fs::path &benchFolder() {
@@ -37,7 +43,8 @@ const fs::path &benchFolder() {
 
 // The file of `form` holding bench::sampleSheet(subjects), written once.
 fs::path fileFor(Form form, std::int32_t subjects) {
-    static const char *const kNames[] = {"worksheet.txt", "wide.csv", "long-s.csv", "long-c.csv"};
+    static const char *const kNames[] = {"worksheet.txt", "wide.csv",   "long-s.csv",
+                                         "long-c.csv",    "long-w.csv", "long-r.csv"};
     const fs::path path =
         benchFolder() / (std::to_string(subjects) + "-" + kNames[static_cast<int>(form)]);
     if (fs::exists(path)) {
@@ -64,6 +71,28 @@ fs::path fileFor(Form form, std::int32_t subjects) {
                 text += value(c, s);
             }
             text += "\r\n";
+        }
+    } else if (form == Form::LongRandomWithin || form == Form::LongShuffled) {
+        // Subject by subject, each subject's conditions in a random order; or all the rows in
+        // an order of no pattern.
+        std::vector<std::string> rows;
+        rows.reserve(static_cast<std::size_t>(subjects) * kConditions);
+        std::mt19937_64 random(20261218);
+        for (std::int32_t s = 1; s <= subjects; ++s) {
+            for (std::int32_t c = 1; c <= kConditions; ++c) {
+                rows.push_back("s" + std::to_string(s) + "," + std::string(sheet.Cells(c, 1)) +
+                               "," + std::string(value(c, s)) + "\r\n");
+            }
+            if (form == Form::LongRandomWithin) {
+                std::shuffle(rows.end() - kConditions, rows.end(), random);
+            }
+        }
+        if (form == Form::LongShuffled) {
+            std::shuffle(rows.begin(), rows.end(), random);
+        }
+        text = "subject,condition,value\r\n";
+        for (const std::string &row : rows) {
+            text += row;
         }
     } else {
         text = "subject,condition,value\r\n";
@@ -130,6 +159,12 @@ BENCHMARK_CAPTURE(BM_Read, long_csv_by_subject, Form::LongBySubject)
     ->RMANOVA_SIZES->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_Read, long_csv_by_condition, Form::LongByCondition)
+    ->RMANOVA_SIZES->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Read, long_csv_random_within, Form::LongRandomWithin)
+    ->RMANOVA_SIZES->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Read, long_csv_shuffled, Form::LongShuffled)
     ->RMANOVA_SIZES->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -2,19 +2,23 @@
 //   1. the first two records say the order: the same subject and another condition, blocks of
 //      a subject; the same condition and another subject, blocks of a condition. The key that
 //      stays within a block is the outer key, the other the inner key;
-//   2. the records, in one part or two. A part's first block gives the inner keys' order and
-//      the blocks' length; every later block must have the same inner keys in the same order
-//      and end after as many records. Each block's outer key is hashed, and each record keeps
-//      only its value (a slot of 8 bytes), in the file's order;
+//   2. the records, in one part or two. A part's first block gives the inner keys and their
+//      order, and the blocks' length; every later block must have each of those inner keys
+//      once and no other (in the same order, or in any: conditions presented in a random order
+//      to each subject), and end after as many records. Each block's outer key is hashed, and
+//      each record keeps only its value (a slot of 8 bytes), in its place of the first block's
+//      order;
 //   3. the parts are joined, while the worksheet is allocated: the second part's first block
-//      must have the first's inner keys, the file's first block no inner key twice, and no
-//      outer key may come back. The hashes tell, sorted: equal hashes are taken for equal keys,
-//      which at worst gives up;
-//   4. the worksheet: record r of the file is subject r / k under condition r % k (by subject)
-//      or subject r % n under condition r / n (by condition).
+//      must have the first's inner keys (in another order, its values are put in the first's),
+//      the file's first block no inner key twice, and no outer key may come back. The hashes
+//      tell, sorted: equal hashes are taken for equal keys, which at worst gives up;
+//   4. the worksheet: the value in place r is subject r / k under condition r % k (by subject)
+//      or subject r % n under condition r / n (by condition), conditions and subjects numbered
+//      in order of first appearance.
 //
 // Speed: a key is compared with the one its place expects, by its length and its first 8
-// bytes held beside it (and the rest from the bytes, for a longer key). A record within 32
+// bytes held beside it (and the rest from the bytes, for a longer key); only a key that is not
+// the expected one is looked up among the first block's. A record within 32
 // bytes without a quote, the common one, is read from bit masks of its bytes (SSE2); any other
 // goes through the parser.
 //
@@ -211,48 +215,61 @@ public:
 
     /// Reads and adds the records that start before `limit`; stops early once `stop` is set.
     void read(Order order, std::size_t limit, const std::atomic<bool> &stop) {
-        Record record;
-        std::size_t count = 0;
-        // The first block, whose inner keys become the reference.
-        Cursor at = cursor();
-        while (part_.blockSize == 0) {
-            if (!next(limit, record, at)) {
-                moveTo(at);
-                return;
-            }
-            add(order, record);
-            ++count;
-        }
-        // Every later block, with what each record is checked against held here rather than
-        // in the part, whose fields the stores of the values could change for all the compiler
-        // knows.
-        const std::size_t blockSize = part_.blockSize;
-        const Key *const reference = part_.reference.data();
-        Key outer = part_.blocks.back();
-        std::size_t blockRecords = blockRecords_;
         const auto outerOf = [order](const Record &r) -> const Key & {
             return order == Order::BySubject ? r.subject() : r.condition();
         };
         const auto innerOf = [order](const Record &r) -> const Key & {
             return order == Order::BySubject ? r.condition() : r.subject();
         };
-        while (next(limit, record, at)) {
+        Record record;
+        std::size_t count = 0;
+        Cursor at = cursor();
+        // The first block, whose inner keys become the reference, up to the record that
+        // starts the second.
+        bool pending = false;
+        while (part_.blockSize == 0) {
+            if (!next(limit, record, at)) {
+                moveTo(at);
+                return;
+            }
+            if (!part_.blocks.empty() && !same(outerOf(record), part_.blocks.back())) {
+                pending = true;
+                break;
+            }
+            add(order, record);
+            ++count;
+        }
+        // Every later block, with what each record is checked against held here rather than
+        // in the part, whose fields the stores of the values could change for all the compiler
+        // knows. Each block's values have their places in the reference's order.
+        std::size_t blockSize = part_.blockSize;
+        const Key *reference = part_.reference.data();
+        Key outer = part_.blocks.back();
+        std::size_t blockRecords = blockRecords_;
+        std::size_t base = blockSize == 0 ? 0 : part_.values.size() - blockSize;
+        while (pending || next(limit, record, at)) {
+            pending = false;
             if ((++count & 0xFFF) == 0 && stop.load(std::memory_order_relaxed)) {
                 throw Irregular{};
             }
             if (!same(outerOf(record), outer)) {
                 blockRecords_ = blockRecords;
                 startBlock(outerOf(record), record.line);
+                blockSize = part_.blockSize;
+                reference = part_.reference.data();
                 outer = outerOf(record);
                 blockRecords = 0;
+                base = part_.values.size();
+                part_.values.resize(base + blockSize); // blank until each is read
             } else if (blockRecords == blockSize) {
                 throw Irregular{}; // a block longer than the first
             }
-            if (!same(innerOf(record), reference[blockRecords])) {
-                throw Irregular{};
+            std::size_t place = blockRecords;
+            if (!same(innerOf(record), reference[place]) || !seen_.empty()) {
+                place = placeOf(innerOf(record), blockRecords);
             }
             ++blockRecords;
-            part_.values.push_back(slotOf(record.value()));
+            part_.values[base + place] = slotOf(record.value());
         }
         moveTo(at);
         blockRecords_ = blockRecords;
@@ -444,6 +461,33 @@ private:
         return sameKey(bytes_, a, b);
     }
 
+    // The place of `inner` in the reference's order, for the record after `before` others of
+    // its block; throws Irregular for a key not in the reference or already in the block. The
+    // index of the reference's keys and the marks of the places taken are made when a block
+    // first comes in another order, and the places its records took so far marked.
+    [[gnu::noinline]] std::size_t placeOf(const Key &inner, std::size_t before) {
+        const auto block = static_cast<std::uint32_t>(part_.blocks.size()); // 2 and more
+        if (seen_.empty()) {
+            for (const Key &key : part_.reference) {
+                referenceIndex_.indexOf(text(key));
+            }
+            seen_.assign(part_.reference.size(), 0);
+            std::fill(seen_.begin(), seen_.begin() + static_cast<std::ptrdiff_t>(before), block);
+        }
+        std::size_t place = before;
+        if (!same(inner, part_.reference[place])) {
+            place = referenceIndex_.indexOf(text(inner));
+            if (place >= part_.reference.size()) {
+                throw Irregular{}; // an inner key the first block does not have
+            }
+        }
+        if (seen_[place] == block) {
+            throw Irregular{}; // twice in one block
+        }
+        seen_[place] = block;
+        return place;
+    }
+
     [[gnu::noinline]] void startBlock(const Key &outer, std::uint32_t line) {
         if (!part_.blocks.empty()) {
             if (part_.blockSize == 0) {
@@ -473,6 +517,8 @@ private:
     bool firstThreeColumns_ = false;
     std::size_t budget_;
     std::size_t blockRecords_ = 0;
+    KeyIndex referenceIndex_;         // the reference's keys, once a block is in another order
+    std::vector<std::uint32_t> seen_; // by place: the block that took it last
 };
 
 // The order of the first two records.
@@ -602,6 +648,35 @@ bool sameKeys(std::string_view bytes, const LargeVector<Key> &a, const LargeVect
     return true;
 }
 
+// Whether the inner keys of the second part's first block are the first part's in another
+// order; if so, puts each block of its values in the first part's order.
+bool inFirstPartsOrder(std::string_view bytes, const LargeVector<Key> &reference, Part &second) {
+    const std::size_t m = reference.size();
+    KeyIndex index;
+    for (const Key &key : reference) {
+        index.indexOf(bytes.substr(key.offset, key.size));
+    }
+    std::vector<std::uint32_t> placeOf(m);
+    std::vector<bool> taken(m, false);
+    for (std::size_t j = 0; j < m; ++j) {
+        const Key &key = second.reference[j];
+        const std::uint32_t place = index.indexOf(bytes.substr(key.offset, key.size));
+        if (place >= m || taken[place]) {
+            return false;
+        }
+        taken[place] = true;
+        placeOf[j] = place;
+    }
+    std::vector<std::uint64_t> block(m);
+    for (std::size_t base = 0; base < second.values.size(); base += m) {
+        std::copy_n(second.values.begin() + static_cast<std::ptrdiff_t>(base), m, block.begin());
+        for (std::size_t j = 0; j < m; ++j) {
+            second.values[base + placeOf[j]] = block[j];
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<Worksheet> readRegularLongText(const RegularLongText &text,
@@ -702,7 +777,8 @@ std::optional<Worksheet> readRegularLongText(const RegularLongText &text,
         outer.insert(outer.end(), first.outerHashes.begin(), first.outerHashes.end());
         outer.insert(outer.end(), second.outerHashes.begin(), second.outerHashes.end());
         return allDistinct(inner) && allDistinct(outer) &&
-               (!twoParts || sameKeys(text.bytes, first.reference, second.reference, m));
+               (!twoParts || sameKeys(text.bytes, first.reference, second.reference, m) ||
+                inFirstPartsOrder(text.bytes, first.reference, second));
     });
 
     // 4. The worksheet.

@@ -1,14 +1,15 @@
 // Long CSV text in the order experiment software, R and pandas write it, read without a table
-// of keys or a list of observations. Every subject has one row for each condition, in blocks
-// with the inner key in the same order in each block:
+// of keys or a list of observations. Every subject has one row for each condition, in blocks,
+// each block holding every inner key once, in the first block's order or in any other:
 //
 //   by subject     s1,c1  s1,c2  s1,c3  s2,c1  s2,c2  s2,c3  ...   (blocks of k rows)
+//                  s1,c2  s1,c3  s1,c1  s2,c3  s2,c1  s2,c2  ...   (conditions in random order)
 //   by condition   s1,c1  s2,c1  s3,c1  s1,c2  s2,c2  s3,c2  ...   (blocks of n rows)
 //
-// so that a row's slot in the worksheet follows from its place in the file, and a key is only
-// compared with the one its place expects. Anything else (a missing or repeated combination,
-// a quoted field with a doubled quote in a chosen column, a row the exact reader would skip or
-// refuse) makes it give up, and readLongText's exact reading decides.
+// so that a row's slot in the worksheet follows from its block and its inner key, and a key is
+// mostly compared with the one its place expects. Anything else (a missing or repeated
+// combination, a quoted field with a doubled quote in a chosen column, a row the exact reader
+// would skip or refuse) makes it give up, and readLongText's exact reading decides.
 #pragma once
 
 #include "data_file/cell_grid.h"

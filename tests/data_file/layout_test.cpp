@@ -477,12 +477,15 @@ TEST(LongText, CountsFieldsAgainstTheLimitAsTheGridDoes) {
 
 // A long text in blocks: `outer` blocks of `inner` rows, "s<i>" under "c<j>", each value
 // different, one of them blank and one longer than a slot holds.
-std::string blocksText(bool bySubject, int subjects, int conditions, bool valueFirst = false) {
+std::string blocksText(bool bySubject, int subjects, int conditions, bool valueFirst = false,
+                       bool rotated = false) {
     std::string csv = valueFirst ? "value,id,subject,condition\n" : "subject,condition,value\n";
     const int outer = bySubject ? subjects : conditions;
     const int inner = bySubject ? conditions : subjects;
     for (int o = 1; o <= outer; ++o) {
-        for (int i = 1; i <= inner; ++i) {
+        for (int place = 1; place <= inner; ++place) {
+            // Rotated: each block starts one later, as if presented in a new order each time.
+            const int i = rotated ? (place - 1 + o) % inner + 1 : place;
             const int s = bySubject ? o : i;
             const int c = bySubject ? i : o;
             const std::string value = s == 2 && c == 1   ? ""
@@ -531,9 +534,10 @@ bool regularReadingAgrees(const std::string &csv, const DataFileOptions &options
 }
 
 TEST(LongText, ReadsRowsInBlocksByTheirPlaces) {
-    // Blocks by subject and by condition, of every small size, in one part and split anywhere
-    // in two: taken by the regular reading (in two parts once the first holds two rows) and
-    // the same as the exact reading.
+    // Blocks by subject and by condition, of every small size, their inner keys in the same
+    // order or each block in its own, in one part and split anywhere in two: taken by the
+    // regular reading (in two parts once the first holds two rows) and the same as the exact
+    // reading.
     DataFileOptions sorted = longLayout();
     sorted.conditionOrder = ConditionOrder::Sorted;
     for (const bool bySubject : {true, false}) {
@@ -546,6 +550,14 @@ TEST(LongText, ReadsRowsInBlocksByTheirPlaces) {
                 EXPECT_TRUE(regularReadingAgrees(csv, sorted));
                 if (subjects * conditions >= 3) {
                     EXPECT_TRUE(regularOutcome(csv, longLayout(), 1).has_value());
+                }
+                // Each block in an order of its own.
+                const std::string rotated =
+                    blocksText(bySubject, subjects, conditions, false, true);
+                EXPECT_TRUE(regularReadingAgrees(rotated, longLayout()));
+                EXPECT_TRUE(regularReadingAgrees(rotated, sorted));
+                if (subjects * conditions >= 3) {
+                    EXPECT_TRUE(regularOutcome(rotated, longLayout(), 1).has_value());
                 }
                 // The columns in another order, one more among them.
                 DataFileOptions named = longLayout();
