@@ -461,23 +461,37 @@ private:
         return sameKey(bytes_, a, b);
     }
 
+    // Blocks of up to this many records have their keys looked for one by one: their heads
+    // lie together in the caches.
+    static constexpr std::size_t kLookedThrough = 32;
+
     // The place of `inner` in the reference's order, for the record after `before` others of
     // its block; throws Irregular for a key not in the reference or already in the block. The
     // index of the reference's keys and the marks of the places taken are made when a block
     // first comes in another order, and the places its records took so far marked.
     [[gnu::noinline]] std::size_t placeOf(const Key &inner, std::size_t before) {
         const auto block = static_cast<std::uint32_t>(part_.blocks.size()); // 2 and more
+        const std::size_t m = part_.reference.size();
         if (seen_.empty()) {
-            for (const Key &key : part_.reference) {
-                referenceIndex_.indexOf(text(key));
+            if (m > kLookedThrough) {
+                for (const Key &key : part_.reference) {
+                    referenceIndex_.indexOf(text(key));
+                }
             }
-            seen_.assign(part_.reference.size(), 0);
+            seen_.assign(m, 0);
             std::fill(seen_.begin(), seen_.begin() + static_cast<std::ptrdiff_t>(before), block);
         }
         std::size_t place = before;
         if (!same(inner, part_.reference[place])) {
-            place = referenceIndex_.indexOf(text(inner));
-            if (place >= part_.reference.size()) {
+            if (m <= kLookedThrough) {
+                place = 0;
+                while (place < m && !same(inner, part_.reference[place])) {
+                    ++place;
+                }
+            } else {
+                place = referenceIndex_.indexOf(text(inner));
+            }
+            if (place >= m) {
                 throw Irregular{}; // an inner key the first block does not have
             }
         }

@@ -568,6 +568,12 @@ TEST(LongText, ReadsRowsInBlocksByTheirPlaces) {
                                                  named, LongColumns{2, 3, 0}));
             }
         }
+        // Blocks too long to look a key up one by one, each in an order of its own.
+        SCOPED_TRACE(bySubject ? "by subject, 3 x 40" : "by condition, 40 x 3");
+        const std::string csv =
+            blocksText(bySubject, bySubject ? 3 : 40, bySubject ? 40 : 3, false, true);
+        EXPECT_TRUE(regularReadingAgrees(csv, longLayout()));
+        EXPECT_TRUE(regularOutcome(csv, longLayout(), 1).has_value());
     }
 }
 
