@@ -72,19 +72,24 @@ fs::path fileFor(Form form, std::int32_t subjects) {
             }
             text += "\r\n";
         }
-    } else if (form == Form::LongRandomWithin || form == Form::LongShuffled) {
-        // Subject by subject, each subject's conditions in a random order; or all the rows in
-        // an order of no pattern.
+    } else {
+        // Subject by subject (each subject's conditions in a random order for LongRandomWithin),
+        // or condition by condition; LongShuffled puts all the rows in an order of no pattern.
+        const bool byCondition = form == Form::LongByCondition;
+        const std::int32_t outer = byCondition ? kConditions : subjects;
+        const std::int32_t inner = byCondition ? subjects : kConditions;
         std::vector<std::string> rows;
         rows.reserve(static_cast<std::size_t>(subjects) * kConditions);
         std::mt19937_64 random(20261218);
-        for (std::int32_t s = 1; s <= subjects; ++s) {
-            for (std::int32_t c = 1; c <= kConditions; ++c) {
+        for (std::int32_t o = 1; o <= outer; ++o) {
+            for (std::int32_t i = 1; i <= inner; ++i) {
+                const std::int32_t s = byCondition ? i : o;
+                const std::int32_t c = byCondition ? o : i;
                 rows.push_back("s" + std::to_string(s) + "," + std::string(sheet.Cells(c, 1)) +
                                "," + std::string(value(c, s)) + "\r\n");
             }
             if (form == Form::LongRandomWithin) {
-                std::shuffle(rows.end() - kConditions, rows.end(), random);
+                std::shuffle(rows.end() - inner, rows.end(), random);
             }
         }
         if (form == Form::LongShuffled) {
@@ -93,20 +98,6 @@ fs::path fileFor(Form form, std::int32_t subjects) {
         text = "subject,condition,value\r\n";
         for (const std::string &row : rows) {
             text += row;
-        }
-    } else {
-        text = "subject,condition,value\r\n";
-        const bool bySubject = form == Form::LongBySubject;
-        const std::int32_t outer = bySubject ? subjects : kConditions;
-        const std::int32_t inner = bySubject ? kConditions : subjects;
-        for (std::int32_t o = 1; o <= outer; ++o) {
-            for (std::int32_t i = 1; i <= inner; ++i) {
-                const std::int32_t s = bySubject ? o : i;
-                const std::int32_t c = bySubject ? i : o;
-                text += "s" + std::to_string(s) + "," + std::string(sheet.Cells(c, 1)) + ",";
-                text += value(c, s);
-                text += "\r\n";
-            }
         }
     }
     std::ofstream(path, std::ios::binary) << text;
@@ -148,25 +139,19 @@ void BM_Read(benchmark::State &state, Form form) {
     state.counters["peak_B/cell"] = static_cast<double>(peak) / cells;
 }
 
-#define RMANOVA_SIZES Arg(10'000)->Arg(100'000)->Arg(1'000'000)
-BENCHMARK_CAPTURE(BM_Read, worksheet_file, Form::Worksheet)
-    ->RMANOVA_SIZES->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_Read, wide_csv, Form::Wide)
-    ->RMANOVA_SIZES->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_Read, long_csv_by_subject, Form::LongBySubject)
-    ->RMANOVA_SIZES->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_Read, long_csv_by_condition, Form::LongByCondition)
-    ->RMANOVA_SIZES->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_Read, long_csv_random_within, Form::LongRandomWithin)
-    ->RMANOVA_SIZES->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_Read, long_csv_shuffled, Form::LongShuffled)
-    ->RMANOVA_SIZES->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+#define RMANOVA_READ(name, form)                                                                   \
+    BENCHMARK_CAPTURE(BM_Read, name, form)                                                         \
+        ->Arg(10'000)                                                                              \
+        ->Arg(100'000)                                                                             \
+        ->Arg(1'000'000)                                                                           \
+        ->Unit(benchmark::kMillisecond)                                                            \
+        ->UseRealTime()
+RMANOVA_READ(worksheet_file, Form::Worksheet);
+RMANOVA_READ(wide_csv, Form::Wide);
+RMANOVA_READ(long_csv_by_subject, Form::LongBySubject);
+RMANOVA_READ(long_csv_by_condition, Form::LongByCondition);
+RMANOVA_READ(long_csv_random_within, Form::LongRandomWithin);
+RMANOVA_READ(long_csv_shuffled, Form::LongShuffled);
 
 } // namespace
 } // namespace rmanova

@@ -582,14 +582,7 @@ TEST(LongText, RowsOutOfBlocksAreLeftToTheExactReading) {
     // the exact reading, and readLongText (through arrange) agrees with the grid either way.
     struct Change {
         const char *name;
-        std::string (*apply)(const std::vector<std::string> &rows, std::size_t at);
-    };
-    const auto joined = [](std::vector<std::string> rows) {
-        std::string csv = "subject,condition,value\n";
-        for (const std::string &row : rows) {
-            csv += row + "\n";
-        }
-        return csv;
+        void (*apply)(std::vector<std::string> &rows, std::size_t at);
     };
     static const auto replaceField = [](std::string row, std::size_t field, std::string text) {
         std::size_t start = 0;
@@ -599,83 +592,54 @@ TEST(LongText, RowsOutOfBlocksAreLeftToTheExactReading) {
         const std::size_t end = std::min(row.find(',', start), row.size());
         return row.replace(start, end - start, text);
     };
-    static auto join = joined;
     const Change changes[] = {
         {"dropped",
-         [](const std::vector<std::string> &rows, std::size_t at) {
-             std::vector<std::string> changed = rows;
-             changed.erase(changed.begin() + static_cast<std::ptrdiff_t>(at));
-             return join(changed);
+         [](std::vector<std::string> &rows, std::size_t at) {
+             rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(at));
          }},
         {"repeated (a trial)",
-         [](const std::vector<std::string> &rows, std::size_t at) {
-             std::vector<std::string> changed = rows;
-             changed.insert(changed.begin() + static_cast<std::ptrdiff_t>(at), rows[at]);
-             return join(changed);
+         [](std::vector<std::string> &rows, std::size_t at) {
+             rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(at), std::string(rows[at]));
          }},
         {"swapped with the next",
-         [](const std::vector<std::string> &rows, std::size_t at) {
-             std::vector<std::string> changed = rows;
-             std::swap(changed[at], changed[(at + 1) % rows.size()]);
-             return join(changed);
+         [](std::vector<std::string> &rows, std::size_t at) {
+             std::swap(rows[at], rows[(at + 1) % rows.size()]);
          }},
         {"the subject of the first row",
-         [](const std::vector<std::string> &rows, std::size_t at) {
-             std::vector<std::string> changed = rows;
-             changed[at] = replaceField(rows[at], 0, rows[0].substr(0, rows[0].find(',')));
-             return join(changed);
+         [](std::vector<std::string> &rows, std::size_t at) {
+             rows[at] = replaceField(rows[at], 0, rows[0].substr(0, rows[0].find(',')));
          }},
         {"the condition of the last row",
-         [](const std::vector<std::string> &rows, std::size_t at) {
-             std::vector<std::string> changed = rows;
+         [](std::vector<std::string> &rows, std::size_t at) {
              const std::string &last = rows.back();
              const std::size_t start = last.find(',') + 1;
-             changed[at] =
+             rows[at] =
                  replaceField(rows[at], 1, last.substr(start, last.find(',', start) - start));
-             return join(changed);
          }},
-        {"a new subject",
-         [](const std::vector<std::string> &rows, std::size_t at) {
-             std::vector<std::string> changed = rows;
-             changed[at] = replaceField(rows[at], 0, "new");
-             return join(changed);
-         }},
+        {"a new subject", [](std::vector<std::string> &rows,
+                             std::size_t at) { rows[at] = replaceField(rows[at], 0, "new"); }},
         {"a value that is not a number",
-         [](const std::vector<std::string> &rows, std::size_t at) {
-             std::vector<std::string> changed = rows;
-             changed[at] = replaceField(rows[at], 2, "x1");
-             return join(changed);
+         [](std::vector<std::string> &rows, std::size_t at) {
+             rows[at] = replaceField(rows[at], 2, "x1");
          }},
         {"a quoted subject",
-         [](const std::vector<std::string> &rows, std::size_t at) {
-             std::vector<std::string> changed = rows;
-             changed[at] = "\"" + rows[at].substr(0, rows[at].find(',')) + "\"" +
-                           rows[at].substr(rows[at].find(','));
-             return join(changed);
+         [](std::vector<std::string> &rows, std::size_t at) {
+             rows[at] = "\"" + rows[at].substr(0, rows[at].find(',')) + "\"" +
+                        rows[at].substr(rows[at].find(','));
          }},
         {"a doubled quote in the condition",
-         [](const std::vector<std::string> &rows, std::size_t at) {
-             std::vector<std::string> changed = rows;
-             changed[at] = replaceField(rows[at], 1, "\"c\"\"\"");
-             return join(changed);
+         [](std::vector<std::string> &rows, std::size_t at) {
+             rows[at] = replaceField(rows[at], 1, "\"c\"\"\"");
          }},
         {"a row of empty fields and a blank line before it",
-         [](const std::vector<std::string> &rows, std::size_t at) {
-             std::vector<std::string> changed = rows;
-             changed.insert(changed.begin() + static_cast<std::ptrdiff_t>(at), {",,", ""});
-             return join(changed);
+         [](std::vector<std::string> &rows, std::size_t at) {
+             rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(at), {",,", ""});
          }},
-        {"a short row",
-         [](const std::vector<std::string> &rows, std::size_t at) {
-             std::vector<std::string> changed = rows;
-             changed[at] = rows[at].substr(0, rows[at].rfind(','));
-             return join(changed);
-         }},
+        {"a short row", [](std::vector<std::string> &rows,
+                           std::size_t at) { rows[at] = rows[at].substr(0, rows[at].rfind(',')); }},
         {"a field more, long enough to pass the quick scan",
-         [](const std::vector<std::string> &rows, std::size_t at) {
-             std::vector<std::string> changed = rows;
-             changed[at] += "," + std::string(40, 'z');
-             return join(changed);
+         [](std::vector<std::string> &rows, std::size_t at) {
+             rows[at] += "," + std::string(40, 'z');
          }},
     };
     DataFileOptions mean = longLayout();
@@ -692,7 +656,12 @@ TEST(LongText, RowsOutOfBlocksAreLeftToTheExactReading) {
             for (std::size_t at = 0; at < rows.size(); ++at) {
                 SCOPED_TRACE(std::string(bySubject ? "by subject, " : "by condition, ") +
                              change.name + " at row " + std::to_string(at + 2));
-                const std::string csv = change.apply(rows, at);
+                std::vector<std::string> changed = rows;
+                change.apply(changed, at);
+                std::string csv = "subject,condition,value\n";
+                for (const std::string &row : changed) {
+                    csv += row + "\n";
+                }
                 for (const DataFileOptions &options : {longLayout(), mean}) {
                     regularReadingAgrees(csv, options);
                     outcomeOf([&] { return arrange(csv, options); });
