@@ -145,7 +145,7 @@ inline std::string_view heldText(const std::uint64_t &slot) {
 
 // What a part found.
 struct Part {
-    LargeVector<std::uint64_t> values;     // one per record: its value (ValueSlot)
+    LargeVector<std::uint64_t> values;     // one per record: its value (value_slot)
     LargeVector<Key> blocks;               // each block's outer key
     LargeVector<std::uint32_t> blockLines; // and the line of its first record
     LargeVector<Key> reference;            // the inner keys of the part's first block

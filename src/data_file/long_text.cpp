@@ -119,9 +119,7 @@ public:
                char delimiter, const LongColumns *columns, std::size_t budget)
         : part_(part), fields_(budget), sink_(bytes, columns, fields_),
           parser_(bytes, start, delimiter, line), columns_(columns),
-          needed_(columns == nullptr
-                      ? 0
-                      : std::max({columns->subject, columns->condition, columns->value}) + 1) {}
+          needed_(columns == nullptr ? 0 : long_records::neededFields(*columns)) {}
 
     /// Reads the records that start before `limit`; stops early once `stop` is set. Throws
     /// TextFailure.
@@ -333,7 +331,7 @@ Worksheet readLongText(std::string_view bytes, const DelimitedTextFormat &format
     if (columnsFailure) {
         std::rethrow_exception(columnsFailure);
     }
-    const std::size_t needed = std::max({columns->subject, columns->condition, columns->value}) + 1;
+    const std::size_t needed = long_records::neededFields(*columns);
     if (first.shortRow) {
         failShortRow(grid, static_cast<std::uint32_t>(first.shortRow->line), first.shortRow->fields,
                      needed);

@@ -6,9 +6,8 @@
 // longer texts, which go to the table's shared arena, are set by the first thread when both
 // are done. Each row's caption is written with its values, so that the rows' first cells
 // (the worksheet's every page) are met by both threads. Each thread converts with its own
-// ValueReader. When both halves refuse a value,
-// the first half's refusal is the one reported, so the message names the first bad cell in
-// reading order.
+// ValueReader. When both halves refuse a value, the first half's refusal is the one reported,
+// so the message names the first bad cell in reading order.
 #pragma once
 
 #include "data_file/cell_grid.h"
@@ -175,8 +174,6 @@ template <typename TextOf> void WorksheetBuilder::fillWith(const TextOf &textOf)
 /// The reason a grid's cell cannot be a value, or an empty text when it can (a number in the
 /// reader's reading, or blank).
 std::string notAValueReason(const CellGrid &grid, GridCell cell, const ValueReader &values);
-/// notAValueReason for a text cell whose bytes are `text`.
-std::string notAValueReason(const CellGrid &grid, std::string_view text, const ValueReader &values);
 
 /// The number a grid's value cell holds in `values`' reading; throws DataFileError naming the
 /// cell (at `rowNumber`, `column`) when it holds none.
