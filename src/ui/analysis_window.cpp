@@ -1,9 +1,9 @@
 #include "ui/analysis_window.h"
 
-#include "statistics/mixed_model.h"
-#include "statistics/number_format.h"
-#include "statistics/summary_render.h"
-#include "statistics/vocabulary.h"
+#include "statistics/mixed/mixed_model.h"
+#include "statistics/render/summary_render.h"
+#include "statistics/tables/number_format.h"
+#include "statistics/tables/vocabulary.h"
 #include "text/text_file.h"
 #include "ui/analysis_worker.h"
 #include "ui/application.h"

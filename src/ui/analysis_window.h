@@ -18,9 +18,10 @@
 // until its result is shown, the window says that it computes and greys the old numbers.
 #pragma once
 
-#include "statistics/residuals.h"
-#include "statistics/statistics.h"
-#include "statistics/summary_model.h"
+#include "statistics/anova/residuals.h"
+#include "statistics/anova/within_subject.h"
+#include "statistics/summary/summary.h"
+#include "statistics/tables/summary_model.h"
 #include "ui/dialogs.h"
 
 #include <QTimer>

@@ -1,7 +1,8 @@
 // The one pass: its matrices against the textbook two-pass formulas, on one thread and on two,
 // its limits, and abandoning it.
-#include "statistics/condition_moments.h"
-#include "statistics/statistics.h"
+#include "statistics/anova/within_subject.h"
+#include "statistics/summary/summary.h"
+#include "statistics/sums/condition_moments.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The one pass in integers on tables of short decimals: the worked example exactly, the same
 // moments as the pass over extended values on one thread and on two, its limits, the tables it
 // leaves to the other pass, and abandoning it.
-#include "statistics/condition_moments.h"
-#include "statistics/decimal_moments.h"
-#include "statistics/decimal_table.h"
-#include "statistics/friedman.h"
+#include "statistics/ranks/friedman.h"
+#include "statistics/sums/condition_moments.h"
+#include "statistics/sums/decimal_moments.h"
+#include "statistics/sums/decimal_table.h"
 
 #include "sample_tables.h"
 

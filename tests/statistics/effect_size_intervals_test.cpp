@@ -1,6 +1,6 @@
 // Effect sizes with intervals: worked examples, the intervals' shape over a grid of
 // statistics, the huge degrees of freedom of a large table, and the undefined cases.
-#include "statistics/effect_size_intervals.h"
+#include "statistics/anova/effect_size_intervals.h"
 #include "support/expect_throw.h"
 
 #include <gtest/gtest.h>

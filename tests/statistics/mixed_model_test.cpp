@@ -2,10 +2,10 @@
 // make_mixed_reference.R regenerates mixed_reference_cases.inc), against the program's own
 // ANOVA on complete data, under changes of location and scale, and on the inputs that leave
 // nothing to estimate.
-#include "statistics/holm.h"
-#include "statistics/mixed_model.h"
+#include "statistics/mixed/mixed_model.h"
 #include "statistics/mixed_reference.h"
-#include "statistics/statistics.h"
+#include "statistics/summary/summary.h"
+#include "statistics/values/holm.h"
 #include "support/expect_throw.h"
 #include "support/matrix.h"
 

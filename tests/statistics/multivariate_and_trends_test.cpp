@@ -1,12 +1,12 @@
 // Hotelling's T^2, the polynomial contrasts, the covariance matrix they take and the residual
 // Q-Q points: worked examples, properties that hold for every table, and undefined cases.
 #include "analysis/anova.h"
-#include "statistics/condition_covariance.h"
-#include "statistics/condition_moments.h"
-#include "statistics/multivariate.h"
-#include "statistics/pairwise.h"
-#include "statistics/polynomial_contrasts.h"
-#include "statistics/residuals.h"
+#include "statistics/anova/multivariate.h"
+#include "statistics/anova/pairwise.h"
+#include "statistics/anova/polynomial_contrasts.h"
+#include "statistics/anova/residuals.h"
+#include "statistics/sums/condition_covariance.h"
+#include "statistics/sums/condition_moments.h"
 #include "support/expect_throw.h"
 
 #include "sample_tables.h"

@@ -1,5 +1,5 @@
 // The display rules: one table of cases per kind of quantity, edges of each rule included.
-#include "statistics/number_format.h"
+#include "statistics/tables/number_format.h"
 
 #include <gtest/gtest.h>
 

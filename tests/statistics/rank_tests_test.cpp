@@ -2,12 +2,12 @@
 // stand on: worked examples, undefined cases with their reasons, properties that hold for
 // every table, and large tables against a plain sort.
 #include "analysis/number_reader.h"
-#include "statistics/decimal_table.h"
-#include "statistics/friedman.h"
-#include "statistics/holm.h"
-#include "statistics/signed_rank_distribution.h"
-#include "statistics/signed_rank_sums.h"
-#include "statistics/wilcoxon.h"
+#include "statistics/ranks/friedman.h"
+#include "statistics/ranks/signed_rank_distribution.h"
+#include "statistics/ranks/signed_rank_sums.h"
+#include "statistics/ranks/wilcoxon.h"
+#include "statistics/sums/decimal_table.h"
+#include "statistics/values/holm.h"
 #include "support/expect_throw.h"
 
 #include "sample_tables.h"

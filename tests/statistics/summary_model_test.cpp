@@ -1,8 +1,9 @@
 // The summary model: its tables and words, cells with exact values beside their texts,
 // reasons for what is not defined, and the APA results sentences.
-#include "statistics/number_format.h"
-#include "statistics/results_sentences.h"
-#include "statistics/summary_model.h"
+#include "statistics/tables/number_format.h"
+#include "statistics/tables/results_sentences.h"
+#include "statistics/tables/summary_model.h"
+#include "statistics/tables/vocabulary.h"
 #include "support/matrix.h"
 #include "text/shift_jis.h"
 

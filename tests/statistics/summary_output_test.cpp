@@ -1,6 +1,7 @@
 // The JSON that programs read: its long-standing shape, the members added to it, and its
 // nulls.
-#include "statistics/statistics.h"
+#include "statistics/render/summary_render.h"
+#include "statistics/summary/summary.h"
 #include "text/shift_jis.h"
 #include "worksheet/sheet_builder.h"
 

@@ -4,10 +4,10 @@
 // RFC 4180 reader, a JSON parser) and compared with the model's cells, never with a copy of
 // an earlier output. What the readable formats show must be the model's texts; what CSV and
 // JSON carry must be its exact values.
-#include "statistics/display_width.h"
 #include "statistics/mixed_reference.h"
-#include "statistics/summary_model.h"
-#include "statistics/summary_render.h"
+#include "statistics/render/display_width.h"
+#include "statistics/render/summary_render.h"
+#include "statistics/tables/summary_model.h"
 #include "support/matrix.h"
 #include "text/shift_jis.h"
 
