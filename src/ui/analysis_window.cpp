@@ -1,5 +1,6 @@
 #include "ui/analysis_window.h"
 
+#include "statistics/anova/within_subject.h"
 #include "statistics/mixed/mixed_model.h"
 #include "statistics/render/summary_render.h"
 #include "statistics/tables/number_format.h"

@@ -19,9 +19,9 @@
 #pragma once
 
 #include "statistics/anova/residuals.h"
-#include "statistics/anova/within_subject.h"
 #include "statistics/summary/summary.h"
 #include "statistics/tables/summary_model.h"
+#include "ui/analysis_result.h"
 #include "ui/dialogs.h"
 
 #include <QTimer>
@@ -53,16 +53,6 @@ class QqPlot;
 class SummaryTableModel;
 class SummaryTableView;
 class WorksheetModel;
-
-/// What one computation gives: the summary, its tables and the numbers analysed; or the
-/// message that stands in their place.
-struct AnalysisResult {
-    std::optional<Summary> summary;
-    std::optional<SummaryModel> model;
-    std::optional<DataMatrix> data;
-    QString message;                       ///< "" with a summary
-    std::optional<ResidualPlot> residuals; ///< the Q-Q plot's points, with a summary
-};
 
 class AnalysisWindow : public QWidget {
     Q_OBJECT
