@@ -332,6 +332,7 @@ Table pairwiseTable(const Summary &s) {
 Table friedmanTable(const Summary &s) {
     Table t;
     t.id = "friedman";
+    t.page = TablePage::OtherTests;
     t.title = words::kFriedmanTitle;
     t.json = JsonShape::OneRow;
     // A key "a/b" is member b of the object a in JSON.
@@ -364,6 +365,7 @@ Table friedmanTable(const Summary &s) {
 Table conoverTable(const Summary &s) {
     Table t;
     t.id = "friedman_pairwise";
+    t.page = TablePage::OtherTests;
     t.title = words::kConoverTitle;
     t.json = JsonShape::ArrayOfRows;
     t.columns = {column(words::kPair, Kind::Label), column(words::kT, Kind::Statistic, "t"),
@@ -392,6 +394,7 @@ Table conoverTable(const Summary &s) {
 Table wilcoxonTable(const Summary &s) {
     Table t;
     t.id = "wilcoxon_pairwise";
+    t.page = TablePage::OtherTests;
     t.title = words::kWilcoxonTitle;
     t.json = JsonShape::ArrayOfRows;
     // V is a sum of ranks, whole or half: written as degrees of freedom are.
@@ -431,6 +434,7 @@ Table wilcoxonTable(const Summary &s) {
 Table multivariateTable(const Summary &s) {
     Table t;
     t.id = "multivariate";
+    t.page = TablePage::OtherTests;
     t.title = words::kMultivariateTitle;
     t.json = JsonShape::OneRow;
     t.columns = {column(words::kHotellingT2, Kind::Statistic, "T2"),
@@ -516,6 +520,7 @@ Table mixedFitTable(const Summary &s) {
 Table contrastsTable(const Summary &s) {
     Table t;
     t.id = "contrasts";
+    t.page = TablePage::OtherTests;
     t.title = words::kContrastsTitle;
     t.json = JsonShape::ArrayOfRows;
     t.columns = {column(words::kDegree, Kind::Count, "degree"),

@@ -31,7 +31,7 @@
 //   mixed_pairwise  every pair a < b: difference, SE, t, df, p, Holm's p ("pairwise")
 // Every interval is at the summary's level, which the headers say ("90% 信頼区間").
 // A new table is one builder function in summary_model.cpp, added to the list there; the
-// renderers and the window show whatever the list holds.
+// renderers show whatever the list holds, and the window too, each table on its page.
 #pragma once
 
 #include "statistics/summary/summary.h"
@@ -101,6 +101,14 @@ enum class JsonShape {
     Members,      ///< the first row's members written into the enclosing object itself
 };
 
+/// Which page of the analysis window shows a table (the outputs show every table in order).
+enum class TablePage {
+    /// 表: the analysis of variance, its effect sizes, descriptives and pairs, the mixed model
+    Main,
+    /// 順位検定・多変量・傾向: the rank tests, the multivariate test, the contrasts
+    OtherTests,
+};
+
 /// A results sentence and what it is about ("条件", "Greenhouse–Geisser", a pair).
 struct Sentence {
     std::string subject;
@@ -110,6 +118,7 @@ struct Sentence {
 struct Table {
     std::string id; ///< stable, ASCII: "anova", "pairwise", ...
     std::string title;
+    TablePage page = TablePage::Main;
     std::vector<Column> columns;
     std::vector<Row> rows;
     std::vector<RichText> notes; ///< under the table, the reasons for 未定義 included
