@@ -6,7 +6,7 @@
 #include "statistics/sums/decimal_moments.h"
 #include "statistics/sums/decimal_table.h"
 
-#include "sample_tables.h"
+#include "statistics/sample_tables.h"
 
 #include <gtest/gtest.h>
 

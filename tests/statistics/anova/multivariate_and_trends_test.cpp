@@ -9,7 +9,7 @@
 #include "statistics/sums/condition_moments.h"
 #include "support/expect_throw.h"
 
-#include "sample_tables.h"
+#include "statistics/sample_tables.h"
 
 #include <Eigen/Dense>
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "statistics/values/holm.h"
 #include "support/expect_throw.h"
 
-#include "sample_tables.h"
+#include "statistics/sample_tables.h"
 
 #include <gtest/gtest.h>
 
