@@ -19,8 +19,9 @@ struct Descriptive {
     std::int32_t condition = 0; ///< j, 1-based
     std::string label;          ///< the label cell's text as held (Shift-JIS)
     std::int32_t n = 0;
-    Value mean, sd, se;
+    Value mean;
     Value ciLow, ciHigh; ///< the mean's: mean -/+ t((1 + level) / 2, n - 1) SE
+    Value sd, se;
 };
 
 /// One Descriptive per condition, intervals at `level`; `labels` (Shift-JIS) may be shorter
