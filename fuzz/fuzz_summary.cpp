@@ -14,9 +14,10 @@
 //     a >= 0xC0              the same text as an earlier cell (a & 0x3F, counted back), for ties
 //     else                   the integer (int8) b times 10 to a power picked by a & 0x0F, from
 //                            0 to ±4931; bit 4 adds a fraction ",25"; bit 5 makes it 10^15 + b.
-#include "statistics/statistics.h"
-#include "statistics/summary_model.h"
-#include "statistics/summary_render.h"
+#include "statistics/anova/within_subject.h"
+#include "statistics/render/summary_render.h"
+#include "statistics/summary/summary.h"
+#include "statistics/tables/summary_model.h"
 #include "worksheet/captions.h"
 #include "worksheet/worksheet.h"
 

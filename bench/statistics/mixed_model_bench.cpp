@@ -7,7 +7,7 @@
 // half of the cells missing (the most pairs of cells per subject).
 //
 // Counters: cells/s, and the peak resident memory beyond the matrix, per cell.
-#include "statistics/mixed_model.h"
+#include "statistics/mixed/mixed_model.h"
 #include "support/memory.h"
 #include "support/sample_sheet.h"
 

@@ -1,8 +1,8 @@
 // The summary model and each of its renderers on many conditions, where the pairwise table
 // is long: k conditions give k (k - 1) / 2 rows. Counter: table rows per second.
-#include "statistics/statistics.h"
-#include "statistics/summary_model.h"
-#include "statistics/summary_render.h"
+#include "statistics/render/summary_render.h"
+#include "statistics/summary/summary.h"
+#include "statistics/tables/summary_model.h"
 
 #include <benchmark/benchmark.h>
 

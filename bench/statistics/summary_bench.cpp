@@ -7,7 +7,8 @@
 // Counters: cells/s, and the peak resident memory beyond the worksheet's own cells, per cell;
 // for the shapes also per condition^2.
 #include "analysis/calculate.h"
-#include "statistics/statistics.h"
+#include "statistics/render/summary_render.h"
+#include "statistics/summary/summary.h"
 #include "support/memory.h"
 #include "support/sample_sheet.h"
 #include "worksheet/worksheet.h"

@@ -7,7 +7,7 @@
 #include "cli/input_options.h"
 #include "cli/nearest_command.h"
 #include "cli/shown_text.h"
-#include "statistics/summary_render.h"
+#include "statistics/render/summary_render.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

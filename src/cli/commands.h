@@ -2,8 +2,9 @@
 #pragma once
 
 #include "cli/input_options.h"
-#include "statistics/statistics.h"
-#include "statistics/summary_render.h"
+#include "statistics/render/summary_render.h"
+#include "statistics/summary/summary.h"
+#include "statistics/values/ci_level.h"
 
 #include <stdexcept>
 #include <string>

@@ -2,9 +2,9 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/worksheet_loading.h"
-#include "statistics/statistics.h"
-#include "statistics/summary_model.h"
-#include "statistics/summary_render.h"
+#include "statistics/render/summary_render.h"
+#include "statistics/summary/summary.h"
+#include "statistics/tables/summary_model.h"
 
 #include <new>
 

@@ -1,9 +1,10 @@
 #include "ui/analysis_window.h"
 
-#include "statistics/mixed_model.h"
-#include "statistics/number_format.h"
-#include "statistics/summary_render.h"
-#include "statistics/vocabulary.h"
+#include "statistics/anova/within_subject.h"
+#include "statistics/mixed/mixed_model.h"
+#include "statistics/render/summary_render.h"
+#include "statistics/tables/number_format.h"
+#include "statistics/tables/vocabulary.h"
 #include "text/text_file.h"
 #include "ui/analysis_worker.h"
 #include "ui/application.h"
@@ -35,7 +36,6 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <string_view>
 #include <utility>
 
 namespace rmanova {
@@ -44,14 +44,6 @@ namespace {
 // The first size shows every table of a 5 x 4 worksheet whole, in its full width.
 constexpr QSize kFirstSize(820, 600);
 constexpr int kTableSpacing = 14; // between one table's notes and the next title
-
-// The tables of the second page: the analyses beside the analysis of variance.
-constexpr std::array<std::string_view, 5> kOtherTests{
-    "friedman", "friedman_pairwise", "wilcoxon_pairwise", "multivariate", "contrasts"};
-
-bool isOtherTest(const QString &id) {
-    return std::find(kOtherTests.begin(), kOtherTests.end(), id.toStdString()) != kOtherTests.end();
-}
 
 // A page of tables, one under the other, scrolling as a whole: its layout is `layout`.
 QScrollArea *tablePage(QWidget *content, QVBoxLayout *&layout) {
@@ -586,7 +578,8 @@ void AnalysisWindow::showTables() {
         for (const Table &table : tables) {
             blocks_.push_back(makeBlock(table));
             // each page's tables in order, above its stretch
-            QVBoxLayout *page = isOtherTest(blocks_.back().id) ? otherTestsLayout_ : tablesLayout_;
+            QVBoxLayout *page =
+                table.page == TablePage::OtherTests ? otherTestsLayout_ : tablesLayout_;
             page->insertWidget(page->count() - 1, blocks_.back().box);
         }
     }

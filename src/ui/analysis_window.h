@@ -18,9 +18,10 @@
 // until its result is shown, the window says that it computes and greys the old numbers.
 #pragma once
 
-#include "statistics/residuals.h"
-#include "statistics/statistics.h"
-#include "statistics/summary_model.h"
+#include "statistics/anova/residuals.h"
+#include "statistics/summary/summary.h"
+#include "statistics/tables/summary_model.h"
+#include "ui/analysis_result.h"
 #include "ui/dialogs.h"
 
 #include <QTimer>
@@ -52,16 +53,6 @@ class QqPlot;
 class SummaryTableModel;
 class SummaryTableView;
 class WorksheetModel;
-
-/// What one computation gives: the summary, its tables and the numbers analysed; or the
-/// message that stands in their place.
-struct AnalysisResult {
-    std::optional<Summary> summary;
-    std::optional<SummaryModel> model;
-    std::optional<DataMatrix> data;
-    QString message;                       ///< "" with a summary
-    std::optional<ResidualPlot> residuals; ///< the Q-Q plot's points, with a summary
-};
 
 class AnalysisWindow : public QWidget {
     Q_OBJECT

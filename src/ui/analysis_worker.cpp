@@ -1,6 +1,6 @@
 #include "ui/analysis_worker.h"
 
-#include "ui/analysis_window.h"
+#include "ui/analysis_result.h"
 #include "worksheet/sliced_copy.h"
 #include "worksheet/worksheet.h"
 

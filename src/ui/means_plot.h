@@ -5,7 +5,8 @@
 // picture (PNG or SVG) holds the plot and its caption. Drawn with Qt Charts.
 #pragma once
 
-#include "statistics/statistics.h"
+#include "statistics/anova/within_subject.h"
+#include "statistics/values/ci_level.h"
 #include "ui/captioned_chart.h"
 
 #include <QStringList>

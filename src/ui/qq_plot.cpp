@@ -1,8 +1,8 @@
 #include "ui/qq_plot.h"
 
-#include "statistics/number_format.h"
-#include "statistics/summary_model.h"
-#include "statistics/vocabulary.h"
+#include "statistics/tables/number_format.h"
+#include "statistics/tables/summary_model.h"
+#include "statistics/tables/vocabulary.h"
 
 #include <QChart>
 #include <QLineSeries>

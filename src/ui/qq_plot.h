@@ -1,12 +1,11 @@
-// The normal Q-Q plot of the residuals of the additive model (statistics/residuals.h), beside
-// the means plot in the analysis window: each residual used against its normal quantile (x
-// axis 標準正規分布の分位点, y axis 残差) and the line through the quartiles, with a caption
-// under the plot that says what it shows and, for a large table, how many residuals the
-// points come from. Saved, caption included, as PNG or SVG like the means plot. Drawn with Qt
-// Charts.
+// The normal Q-Q plot of the residuals of the additive model (statistics/anova/residuals.h),
+// beside the means plot in the analysis window: each residual used against its normal quantile
+// (x axis 標準正規分布の分位点, y axis 残差) and the line through the quartiles, with a caption
+// under the plot that says what it shows and, for a large table, how many residuals the points
+// come from. Saved, caption included, as PNG or SVG like the means plot. Drawn with Qt Charts.
 #pragma once
 
-#include "statistics/residuals.h"
+#include "statistics/anova/residuals.h"
 #include "ui/captioned_chart.h"
 
 namespace rmanova {

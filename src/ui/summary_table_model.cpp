@@ -1,6 +1,6 @@
 #include "ui/summary_table_model.h"
 
-#include "statistics/vocabulary.h"
+#include "statistics/tables/vocabulary.h"
 
 namespace rmanova {
 namespace {

@@ -1,5 +1,5 @@
-// One table of the summary model (statistics/summary_model.h) as a Qt item model, for a table
-// view: a thin adapter that reads the table's cells and nothing else.
+// One table of the summary model (statistics/tables/summary_model.h) as a Qt item model, for a
+// table view: a thin adapter that reads the table's cells and nothing else.
 //
 //   DisplayRole        the cell's text on one line (the headers' plain text)
 //   ToolTipRole        the exact value ("p = 0.000123456789012"), or why it is not defined
@@ -9,7 +9,7 @@
 //   RichTextRole       (headers) the header as Qt rich text, italics and subscripts included
 #pragma once
 
-#include "statistics/summary_model.h"
+#include "statistics/tables/summary_model.h"
 
 #include <QAbstractTableModel>
 

@@ -43,36 +43,14 @@
 #pragma once
 
 #include "platform/progress.h"
+#include "worksheet_file/file_limits.h"
 
-#include <cstddef>
-#include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace rmanova {
 
 class Worksheet;
-
-/// The largest worksheet a file may announce, counted as ColCount x RowCount (captions
-/// included): a hundred million cells, for example 10 columns of 10,000,000 rows or 10,000
-/// columns of 10,000 rows (1.6 GB of cells at 16 bytes each). Larger announcements are
-/// refused before anything is allocated for them.
-inline constexpr std::int64_t kMaxWorksheetCells = 100'000'000;
-
-/// The largest worksheet file that is read: 1 GiB. The file is read whole into memory.
-inline constexpr std::size_t kMaxWorksheetFileBytes = std::size_t{1} << 30;
-
-/// The longest text of a count in lines 1 and 2.
-inline constexpr std::size_t kMaxCountBytes = 32;
-
-/// A worksheet file whose content cannot be loaded, or a worksheet that cannot be written
-/// faithfully (a cell holding a line end or a Ctrl-Z). The message names the file and the
-/// reason. Failures of the file system itself are FileError (platform/file_error.h).
-class WorksheetFileError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 /// Writes `sheet` to the worksheet file at `path`: to a temporary file in the same folder,
 /// flushed to the disk, then renamed over `path`. A symbolic link at `path` is followed and

@@ -20,7 +20,7 @@
 #include "text/shift_jis.h"
 #include "text/text_file.h"
 #include "worksheet/worksheet.h"
-#include "worksheet_file/worksheet_file.h"
+#include "worksheet_file/file_limits.h"
 
 #include <algorithm>
 #include <atomic>

@@ -6,9 +6,9 @@
 // The JSON output is left out: nlohmann::json's destructor allocates (a stack that flattens
 // the value's members), so an allocation failing while a value is destroyed on the way out
 // ends the program in the library rather than reaching the caller.
-#include "statistics/statistics.h"
-#include "statistics/summary_model.h"
-#include "statistics/summary_render.h"
+#include "statistics/render/summary_render.h"
+#include "statistics/summary/summary.h"
+#include "statistics/tables/summary_model.h"
 #include "support/allocation_failure.h"
 #include "support/matrix.h"
 #include "worksheet/sheet_builder.h"

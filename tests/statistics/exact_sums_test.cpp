@@ -1,6 +1,6 @@
 // The summary's sums of squares, F and p on data far from zero and near the bottom of the
 // double range, against exact rational arithmetic (make_exact_sums.py writes the cases).
-#include "statistics/statistics.h"
+#include "statistics/summary/summary.h"
 
 #include <gtest/gtest.h>
 

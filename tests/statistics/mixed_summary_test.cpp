@@ -1,12 +1,12 @@
 // The mixed model in the summary: blank cells read as missing values, the model's tables
 // beside those of the subjects without a blank cell, their words and sentences, and the
 // "mixed_model" member of the JSON.
-#include "statistics/mixed_model.h"
+#include "statistics/mixed/mixed_model.h"
 #include "statistics/mixed_reference.h"
-#include "statistics/results_sentences.h"
-#include "statistics/statistics.h"
-#include "statistics/summary_model.h"
-#include "statistics/summary_render.h"
+#include "statistics/render/summary_render.h"
+#include "statistics/summary/summary.h"
+#include "statistics/tables/results_sentences.h"
+#include "statistics/tables/summary_model.h"
 #include "support/expect_throw.h"
 #include "support/matrix.h"
 #include "worksheet/sheet_builder.h"

@@ -2,7 +2,7 @@
 // on published data sets and small hand-made tables; make_reference.R regenerates
 // reference_cases.inc. Values agree to a relative 1e-10, p-values to an absolute 1e-12 or a
 // relative 1e-8, whichever is looser.
-#include "statistics/statistics.h"
+#include "statistics/summary/summary.h"
 
 #include <gtest/gtest.h>
 

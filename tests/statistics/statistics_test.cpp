@@ -1,10 +1,11 @@
 // Hand-made edge cases, properties every analysis must keep, and reading the worksheet.
 #include "analysis/anova.h"
 #include "analysis/data_matrix.h"
-#include "statistics/display_width.h"
-#include "statistics/distributions.h"
-#include "statistics/sphericity.h"
-#include "statistics/statistics.h"
+#include "statistics/anova/sphericity.h"
+#include "statistics/anova/within_subject.h"
+#include "statistics/render/display_width.h"
+#include "statistics/summary/summary.h"
+#include "statistics/values/distributions.h"
 #include "support/matrix.h"
 #include "worksheet/sheet_builder.h"
 

@@ -4,7 +4,10 @@
 // make_beyond_reference.R. Tolerances as for each part alone (beyond_reference_test.cpp):
 // values 1e-10 relative, p 1e-12 absolute or 1e-8 relative, interval ends 1e-6 relative.
 #include "beyond_reference.h"
-#include "statistics/statistics.h"
+#include "statistics/anova/within_subject.h"
+#include "statistics/render/summary_render.h"
+#include "statistics/summary/summary.h"
+#include "statistics/values/ci_level.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

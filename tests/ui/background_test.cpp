@@ -2,8 +2,10 @@
 // as the worksheet is edited, and the long commands of the main window cancelled from their
 // progress dialogs. Dialogs are answered by FakeDialogs; nothing here depends on how long
 // anything takes.
-#include "statistics/residuals.h"
-#include "statistics/statistics.h"
+#include "fake_dialogs.h"
+#include "shown_window.h"
+#include "statistics/anova/residuals.h"
+#include "statistics/summary/summary.h"
 #include "ui/analysis_window.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
@@ -16,8 +18,6 @@
 #include "worksheet/captions.h"
 #include "worksheet/worksheet.h"
 #include "worksheet_file/worksheet_file.h"
-#include "fake_dialogs.h"
-#include "shown_window.h"
 
 #include <QChart>
 #include <QDir>

@@ -1,0 +1,183 @@
+// The summary as a LaTeX fragment to \input into a paper: one `table` float per table, with
+// its title as the caption, a label "tab:rmanova-<id>", a booktabs tabular (\toprule,
+// \midrule, \bottomrule; labels left, numbers right) and its notes under it in small type.
+// The document needs \usepackage{booktabs}; the text is UTF-8, so Japanese needs an engine
+// that typesets it (lualatex with luatexja, for instance).
+//
+// Escaping, in every text that goes out (labels from the worksheet included):
+//   \ -> \textbackslash{}   { } $ & # _ % -> \{ \} \$ \& \# \_ \%
+//   ~ -> \textasciitilde{}  ^ -> \textasciicircum{}  < > | -> \textless{} \textgreater{} \textbar{}
+//   a hyphen before a hyphen -> -{} (no dash ligature)   control characters -> a space
+//   η ω Λ ε χ ± × − -> \ensuremath{\eta} ... (the text fonts may lack them)
+//   ² -> \textsuperscript{2}
+//   – — -> -- ---
+// In numbers, "-" is a minus sign ($-$) and "<" the relation ($<$).
+#include "statistics/render/render_support.h"
+#include "statistics/render/summary_render.h"
+#include "statistics/tables/vocabulary.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace rmanova {
+namespace {
+
+using render_support::isNumeric;
+using render_support::oneLine;
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 11> kNonAscii{{
+    {"η", "\\ensuremath{\\eta}"},
+    {"ω", "\\ensuremath{\\omega}"},
+    {"Λ", "\\ensuremath{\\Lambda}"},
+    {"ε", "\\ensuremath{\\varepsilon}"},
+    {"χ", "\\ensuremath{\\chi}"},
+    {"±", "\\ensuremath{\\pm}"},
+    {"×", "\\ensuremath{\\times}"},
+    {"−", "\\ensuremath{-}"},
+    {"²", "\\textsuperscript{2}"},
+    {"–", "--"},
+    {"—", "---"},
+}};
+
+std::string escaped(std::string_view input, bool number = false) {
+    const std::string text = oneLine(input);
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            bool replaced = false;
+            for (const auto &[from, to] : kNonAscii) {
+                if (std::string_view(text).substr(i).starts_with(from)) {
+                    out += to;
+                    i += from.size() - 1;
+                    replaced = true;
+                    break;
+                }
+            }
+            if (!replaced) {
+                out += c;
+            }
+            continue;
+        }
+        switch (c) {
+        case '\\':
+            out += "\\textbackslash{}";
+            break;
+        case '{':
+        case '}':
+        case '$':
+        case '&':
+        case '#':
+        case '_':
+        case '%':
+            out += '\\';
+            out += c;
+            break;
+        case '~':
+            out += "\\textasciitilde{}";
+            break;
+        case '^':
+            out += "\\textasciicircum{}";
+            break;
+        case '<':
+            out += number ? "$<$" : "\\textless{}";
+            break;
+        case '>':
+            out += "\\textgreater{}";
+            break;
+        case '|':
+            out += "\\textbar{}";
+            break;
+        case '-':
+            if (number) {
+                out += "$-$";
+            } else {
+                out += i + 1 < text.size() && text[i + 1] == '-' ? "-{}" : "-";
+            }
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string latex(const RichText &text) {
+    std::string out;
+    for (const Span &span : text.spans) {
+        switch (span.style) {
+        case Span::Style::Italic:
+            out += "\\textit{" + escaped(span.text) + "}";
+            break;
+        case Span::Style::Subscript:
+            out += "\\textsubscript{" + escaped(span.text) + "}";
+            break;
+        case Span::Style::Plain:
+            out += escaped(span.text);
+            break;
+        }
+    }
+    return out;
+}
+
+// "tab:rmanova-effect-sizes": a \label takes no escapes, so the id's underscores become
+// hyphens (ids are ASCII letters and underscores).
+std::string labelOf(const Table &t) {
+    std::string name = t.id;
+    std::replace(name.begin(), name.end(), '_', '-');
+    return "tab:rmanova-" + name;
+}
+
+std::string table(const Table &t) {
+    std::string out = "\\begin{table}[htbp]\n\\centering\n\\caption{" + escaped(t.title) +
+                      "}\n\\label{" + labelOf(t) + "}\n";
+    if (t.absent()) {
+        return out + escaped(words::kUndefined) + ": " + escaped(t.absentReason) +
+               "\n\\end{table}\n";
+    }
+    std::string alignments;
+    std::string header;
+    for (std::size_t c = 0; c < t.columns.size(); ++c) {
+        alignments += isNumeric(t.columns[c].kind) ? 'r' : 'l';
+        header += (c > 0 ? " & " : "") + latex(t.columns[c].header);
+    }
+    out += "\\begin{tabular}{" + alignments + "}\n\\toprule\n" + header + " \\\\\n\\midrule\n";
+    for (const Row &row : t.rows) {
+        std::string line;
+        for (std::size_t c = 0; c < row.cells.size(); ++c) {
+            line += (c > 0 ? " & " : "") + escaped(row.cells[c].text, isNumeric(t.columns[c].kind));
+        }
+        out += line + " \\\\\n";
+    }
+    out += "\\bottomrule\n\\end{tabular}\n";
+    if (!t.notes.empty()) {
+        out += "\\par\\medskip\n\\begin{minipage}{\\linewidth}\\footnotesize\n";
+        for (std::size_t n = 0; n < t.notes.size(); ++n) {
+            if (n == 0) {
+                out += "\\textit{" + escaped(words::kNote) + ".} ";
+            }
+            out += latex(t.notes[n]) + "\\par\n";
+        }
+        out += "\\end{minipage}\n";
+    }
+    return out + "\\end{table}\n";
+}
+
+} // namespace
+
+std::string renderLatex(const SummaryModel &model) {
+    std::string out = "% " + oneLine(model.title) + "\n";
+    for (const std::string &line : model.lines) {
+        out += "% " + oneLine(line) + "\n";
+    }
+    out += "% プリアンブルに \\usepackage{booktabs} が必要。日本語は LuaLaTeX (luatexja) "
+           "などで組版する。\n";
+    for (const Table &t : model.tables) {
+        out += "\n" + table(t);
+    }
+    return out;
+}
+
+} // namespace rmanova

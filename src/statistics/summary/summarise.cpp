@@ -1,0 +1,261 @@
+// The complete analysis: reading the worksheet (optionally leaving out incomplete subjects),
+// the one pass over the numbers (condition_moments.h), then every table from its moments.
+// Nothing here divides by zero unchecked: what cannot be computed becomes a Value without a
+// number and with the reason.
+//
+// The rank tests need the values themselves, not their moments: they read the matrix on a
+// thread of their own while the pass runs (both only read it), so that their time hides in
+// the pass's instead of adding to it. When every value is a short decimal (decimal_table.h),
+// as typed data are, the pass and both rank tests work on the table's integers instead.
+//
+// With the mixed model, blank cells are read as NaN; the model is fitted to that matrix, and
+// the subjects without a NaN are copied into a matrix of their own for the rest (the one pass
+// must never see a NaN). With no blank cell at all the same matrix serves both.
+#include "statistics/summary/summary.h"
+
+#include "analysis/data_matrix.h"
+#include "statistics/anova/anova_table.h"
+#include "statistics/anova/descriptives.h"
+#include "statistics/anova/effect_size_intervals.h"
+#include "statistics/anova/pairwise.h"
+#include "statistics/anova/sphericity.h"
+#include "statistics/mixed/mixed_model.h"
+#include "statistics/sums/condition_moments.h"
+#include "statistics/sums/decimal_moments.h"
+#include "statistics/sums/decimal_table.h"
+#include "statistics/values/checked_value.h"
+#include "statistics/values/reasons.h"
+#include "worksheet/worksheet.h"
+
+#include <algorithm>
+#include <cmath>
+#include <future>
+#include <stdexcept>
+
+namespace rmanova {
+namespace {
+
+// Wilcoxon's tests rank n differences for each of the k (k - 1) / 2 pairs: beyond this many
+// differences (about 2 s on two threads for decimals, more for other numbers) the table is
+// left out, as the matrices are beyond as many products.
+constexpr std::int64_t kMaxSignedRankDifferences = kMaxCrossProducts;
+
+struct RankTests {
+    FriedmanTest friedman;
+    std::vector<ConoverComparison> conover;
+    std::string conoverReason;
+    std::vector<WilcoxonComparison> wilcoxon;
+    std::string wilcoxonReason;
+};
+
+RankTests rankTests(const DataMatrix &x, const DecimalTable *decimals) {
+    RankTests r;
+    r.friedman = friedmanTest(x, decimals);
+    if (x.k > kMaxPairwiseConditions) {
+        r.conoverReason = r.wilcoxonReason = tooManyConditionsForPairs();
+        return r;
+    }
+    r.conover = conoverComparisons(r.friedman);
+    const std::int64_t differences = std::int64_t{x.n} * x.k * (x.k - 1) / 2;
+    if (differences > kMaxSignedRankDifferences) {
+        r.wilcoxonReason = "被験者と条件が多すぎるため省略 (被験者数 × 条件の対の数が " +
+                           std::to_string(kMaxSignedRankDifferences) + " まで)";
+    } else {
+        r.wilcoxon = wilcoxonComparisons(x, decimals);
+    }
+    return r;
+}
+
+// The ratio of two sums of squares, not defined when the denominator is 0.
+Value share(long double part, long double whole) {
+    if (!(whole > 0)) {
+        return Value::undefined(reasons::kNoVariation);
+    }
+    return finiteValue(part / whole);
+}
+
+void requireValidLevel(long double ciLevel) {
+    if (!validCiLevel(ciLevel)) {
+        throw std::invalid_argument("信頼水準は 0 と 1 の間で指定してください");
+    }
+}
+
+void requireSubjectsAndConditions(const DataMatrix &x) {
+    if (x.n < 1 || x.k < 1) {
+        throw AnalysisUnavailable(x.n < 1 ? "被験者がいないため分析できません"
+                                          : "条件がないため分析できません");
+    }
+}
+
+bool hasMissing(const long double *row, std::size_t k) {
+    return std::any_of(row, row + k, [](long double v) { return std::isnan(v); });
+}
+
+// The subjects of `x` without a NaN, in their order: counted first, so that the copy takes
+// only the memory it needs.
+DataMatrix completeSubjects(const DataMatrix &x) {
+    const auto k = static_cast<std::size_t>(x.k);
+    const long double *const end = x.values.data() + x.values.size();
+    DataMatrix complete;
+    complete.k = x.k;
+    for (const long double *row = x.values.data(); row != end; row += k) {
+        complete.n += hasMissing(row, k) ? 0 : 1;
+    }
+    complete.values.reserve(static_cast<std::size_t>(complete.n) * k);
+    for (const long double *row = x.values.data(); row != end; row += k) {
+        if (!hasMissing(row, k)) {
+            complete.values.insert(complete.values.end(), row, row + k);
+        }
+    }
+    return complete;
+}
+
+} // namespace
+
+Summary summarise(const DataMatrix &x, const std::vector<std::string> &labels,
+                  const CancelCheck &cancelled, long double ciLevel) {
+    requireValidLevel(ciLevel);
+    requireSubjectsAndConditions(x);
+    // Typed data are short decimals: their integers serve the moments (exactly, and far
+    // faster than the extended values) and both rank tests.
+    const std::optional<DecimalTable> decimals = decimalTable(x);
+    const DecimalTable *const table = decimals ? &*decimals : nullptr;
+    // Should the pass fail or be cancelled, the future's destructor waits for the rank tests:
+    // they never outlive the matrix they read.
+    std::future<RankTests> ranks =
+        std::async(std::launch::async, [&x, table] { return rankTests(x, table); });
+    std::optional<ConditionMoments> exact;
+    if (table != nullptr) {
+        exact = decimalMoments(*table, {}, cancelled);
+    }
+    const ConditionMoments m = exact ? std::move(*exact) : conditionMoments(x, {}, cancelled);
+
+    Summary s;
+    s.subjects = x.n;
+    s.conditions = x.k;
+    s.ciLevel = ciLevel;
+    s.anova = anovaTable(m);
+
+    throwIfCancelled(cancelled);
+    SphericityAnalysis sphericity = analyseSphericity(m);
+    s.sphericity = sphericity.mauchly;
+    s.sphericityReason = s.sphericity ? std::string() : sphericity.mauchlyReason;
+    s.greenhouseGeisser = correctedTest(sphericity.greenhouseGeisser, s.anova);
+    s.huynhFeldt = correctedTest(sphericity.huynhFeldt, s.anova);
+    s.correctionReason = s.greenhouseGeisser ? std::string() : sphericity.epsilonReason;
+
+    if (s.anova.residual.df == 0) {
+        // One subject or one condition: there is no residual to measure the effect against
+        // (the ratios would come out as 1 or 0 whatever the data).
+        s.partialEtaSquared = s.generalizedEtaSquared = s.partialEtaSquaredLow =
+            s.partialEtaSquaredHigh = Value::undefined(reasons::kNoDegreesOfFreedom);
+    } else {
+        s.partialEtaSquared = share(m.ssConditions, m.ssConditions + m.ssResidual);
+        s.generalizedEtaSquared =
+            share(m.ssConditions, m.ssConditions + m.ssSubjects + m.ssResidual);
+        const EffectSizeInterval eta = partialEtaSquaredInterval(s.anova.F, s.anova.conditions.df,
+                                                                 s.anova.residual.df, ciLevel);
+        s.partialEtaSquaredLow = eta.low;
+        s.partialEtaSquaredHigh = eta.high;
+    }
+    s.omegaSquared = omegaSquared(m.ssSubjects, m.ssConditions, m.ssResidual, m.n, m.k);
+
+    s.descriptives = describeConditions(m, labels, ciLevel);
+    throwIfCancelled(cancelled);
+    PairwiseAnalysis pairwise = comparePairs(m, ciLevel);
+    s.pairwise = std::move(pairwise.pairs);
+    s.pairwiseReason = std::move(pairwise.reason);
+
+    // The multivariate test and the contrasts look only at differences between conditions, so
+    // they take the covariance of the subject-centred scores (and the centred means), which
+    // gives them the same numbers with the subjects' levels out of the rounding.
+    throwIfCancelled(cancelled);
+    if (m.withinCovariance) {
+        s.multivariate = hotellingTest(m.n, m.meanDeviations, *m.withinCovariance);
+        s.contrasts = polynomialContrastTests(m.n, m.meanDeviations, *m.withinCovariance);
+    } else {
+        s.matrixReason = m.covarianceReason;
+    }
+
+    RankTests r = ranks.get();
+    s.friedman = std::move(r.friedman);
+    s.friedmanPairwise = std::move(r.conover);
+    s.friedmanPairwiseReason = std::move(r.conoverReason);
+    s.wilcoxonPairwise = std::move(r.wilcoxon);
+    s.wilcoxonPairwiseReason = std::move(r.wilcoxonReason);
+    s.labels = labels;
+    return s;
+}
+
+Summary summariseWithMixedModel(const DataMatrix &x, const std::vector<std::string> &labels,
+                                const CancelCheck &cancelled, long double ciLevel) {
+    requireValidLevel(ciLevel);
+    requireSubjectsAndConditions(x);
+    throwIfCancelled(cancelled);
+    auto model = std::make_shared<const MixedModel>(fitMixedModel(x, ciLevel));
+    if (model->subjectsUsed == 0) {
+        throw AnalysisUnavailable("値のある被験者がいないため分析できません");
+    }
+    throwIfCancelled(cancelled);
+
+    Summary s;
+    const bool anyMissing = hasMissing(x.values.data(), x.values.size());
+    const DataMatrix copied = anyMissing ? completeSubjects(x) : DataMatrix{};
+    const DataMatrix &complete = anyMissing ? copied : x;
+    if (complete.n > 0) {
+        s = summarise(complete, labels, cancelled, ciLevel);
+    } else {
+        s.conditions = x.k;
+        s.labels = labels;
+        s.ciLevel = ciLevel;
+        s.completeSubjectsReason = reasons::kNoCompleteSubject;
+    }
+    s.excludedSubjects = x.n - complete.n;
+    s.mixedModel = std::move(model);
+    return s;
+}
+
+SummaryInput readSummaryInput(const Worksheet &sheet, const SummaryOptions &options) {
+    requireValidLevel(options.ciLevel); // before the data are read, not after
+    const BlankCells blanks = options.mixedModel          ? BlankCells::Missing
+                              : options.excludeIncomplete ? BlankCells::LeaveOutSubject
+                                                          : BlankCells::Fail;
+    MatrixReading matrix =
+        readDataMatrix(sheet, {options.decimalSeparator, blanks, options.cancelled});
+    SummaryInput input;
+    if (matrix.failure) {
+        input.failure = std::move(matrix.failure);
+        return input;
+    }
+    input.labels.reserve(static_cast<std::size_t>(matrix.matrix.k));
+    for (std::int32_t j = 1; j <= matrix.matrix.k; ++j) {
+        input.labels.emplace_back(sheet.Cells(j, 1));
+    }
+    input.data = std::move(matrix.matrix);
+    input.excludedSubjects = matrix.leftOut;
+    return input;
+}
+
+SummaryReading summarise(SummaryInput input, const SummaryOptions &options) {
+    SummaryReading reading;
+    if (input.failure) {
+        reading.failure = std::move(input.failure);
+        return reading;
+    }
+    Summary s;
+    if (options.mixedModel) {
+        s = summariseWithMixedModel(input.data, input.labels, options.cancelled, options.ciLevel);
+    } else {
+        s = summarise(input.data, input.labels, options.cancelled, options.ciLevel);
+        s.excludedSubjects = input.excludedSubjects;
+    }
+    reading.summary = std::move(s);
+    reading.data = std::move(input.data);
+    return reading;
+}
+
+SummaryReading summarise(const Worksheet &sheet, const SummaryOptions &options) {
+    return summarise(readSummaryInput(sheet, options), options);
+}
+
+} // namespace rmanova

@@ -1,0 +1,167 @@
+// The complete analysis of a repeated-measures worksheet: the ANOVA table with p, Mauchly's
+// test of sphericity, the Greenhouse-Geisser and Huynh-Feldt corrections, effect sizes with
+// their intervals, descriptives per condition and pairwise comparisons; and beside them
+// Friedman's rank test with Conover's and Wilcoxon's pairwise tests, the multivariate test
+// (Hotelling's T^2) and the polynomial contrasts. Plain C++; distributions come from
+// Boost.Math and linear algebra from Eigen.
+//
+// Every quantity that cannot be computed (n = 1, a zero variance, MS_residual = 0, a singular
+// covariance) is a Value without a number and with a short reason; nothing here returns NaN
+// or infinity.
+//
+// Everything comes from one pass over the data (condition_moments.h), with sums of squares
+// taken about the data's own centre, so values far from zero (10^15 + small integers) keep
+// their digits. The rank tests read the data matrix themselves, on other threads while the pass
+// runs. What grows faster than n k is bounded: the pairwise tables (t, Conover, Wilcoxon) are
+// left out beyond 100 conditions (pairwise.h), Wilcoxon's also beyond 5 x 10^8 differences
+// n k (k - 1) / 2; the covariance matrices, Mauchly's test, the epsilons, the multivariate
+// test and the contrasts beyond 500 conditions or 5 x 10^8 products n k (k + 1) / 2
+// (condition_moments.h), each with the reason; the ANOVA table, p, the effect sizes, the
+// descriptives and Friedman's test are always given. Memory: the data matrix (16 bytes per
+// cell), for Wilcoxon's test 8 bytes per cell when every value is a short decimal
+// (decimal_table.h) or up to 64 MiB of sort keys otherwise, and at most about 80 bytes per
+// condition^2 while the matrices are computed (20 MB at 500 conditions).
+//
+// Intervals. Every confidence interval the summary gives (the descriptives', the pairwise
+// differences', partial eta squared's and d_z's) is at one level, 95 % unless asked
+// otherwise.
+#pragma once
+
+#include "analysis/cancellation.h"
+#include "analysis/data_matrix.h"
+#include "statistics/anova/anova_table.h"
+#include "statistics/anova/descriptives.h"
+#include "statistics/anova/multivariate.h"
+#include "statistics/anova/pairwise.h"
+#include "statistics/anova/polynomial_contrasts.h"
+#include "statistics/anova/sphericity.h"
+#include "statistics/ranks/friedman.h"
+#include "statistics/ranks/wilcoxon.h"
+#include "statistics/values/analysis_unavailable.h"
+#include "statistics/values/ci_level.h"
+#include "statistics/values/value.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rmanova {
+
+class Worksheet;
+struct MixedModel; // mixed_model.h
+
+/// The whole analysis, member groups in the order of the tables (summary_model.h).
+struct Summary {
+    // The design.
+    std::int32_t subjects = 0;         ///< n analysed
+    std::int32_t conditions = 0;       ///< k
+    std::int32_t excludedSubjects = 0; ///< left out by the listwise option
+    /// Each condition's label as held (Shift-JIS), one per condition; empty when none was given.
+    std::vector<std::string> labels;
+    long double ciLevel = kDefaultCiLevel; ///< the level of every interval
+
+    // The mixed model, whose tables come first.
+    /// With SummaryOptions::mixedModel: the linear mixed model of every observed value
+    /// (mixed_model.h), and everything below is then of the subjects without an empty cell (the
+    /// others counted in excludedSubjects). Null otherwise.
+    std::shared_ptr<const MixedModel> mixedModel;
+    /// With the mixed model, when no subject is without an empty cell: why nothing below is
+    /// given (subjects is then 0 and the tables below hold nothing). Empty otherwise.
+    std::string completeSubjectsReason;
+
+    // The analysis of variance, Mauchly's test and the corrections.
+    AnovaTable anova;
+    std::optional<Sphericity> sphericity;
+    std::string sphericityReason; ///< why it is absent
+    std::optional<Correction> greenhouseGeisser;
+    std::optional<Correction> huynhFeldt;
+    std::string correctionReason; ///< why they are absent (k = 1, n - 1 < k - 1, no variance)
+
+    // The effect sizes.
+    Value partialEtaSquared;
+    Value partialEtaSquaredLow, partialEtaSquaredHigh; ///< its interval (noncentral F)
+    Value generalizedEtaSquared;
+    Value omegaSquared;
+
+    // The descriptives and the pairwise comparisons.
+    std::vector<Descriptive> descriptives;
+    std::vector<PairwiseComparison> pairwise;
+    std::string pairwiseReason; ///< why pairwise is left out (too many conditions); else empty
+
+    // The rank tests.
+    FriedmanTest friedman;
+    std::vector<ConoverComparison> friedmanPairwise;
+    std::string friedmanPairwiseReason; ///< why it is left out (too many conditions)
+    std::vector<WilcoxonComparison> wilcoxonPairwise;
+    std::string wilcoxonPairwiseReason; ///< why it is left out (too many conditions or subjects)
+
+    // The multivariate test and the polynomial contrasts.
+    std::optional<MultivariateTest> multivariate;
+    std::vector<PolynomialContrast> contrasts;
+    std::string matrixReason; ///< why both are left out (the covariance's limits, one subject)
+};
+
+struct SummaryOptions {
+    char decimalSeparator = '.';
+    /// Leave out (listwise) every subject with an empty or blank data cell (nothing but ASCII
+    /// spaces, the only blank the number reader knows); any other text that is not a number,
+    /// in that subject's row too, is still a failure.
+    bool excludeIncomplete = false;
+    /// Asked between the steps and every so many subjects, from two threads at once; true
+    /// abandons the summary with Cancelled (analysis/cancellation.h).
+    CancelCheck cancelled = {};
+    /// Blank cells are missing values: the linear mixed model is fitted to every value there
+    /// is (Summary::mixedModel), and the rest of the analysis is that of the subjects without
+    /// a blank cell, as excludeIncomplete gives it. Other text that is not a number is still a
+    /// failure.
+    bool mixedModel = false;
+    /// The level of every interval; 0 < ciLevel < 1 (else std::invalid_argument).
+    long double ciLevel = kDefaultCiLevel;
+};
+
+/// The outcome of reading a worksheet: the summary, or the first data cell that is not a
+/// number (the same cell and message the calculate command reports).
+struct SummaryReading {
+    std::optional<Summary> summary;
+    std::optional<ConversionFailure> failure;
+    /// With a summary: the numbers analysed, after any exclusions; with the mixed model, every
+    /// subject, with a quiet NaN for each blank cell.
+    DataMatrix data;
+};
+
+/// Reads the worksheet's data (and labels) and analyses it. Throws AnalysisUnavailable,
+/// Cancelled when options.cancelled answers true, and std::invalid_argument for a level that
+/// is not one.
+SummaryReading summarise(const Worksheet &sheet, const SummaryOptions &options);
+
+/// The same in two steps, for a caller that lets a large worksheet go before the analysis
+/// (the numbers read take as much memory again): what the first reads ...
+struct SummaryInput {
+    DataMatrix data; ///< after any exclusions (the mixed model's: every subject, NaN if blank)
+    std::vector<std::string> labels;          ///< Shift-JIS, one per condition
+    std::int32_t excludedSubjects = 0;        ///< left out by the listwise option
+    std::optional<ConversionFailure> failure; ///< instead of the numbers
+};
+SummaryInput readSummaryInput(const Worksheet &sheet, const SummaryOptions &options);
+/// ... and what the second makes of it.
+SummaryReading summarise(SummaryInput input, const SummaryOptions &options);
+
+/// Analyses numbers already read; `labels` (Shift-JIS, one per condition) may be empty. A pure
+/// function of its arguments. Throws AnalysisUnavailable, Cancelled when `cancelled` answers
+/// true, and std::invalid_argument unless 0 < ciLevel < 1.
+Summary summarise(const DataMatrix &x, const std::vector<std::string> &labels = {},
+                  const CancelCheck &cancelled = {}, long double ciLevel = kDefaultCiLevel);
+
+/// Analyses numbers in which a quiet NaN marks a missing value: the mixed model of every value
+/// there is (Summary::mixedModel), and the rest as summarise gives it for the subjects without
+/// a missing value (none: completeSubjectsReason says so); the model's intervals too are at
+/// ciLevel. A pure function of its arguments. Throws AnalysisUnavailable when there is no
+/// subject, no condition or no value at all, Cancelled when `cancelled` answers true, and
+/// std::invalid_argument unless 0 < ciLevel < 1.
+Summary summariseWithMixedModel(const DataMatrix &x, const std::vector<std::string> &labels = {},
+                                const CancelCheck &cancelled = {},
+                                long double ciLevel = kDefaultCiLevel);
+
+} // namespace rmanova

@@ -1,0 +1,13 @@
+// The level of the intervals: every confidence interval of the analysis is at one level, 95 %
+// unless another is asked for.
+#pragma once
+
+namespace rmanova {
+
+/// The level of the intervals unless another is asked for.
+inline constexpr long double kDefaultCiLevel = 0.95L;
+
+/// Whether `level` can be the level of an interval: 0 < level < 1.
+inline bool validCiLevel(long double level) { return level > 0 && level < 1; }
+
+} // namespace rmanova
