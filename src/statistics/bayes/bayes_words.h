@@ -48,4 +48,26 @@ inline constexpr Text kNoIntegral{"積分を求められない", "the integral c
 inline constexpr Text kBadRScale{"事前分布の尺度 r = %1 は正の有限の数でない",
                                  "the prior scale r = %1 is not a positive finite number"};
 
+
+/// Every entry above, for the check that each has both languages.
+inline constexpr const Text *kAllTexts[] = {
+    &kTitle,
+    &kBf10,
+    &kBf01,
+    &kLogBf10,
+    &kRScale,
+    &kRelativeError,
+    &kModels,
+    &kNote,
+    &kSentence,
+    &kTooFewSubjects,
+    &kTooFewConditions,
+    &kZeroResidual,
+    &kBadSums,
+    &kTooLarge,
+    &kTooSmall,
+    &kNoIntegral,
+    &kBadRScale,
+};
+
 } // namespace rmanova::bayes::words

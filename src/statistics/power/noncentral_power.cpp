@@ -56,6 +56,8 @@ std::string messageNumber(long double x) {
 
 long double fTestPower(long double lambda, long double df1, long double df2, long double alpha) {
     namespace bm = boost::math;
+    if (lambda == 0)
+        return alpha; // the central F: Boost's noncentral F wants λ > 0
     long double critical = 0;
     long double power = 0;
     try {
@@ -120,7 +122,7 @@ int smallestSampleSize(const PowerModel &model, long double target) {
     while (model.power(hi) < target) {
         if (hi == kMaxSubjects)
             throw InvalidPlan(words::kNoSampleSize,
-                              {messageNumber(kMaxSubjects), messageNumber(target)});
+                              {std::to_string(kMaxSubjects), messageNumber(target)});
         lo = hi;
         hi = std::min(2 * hi, kMaxSubjects);
     }

@@ -36,8 +36,9 @@ std::string messageNumber(long double x);
 /// statistic follows the noncentral F with noncentrality `lambda`:
 /// P(F'(df1, df2, λ) > F_{1−α}(df1, df2)), the upper tail through Boost's complement (as R's
 /// pf(qf(alpha, df1, df2, lower.tail = FALSE), df1, df2, ncp = lambda, lower.tail = FALSE)).
-/// df1, df2 > 0, 0 < alpha < 1 and lambda >= 0 are the caller's to check; a result Boost cannot
-/// give (a series that does not converge) throws InvalidPlan with words::kNoPower.
+/// df1, df2 > 0, 0 < alpha < 1 and lambda >= 0 are the caller's to check (λ = 0 gives α); a
+/// result Boost cannot give (a series that does not converge) throws InvalidPlan with
+/// words::kNoPower.
 long double fTestPower(long double lambda, long double df1, long double df2, long double alpha);
 
 /// The λ whose power with df1, df2 and alpha is `target` (alpha < target < 1): bracketed by

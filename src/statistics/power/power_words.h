@@ -160,9 +160,9 @@ inline constexpr Text kNoDetectableEffect{"検出できる効果量を求めら�
 // The factorial design. %1 the number as given.
 inline constexpr Text kBadLevels{"因子の水準数 %1 は 2 未満",
                                  "a factor's number of levels %1 is below 2"};
-/// %1 the number of cells, %2 the limit.
-inline constexpr Text kTooManyCells{"セル数 %1 が上限 %2 を超える",
-                                    "the %1 cells exceed the limit of %2"};
+/// %1 the limit.
+inline constexpr Text kTooManyCells{"セル数が上限 %1 を超える",
+                                    "the design has more cells than the limit of %1"};
 inline constexpr Text kBadEffectFactors{
     "効果の因子は重複のない、計画にある因子の番号でなければならない",
     "an effect's factors must be distinct factors of the design"};
@@ -172,5 +172,68 @@ inline constexpr Text kMeansCount{"平均が %1 個あるがセルは %2 個",
 inline constexpr Text kBadMean{"平均 %1 は有限の数でない", "the mean %1 is not a finite number"};
 inline constexpr Text kBadSd{"標準偏差 %1 は正の有限の数でない",
                              "the standard deviation %1 is not a positive finite number"};
+
+
+/// Every entry above, for the check that each has both languages.
+inline constexpr const Text *kAllTexts[] = {
+    &kPopulationName,
+    &kPartialName,
+    &kSpssName,
+    &kPopulationFormula,
+    &kPartialFormula,
+    &kSpssFormula,
+    &kWithinEffectFormula,
+    &kPopulationMeaning,
+    &kPartialMeaning,
+    &kSpssMeaning,
+    &kCohensF,
+    &kEtaSquared,
+    &kPartialEtaSquared,
+    &kCellMeans,
+    &kTitle,
+    &kConvention,
+    &kConditions,
+    &kSubjects,
+    &kPower,
+    &kTargetPower,
+    &kNoncentrality,
+    &kDf1,
+    &kDf2,
+    &kAlpha,
+    &kEpsilon,
+    &kRho,
+    &kEffectSize,
+    &kSd,
+    &kEffect,
+    &kCurveTitle,
+    &kObservedPowerNote,
+    &kPopulationSentence,
+    &kPartialSentence,
+    &kSpssSentence,
+    &kWithinEffectSentence,
+    &kBadAlpha,
+    &kBadPower,
+    &kPowerNotAboveAlpha,
+    &kBadConditions,
+    &kBadSubjects,
+    &kBadRho,
+    &kMissingRho,
+    &kRhoNotAnInput,
+    &kBadEpsilon,
+    &kBadF,
+    &kBadEtaSquared,
+    &kZeroEffect,
+    &kWrongMeasurePopulation,
+    &kWrongMeasurePartial,
+    &kNoSampleSize,
+    &kNoPower,
+    &kNoDetectableEffect,
+    &kBadLevels,
+    &kTooManyCells,
+    &kBadEffectFactors,
+    &kMeansCount,
+    &kBadMean,
+    &kBadSd,
+};
 
 } // namespace rmanova::power::words

@@ -42,10 +42,7 @@ Matrix contrastMatrix(const std::vector<int> &levels, const std::vector<int> &fa
             throw InvalidPlan(words::kBadLevels, {std::to_string(l)});
         cells *= l;
         if (cells > kMaxCells)
-            throw InvalidPlan(words::kTooManyCells,
-                              {cells > kMaxCells * 2LL ? "> " + std::to_string(kMaxCells)
-                                                       : std::to_string(cells),
-                               std::to_string(kMaxCells)});
+            throw InvalidPlan(words::kTooManyCells, {std::to_string(kMaxCells)});
     }
     std::vector<bool> inEffect(levels.size(), false);
     for (const int f : factors) {
