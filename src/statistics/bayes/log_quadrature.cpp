@@ -27,8 +27,8 @@ constexpr std::size_t kMaxRefinements = 20;
 Peak findPeak(const std::function<long double(long double)> &f, long double lo, long double hi) {
     // 1. The scan and Brent's refinement.
     const long double span = std::max(hi - lo, 0.0L);
-    const int intervals = std::clamp(static_cast<int>(std::ceil(span / kScanStep)), 1,
-                                     kMaxScanPoints - 1);
+    const int intervals =
+        std::clamp(static_cast<int>(std::ceil(span / kScanStep)), 1, kMaxScanPoints - 1);
     const long double step = std::max(span / intervals, kScanStep);
     std::vector<long double> scanned(intervals + 1);
     int best = 0;

@@ -36,7 +36,8 @@ long double logistic(long double x) {
 class LogPrior {
 public:
     explicit LogPrior(long double r)
-        : half_r2_(r * r / 2), constant_(std::log(r) - std::log(2 * std::numbers::pi_v<long double>) / 2) {}
+        : half_r2_(r * r / 2),
+          constant_(std::log(r) - std::log(2 * std::numbers::pi_v<long double>) / 2) {}
 
     long double operator()(long double u) const {
         if (!std::isfinite(u))
@@ -51,11 +52,11 @@ private:
 
 // The log-integrands over u_c = log g_c and u_s = log g_s, with the sums over their total.
 struct Integrands {
-    long double subjects;   // SS_s / SS_total
-    long double conditions; // SS_c / SS_total
-    long double residual;   // SS_e / SS_total
-    long double logN;       // log n
-    long double logK;       // log k
+    long double subjects;       // SS_s / SS_total
+    long double conditions;     // SS_c / SS_total
+    long double residual;       // SS_e / SS_total
+    long double logN;           // log n
+    long double logK;           // log k
     long double subjectPower;   // (n − 1) / 2
     long double conditionPower; // (k − 1) / 2
     long double totalPower;     // (nk − 1) / 2
@@ -64,9 +65,7 @@ struct Integrands {
 
     // What the subjects leave of the sum: SS_s / (1 + k g_s) + SS_e, between SS_e (g_s → ∞)
     // and SS_s + SS_e (g_s → 0).
-    long double rest(long double us) const {
-        return subjects * logistic(logK + us) + residual;
-    }
+    long double rest(long double us) const { return subjects * logistic(logK + us) + residual; }
     // The terms of u_s alone.
     long double subjectTerms(long double us) const {
         return subjectPrior(us) - subjectPower * softplus(logK + us);
@@ -90,32 +89,48 @@ struct Integrands {
 // The inner integral over u_c for every u_s, by the trapezoidal rule on one grid that holds
 // the mass of every slice: u_s enters a slice only through its rest, which lies between SS_e
 // and SS_s + SS_e, and a slice's peak moves monotonically with the rest, so the grid spans
-// the two extreme slices' ends and takes a quarter of the narrower one's scale as its step
-// (at most kLargestGridStep). Each grid point's terms of u_c are computed once; a slice then
-// costs one logarithm and one exponential per point. The error estimate is the difference
-// from the rule on every other point, which the finer rule's error lies far below.
+// the two extreme slices' ends. The grid is uniform in t with u_c = c + w sinh(t), c the
+// peaks' midpoint: steps of at most half the narrower slice's scale (and at most
+// kLargestGridStep) out to kCore scales beyond either peak, then steps growing exponentially
+// along the long tails, where the slices decay smoothly (at least like e^−u_c to the right). Each
+// point's terms of u_c and its weight are computed once; a slice then costs one logarithm and
+// one exponential per point. The error estimate is the difference from the rule on every
+// other point, which the finer rule's error lies far below.
 class ConditionGrid {
 public:
     ConditionGrid(const Integrands &h, long double lo, long double hi) : h_(h) {
         long double left = std::numeric_limits<long double>::infinity();
         long double right = -left;
         long double scale = left;
+        long double first = 0;
+        long double last = 0;
+        bool one = true;
         for (const long double rest : {h.residual, h.subjects + h.residual}) {
             const Peak peak = findPeak([&](long double uc) { return h.slice(uc, rest); }, lo, hi);
             left = std::min(left, peak.left);
             right = std::max(right, peak.right);
             scale = std::min(scale, peak.scale);
+            (one ? first : last) = peak.at;
+            one = false;
         }
-        step_ = std::min(scale / 4, kLargestGridStep);
-        const long double intervals = std::ceil((right - left) / step_);
+        const long double centre = (first + last) / 2;
+        const long double half = std::abs(first - last) / 2;
+        // The step in u_c, w τ cosh(t) = τ √(w² + (u_c − c)²), stays below the finest step out
+        // to w = kCore scales beyond either peak, where a slice has fallen by about kCore²/2.
+        const long double width = half + kCore * scale;
+        const long double step = std::min(scale / 2, kLargestGridStep) / (std::sqrt(2.0L) * width);
+        const long double tLeft = std::asinh((left - centre) / width);
+        const long double tRight = std::asinh((right - centre) / width);
+        const long double intervals = std::ceil((tRight - tLeft) / step);
         const int points = static_cast<int>(std::min(intervals, kMaxGridPoints - 1.0L)) + 1;
-        step_ = (right - left) / (points - 1);
+        const long double tStep = (tRight - tLeft) / (points - 1);
         terms_.resize(points);
         shares_.resize(points);
         exponents_.resize(points);
         for (int i = 0; i < points; ++i) {
-            const long double uc = left + i * step_;
-            terms_[i] = h.conditionTerms(uc);
+            const long double t = tLeft + i * tStep;
+            const long double uc = centre + width * std::sinh(t);
+            terms_[i] = h.conditionTerms(uc) + std::log(width * std::cosh(t) * tStep);
             shares_[i] = h.conditionShare(uc);
         }
     }
@@ -136,15 +151,15 @@ public:
             if (i % 2 == 0)
                 even += term;
         }
-        return {top + std::log(all * step_), std::abs(all - 2 * even) / all};
+        return {top + std::log(all), std::abs(all - 2 * even) / all};
     }
 
 private:
-    static constexpr long double kLargestGridStep = 0.1L;
+    static constexpr long double kLargestGridStep = 0.2L;
+    static constexpr long double kCore = 6;
     static constexpr long double kMaxGridPoints = 1 << 16;
 
     const Integrands &h_;
-    long double step_ = 0;
     std::vector<long double> terms_;
     std::vector<long double> shares_;
     std::vector<long double> exponents_;
@@ -163,9 +178,9 @@ ScanRange scanRange(long double r, long double power, long double logSize, long 
                     long double residual, long double totalPower) {
     const long double lo = std::log(r * r / (2 * power + 1)) - 4;
     // log(r² + 2 ν share / (residual size)) without overflow
-    const long double pull = share > 0 ? std::log(2 * totalPower) + std::log(share) -
-                                             std::log(residual) - logSize
-                                       : -std::numeric_limits<long double>::infinity();
+    const long double pull =
+        share > 0 ? std::log(2 * totalPower) + std::log(share) - std::log(residual) - logSize
+                  : -std::numeric_limits<long double>::infinity();
     const long double prior = std::log(r * r);
     const long double hi = std::max(prior, pull) + softplus(-std::abs(prior - pull)) + 1;
     return {lo, hi};
@@ -227,10 +242,10 @@ BayesFactor oneWayBayesFactor(const OneWaySums &sums, long double rScale) {
                        (n * k - 1) / 2,
                        LogPrior(rScale),
                        LogPrior(kSubjectScale)};
-    const ScanRange conditionRange = scanRange(rScale, h.conditionPower, h.logN, h.conditions,
-                                               h.residual, h.totalPower);
-    const ScanRange subjectRange = scanRange(kSubjectScale, h.subjectPower, h.logK, h.subjects,
-                                             h.residual, h.totalPower);
+    const ScanRange conditionRange =
+        scanRange(rScale, h.conditionPower, h.logN, h.conditions, h.residual, h.totalPower);
+    const ScanRange subjectRange =
+        scanRange(kSubjectScale, h.subjectPower, h.logK, h.subjects, h.residual, h.totalPower);
 
     ConditionGrid grid(h, conditionRange.lo, conditionRange.hi);
     long double innerError = 0;
@@ -259,8 +274,7 @@ BayesFactor oneWayBayesFactor(const OneWaySums &sums, long double rScale) {
     out.bf01 = -logBf > largest    ? undefined(words::kTooLarge)
                : -logBf < smallest ? undefined(words::kTooSmall)
                                    : Value::of(std::exp(-logBf));
-    out.relativeError =
-        Value::of(full.relativeError + innerError + subjectsOnly.relativeError);
+    out.relativeError = Value::of(full.relativeError + innerError + subjectsOnly.relativeError);
     return out;
 }
 

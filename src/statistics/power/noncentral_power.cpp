@@ -135,8 +135,8 @@ int smallestSampleSize(const PowerModel &model, long double target) {
 
 std::vector<PowerPoint> powerCurve(const PowerModel &model, int n) {
     const long long end = std::max(2LL * n, 20LL);
-    const long long step = std::max(1LL, (end - kMinSubjects + kCurvePoints - 2) /
-                                             (kCurvePoints - 1));
+    const long long step =
+        std::max(1LL, (end - kMinSubjects + kCurvePoints - 2) / (kCurvePoints - 1));
     std::vector<PowerPoint> curve;
     bool holdsN = false;
     for (long long x = kMinSubjects; x <= end; x += step) {

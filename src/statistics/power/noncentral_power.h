@@ -44,8 +44,7 @@ long double fTestPower(long double lambda, long double df1, long double df2, lon
 /// The λ whose power with df1, df2 and alpha is `target` (alpha < target < 1): bracketed by
 /// doubling from 1 and solved by TOMS 748 to a relative width of 2^-52; throws InvalidPlan
 /// with words::kNoDetectableEffect when no λ up to 10^9 reaches the target.
-long double lambdaForPower(long double df1, long double df2, long double alpha,
-                           long double target);
+long double lambdaForPower(long double df1, long double df2, long double alpha, long double target);
 
 struct PowerPoint {
     int n = 0;

@@ -59,8 +59,8 @@ enum class Question { Power, SampleSize, DetectableEffect };
 struct PowerResult {
     Question question = Question::Power;
     Assumptions assumptions;
-    EffectSize effect;                     ///< as given, or as solved for
-    long double f = 0;                     ///< f (population) or f_p (partial, spss)
+    EffectSize effect;                      ///< as given, or as solved for
+    long double f = 0;                      ///< f (population) or f_p (partial, spss)
     std::optional<long double> targetPower; ///< for SampleSize and DetectableEffect
     int n = 0;
     long double power = 0; ///< the power with n subjects (reached, for SampleSize)

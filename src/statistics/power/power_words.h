@@ -122,7 +122,8 @@ inline constexpr Text kPowerNotAboveAlpha{
     "検定力 %1 が有意水準 α = %2 を超えない (効果がなくても検定力は α)",
     "the power %1 does not exceed the significance level α = %2 (the power with no effect is "
     "α)"};
-inline constexpr Text kBadConditions{"条件数 %1 は 2 未満", "the number of conditions %1 is below 2"};
+inline constexpr Text kBadConditions{"条件数 %1 は 2 未満",
+                                     "the number of conditions %1 is below 2"};
 inline constexpr Text kBadSubjects{"被験者数 %1 は 2 未満", "the number of subjects %1 is below 2"};
 /// %1 ρ, %2 the lower limit −1/(m − 1).
 inline constexpr Text kBadRho{"相関 ρ = %1 は %2 と 1 の間にない",
@@ -134,8 +135,7 @@ inline constexpr Text kRhoNotAnInput{
     "偏 η² は反復測定間の相関をすでに含むので ρ は指定できない",
     "partial η² already holds the correlation among the repeated measures: ρ is not an input"};
 /// %1 ε, %2 the lower limit 1/(m − 1).
-inline constexpr Text kBadEpsilon{"ε = %1 は %2 と 1 の間にない",
-                                  "ε = %1 is not between %2 and 1"};
+inline constexpr Text kBadEpsilon{"ε = %1 は %2 と 1 の間にない", "ε = %1 is not between %2 and 1"};
 inline constexpr Text kBadF{"効果量 f = %1 は 0 以上の有限の数でない",
                             "the effect size f = %1 is not a finite number of at least 0"};
 inline constexpr Text kBadEtaSquared{"効果量 %1 は 0 以上 1 未満でない",
@@ -172,7 +172,6 @@ inline constexpr Text kMeansCount{"平均が %1 個あるがセルは %2 個",
 inline constexpr Text kBadMean{"平均 %1 は有限の数でない", "the mean %1 is not a finite number"};
 inline constexpr Text kBadSd{"標準偏差 %1 は正の有限の数でない",
                              "the standard deviation %1 is not a positive finite number"};
-
 
 /// Every entry above, for the check that each has both languages.
 inline constexpr const Text *kAllTexts[] = {

@@ -24,13 +24,13 @@ namespace rmanova::power {
 inline constexpr int kMaxCells = 1024;
 
 struct WithinEffectAssumptions {
-    std::vector<int> levels;         ///< each factor's levels, >= 2; at most kMaxCells cells
-    std::vector<int> factors;        ///< the effect: distinct indices into `levels`
-    std::vector<long double> means;  ///< the expected cell means, last factor fastest
-    long double sd = 1;              ///< σ > 0
-    long double rho = 0;             ///< −1/(cells − 1) < ρ < 1
-    long double epsilon = 1;         ///< 1/df <= ε <= 1
-    long double alpha = 0.05;        ///< 0 < α < 1
+    std::vector<int> levels;        ///< each factor's levels, >= 2; at most kMaxCells cells
+    std::vector<int> factors;       ///< the effect: distinct indices into `levels`
+    std::vector<long double> means; ///< the expected cell means, last factor fastest
+    long double sd = 1;             ///< σ > 0
+    long double rho = 0;            ///< −1/(cells − 1) < ρ < 1
+    long double epsilon = 1;        ///< 1/df <= ε <= 1
+    long double alpha = 0.05;       ///< 0 < α < 1
 };
 
 struct WithinEffectResult {

@@ -66,11 +66,8 @@ long double valueOf(const rmanova::Value &v) {
 }
 
 TEST(OneWayBayesFactor, GivesTheWorkedExample) {
-    const OneWaySums sums = sumsOf({{30, 28, 16, 34},
-                                    {14, 18, 10, 22},
-                                    {24, 20, 18, 30},
-                                    {38, 34, 20, 44},
-                                    {26, 28, 14, 30}});
+    const OneWaySums sums = sumsOf(
+        {{30, 28, 16, 34}, {14, 18, 10, 22}, {24, 20, 18, 30}, {38, 34, 20, 44}, {26, 28, 14, 30}});
     EXPECT_NEAR(sums.conditionSS / 3 / (sums.residualSS / 12), 24.76L, 0.005L);
     const BayesFactor bf = oneWayBayesFactor(sums);
     // BayesFactor with 200,000 iterations: 756.99 ± 0.24 %.

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <set>
-#include <functional>
 #include <string>
 
 namespace {
@@ -79,11 +79,10 @@ TEST(PowerAnalysis, ReproducesThePublishedFigures) {
 
 TEST(PowerAnalysis, PowerAgreesWithBaseR) {
     for (const PowerCase &c : kPowerCases) {
-        SCOPED_TRACE("m = " + std::to_string(c.m) + ", N = " + std::to_string(c.n) +
-                     ", effect " + std::to_string(static_cast<double>(c.effect)));
-        const PowerResult r =
-            powerFor(assumptionsOf(c.convention, c.m, c.rho, c.epsilon, c.alpha),
-                     {c.measure, c.effect}, c.n);
+        SCOPED_TRACE("m = " + std::to_string(c.m) + ", N = " + std::to_string(c.n) + ", effect " +
+                     std::to_string(static_cast<double>(c.effect)));
+        const PowerResult r = powerFor(assumptionsOf(c.convention, c.m, c.rho, c.epsilon, c.alpha),
+                                       {c.measure, c.effect}, c.n);
         EXPECT_EQ(r.question, Question::Power);
         EXPECT_NEAR(r.lambda, c.lambda, 1e-12L * (1 + c.lambda));
         EXPECT_NEAR(r.df1, c.df1, 1e-12L);
@@ -112,16 +111,14 @@ TEST(PowerAnalysis, DetectableEffectAgreesWithBaseR) {
     for (const DetectableCase &c : kDetectableCases) {
         SCOPED_TRACE("m = " + std::to_string(c.m) + ", N = " + std::to_string(c.n));
         const PowerResult r = detectableEffectFor(
-            assumptionsOf(c.convention, c.m, c.rho, c.epsilon, c.alpha), c.measure, c.n,
-            c.target);
+            assumptionsOf(c.convention, c.m, c.rho, c.epsilon, c.alpha), c.measure, c.n, c.target);
         EXPECT_EQ(r.question, Question::DetectableEffect);
         EXPECT_EQ(r.effect.measure, c.measure);
         EXPECT_NEAR(r.effect.value, c.effect, 1e-8L * c.effect);
         EXPECT_NEAR(r.power, c.target, 1e-12L);
         // The effect as f and as η² describe one effect.
-        EXPECT_NEAR(etaSquaredFromF(r.f), c.measure == Measure::F ? etaSquaredFromF(c.effect)
-                                                                  : c.effect,
-                    1e-8L);
+        EXPECT_NEAR(etaSquaredFromF(r.f),
+                    c.measure == Measure::F ? etaSquaredFromF(c.effect) : c.effect, 1e-8L);
     }
 }
 
@@ -195,16 +192,15 @@ TEST(PowerAnalysis, RefusesInputsOutOfRangeWithAMessage) {
          [&] { powerFor(with(population(3, 0.5L), [](auto &a) { a.alpha = 0; }), eta, 20); },
          "the significance level α = 0 is not between 0 and 1"},
         {"alpha NaN",
-         [&] {
-             powerFor(with(population(3, 0.5L), [](auto &a) { a.alpha = kNone; }), eta, 20);
-         },
+         [&] { powerFor(with(population(3, 0.5L), [](auto &a) { a.alpha = kNone; }), eta, 20); },
          "the significance level α = nan is not between 0 and 1"},
         {"power 1", [&] { sampleSizeFor(population(3, 0.5L), eta, 1); },
          "the power 1 is not between 0 and 1"},
         {"power at alpha", [&] { sampleSizeFor(population(3, 0.5L), eta, 0.05L); },
          "the power 0.05 does not exceed the significance level α = 0.05 (the power with no "
          "effect is α)"},
-        {"power below alpha", [&] { detectableEffectFor(population(3, 0.5L), Measure::F, 20, 0.01L); },
+        {"power below alpha",
+         [&] { detectableEffectFor(population(3, 0.5L), Measure::F, 20, 0.01L); },
          "the power 0.01 does not exceed the significance level α = 0.05 (the power with no "
          "effect is α)"},
         {"rho at its lower limit", [&] { powerFor(population(3, -0.5L), eta, 20); },
@@ -219,14 +215,10 @@ TEST(PowerAnalysis, RefusesInputsOutOfRangeWithAMessage) {
          "partial η² already holds the correlation among the repeated measures: ρ is not an "
          "input"},
         {"epsilon below 1/(m - 1)",
-         [&] {
-             powerFor(with(population(4, 0.5L), [](auto &a) { a.epsilon = 0.33L; }), eta, 20);
-         },
+         [&] { powerFor(with(population(4, 0.5L), [](auto &a) { a.epsilon = 0.33L; }), eta, 20); },
          "ε = 0.33 is not between 0.333333 and 1"},
         {"epsilon above 1",
-         [&] {
-             powerFor(with(population(4, 0.5L), [](auto &a) { a.epsilon = 1.01L; }), eta, 20);
-         },
+         [&] { powerFor(with(population(4, 0.5L), [](auto &a) { a.epsilon = 1.01L; }), eta, 20); },
          "ε = 1.01 is not between 0.333333 and 1"},
         {"partial eta with population", [&] { powerFor(population(3, 0.5L), partialEta, 20); },
          "the population convention takes f or η² (partial η² goes with partial or spss)"},
@@ -234,7 +226,10 @@ TEST(PowerAnalysis, RefusesInputsOutOfRangeWithAMessage) {
          "this convention takes partial η² (f and η² go with population)"},
         {"f with partial", [&] { detectableEffectFor(partial, Measure::F, 20, 0.8L); },
          "this convention takes partial η² (f and η² go with population)"},
-        {"negative f", [&] { powerFor(population(3, 0.5L), {Measure::F, -0.1L}, 20); },
+        {"negative f",
+         [&] {
+             powerFor(population(3, 0.5L), {Measure::F, -0.1L}, 20);
+         },
          "the effect size f = -0.1 is not a finite number of at least 0"},
         {"infinite f",
          [&] {
@@ -242,13 +237,20 @@ TEST(PowerAnalysis, RefusesInputsOutOfRangeWithAMessage) {
                       {Measure::F, std::numeric_limits<long double>::infinity()}, 20);
          },
          "the effect size f = inf is not a finite number of at least 0"},
-        {"eta 1", [&] { powerFor(population(3, 0.5L), {Measure::EtaSquared, 1}, 20); },
+        {"eta 1",
+         [&] {
+             powerFor(population(3, 0.5L), {Measure::EtaSquared, 1}, 20);
+         },
          "the effect size 1 is not at least 0 and below 1"},
         {"partial eta negative",
-         [&] { powerFor(partial, {Measure::PartialEtaSquared, -0.01L}, 20); },
+         [&] {
+             powerFor(partial, {Measure::PartialEtaSquared, -0.01L}, 20);
+         },
          "the effect size -0.01 is not at least 0 and below 1"},
         {"sample size of no effect",
-         [&] { sampleSizeFor(population(3, 0.5L), {Measure::EtaSquared, 0}, 0.8L); },
+         [&] {
+             sampleSizeFor(population(3, 0.5L), {Measure::EtaSquared, 0}, 0.8L);
+         },
          "an effect of 0 cannot be detected with any number of subjects"},
     };
     for (const Rejection &r : rejections) {

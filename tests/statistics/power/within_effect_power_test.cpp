@@ -144,13 +144,22 @@ TEST(WithinEffectPower, RefusesInputsOutOfRangeWithAMessage) {
         const char *message;
     };
     const Rejection rejections[] = {
-        {"one level", [](auto &a) { a.levels = {1, 3}; },
+        {"one level",
+         [](auto &a) {
+             a.levels = {1, 3};
+         },
          "a factor's number of levels 1 is below 2"},
-        {"too many cells", [](auto &a) { a.levels = {16, 16, 16}; },
+        {"too many cells",
+         [](auto &a) {
+             a.levels = {16, 16, 16};
+         },
          "the design has more cells than the limit of 1024"},
         {"no factor", [](auto &a) { a.factors = {}; },
          "an effect's factors must be distinct factors of the design"},
-        {"a factor twice", [](auto &a) { a.factors = {1, 1}; },
+        {"a factor twice",
+         [](auto &a) {
+             a.factors = {1, 1};
+         },
          "an effect's factors must be distinct factors of the design"},
         {"no such factor", [](auto &a) { a.factors = {2}; },
          "an effect's factors must be distinct factors of the design"},
