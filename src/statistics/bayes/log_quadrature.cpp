@@ -18,9 +18,9 @@ constexpr long double kCurvatureStep = 1e-3L;
 constexpr long double kSmallestScale = 1e-9L;
 constexpr long double kLargestScale = 10;
 constexpr int kMaxDoublings = 80;
-// Halvings of the trapezoidal rule's step at most (2^20 points would be a fault of the
+// Halvings of the trapezoidal rule's step at most (2^16 points would be a fault of the
 // caller's bounds, never a hang).
-constexpr std::size_t kMaxRefinements = 20;
+constexpr std::size_t kMaxRefinements = 16;
 
 } // namespace
 
