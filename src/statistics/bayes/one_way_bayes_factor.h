@@ -28,11 +28,18 @@
 // The quadrature. Each integral is taken over u = log g (the integrand times g), where it is
 // smooth, single-peaked in practice and decays on both sides: doubly exponentially to the
 // left (the prior's exp(−r²/(2g))), at least like e^(−u) to the right. The double integral is
-// nested: for each u_s, the inner integral over u_c; every level works in logarithms (the
-// integrand over its maximum), so neither a strong effect nor n = 10⁶ (exponents of order
-// 10⁷) overflows. See log_quadrature.h for the steps of each one-dimensional integral. The
-// sums are scaled by their total first (the Bayes factor does not depend on the scale of y).
-// The same input gives the same bits on every run: there is no sampling.
+// nested: the outer one over u_s as log_quadrature.h describes (the peak found by a scan and
+// Brent's method, then the trapezoidal rule, halved until it settles), the inner one over u_c
+// by the trapezoidal rule on one fixed grid for every u_s, uniform in t with u_c = c + w
+// sinh(t), so that each evaluation costs one logarithm and one exponential per point. Every
+// level works in logarithms (the integrand over its maximum), so neither a strong effect nor
+// n = 10⁶ (exponents of order 10⁷) overflows. The sums are scaled by their total first (the
+// Bayes factor does not depend on the scale of y). The relative error reported is the sum of
+// the levels' estimates (each the difference from the rule with twice the step, which the
+// rule's own error lies far below); it is about 10⁻⁹ or less where tested, against the 10⁻⁶
+// asked. The same input gives the same bits on every run: there is no sampling. About 1.5 ms
+// at 10⁶ subjects × 10 conditions, up to a few ms for small designs, whose integrands are
+// the widest.
 #pragma once
 
 #include "statistics/bayes/bayes_words.h"
