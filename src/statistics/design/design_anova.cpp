@@ -310,6 +310,7 @@ DesignAnalysis analyseDesign(const DataMatrix &x, const CheckedDesign &design, l
             errorSs += m.basisSquares.col(j).sum();
         }
         errorStrata += errorSs;
+        out.strata.push_back({w, finite(errorSs), p * errorDfPerCoordinate});
         EffectSphericity sphericity;
         if (w == 0) {
             sphericity.mauchlyReason = sphericity.epsilonReason = texts::kBetweenEffect;

@@ -96,6 +96,14 @@ struct DesignEffect {
     Value partialEtaSquared, partialEtaSquaredLow, partialEtaSquaredHigh;
 };
 
+/// An error term: the coordinates of a within term (0: the subjects' scores, the error of the
+/// between effects) x subjects within groups.
+struct ErrorStratum {
+    Term within = 0;
+    Value ss;
+    std::int64_t df = 0; ///< p (N - g)
+};
+
 /// A cell's descriptives: CI = mean -/+ t((1 + level) / 2, n - 1) SE.
 struct CellDescriptive {
     std::int32_t group = 0;     ///< 0-based; kAllGroups for every subject
@@ -113,6 +121,9 @@ struct DesignAnalysis {
     std::vector<std::int32_t> groupSizes;
     long double ciLevel = 0.95L;
     std::vector<DesignEffect> effects; ///< in afex's order (above)
+    /// The error terms, the within terms in R's order (the subjects' scores first): without
+    /// groups the first is the one-way analysis's subjects row.
+    std::vector<ErrorStratum> strata;
     /// Every group's conditions (group by group, each in the conditions' order), then every
     /// condition over all subjects (group kAllGroups; the same numbers again without groups).
     std::vector<CellDescriptive> cells;

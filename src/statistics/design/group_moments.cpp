@@ -364,11 +364,11 @@ GroupMoments groupMoments(const DataMatrix &x, const std::vector<std::int32_t> &
 
     const auto rows = static_cast<Eigen::Index>(g);
     const auto cols = static_cast<Eigen::Index>(k);
-    out.means.resize(rows, cols);
-    out.centredMeans.resize(rows, cols);
-    out.squares.resize(rows, cols);
-    out.basisMeans.resize(rows, cols);
-    out.basisSquares.resize(rows, cols);
+    out.means.setZero(rows, cols);
+    out.centredMeans.setZero(rows, cols);
+    out.squares.setZero(rows, cols);
+    out.basisMeans.setZero(rows, cols);
+    out.basisSquares.setZero(rows, cols);
     for (const Segment &segment : all.segments) {
         const auto c = static_cast<Eigen::Index>(segment.group);
         const Run &run = segment.run;

@@ -134,5 +134,71 @@ TEST(DesignReference, CellsAgreeWithR) {
     }
 }
 
+void expectSameValue(const Value &actual, const Value &expected, const char *what) {
+    ASSERT_EQ(actual.defined(), expected.defined()) << what;
+    if (expected.defined()) {
+        EXPECT_LE(std::fabs(*actual.value - *expected.value), 1e-12L * std::fabs(*expected.value))
+            << what << ": " << static_cast<double>(*actual.value) << " vs "
+            << static_cast<double>(*expected.value);
+    }
+}
+
+// Every effect of `shifted` is that of `plain` to 1e-12, or only the within effects' tests.
+void expectSameEffects(const DesignAnalysis &shifted, const DesignAnalysis &plain,
+                       bool withinOnly) {
+    ASSERT_EQ(shifted.effects.size(), plain.effects.size());
+    for (std::size_t i = 0; i < plain.effects.size(); ++i) {
+        const DesignEffect &a = shifted.effects[i];
+        const DesignEffect &b = plain.effects[i];
+        if (withinOnly && b.within == 0) {
+            continue;
+        }
+        SCOPED_TRACE(b.name);
+        expectSameValue(a.ss, b.ss, "SS");
+        expectSameValue(a.errorSs, b.errorSs, "error SS");
+        expectSameValue(a.F, b.F, "F");
+        expectSameValue(a.p, b.p, "p");
+        if (!withinOnly) { // its denominator holds the subjects' error term
+            expectSameValue(a.generalizedEtaSquared, b.generalizedEtaSquared, "ges");
+        }
+        ASSERT_EQ(a.greenhouseGeisser.has_value(), b.greenhouseGeisser.has_value());
+        if (b.greenhouseGeisser && b.greenhouseGeisser->epsilon < 1) {
+            expectSameValue(Value::of(a.greenhouseGeisser->epsilon),
+                            Value::of(b.greenhouseGeisser->epsilon), "GG epsilon");
+        }
+        ASSERT_EQ(a.mauchly.has_value(), b.mauchly.has_value());
+        if (b.mauchly) {
+            expectSameValue(Value::of(a.mauchly->W), Value::of(b.mauchly->W), "W");
+        }
+    }
+}
+
+// Integer data moved to 10^15 (exactly, as long doubles hold 64 bits): every sum keeps its
+// digits, as every contrast is taken from values shifted by the first subject's; subjects
+// 10^9 apart on top change the between effects but not one digit of the within effects.
+TEST(DesignReference, DataFarFromZeroKeepTheirDigits) {
+    for (const DesignReference &r : kReferences) {
+        if (std::any_of(r.x.begin(), r.x.end(), [](double v) { return v != std::floor(v); })) {
+            continue;
+        }
+        SCOPED_TRACE(r.name);
+        const CheckedDesign design = checkDesign(designOf(r), r.n, r.k);
+        const DataMatrix x = matrixOf(r);
+        const DesignAnalysis plain = analyseDesign(x, design);
+        DataMatrix far = x;
+        for (long double &v : far.values) {
+            v += 1e15L;
+        }
+        expectSameEffects(analyseDesign(far, design), plain, false);
+        for (std::int32_t i = 0; i < far.n; ++i) {
+            for (std::int32_t j = 0; j < far.k; ++j) {
+                far.values[static_cast<std::size_t>(i * far.k + j)] +=
+                    1e9L * (i % 7) * (i % 2 ? 1 : -1);
+            }
+        }
+        expectSameEffects(analyseDesign(far, design), plain, true);
+    }
+}
+
 } // namespace
 } // namespace rmanova::design
