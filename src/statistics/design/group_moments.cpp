@@ -17,6 +17,9 @@ constexpr std::int32_t kMinBlockRows = 32;
 constexpr std::int32_t kMaxBlockRows = 256;
 constexpr std::int64_t kCellsForTwoThreads = std::int64_t{1} << 16;
 constexpr std::int64_t kCellsPerCancelCheck = std::int64_t{1} << 16;
+// Rows of the data are fetched this many rows before they are read, a cache line at a time.
+constexpr std::size_t kRowsAhead = 8;
+constexpr std::size_t kCacheLine = 64;
 
 // a - b - d exactly, for d = a - b rounded (Knuth's TwoSum of a and -b).
 inline long double roundingError(long double a, long double b, long double d) {
@@ -150,8 +153,7 @@ public:
           blockRows_(static_cast<std::size_t>(std::min(
               std::clamp(kBlockCells / std::max(x.k, 1), matrix ? kMinBlockRows : 1, kMaxBlockRows),
               std::max(x.n, 1)))),
-          block_(k_, matrix), y_(blockRows_ * k_), z_(blockRows_ * k_), row_(k_), rows_(blockRows_),
-          sumZ_(k_) {}
+          block_(k_, matrix), z_(blockRows_ * k_), rows_(blockRows_), sumZ_(k_) {}
 
     PartMoments run(std::int32_t from, std::int32_t end) {
         PartMoments out;
@@ -200,49 +202,68 @@ private:
         for (std::size_t i = 0; i < rows; ++i) {
             rows_[i] = x_.values.data() + static_cast<std::size_t>(order_[first + i]) * k;
         }
-        // y, r and u of each subject, then z = Q u with z[0] = sqrt(k) r
-        long double *const t = row_.data();
-        for (std::size_t i = 0; i < rows; ++i) {
-            const long double *const values = rows_[i];
+        // y, r and u of each subject, then z = Q u with z[0] = sqrt(k) r. The rows of a group
+        // lie apart in the matrix: each is fetched a few rows ahead, so that its lines are in
+        // the cache when it is read.
+        const std::size_t rowBytes = k * sizeof(long double);
+        for (std::size_t i = 0; i < rows + kRowsAhead; ++i) {
+            if (i < rows) {
+                const char *const bytes = reinterpret_cast<const char *>(rows_[i]);
+                for (std::size_t offset = 0; offset < rowBytes; offset += kCacheLine) {
+                    __builtin_prefetch(bytes + offset);
+                }
+                __builtin_prefetch(bytes + rowBytes - 1);
+            }
+            if (i < kRowsAhead) {
+                continue;
+            }
+            const std::size_t at = i - kRowsAhead;
+            const long double *const values = rows_[at];
             long double sum = 0;
             for (std::size_t j = 0; j < k; ++j) {
-                t[j] = values[j] - shift[j];
-                sum += t[j];
+                sum += values[j] - shift[j];
             }
             const long double r = sum / columns;
+            // u straight into the block's columns, where the basis turns it into z
+            long double *const z = &z_[at];
             for (std::size_t j = 0; j < k; ++j) {
-                y_[j * rows + i] = t[j];
-                t[j] = (t[j] - r) + roundingError(values[j], shift[j], t[j]);
+                const long double y = values[j] - shift[j];
+                z[j * rows] = (y - r) + roundingError(values[j], shift[j], y);
             }
-            basis_.transform(t);
-            t[0] = sqrtK * r;
-            for (std::size_t j = 0; j < k; ++j) {
-                z_[j * rows + i] = t[j];
-            }
+            basis_.transform(z, static_cast<std::ptrdiff_t>(rows));
+            z[0] = sqrtK * r;
         }
 
+        // each column's sums about the block's first subject: y read again from the rows (in
+        // the cache by now), z from the block, where its deviations are kept for the products
         Run &b = block_;
         const auto count = static_cast<long double>(rows);
-        const auto columnMoments = [&](long double *column, long double &mean, long double &squares,
-                                       bool keepDeviations) {
-            const long double firstValue = column[0];
-            long double sum = 0;
-            long double sumSquares = 0;
-            for (std::size_t i = 0; i < rows; ++i) {
-                const long double d = column[i] - firstValue;
-                if (keepDeviations) {
-                    column[i] = d;
-                }
-                sum += d;
-                sumSquares += d * d;
-            }
-            mean = firstValue + sum / count;
-            squares = sumSquares - sum * (sum / count);
-            return sum;
-        };
         for (std::size_t j = 0; j < k; ++j) {
-            columnMoments(&y_[j * rows], b.meanY[j], b.squaresY[j], false);
-            sumZ_[j] = columnMoments(&z_[j * rows], b.meanZ[j], b.squaresZ[j], matrix_);
+            const long double k0 = shift[j];
+            const long double firstY = rows_[0][j] - k0;
+            long double sum = 0;
+            long double squares = 0;
+            for (std::size_t i = 0; i < rows; ++i) {
+                const long double d = (rows_[i][j] - k0) - firstY;
+                sum += d;
+                squares += d * d;
+            }
+            b.meanY[j] = firstY + sum / count;
+            b.squaresY[j] = squares - sum * (sum / count);
+
+            long double *const column = &z_[j * rows];
+            const long double firstZ = column[0];
+            sum = 0;
+            squares = 0;
+            for (std::size_t i = 0; i < rows; ++i) {
+                const long double d = column[i] - firstZ;
+                column[i] = d;
+                sum += d;
+                squares += d * d;
+            }
+            b.meanZ[j] = firstZ + sum / count;
+            b.squaresZ[j] = squares - sum * (sum / count);
+            sumZ_[j] = sum;
         }
         b.count = count;
         if (matrix_) {
@@ -269,7 +290,7 @@ private:
     const CancelCheck &cancelled_;
     std::size_t blockRows_;
     Run block_;
-    std::vector<long double> y_, z_, row_;
+    std::vector<long double> z_;
     std::vector<const long double *> rows_;
     std::vector<long double> sumZ_;
 };

@@ -17,7 +17,8 @@
 // whole: Q (K - K[1]) added back to the mean of z.
 //
 // Order and blocks. The subjects are taken group by group (a stable counting sort by group;
-// within a group in the data's order), a block of one group's subjects at a time (256 rows
+// within a group in the data's order; each row is fetched into the cache a few rows before it
+// is read, as a group's rows lie apart), a block of one group's subjects at a time (256 rows
 // at most, about 8192 cells): each sum about the block's first subject, corrected once,
 // sum (d - mean d)^2 = sum d^2 - (sum d)^2 / B, then merged into the group's running sums with
 // Chan, Golub and LeVeque's update (condition_moments.h explains both), in which nothing is
@@ -28,10 +29,11 @@
 // per block merged, whatever the data's offset and the subjects' spread.
 //
 // Cost: about 20 operations per cell for the sums and the basis, plus n k (k + 1) / 2
-// products for the cross products, on two threads. Memory: 4 bytes per subject for the order;
-// a block of y and z (2 x 8192 cells, 256 KiB) per thread; 16 bytes per condition^2 for each
-// k x k matrix (one per thread while the pass runs, one pooled), and per group the same while
-// groups x conditions^2 stays within kMaxGroupScatterEntries.
+// products for the cross products, on two threads: 10^6 subjects x 10 conditions in 3 groups
+// take about 1.8 times the one-way pass (bench/statistics/design_bench.cpp). Memory: 4 bytes
+// per subject for the order; a block of z (8192 cells, 128 KiB) per thread; 16 bytes per
+// condition^2 for each k x k matrix (one per thread while the pass runs, one pooled), and per
+// group the same while groups x conditions^2 stays within kMaxGroupScatterEntries.
 #pragma once
 
 #include "analysis/cancellation.h"
