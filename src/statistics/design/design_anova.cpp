@@ -129,9 +129,10 @@ Hypotheses hypotheses(const GroupMoments &m, const FactorialBasis &between,
         const Eigen::LLT<ConditionMatrix> factor((vt + vt.transpose()) / 2);
         const bool singular = factor.info() != Eigen::Success;
         if (!singular) {
-            const ConditionMatrix solved = factor.solve(theta);
+            // theta' (L L')^-1 theta as |L^-1 theta|^2: never below 0
+            const ConditionMatrix solved = factor.matrixL().solve(theta);
             for (Eigen::Index j = 0; j < k; ++j) {
-                ss[static_cast<std::size_t>(j)] = theta.col(j).dot(solved.col(j));
+                ss[static_cast<std::size_t>(j)] = solved.col(j).squaredNorm();
             }
         }
         out.ss.push_back(std::move(ss));
