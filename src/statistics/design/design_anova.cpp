@@ -237,6 +237,9 @@ std::vector<CellDescriptive> describeCells(const GroupMoments &m, long double le
         }
     }
     // each condition over all subjects: the groups' sums merged about the overall mean
+    if (g == 1) {
+        return cells;
+    }
     const auto total = static_cast<long double>(m.subjects);
     for (Eigen::Index j = 0; j < k; ++j) {
         long double centred = 0;

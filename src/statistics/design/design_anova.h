@@ -124,8 +124,8 @@ struct DesignAnalysis {
     /// The error terms, the within terms in R's order (the subjects' scores first): without
     /// groups the first is the one-way analysis's subjects row.
     std::vector<ErrorStratum> strata;
-    /// Every group's conditions (group by group, each in the conditions' order), then every
-    /// condition over all subjects (group kAllGroups; the same numbers again without groups).
+    /// Every group's conditions (group by group, each in the conditions' order), then with
+    /// between factors every condition over all subjects (group kAllGroups).
     std::vector<CellDescriptive> cells;
     /// The sums everything above came from, for marginal means and follow-up tests: the
     /// groups' sizes and cell means, and the pooled covariance (pooledCovariance, df N - g).

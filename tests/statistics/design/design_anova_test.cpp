@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -118,6 +119,19 @@ TEST(DesignAnova, RefusesADesignCheckedForOtherDataAndALevelOutsideZeroToOne) {
     const DataMatrix x = table({{1, 2, 4, 3, 5, 9}, {2, 2, 5, 1, 7, 8}, {3, 1, 2, 2, 4, 4}});
     EXPECT_THROW(analyseDesign(x, angleNoiseByGroup({0, 1})), std::invalid_argument);
     EXPECT_THROW(analyseDesign(x, angleNoiseByGroup({0, 1, 1}), 1.0L), std::invalid_argument);
+}
+
+TEST(DesignAnova, StopsWhenCancelled) {
+    // enough subjects for both threads of the pass, each of which asks
+    const DataMatrix x = test_support::generatedTable(2000, 6, 3);
+    std::vector<std::int32_t> levelOf(2000);
+    for (std::size_t i = 0; i < levelOf.size(); ++i) {
+        levelOf[i] = static_cast<std::int32_t>(i % 2);
+    }
+    const CheckedDesign design = angleNoiseByGroup(levelOf);
+    std::atomic<int> asked{0};
+    EXPECT_THROW(analyseDesign(x, design, 0.95L, [&] { return ++asked > 1; }), Cancelled);
+    EXPECT_GE(asked.load(), 2);
 }
 
 } // namespace

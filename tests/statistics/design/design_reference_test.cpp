@@ -109,9 +109,16 @@ TEST(DesignReference, CellsAgreeWithR) {
     for (const DesignReference &r : kReferences) {
         SCOPED_TRACE(r.name);
         const DesignAnalysis a = analyseDesign(matrixOf(r), checkDesign(designOf(r), r.n, r.k));
-        ASSERT_EQ(a.cells.size(), r.cells.size());
-        for (std::size_t i = 0; i < r.cells.size(); ++i) {
-            const CellReference &want = r.cells[i];
+        // without groups the conditions over all subjects are the one group's
+        std::vector<CellReference> cells;
+        for (const CellReference &cell : r.cells) {
+            if (cell.group != 0 || !r.between.empty()) {
+                cells.push_back(cell);
+            }
+        }
+        ASSERT_EQ(a.cells.size(), cells.size());
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const CellReference &want = cells[i];
             const CellDescriptive &cell = a.cells[i];
             SCOPED_TRACE("group " + std::to_string(want.group) + ", condition " +
                          std::to_string(want.condition));

@@ -105,17 +105,16 @@ TEST(OneWayDesign, ReproducesTheOneWaySummary) {
         expectSame(e.partialEtaSquaredLow, s.partialEtaSquaredLow, "its interval", 1e-12L);
         expectSame(e.partialEtaSquaredHigh, s.partialEtaSquaredHigh, "its interval", 1e-12L);
 
-        ASSERT_EQ(a.cells.size(), 2 * s.descriptives.size());
+        ASSERT_EQ(a.cells.size(), s.descriptives.size());
         for (std::size_t j = 0; j < s.descriptives.size(); ++j) {
-            for (const CellDescriptive &cell : {a.cells[j], a.cells[j + s.descriptives.size()]}) {
-                const Descriptive &d = s.descriptives[j];
-                EXPECT_EQ(cell.n, d.n);
-                expectSame(cell.mean, d.mean, "mean");
-                expectSame(cell.sd, d.sd, "SD");
-                expectSame(cell.se, d.se, "SE");
-                expectSame(cell.ciLow, d.ciLow, "CI low");
-                expectSame(cell.ciHigh, d.ciHigh, "CI high");
-            }
+            const CellDescriptive &cell = a.cells[j];
+            const Descriptive &d = s.descriptives[j];
+            EXPECT_EQ(cell.n, d.n);
+            expectSame(cell.mean, d.mean, "mean");
+            expectSame(cell.sd, d.sd, "SD");
+            expectSame(cell.se, d.se, "SE");
+            expectSame(cell.ciLow, d.ciLow, "CI low");
+            expectSame(cell.ciHigh, d.ciHigh, "CI high");
         }
     }
 }
