@@ -38,7 +38,8 @@
 //                     each within effect's) + the SS of every other effect that holds a
 //                     measured (observed) between factor), as afex's ges with `observed`
 //                     (Olejnik & Algina 2003, Bakeman 2005): without measured factors, SS over
-//                     SS plus all the error strata
+//                     SS plus all the error strata. (afex adds the strata's distinct values,
+//                     so two strata of exactly the same SS would count once there.)
 // none of which is defined when the error has no df.
 //
 // Every quantity that cannot be computed (no error df, a zero error, a sum beyond the range,
