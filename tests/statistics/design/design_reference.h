@@ -1,0 +1,52 @@
+// The shape of design_reference_cases.inc (make_design_reference.R): designs with their data
+// and what afex and car compute for them.
+#pragma once
+
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace rmanova::design {
+
+inline constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+
+struct WithinReference {
+    const char *name;
+    std::vector<std::string> levels;
+};
+
+struct BetweenReference {
+    const char *name;
+    std::vector<std::string> levels;
+    std::vector<int> levelOf; // each subject's, 0-based
+    bool observed;
+};
+
+struct EffectReference {
+    const char *name;
+    double ss;
+    int df;
+    double errorSs;
+    int errorDf;
+    double F, p, ges, pes;
+    double W, chi2, mauchlyP, gg, ggP, hf, hfP; // kNone where car gives none; hf uncapped
+};
+
+struct CellReference {
+    int group;     // 1-based; 0 for every subject
+    int condition; // 1-based
+    int n;
+    double mean, sd, ciLow, ciHigh; // the interval at 95 %
+};
+
+struct DesignReference {
+    const char *name;
+    std::vector<WithinReference> within;
+    std::vector<BetweenReference> between;
+    int n, k;
+    std::vector<double> x; // subject by subject, the conditions with the last factor fastest
+    std::vector<EffectReference> effects; // in afex's order
+    std::vector<CellReference> cells;
+};
+
+} // namespace rmanova::design
