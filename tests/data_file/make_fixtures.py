@@ -320,6 +320,64 @@ def handwritten_ods():
     write("cells.ods", ods([("Typical", typical), ("Formula", formula), ("Error", error), ("Date", date)]))
 
 
+# The markup a long run of text is cut around, in every place a cut could go wrong: references,
+# CR LF, multibyte characters, CDATA sections, comments and processing instructions, a '>' and
+# quotes inside attribute values; and parts in UTF-16 (with and without a byte order mark) and
+# in a declared Shift_JIS, which are handed to the XML reader as they are. The tests read them with runs cut every byte or few bytes.
+def cut_markup_files():
+    shared = [
+        '<si><t xml:space="preserve">a&amp;b&lt;c&#x41;&#12354;前\r\nx]]&gt;y</t></si>',
+        "<si><t><![CDATA[<c>&amp;]]]]><![CDATA[>前後]]></t></si>",
+        "<si><r><t>r1</t></r><!-- a comment with <c> & ]]> --><r><t>r2</t></r><rPh><t>ふりがな</t></rPh></si>",
+    ]
+    markup = (
+        "<!-- before the rows: <row> & --><?pi a > b?>"
+        "<row r=\"1\"><c r=\"A1\" t=\"s\" x='q\">&amp;'><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+        "<c r=\"C1\" t=\"s\"><v>2</v></c>"
+        "<c r=\"D1\" t=\"inlineStr\"><is><t>in&#x9;line\r\n\r\rtext</t></is></c></row>"
+        "<row r=\"2\"><c r=\"A2\"><v> 1.5 </v></c><c r=\"B2\"><v><![CDATA[2]]></v></c>"
+        "<c r=\"C2\"><v>3<!--x-->0<?p q?>0</v></c><c r=\"D2\"><v>&#x3000;4&#xA0;</v></c></row>"
+    )
+    utf16 = (f'<?xml version="1.0" encoding="UTF-16"?><worksheet {XLSX_NS}><sheetData>'
+             '<row r="1"><c r="A1" t="inlineStr"><is><t>前&amp;後 é</t></is></c></row></sheetData></worksheet>')
+    # Shift-JIS, whose second bytes may be ASCII (0x5C in 表, 能 and ソ): no cut may fall there.
+    shift_jis = (f'<?xml version="1.0" encoding="Shift_JIS"?><worksheet {XLSX_NS}><sheetData>'
+                 '<row r="1"><c r="A1" t="inlineStr"><is><t>表示能力ソフト &amp; 前</t></is></c></row></sheetData></worksheet>')
+    write("cut_markup.xlsx", xlsx(
+        [("Markup", markup), ("Utf16", ""), ("ShiftJis", ""), ("Utf16NoBom", "")], shared,
+        extra={"xl/worksheets/sheet2.xml": utf16.encode("utf-16"),
+               "xl/worksheets/sheet3.xml": shift_jis.encode("cp932"),
+               "xl/worksheets/sheet4.xml": utf16.encode("utf-16-le")}))
+
+    paragraph = (
+        '<table:table-row><table:table-cell office:value-type="string"><text:p>a&amp;b<![CDATA[<x>]]>c'
+        '<text:s text:c="2"/>d<text:span>前&#12354;</text:span>\r\n<!-- n --></text:p><text:p>second</text:p>'
+        '</table:table-cell><table:table-cell office:value-type="string" office:string-value="a&gt;b>c">'
+        '<text:p>shown</text:p></table:table-cell>'
+        '<table:table-cell office:value-type="float" office:value="2.5"><text:p>2,5<?pi > ?></text:p></table:table-cell>'
+        "</table:table-row>"
+    )
+    write("cut_markup.ods", ods([("Markup", paragraph)]))
+
+
+# Cells whose text is 3 MiB, to be refused at a limit of 1 MiB before a budget of 2 MiB runs
+# out, and read at a limit of 3 MiB.
+def long_cell_files():
+    long = "x" * (3 << 20)
+    write("long_cells.xlsx", xlsx([
+        ("Inline", f'<row r="1"><c r="A1" t="inlineStr"><is><t>{long}</t></is></c></row>'),
+        ("Value", f'<row r="1"><c r="A1"><v>1</v></c><c r="B1" t="str"><v>{long}</v></c></row>'),
+    ], []))
+    write("long_shared.xlsx", xlsx([("S", '<row r="1"><c r="A1" t="s"><v>0</v></c></row>')],
+                                   [f"<si><r><t>{long[:1 << 20]}</t></r><r><t>{long[(1 << 20):]}</t></r></si>"]))
+    spaces = '<text:s text:c="65536"/>' * 48
+    # Spaces first: its XML is short, so reading on to the second table stays within the budget.
+    write("long_cells.ods", ods([
+        ("Spaces", f'<table:table-row><table:table-cell/><table:table-cell><text:p>{spaces}</text:p></table:table-cell></table:table-row>'),
+        ("Paragraph", f'<table:table-row><table:table-cell office:value-type="string"><text:p>{long}</text:p></table:table-cell></table:table-row>'),
+    ]))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     worksheet_file()
@@ -328,6 +386,8 @@ def main():
     odfpy_files()
     handwritten_xlsx()
     handwritten_ods()
+    cut_markup_files()
+    long_cell_files()
 
 
 if __name__ == "__main__":
