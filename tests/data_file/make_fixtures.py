@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 # Writes the data file fixtures in fixtures/: the same small data set as a worksheet file, as
 # CSV and TSV in wide and long layout, as .xlsx written by openpyxl and .ods written by odfpy;
-# the edge cases of each format; and files that must be refused. The tests only read the
-# result; regenerating it needs Debian's python3-openpyxl and python3-odf, so run it with
-# Debian's own Python, from this folder:
-#   /usr/bin/python3 make_fixtures.py
+# the edge cases of each format; files that must be refused; and the chicks' weights that
+# make_fixtures.R writes, as pandas and a spreadsheet program write them. The tests only read
+# the result; regenerating it needs Debian's python3-openpyxl, python3-odf and python3-pandas,
+# so run it with Debian's own Python, from this folder, after make_fixtures.R:
+#   Rscript make_fixtures.R && /usr/bin/python3 make_fixtures.py
 # The .xlsx and .ods edge cases are written as XML parts by hand (zipfile), so that each holds
 # exactly the construct it tests: a writer library would choose for us.
 import io
@@ -378,6 +379,49 @@ def long_cell_files():
     ]))
 
 
+# The chicks' weights of make_fixtures.R (fixtures/r_long.csv, so run that first) as pandas
+# writes them, and as a sheet typed into a spreadsheet program: every file must read as
+# fixtures/chick_weight.txt. LibreOffice is not part of the build machine, so its .ods and
+# .xlsx are written by odfpy and openpyxl the way it writes them: the times as number cells in
+# the first row, the chicks' numbers as number cells in the first column.
+def writer_files():
+    import pandas
+
+    long = pandas.read_csv(os.path.join(OUT, "r_long.csv"))
+    wide = long.pivot(index="Chick", columns="Time", values="weight")
+    wide.to_csv(os.path.join(OUT, "pandas_pivot.csv"))  # Chick,0,2,...
+    wide.to_csv(os.path.join(OUT, "pandas_pivot_no_index.csv"), index=False)  # 0,2,...
+    wide.reset_index().to_csv(os.path.join(OUT, "pandas_pivot_reset_index.csv"))  # ,Chick,0,...
+    melted = wide.reset_index().melt(id_vars="Chick", var_name="Time", value_name="weight")
+    melted.to_csv(os.path.join(OUT, "pandas_melt.csv"), index=False)  # Chick,Time,weight
+    melted.to_csv(os.path.join(OUT, "pandas_melt_index.csv"))  # ,Chick,Time,weight
+
+    header = ["Chick"] + [int(t) for t in wide.columns]
+    rows = [[int(chick)] + [int(w) for w in wide.loc[chick]] for chick in wide.index]
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = "Sheet1"
+    ws.append(header)
+    for row in rows:
+        ws.append(row)
+    wb.save(os.path.join(OUT, "spreadsheet_chick_weight.xlsx"))
+
+    doc = OpenDocumentSpreadsheet()
+    table = Table(name="Sheet1")
+    for row in [header] + rows:
+        tr = TableRow()
+        for v in row:
+            if isinstance(v, int):
+                cell = TableCell(valuetype="float", value=v)
+            else:
+                cell = TableCell(valuetype="string")
+            cell.addElement(P(text=str(v)))
+            tr.addElement(cell)
+        table.addElement(tr)
+    doc.spreadsheet.addElement(table)
+    doc.save(os.path.join(OUT, "spreadsheet_chick_weight.ods"))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     worksheet_file()
@@ -388,6 +432,7 @@ def main():
     handwritten_ods()
     cut_markup_files()
     long_cell_files()
+    writer_files()
 
 
 if __name__ == "__main__":
