@@ -14,6 +14,7 @@ namespace {
 const QString kInputFormat = QStringLiteral("input-format");
 const QString kLayout = QStringLiteral("layout");
 const QString kSubject = QStringLiteral("subject");
+const QString kNoSubject = QStringLiteral("no-subject");
 const QString kCondition = QStringLiteral("condition");
 const QString kValue = QStringLiteral("value");
 const QString kConditionOrder = QStringLiteral("condition-order");
@@ -91,7 +92,8 @@ const char *const kInputOptionsHelp =
     "  --input-format worksheet|csv|tsv|xlsx|ods   ファイルの形式 (既定: 拡張子から)\n"
     "  --layout wide|long      wide: 1 行が 1 被験者、1 列が 1 条件、1 行目に条件のラベル (既定)\n"
     "                          long: 1 行が 1 観測 (被験者、条件、値の列)\n"
-    "  --subject COL           被験者の列 (wide の既定: 1 列目が id などの名前か数値でなければ)\n"
+    "  --subject COL           被験者の列 (wide の既定: 1 列目の見出しと値から判定)\n"
+    "  --no-subject            wide: 被験者の列はない (1 列目も条件として読む)\n"
     "  --condition COL         long: 条件の列 (既定: 2 列目)\n"
     "  --value COL             long: 値の列 (既定: 3 列目)\n"
     "  --condition-order appearance|sorted   long: 条件の順序 (既定: 現れた順)\n"
@@ -107,6 +109,7 @@ void addInputOptions(QCommandLineParser &parser) {
                                 kConditionOrder, kTrials, kSheet, kDelimiter, kEncoding}) {
         parser.addOption(QCommandLineOption(name, name, QStringLiteral("value")));
     }
+    parser.addOption(QCommandLineOption(kNoSubject, kNoSubject));
 }
 
 InputOptions inputOptionsFor(const QCommandLineParser &parser, const std::string &path,
@@ -123,8 +126,8 @@ InputOptions inputOptionsFor(const QCommandLineParser &parser, const std::string
     const bool spreadsheet =
         input.format == DataFileFormat::Xlsx || input.format == DataFileFormat::Ods;
     refuseUnless(input.format != DataFileFormat::Worksheet, parser,
-                 {kLayout, kSubject, kCondition, kValue, kConditionOrder, kTrials, kSheet,
-                  kDelimiter, kEncoding},
+                 {kLayout, kSubject, kNoSubject, kCondition, kValue, kConditionOrder, kTrials,
+                  kSheet, kDelimiter, kEncoding},
                  " CSV, TSV, .xlsx, .ods のファイル");
     refuseUnless(spreadsheet, parser, {kSheet}, " .xlsx と .ods のファイル");
     refuseUnless(isText, parser, {kDelimiter, kEncoding}, " CSV と TSV のファイル");
@@ -137,7 +140,14 @@ InputOptions inputOptionsFor(const QCommandLineParser &parser, const std::string
                       .value_or(DataLayout::Wide);
     refuseUnless(data.layout == DataLayout::Long, parser,
                  {kCondition, kValue, kConditionOrder, kTrials}, " --layout long のとき");
+    refuseUnless(data.layout == DataLayout::Wide, parser, {kNoSubject}, " --layout wide のとき");
+    if (parser.isSet(kSubject) && parser.isSet(kNoSubject)) {
+        throw InputOptionError("--subject と --no-subject は一緒には指定できません");
+    }
     data.subject = column(parser, kSubject);
+    if (parser.isSet(kNoSubject)) {
+        data.subject.by = ColumnChoice::By::None;
+    }
     data.condition = column(parser, kCondition);
     data.value = column(parser, kValue);
     data.conditionOrder =

@@ -3,7 +3,8 @@
 //
 //   --input-format worksheet|csv|tsv|xlsx|ods   default: by the file's extension
 //   --layout wide|long                          default: wide
-//   --subject COL                               wide: the subject column (default: recognised)
+//   --subject COL                               the subject column (wide default: recognised)
+//   --no-subject                                wide: there is none (column 1 is a condition)
 //   --condition COL  --value COL                long: the columns (default: 1, 2, 3)
 //   --condition-order appearance|sorted         long: the conditions' order
 //   --trials refuse|mean                        long: several values for one combination

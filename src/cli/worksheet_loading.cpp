@@ -7,10 +7,24 @@
 #include "text/shift_jis.h"
 #include "worksheet_file/worksheet_file.h"
 
+#include <cstdio>
 #include <exception>
 #include <new>
+#include <utility>
 
 namespace rmanova {
+
+namespace {
+
+// A warning of the reading on standard error, one line each, before the command's output.
+void printWarning(const std::string &path, const DataFileWarning &warning) {
+    const std::string line =
+        oneLine("rmanova: 警告: ファイル \"" + path + "\" の " + warning.text) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
+
+} // namespace
 
 Worksheet loadForCommand(const std::string &path, const InputOptions &input) {
     Worksheet sheet;
@@ -19,7 +33,11 @@ Worksheet loadForCommand(const std::string &path, const InputOptions &input) {
         if (input.format == DataFileFormat::Worksheet) {
             loadWorksheet(sheet, path);
         } else {
-            sheet = importDataFile(path, input.data);
+            ImportedWorksheet imported = importDataFileWithWarnings(path, input.data);
+            for (const DataFileWarning &warning : imported.warnings) {
+                printWarning(path, warning);
+            }
+            sheet = std::move(imported.worksheet);
         }
     } catch (const std::bad_alloc &) {
         throw CommandFailure(kExitWorksheetUnloaded,

@@ -15,9 +15,11 @@
 // CSV or TSV file in long layout is read straight from its bytes instead, long_text.h):
 //   wide   the first row that is not empty holds the condition labels; every further row is a
 //          subject. A first column of subject ids is recognised (a header like "id", "No",
-//          "subject", "番号" or "被験者", an empty header, or no value in it a number) or
-//          chosen; the ids are checked for duplicates and otherwise dropped (the worksheet
-//          numbers its subjects itself).
+//          "subject", "番号" or "被験者", an empty header, no value in it a number, or a
+//          header that is no number over numbers and distinct integers; the whole rule is in
+//          wide_layout.cpp), chosen, or chosen to be none; the ids are checked for duplicates
+//          and otherwise dropped (the worksheet numbers its subjects itself). A first column
+//          read as a condition that counts 1, 2, ..., n is warned of (DataFileWarning).
 //   long   the first row holds the column names; every further row is one observation: a
 //          subject, a condition and a value, in columns chosen by name or 1-based position
 //          (default 1, 2 and 3). Subjects come in order of first appearance, conditions in
@@ -49,6 +51,7 @@
 // rmanova::data_import (import.h), which also gives the entry points for whole files.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -93,6 +96,16 @@ struct DataFileOptions {
     char delimiter = 0;                           ///< CSV, TSV: 0 detects
     TextEncoding encoding = TextEncoding::Detect; ///< CSV, TSV
     char decimalSeparator = '.';                  ///< the worksheet's decimal symbol
+};
+
+/// A choice the reading made where the file leaves a doubt, to be told to the user.
+struct DataFileWarning {
+    enum class Kind {
+        MaybeSubjectIds, ///< a first column read as a condition, though it may hold the ids
+    };
+    Kind kind;
+    std::size_t column; ///< the column it is about, from 1
+    std::string text;   ///< the words (UTF-8): the column, the choice, the options that change it
 };
 
 /// A data file that cannot be read or arranged into a worksheet. The message names the file,

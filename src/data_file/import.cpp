@@ -42,26 +42,29 @@ DataFilePreview previewDataFile(const std::string &path, const DataFileOptions &
     return preview;
 }
 
+ImportedWorksheet importDataFileWithWarnings(const std::string &path,
+                                             const DataFileOptions &options,
+                                             const Progress &progress) {
+    reportProgress(progress, 0);
+    ImportedWorksheet imported;
+    if (options.format == DataFileFormat::Worksheet) {
+        imported.worksheet.Initialise();
+        loadWorksheet(imported.worksheet, path);
+    } else if ((options.format == DataFileFormat::Csv || options.format == DataFileFormat::Tsv) &&
+               options.layout == DataLayout::Long) {
+        imported.worksheet = importDelimitedTextFile(path, options);
+    } else {
+        const CellGrid grid = readDataFile(path, options);
+        reportProgress(progress, 0.5);
+        imported = arrangeWithWarnings(grid, options);
+    }
+    reportProgress(progress, 1);
+    return imported;
+}
+
 Worksheet importDataFile(const std::string &path, const DataFileOptions &options,
                          const Progress &progress) {
-    reportProgress(progress, 0);
-    if (options.format == DataFileFormat::Worksheet) {
-        Worksheet sheet;
-        sheet.Initialise();
-        loadWorksheet(sheet, path);
-        reportProgress(progress, 1);
-        return sheet;
-    }
-    if (options.format == DataFileFormat::Csv || options.format == DataFileFormat::Tsv) {
-        Worksheet sheet = importDelimitedTextFile(path, options);
-        reportProgress(progress, 1);
-        return sheet;
-    }
-    CellGrid grid = readDataFile(path, options);
-    reportProgress(progress, 0.5);
-    Worksheet sheet = arrangeWorksheet(grid, options);
-    reportProgress(progress, 1);
-    return sheet;
+    return importDataFileWithWarnings(path, options, progress).worksheet;
 }
 
 } // namespace rmanova

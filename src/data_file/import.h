@@ -5,6 +5,7 @@
 
 #include "data_file/cell_grid.h"
 #include "data_file/data_file.h"
+#include "data_file/layout.h"
 #include "platform/progress.h"
 #include "worksheet/worksheet.h"
 
@@ -35,10 +36,16 @@ DataFilePreview previewDataFile(const std::string &path, const DataFileOptions &
                                 std::size_t rows);
 
 /// The worksheet the whole data file at `path` holds, arranged as `options` say (data_file.h),
-/// all or nothing; a worksheet file (options.format Worksheet) is loaded as 読出 loads it.
-/// Throws FileError, DataFileError or WorksheetFileError naming the file, the cell where there
-/// is one, and the reason. `progress` hears of the steps (the file read, the table arranged)
-/// and stops the import with Cancelled between them.
+/// all or nothing, with the warnings of the choices made where the file leaves a doubt; a
+/// worksheet file (options.format Worksheet) is loaded as 読出 loads it. Throws FileError,
+/// DataFileError or WorksheetFileError naming the file, the cell where there is one, and the
+/// reason. `progress` hears of the steps (the file read, the table arranged) and stops the
+/// import with Cancelled between them.
+ImportedWorksheet importDataFileWithWarnings(const std::string &path,
+                                             const DataFileOptions &options,
+                                             const Progress &progress = {});
+
+/// importDataFileWithWarnings' worksheet alone.
 Worksheet importDataFile(const std::string &path, const DataFileOptions &options,
                          const Progress &progress = {});
 

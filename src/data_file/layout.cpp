@@ -11,12 +11,18 @@ namespace rmanova {
 
 using namespace layout_detail;
 
-Worksheet arrangeWorksheet(const CellGrid &grid, const DataFileOptions &options) {
+ImportedWorksheet arrangeWithWarnings(const CellGrid &grid, const DataFileOptions &options) {
     if (nextRowWithCells(grid, 0) == grid.rowCount()) {
         grid.failFile("ファイルが空です");
     }
-    return options.layout == DataLayout::Long ? arrangeLong(grid, options)
-                                              : arrangeWide(grid, options);
+    if (options.layout == DataLayout::Long) {
+        return {arrangeLong(grid, options), {}};
+    }
+    return arrangeWide(grid, options);
+}
+
+Worksheet arrangeWorksheet(const CellGrid &grid, const DataFileOptions &options) {
+    return arrangeWithWarnings(grid, options).worksheet;
 }
 
 std::vector<std::vector<std::string>> gridTexts(const CellGrid &grid, std::size_t rows) {

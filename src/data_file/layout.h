@@ -13,13 +13,22 @@
 
 namespace rmanova {
 
+/// A worksheet arranged from a data file, and what the arranging warns of.
+struct ImportedWorksheet {
+    Worksheet worksheet;
+    std::vector<DataFileWarning> warnings;
+};
+
 /// The worksheet `grid` holds in the layout `options` chooses, with its captions, "ラベル" in
-/// cell (0,1) and the current cell at (1,1). Throws DataFileError naming the file, the cell and
-/// the reason.
+/// cell (0,1) and the current cell at (1,1), and the warnings of the choices made where the file
+/// leaves a doubt. Throws DataFileError naming the file, the cell and the reason.
+ImportedWorksheet arrangeWithWarnings(const CellGrid &grid, const DataFileOptions &options);
+
+/// arrangeWithWarnings' worksheet alone.
 Worksheet arrangeWorksheet(const CellGrid &grid, const DataFileOptions &options);
 
 /// One layout each.
-Worksheet arrangeWide(const CellGrid &grid, const DataFileOptions &options);
+ImportedWorksheet arrangeWide(const CellGrid &grid, const DataFileOptions &options);
 Worksheet arrangeLong(const CellGrid &grid, const DataFileOptions &options);
 
 /// The first `rows` rows of the grid as UTF-8 texts, every row as long as the longest.

@@ -25,8 +25,20 @@ const QString kText = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text
 const QString kCalcExt =
     QStringLiteral("urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0");
 
+// The attribute's value; nullopt when the element has none. Compared in place, since a cell
+// is looked up for several.
+std::optional<QStringView> findAttribute(const QXmlStreamAttributes &attributes, const QString &ns,
+                                         QStringView name) {
+    for (const QXmlStreamAttribute &a : attributes) {
+        if (a.name() == name && a.namespaceUri() == ns) {
+            return a.value();
+        }
+    }
+    return std::nullopt;
+}
+
 QStringView attribute(const QXmlStreamAttributes &attributes, const QString &ns, QStringView name) {
-    return attributes.value(ns, name.toString());
+    return findAttribute(attributes, ns, name).value_or(QStringView());
 }
 
 bool isElement(const QXmlStreamReader &xml, const QString &ns, QStringView name) {
@@ -41,24 +53,40 @@ std::uint64_t repeatOf(const QXmlStreamReader &xml, QStringView name) {
 }
 
 // The text of a <text:p>: its characters, spans and links included; <text:s> as spaces,
-// <text:tab> and <text:line-break>; notes and annotations left out.
-QString readParagraph(QXmlStreamReader &xml) {
-    QString text;
+// <text:tab> and <text:line-break>; notes and annotations left out. Appended to `utf8`; false
+// once it would pass `maxBytes`.
+bool readParagraph(QXmlStreamReader &xml, std::string &utf8, std::size_t maxBytes) {
     int depth = 1;
+    const auto append = [&](std::string_view text) {
+        if (utf8.size() + text.size() > maxBytes) {
+            return false;
+        }
+        utf8 += text;
+        return true;
+    };
     while (depth > 0 && nextToken(xml)) {
         if (xml.isCharacters()) {
-            text += xml.text();
+            if (!appendUtf8(utf8, xml.text(), maxBytes)) {
+                return false;
+            }
         } else if (xml.isStartElement()) {
             if (isElement(xml, kText, u"s")) {
                 bool ok = false;
                 const qsizetype count = attribute(xml.attributes(), kText, u"c").toLongLong(&ok);
-                text += QString(ok ? std::clamp<qsizetype>(count, 0, kMaxSpaces) : 1, ' ');
+                if (!append(
+                        std::string(ok ? std::clamp<qsizetype>(count, 0, kMaxSpaces) : 1, ' '))) {
+                    return false;
+                }
                 xml.skipCurrentElement();
             } else if (isElement(xml, kText, u"tab")) {
-                text += '\t';
+                if (!append("\t")) {
+                    return false;
+                }
                 xml.skipCurrentElement();
             } else if (isElement(xml, kText, u"line-break")) {
-                text += '\n';
+                if (!append("\n")) {
+                    return false;
+                }
                 xml.skipCurrentElement();
             } else if (isElement(xml, kText, u"note") || isElement(xml, kOffice, u"annotation")) {
                 xml.skipCurrentElement();
@@ -69,12 +97,13 @@ QString readParagraph(QXmlStreamReader &xml) {
             --depth;
         }
     }
-    return text;
+    return true;
 }
 
 class TableReader {
 public:
-    TableReader(CellGrid &grid, std::size_t maxRows) : grid_(grid), maxRows_(maxRows) {}
+    TableReader(CellGrid &grid, std::size_t maxRows, std::size_t maxCellBytes)
+        : grid_(grid), maxRows_(maxRows), maxCellBytes_(maxCellBytes) {}
 
     // Reads the table whose start element `xml` is at, to its end.
     void read(QXmlStreamReader &xml) {
@@ -141,20 +170,19 @@ private:
     }
 
     GridCell readCell(QXmlStreamReader &xml, std::size_t column) {
-        const QXmlStreamAttributes a = xml.attributes();
-        const QString type = attribute(a, kOffice, u"value-type").toString();
+        const QXmlStreamAttributes a = xml.attributes(); // the views below are into it
+        const QStringView type = attribute(a, kOffice, u"value-type");
         const bool error = attribute(a, kCalcExt, u"value-type") == u"error";
-        const bool formula = a.hasAttribute(kTable, QString::fromUtf16(u"formula"));
-        const QString value = attribute(a, kOffice, u"value").toString();
-        const QString date = attribute(a, kOffice, u"date-value").toString();
-        const QString time = attribute(a, kOffice, u"time-value").toString();
-        const QString boolean = attribute(a, kOffice, u"boolean-value").toString();
-        const std::optional<QString> string =
-            a.hasAttribute(kOffice, QString::fromUtf16(u"string-value"))
-                ? std::optional<QString>(attribute(a, kOffice, u"string-value").toString())
-                : std::nullopt;
+        const bool formula = findAttribute(a, kTable, u"formula").has_value();
+        const std::optional<QStringView> string = findAttribute(a, kOffice, u"string-value");
 
-        QString text;
+        // The paragraphs are the cell's text only where no attribute gives its value; they are
+        // read into a buffer kept from cell to cell, and refused as soon as they pass the
+        // limit of a cell.
+        const bool typed = type == u"float" || type == u"percentage" || type == u"currency" ||
+                           type == u"date" || type == u"time" || type == u"boolean";
+        const bool readsText = error || (!typed && !(type.isEmpty() && formula) && !string);
+        text_.clear();
         bool firstParagraph = true;
         while (nextToken(xml)) {
             if (xml.isEndElement()) {
@@ -163,51 +191,63 @@ private:
             if (!xml.isStartElement()) {
                 continue;
             }
-            if (isElement(xml, kText, u"p")) {
-                text += firstParagraph ? QString() : QStringLiteral("\n");
-                text += readParagraph(xml);
+            if (readsText && isElement(xml, kText, u"p")) {
+                if ((!firstParagraph && !appendUtf8(text_, u"\n", maxCellBytes_)) ||
+                    !readParagraph(xml, text_, maxCellBytes_)) {
+                    tooLong(column);
+                }
                 firstParagraph = false;
             } else {
                 xml.skipCurrentElement(); // annotations, drawings
             }
         }
         if (error) {
-            return add(text, CellKind::Error, column);
+            return add(text_, CellKind::Error, column);
         }
         if (type == u"float" || type == u"percentage" || type == u"currency") {
-            return add(value.trimmed(), CellKind::Number, column);
+            return add(attribute(a, kOffice, u"value").trimmed(), CellKind::Number, column);
         }
         if (type == u"date") {
-            return add(date.trimmed().replace('T', ' '), CellKind::Date, column);
+            return add(attribute(a, kOffice, u"date-value").trimmed().toString().replace('T', ' '),
+                       CellKind::Date, column);
         }
         if (type == u"time") {
-            return add(time.trimmed(), CellKind::Date, column);
+            return add(attribute(a, kOffice, u"time-value").trimmed(), CellKind::Date, column);
         }
         if (type == u"boolean") {
-            return add(boolean.trimmed() == u"true" ? QStringLiteral("TRUE")
-                                                    : QStringLiteral("FALSE"),
+            return add(attribute(a, kOffice, u"boolean-value").trimmed() == u"true" ? u"TRUE"
+                                                                                    : u"FALSE",
                        CellKind::Boolean, column);
         }
         if (type.isEmpty() && formula) {
-            return add({}, CellKind::NoCachedValue, column);
+            return add(std::string_view(), CellKind::NoCachedValue, column);
         }
-        return add(string.value_or(text), CellKind::Text, column);
+        return string ? add(*string, CellKind::Text, column) : add(text_, CellKind::Text, column);
     }
 
-    GridCell add(const QString &text, CellKind kind, std::size_t column) {
-        if (text.isEmpty() && kind == CellKind::Text) {
+    GridCell add(QStringView text, CellKind kind, std::size_t column) {
+        return add(utf8(text), kind, column);
+    }
+
+    GridCell add(std::string_view bytes, CellKind kind, std::size_t column) {
+        if (bytes.empty() && kind == CellKind::Text) {
             return GridCell{};
         }
-        const std::string bytes = utf8(text);
-        if (bytes.size() > CellGrid::kMaxCellBytes) {
-            grid_.fail(static_cast<std::uint32_t>(std::min<std::uint64_t>(row_ + 1, UINT32_MAX)),
-                       column, "セルの文字が多すぎます");
+        if (bytes.size() > maxCellBytes_) {
+            tooLong(column);
         }
         return grid_.arenaCell(bytes, kind);
     }
 
+    [[noreturn]] void tooLong(std::size_t column) const {
+        grid_.fail(static_cast<std::uint32_t>(std::min<std::uint64_t>(row_ + 1, UINT32_MAX)),
+                   column, "セルの文字が多すぎます");
+    }
+
     CellGrid &grid_;
     std::size_t maxRows_;
+    std::size_t maxCellBytes_;
+    std::string text_;      // the cell's paragraphs
     std::uint64_t row_ = 0; // rows before this one, empty ones included
     std::vector<GridCell> cells_;
 };
@@ -215,7 +255,9 @@ private:
 } // namespace
 
 CellGrid readOds(ZipParts &zip, const std::string &path, const std::string &sheet,
-                 std::size_t maxRows, std::size_t maxCells, std::vector<std::string> *sheetNames) {
+                 std::size_t maxRows, const SpreadsheetLimits &limits,
+                 std::vector<std::string> *sheetNames) {
+    const std::size_t maxCellBytes = std::min(limits.maxCellBytes, CellGrid::kMaxCellBytes);
     std::optional<CellGrid> grid;
     std::vector<std::string> names;
     zip.read(QStringLiteral("content.xml"), [&](QXmlStreamReader &xml) {
@@ -226,8 +268,8 @@ CellGrid readOds(ZipParts &zip, const std::string &path, const std::string &shee
             const std::string name = utf8(attribute(xml.attributes(), kTable, u"name"));
             names.push_back(name);
             if (!grid && (sheet.empty() || sheet == name)) {
-                grid.emplace(path, TextEncoding::Utf8, name, maxCells);
-                TableReader(*grid, maxRows).read(xml);
+                grid.emplace(path, TextEncoding::Utf8, name, limits.maxCells);
+                TableReader(*grid, maxRows, maxCellBytes).read(xml);
             } else {
                 xml.skipCurrentElement();
             }

@@ -9,10 +9,9 @@ namespace rmanova {
 CellGrid readSpreadsheet(const std::string &path, DataFileFormat format, const std::string &sheet,
                          std::size_t maxRows, const SpreadsheetLimits &limits,
                          std::vector<std::string> *sheetNames) {
-    ZipParts zip(path, limits.maxInflatedBytes);
-    return format == DataFileFormat::Ods
-               ? readOds(zip, path, sheet, maxRows, limits.maxCells, sheetNames)
-               : readXlsx(zip, path, sheet, maxRows, limits.maxCells, sheetNames);
+    ZipParts zip(path, limits.maxInflatedBytes, limits.textPieceBytes);
+    return format == DataFileFormat::Ods ? readOds(zip, path, sheet, maxRows, limits, sheetNames)
+                                         : readXlsx(zip, path, sheet, maxRows, limits, sheetNames);
 }
 
 } // namespace rmanova

@@ -21,10 +21,13 @@
 //
 // Guards: the file must be a regular file of at most kMaxWorksheetFileBytes; the bytes inflated
 // are counted as they are read and the reading stops past maxInflatedBytes, whatever the
-// sizes the zip's directory announces; cells, padding for skipped columns and repeated rows
-// included, are bounded by maxCells; an XML part with a document type declaration is refused
-// (no entity is ever expanded); cell references beyond 1,048,576 rows or 16,384 columns, and
-// rows or cells out of order, are refused as damage.
+// sizes the zip's directory announces; a cell's text (a shared string's included) is refused as
+// soon as it passes maxCellBytes, and a run of text is never held whole by the XML reader
+// (zip_parts.h), so a part that inflates to one huge text costs about that limit of memory;
+// cells, padding for skipped columns and repeated rows included, are bounded by maxCells; an
+// XML part with a document type declaration is refused (no entity is ever expanded); cell
+// references beyond 1,048,576 rows or 16,384 columns, and rows or cells out of order, are
+// refused as damage.
 #pragma once
 
 #include "data_file/cell_grid.h"
@@ -40,6 +43,9 @@ namespace rmanova {
 struct SpreadsheetLimits {
     std::uint64_t maxInflatedBytes = std::uint64_t{1} << 30; ///< kMaxWorksheetFileBytes
     std::size_t maxCells = 100'000'000;                      ///< kMaxWorksheetCells
+    std::size_t maxCellBytes = CellGrid::kMaxCellBytes;      ///< of one cell's text, in UTF-8
+    /// The longest run of text the XML reader is handed at once (zip_parts.h).
+    std::size_t textPieceBytes = std::size_t{1} << 16;
 };
 
 /// The sheet named `sheet` (UTF-8; empty: the first) of the .xlsx or .ods file at `path`

@@ -3,15 +3,41 @@
 //   2. in a text file every row must have as many fields as the header;
 //   3. the width is the last column holding anything, header included (an export's trailing
 //      empty columns go);
-//   4. the subject column: chosen, none, or column 1 when its header is empty or reads like a
-//      subject's, or when none of its values is a number (a column of codes like "P01"), and
-//      it is not the only column. Its ids must not repeat;
+//   4. the subject column: chosen (--subject), none (--no-subject), or decided by the rule
+//      below. Its ids must not repeat;
 //   5. the worksheet, row by row: labels from the header, values from the rows.
+//
+// The rule for column 1 when nothing is chosen, case by case, the first that fits ("a number"
+// is a number cell or a text the worksheet or the file reads as one; a property of the values
+// holds for every subject's row):
+//
+//   column 1's header        the other headers      column 1's values        read as
+//   empty, or like an id's   any                    any                      ids
+//     ("id", "No", "subject", "番号", "被験者", ...: looksLikeSubjectHeader)
+//   any                      any                    none a number (codes)    ids
+//   not a number ("Chick")   all numbers            distinct integers        ids (pandas' pivot,
+//                            ("0", "2", "4")                                 R's pivot_wider of
+//                                                                            numeric times)
+//   not of their form        one stem, '.' and a    distinct integers        ids (R's reshape)
+//                            number ("weight.0")
+//   any other ("前")         any ("中", "後")       1, 2, ..., n (or 0, 1,   data, with a warning
+//                                                   ..., n - 1) in order     that they may be ids
+//   any other ("前")         any ("中", "後")       anything else (reaction  data
+//                                                   times, some repeated)
+//
+// Row numbers before the ids (R's write.csv with its row names, pandas' to_csv with its index,
+// when the data has an id column of its own): when column 1 reads as ids with an empty header
+// and integers that increase from row to row, and column 2 reads as ids by the rule above among
+// the columns after it, both are left out and column 2 holds the ids. A single column is never
+// the ids. The warning (DataFileWarning) names the column and the options that change the
+// choice: --subject COL (the ids) and --no-subject (a condition).
 #include "data_file/layout.h"
 #include "data_file/value_text.h"
 #include "data_file/worksheet_builder.h"
 #include "text/integer_field.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -22,36 +48,218 @@ using namespace layout_detail;
 
 namespace {
 
-// Whether column 1 holds subject ids when nothing is chosen.
-bool firstColumnIsSubjects(const CellGrid &grid, std::size_t header,
-                           const std::vector<std::size_t> &rows, std::size_t width,
-                           char sheetSeparator) {
-    if (width < 2) {
-        return false;
-    }
-    const GridCell name = cellAt(grid.row(header), 0);
-    if (isBlank(grid.text(name)) || looksLikeSubjectHeader(grid.utf8Text(name))) {
-        return true;
-    }
-    const ValueReader values(sheetSeparator, grid.decimalComma());
-    bool anyId = false;
-    for (const std::size_t r : rows) {
-        const GridCell cell = cellAt(grid.row(r), 0);
-        if (cell.empty()) {
-            continue;
+// What the rule (above) makes of the first columns when nothing is chosen.
+struct FirstColumns {
+    std::optional<std::size_t> subject;     // the ids' column
+    std::optional<std::size_t> rowNumbers;  // row numbers before it, left out too
+    std::optional<std::int64_t> countsFrom; // column 1 read as data counts 0 or 1, 2, ...
+};
+
+class FirstColumnRule {
+public:
+    FirstColumnRule(const CellGrid &grid, std::size_t header, const std::vector<std::size_t> &rows,
+                    std::size_t width, char sheetSeparator)
+        : grid_(grid), header_(header), rows_(rows), width_(width),
+          values_(sheetSeparator, grid.decimalComma()) {}
+
+    FirstColumns decide() const {
+        if (width_ < 2) {
+            return {};
         }
-        if (cell.cellKind() == CellKind::Number ||
-            (cell.cellKind() == CellKind::Text && values.number(grid.text(cell)))) {
+        if (!readsAsIds(0)) {
+            return {std::nullopt, std::nullopt, rows_.size() >= 2 ? countsFrom(0) : std::nullopt};
+        }
+        if (width_ >= 3 && isBlank(grid_.text(headerCell(0))) && increasingIntegers(0) &&
+            readsAsIds(1)) {
+            return {1, 0, std::nullopt};
+        }
+        return {0, std::nullopt, std::nullopt};
+    }
+
+private:
+    GridCell headerCell(std::size_t column) const { return cellAt(grid_.row(header_), column); }
+    GridCell cell(std::size_t row, std::size_t column) const {
+        return cellAt(grid_.row(row), column);
+    }
+
+    std::optional<long double> number(GridCell cell) const {
+        if (cell.cellKind() != CellKind::Number && cell.cellKind() != CellKind::Text) {
+            return std::nullopt; // dates, booleans, errors
+        }
+        return values_.number(grid_.text(cell));
+    }
+    // A number cell is a number even where its text is not one the worksheet reads.
+    bool isNumber(GridCell cell) const {
+        return !cell.empty() && (cell.cellKind() == CellKind::Number || number(cell).has_value());
+    }
+    std::optional<std::int64_t> integer(GridCell cell) const {
+        const std::optional<long double> value = number(cell);
+        if (!value || *value != std::trunc(*value) || std::fabs(*value) > 0x1p62L) {
+            return std::nullopt;
+        }
+        return static_cast<std::int64_t>(*value);
+    }
+
+    // The first three cases of the rule for `column` among the columns after it.
+    bool readsAsIds(std::size_t column) const {
+        const GridCell name = headerCell(column);
+        if (isBlank(grid_.text(name)) || looksLikeSubjectHeader(grid_.utf8Text(name))) {
+            return true;
+        }
+        bool anyValue = false;
+        bool anyNumber = false;
+        for (std::size_t r = 0; r < rows_.size() && !anyNumber; ++r) {
+            const GridCell value = cell(rows_[r], column);
+            anyValue = anyValue || !value.empty();
+            anyNumber = isNumber(value);
+        }
+        if (!anyNumber) {
+            return anyValue;
+        }
+        return numberedAfter(column) && distinctIntegers(column);
+    }
+
+    // Whether the headers after `column` number the conditions and its own does not: all are
+    // numbers ("0", "2", "4"), or all one stem ending in '.' and a number ("weight.0",
+    // "weight.2", as R's reshape names them) that its header does not start with.
+    bool numberedAfter(std::size_t column) const {
+        if (column + 1 >= width_) {
             return false;
         }
-        anyId = true;
+        const std::string first = grid_.utf8Text(headerCell(column + 1));
+        const std::string stem = isNumber(headerCell(column + 1)) ? std::string() : stemOf(first);
+        if (stem.empty() && !isNumber(headerCell(column + 1))) {
+            return false;
+        }
+        for (std::size_t c = column + 2; c < width_; ++c) {
+            const GridCell header = headerCell(c);
+            if (stem.empty() ? !isNumber(header) : stemOf(grid_.utf8Text(header)) != stem) {
+                return false;
+            }
+        }
+        const GridCell own = headerCell(column);
+        return stem.empty() ? !isNumber(own) : !grid_.utf8Text(own).starts_with(stem);
     }
-    return anyId;
+
+    // "weight." of "weight.2.5": the text up to the first '.' that a number follows; empty
+    // when there is none.
+    std::string stemOf(std::string_view header) const {
+        for (std::size_t dot = header.find('.'); dot != std::string_view::npos;
+             dot = header.find('.', dot + 1)) {
+            if (dot > 0 && values_.number(header.substr(dot + 1))) {
+                return std::string(header.substr(0, dot + 1));
+            }
+        }
+        return {};
+    }
+
+    // Every subject's row holds an integer, each greater than the one before (row numbers,
+    // whatever rows were left out before the file was written).
+    bool increasingIntegers(std::size_t column) const {
+        std::optional<std::int64_t> before;
+        for (const std::size_t r : rows_) {
+            const std::optional<std::int64_t> value = integer(cell(r, column));
+            if (!value || (before && *value <= *before)) {
+                return false;
+            }
+            before = value;
+        }
+        return true;
+    }
+
+    // Ids in order need no table; others are sorted to find two alike.
+    bool distinctIntegers(std::size_t column) const {
+        if (increasingIntegers(column)) {
+            return true;
+        }
+        std::vector<std::int64_t> ids;
+        ids.reserve(rows_.size());
+        for (const std::size_t r : rows_) {
+            const std::optional<std::int64_t> id = integer(cell(r, column));
+            if (!id) {
+                return false;
+            }
+            ids.push_back(*id);
+        }
+        std::sort(ids.begin(), ids.end());
+        return std::adjacent_find(ids.begin(), ids.end()) == ids.end();
+    }
+
+    // 0 or 1 when the column holds exactly that in the first row, and one more in each after.
+    std::optional<std::int64_t> countsFrom(std::size_t column) const {
+        std::optional<std::int64_t> from;
+        for (std::size_t r = 0; r < rows_.size(); ++r) {
+            const std::optional<std::int64_t> value = integer(cell(rows_[r], column));
+            if (!value) {
+                return std::nullopt;
+            }
+            if (r == 0) {
+                if (*value != 0 && *value != 1) {
+                    return std::nullopt;
+                }
+                from = *value;
+            } else if (*value != *from + static_cast<std::int64_t>(r)) {
+                return std::nullopt;
+            }
+        }
+        return from;
+    }
+
+    const CellGrid &grid_;
+    std::size_t header_;
+    const std::vector<std::size_t> &rows_;
+    std::size_t width_;
+    ValueReader values_;
+};
+
+// Whether `name` can stand on a command line as it is: letters (any beyond ASCII), digits and
+// a few marks no shell reads.
+bool isPlainWord(std::string_view name) {
+    return !name.empty() && name.front() != '-' &&
+           std::all_of(name.begin(), name.end(), [](char c) {
+               const auto u = static_cast<unsigned char>(c);
+               return u >= 0x80 || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+                      (c >= 'A' && c <= 'Z') ||
+                      std::string_view("_-.+,/:@").find(c) != std::string_view::npos;
+           });
+}
+
+// The words of the warning for a first column read as data that counts like ids.
+DataFileWarning mayBeIdsWarning(const CellGrid &grid, std::size_t header, std::int64_t from,
+                                std::size_t subjects) {
+    const std::string name = grid.utf8Text(cellAt(grid.row(header), 0));
+    // The column by its name where that can be typed as it is and names no other, else by its
+    // place (unless a column's name is that number, which --subject would take first).
+    std::size_t named = 0;
+    bool numberTaken = false;
+    for (const GridCell cell : grid.row(header)) {
+        named += grid.utf8Text(cell) == name ? 1 : 0;
+        numberTaken = numberTaken || grid.utf8Text(cell) == "1";
+    }
+    std::string choice = name;
+    if (!isPlainWord(name) || name.size() > 40 || named > 1) {
+        if (!numberTaken) {
+            choice = "1";
+        } else {
+            choice = "'";
+            for (const char c : name) {
+                choice += c == '\'' ? std::string("'\\''") : std::string(1, c);
+            }
+            choice += "'";
+        }
+    }
+    const std::int64_t last = from + static_cast<std::int64_t>(subjects) - 1;
+    return {DataFileWarning::Kind::MaybeSubjectIds, 1,
+            "1 列目 \"" + quotedForMessage(name) + "\" は値が " + integerField(from) + " から " +
+                integerField(last) +
+                " までの連番で、被験者の番号かもしれませんが、条件として読みました (被験者の番号な"
+                "ら --subject " +
+                choice + "、条件なら --no-subject を指定してください)"};
 }
 
 } // namespace
 
-Worksheet arrangeWide(const CellGrid &grid, const DataFileOptions &options) {
+ImportedWorksheet arrangeWide(const CellGrid &grid, const DataFileOptions &options) {
     const std::size_t header = nextRowWithCells(grid, 0);
     const std::size_t headerFields = grid.row(header).size();
     std::vector<std::size_t> rows; // the subjects' rows in the grid
@@ -78,21 +286,28 @@ Worksheet arrangeWide(const CellGrid &grid, const DataFileOptions &options) {
     }
 
     std::optional<std::size_t> subjectColumn;
+    std::optional<std::size_t> rowNumbers;
+    std::vector<DataFileWarning> warnings;
     switch (options.subject.by) {
     case ColumnChoice::By::None:
         break;
-    case ColumnChoice::By::Default:
-        if (firstColumnIsSubjects(grid, header, rows, width, options.decimalSeparator)) {
-            subjectColumn = 0;
+    case ColumnChoice::By::Default: {
+        const FirstColumns first =
+            FirstColumnRule(grid, header, rows, width, options.decimalSeparator).decide();
+        subjectColumn = first.subject;
+        rowNumbers = first.rowNumbers;
+        if (first.countsFrom) {
+            warnings.push_back(mayBeIdsWarning(grid, header, *first.countsFrom, rows.size()));
         }
         break;
+    }
     default:
         subjectColumn = chosenColumn(grid, header, width, options.subject, "被験者");
         break;
     }
     std::vector<std::size_t> conditionColumns;
     for (std::size_t c = 0; c < width; ++c) {
-        if (c != subjectColumn) {
+        if (c != subjectColumn && c != rowNumbers) {
             conditionColumns.push_back(c);
         }
     }
@@ -133,7 +348,7 @@ Worksheet arrangeWide(const CellGrid &grid, const DataFileOptions &options) {
         return cell.empty() ? ValueSource{}
                             : ValueSource{ValueSource::Kind::Cell, cell, r, column + 1, 0};
     });
-    return builder.finish();
+    return {builder.finish(), std::move(warnings)};
 }
 
 } // namespace rmanova

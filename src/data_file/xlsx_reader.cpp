@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QList>
 
+#include <algorithm>
 #include <charconv>
 
 namespace rmanova {
@@ -83,14 +84,15 @@ Relationships readRelationships(ZipParts &zip, const QString &part) {
 }
 
 // The text of a string item (<si> or <is>): its <t> texts, the runs' included, without the
-// phonetic guides.
-QString readStringItem(QXmlStreamReader &xml) {
-    QString text;
+// phonetic guides, appended to `utf8`; false once it would pass `maxBytes`.
+bool readStringItem(QXmlStreamReader &xml, std::string &utf8, std::size_t maxBytes) {
     int depth = 1;
     while (depth > 0 && nextToken(xml)) {
         if (xml.isStartElement()) {
             if (xml.name() == u"t") {
-                text += xml.readElementText();
+                if (!readElementUtf8(xml, utf8, maxBytes)) {
+                    return false;
+                }
             } else if (xml.name() == u"rPh" || xml.name() == u"phoneticPr") {
                 xml.skipCurrentElement();
             } else {
@@ -100,17 +102,22 @@ QString readStringItem(QXmlStreamReader &xml) {
             --depth;
         }
     }
-    return text;
+    return true;
+}
+
+std::optional<std::uint64_t> unsignedNumber(std::string_view text) {
+    std::uint64_t value = 0;
+    const auto read = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (read.ec != std::errc() || read.ptr != text.data() + text.size() || text.empty()) {
+        return std::nullopt;
+    }
+    return value;
 }
 
 std::optional<std::uint64_t> unsignedNumber(QStringView text) {
     const QByteArray bytes = text.toLatin1();
-    std::uint64_t value = 0;
-    const auto read = std::from_chars(bytes.constData(), bytes.constData() + bytes.size(), value);
-    if (read.ec != std::errc() || read.ptr != bytes.constData() + bytes.size() || bytes.isEmpty()) {
-        return std::nullopt;
-    }
-    return value;
+    return unsignedNumber(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 // "B3" -> column 2; nullopt when it is not letters then digits.
@@ -132,8 +139,9 @@ std::optional<std::size_t> referenceColumn(QStringView reference) {
 class SheetReader {
 public:
     SheetReader(CellGrid &grid, const std::vector<GridCell> &shared, const std::vector<bool> &dates,
-                bool date1904, std::size_t maxRows)
-        : grid_(grid), shared_(shared), dates_(dates), date1904_(date1904), maxRows_(maxRows) {}
+                bool date1904, std::size_t maxRows, std::size_t maxCellBytes)
+        : grid_(grid), shared_(shared), dates_(dates), date1904_(date1904), maxRows_(maxRows),
+          maxCellBytes_(maxCellBytes) {}
 
     void read(QXmlStreamReader &xml) {
         while (grid_.rowCount() < maxRows_ && nextToken(xml)) {
@@ -189,8 +197,10 @@ private:
         const QString type = a.value(QLatin1String("t")).toString();
         const auto style = unsignedNumber(a.value(QLatin1String("s")));
 
-        QString value;
-        QString inlineText;
+        // The texts are read into buffers kept from cell to cell, and refused as soon as they
+        // pass the limit of a cell.
+        value_.clear();
+        inlineText_.clear();
         bool hasValue = false;
         bool hasFormula = false;
         while (nextToken(xml)) {
@@ -201,13 +211,19 @@ private:
                 continue;
             }
             if (xml.name() == u"v") {
-                value = xml.readElementText();
+                value_.clear();
+                if (!readElementUtf8(xml, value_, maxCellBytes_)) {
+                    tooLong();
+                }
                 hasValue = true;
             } else if (xml.name() == u"f") {
                 xml.skipCurrentElement();
                 hasFormula = true;
             } else if (xml.name() == u"is") {
-                inlineText = readStringItem(xml);
+                inlineText_.clear();
+                if (!readStringItem(xml, inlineText_, maxCellBytes_)) {
+                    tooLong();
+                }
             } else {
                 xml.skipCurrentElement();
             }
@@ -216,10 +232,12 @@ private:
             return;
         }
 
+        const std::string_view value = value_;
+        const std::string_view trimmed = trimmedSpaces(value);
         GridCell cell;
         if (type == u"inlineStr") {
-            cell = text(inlineText, CellKind::Text);
-        } else if (!hasValue || (hasFormula && type != u"str" && value.trimmed().isEmpty())) {
+            cell = text(inlineText_, CellKind::Text);
+        } else if (!hasValue || (hasFormula && type != u"str" && trimmed.empty())) {
             // A formula's <v> left empty (as some writers leave it) holds no result either;
             // only a text result can be empty.
             if (!hasFormula) {
@@ -227,29 +245,31 @@ private:
             }
             cell = text({}, CellKind::NoCachedValue);
         } else if (type == u"s") {
-            const auto index = unsignedNumber(value.trimmed());
+            const auto index = unsignedNumber(trimmed);
             if (!index || *index >= shared_.size()) {
                 grid_.fail(static_cast<std::uint32_t>(row_), column,
-                           "共有文字列の番号 \"" + utf8(value) + "\" が正しくありません");
+                           "共有文字列の番号 \"" + std::string(value) + "\" が正しくありません");
             }
             cell = shared_[*index];
         } else if (type == u"str") {
             cell = text(value, CellKind::Text);
         } else if (type == u"b") {
-            cell = text(value.trimmed() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE"),
-                        CellKind::Boolean);
+            cell = text(trimmed == "1" ? "TRUE" : "FALSE", CellKind::Boolean);
         } else if (type == u"e") {
             cell = text(value, CellKind::Error);
         } else if (type == u"d") {
-            cell = text(value.trimmed().replace('T', ' '), CellKind::Date);
+            std::string date(trimmed);
+            std::replace(date.begin(), date.end(), 'T', ' ');
+            cell = text(date, CellKind::Date);
         } else if (style && *style < dates_.size() && dates_[*style]) {
             bool ok = false;
-            const double serial = value.trimmed().toDouble(&ok);
-            cell = text(ok ? QString::fromStdString(dateSerialText(serial, date1904_))
-                           : value.trimmed(),
-                        CellKind::Date);
+            const double serial =
+                QString::fromUtf8(trimmed.data(), static_cast<qsizetype>(trimmed.size()))
+                    .toDouble(&ok);
+            cell =
+                text(ok ? dateSerialText(serial, date1904_) : std::string(trimmed), CellKind::Date);
         } else {
-            cell = text(value.trimmed(), CellKind::Number);
+            cell = text(trimmed, CellKind::Number);
         }
         if (cell.empty()) {
             return;
@@ -262,12 +282,10 @@ private:
         ++cells_;
     }
 
-    GridCell text(const QString &text, CellKind kind) {
-        const std::string bytes = utf8(text);
-        if (bytes.size() > CellGrid::kMaxCellBytes) {
-            grid_.fail(static_cast<std::uint32_t>(row_), column_, "セルの文字が多すぎます");
-        }
-        return grid_.arenaCell(bytes, kind);
+    GridCell text(std::string_view bytes, CellKind kind) { return grid_.arenaCell(bytes, kind); }
+
+    [[noreturn]] void tooLong() const {
+        grid_.fail(static_cast<std::uint32_t>(row_), column_, "セルの文字が多すぎます");
     }
 
     CellGrid &grid_;
@@ -275,6 +293,9 @@ private:
     const std::vector<bool> &dates_;
     bool date1904_;
     std::size_t maxRows_;
+    std::size_t maxCellBytes_;
+    std::string value_;      // the cell's <v>
+    std::string inlineText_; // the cell's <is>
     std::uint64_t row_ = 0;  // the last row's number
     std::size_t column_ = 0; // the last cell's column in this row
     std::size_t cells_ = 0;  // cells added for this row
@@ -312,7 +333,8 @@ std::vector<bool> readDateStyles(ZipParts &zip, const QString &part) {
 } // namespace
 
 CellGrid readXlsx(ZipParts &zip, const std::string &path, const std::string &sheet,
-                  std::size_t maxRows, std::size_t maxCells, std::vector<std::string> *sheetNames) {
+                  std::size_t maxRows, const SpreadsheetLimits &limits,
+                  std::vector<std::string> *sheetNames) {
     QString workbook = QStringLiteral("xl/workbook.xml");
     if (zip.contains(QStringLiteral("_rels/.rels"))) {
         const Relationships root = readRelationships(zip, QStringLiteral(""));
@@ -373,7 +395,8 @@ CellGrid readXlsx(ZipParts &zip, const std::string &path, const std::string &she
         zip.fail("シート \"" + quotedForMessage(chosen->name) + "\" は表ではありません");
     }
 
-    CellGrid grid(path, TextEncoding::Utf8, chosen->name, maxCells);
+    CellGrid grid(path, TextEncoding::Utf8, chosen->name, limits.maxCells);
+    const std::size_t maxCellBytes = std::min(limits.maxCellBytes, CellGrid::kMaxCellBytes);
     std::vector<bool> dates;
     if (!rels.styles.isEmpty() && zip.contains(rels.styles)) {
         dates = readDateStyles(zip, rels.styles);
@@ -381,10 +404,11 @@ CellGrid readXlsx(ZipParts &zip, const std::string &path, const std::string &she
     std::vector<GridCell> shared;
     if (!rels.sharedStrings.isEmpty() && zip.contains(rels.sharedStrings)) {
         zip.read(rels.sharedStrings, [&](QXmlStreamReader &xml) {
+            std::string text;
             while (nextToken(xml)) {
                 if (xml.isStartElement() && xml.name() == u"si") {
-                    const std::string text = utf8(readStringItem(xml));
-                    if (text.size() > CellGrid::kMaxCellBytes) {
+                    text.clear();
+                    if (!readStringItem(xml, text, maxCellBytes)) {
                         zip.fail("共有文字列が長すぎます");
                     }
                     shared.push_back(grid.arenaCell(text));
@@ -392,7 +416,7 @@ CellGrid readXlsx(ZipParts &zip, const std::string &path, const std::string &she
             }
         });
     }
-    SheetReader reader(grid, shared, dates, date1904, maxRows);
+    SheetReader reader(grid, shared, dates, date1904, maxRows, maxCellBytes);
     zip.read(part, [&](QXmlStreamReader &xml) { reader.read(xml); });
     return grid;
 }

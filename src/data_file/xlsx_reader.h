@@ -2,6 +2,7 @@
 #pragma once
 
 #include "data_file/cell_grid.h"
+#include "data_file/spreadsheet_reader.h"
 
 #include <string>
 #include <vector>
@@ -11,8 +12,9 @@ namespace rmanova {
 class ZipParts;
 
 /// The sheet `sheet` (empty: the first) of the workbook in `zip`, its first `maxRows` rows that
-/// hold a cell, in a grid of at most `maxCells` cells naming `path`.
+/// hold a cell, in a grid within `limits` naming `path`.
 CellGrid readXlsx(ZipParts &zip, const std::string &path, const std::string &sheet,
-                  std::size_t maxRows, std::size_t maxCells, std::vector<std::string> *sheetNames);
+                  std::size_t maxRows, const SpreadsheetLimits &limits,
+                  std::vector<std::string> *sheetNames);
 
 } // namespace rmanova

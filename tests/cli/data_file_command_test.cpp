@@ -121,6 +121,95 @@ TEST_F(DataFileCommands, ConvertWritesTheWorksheetFileByteForByte) {
     EXPECT_THAT(unwritable.err, HasSubstr("no/such/folder.txt"));
 }
 
+TEST_F(DataFileCommands, FilesThatRPandasAndSpreadsheetsWriteReadAsTheirWritersMeantThem) {
+    // Each gives the report, the summary and the worksheet file of chick_weight.txt (the times
+    // of R's reshape keep their stem in the labels), and warns of nothing.
+    const ProgramRun report = run({"report", "chick_weight.txt", "expected.txt"});
+    ASSERT_EQ(report.exitCode, 0) << report.err;
+    const std::string expectedReport = slurp(dir_ / "expected.txt");
+    const std::string expectedSheet = slurp(dir_ / "chick_weight.txt");
+    const ProgramRun json = run({"summary", "chick_weight.txt", "--json"});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const Arguments forms[] = {
+        {"r_pivot_wider.csv"},
+        {"r_pivot_wider_row_names.csv"},
+        {"r_reshape.csv"},
+        {"r_reshape_row_names.csv"},
+        {"r_conditions_row_names.csv"},
+        {"r_conditions.csv"},
+        {"r_long.csv", "--layout", "long"},
+        {"pandas_pivot.csv"},
+        {"pandas_pivot_no_index.csv"},
+        {"pandas_pivot_reset_index.csv"},
+        {"pandas_melt.csv", "--layout", "long"},
+        {"pandas_melt_index.csv", "--layout", "long", "--subject", "Chick", "--condition", "Time",
+         "--value", "weight"},
+        {"spreadsheet_chick_weight.xlsx"},
+        {"spreadsheet_chick_weight.ods"},
+    };
+    for (const Arguments &form : forms) {
+        SCOPED_TRACE(form[0]);
+        const bool reshaped = form[0].starts_with("r_reshape");
+        const auto with = [&](Arguments arguments) {
+            arguments.insert(arguments.begin() + 1, form.begin(), form.end());
+            return run(arguments);
+        };
+        const ProgramRun converted = with({"convert", "converted.txt"});
+        EXPECT_EQ(converted.exitCode, 0) << converted.err;
+        EXPECT_EQ(converted.err, "");
+        std::string sheet = slurp(dir_ / "converted.txt");
+        for (std::size_t at = sheet.find("weight."); at != std::string::npos;
+             at = sheet.find("weight.")) {
+            sheet.erase(at, 7);
+        }
+        EXPECT_EQ(sheet, expectedSheet);
+        if (reshaped) {
+            continue; // the labels differ
+        }
+        const ProgramRun r = with({"report", "report.txt"});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(slurp(dir_ / "report.txt"), expectedReport);
+        const ProgramRun summary = with({"summary", "--json"});
+        EXPECT_EQ(summary.err, "");
+        EXPECT_EQ(summary.out, json.out);
+    }
+}
+
+TEST_F(DataFileCommands, AFirstColumnThatCountsLikeIdsIsReadAsDataWithAWarning) {
+    put("counted.csv", "前,中,後\n1,5,3\n2,4,4\n3,6,2\n");
+    put("reaction_times.csv", "前,中,後\n512,530,498\n498,512,530\n512,598,587\n");
+    const std::string warning =
+        "rmanova: 警告: ファイル \"counted.csv\" の 1 列目 \"前\" は値が 1 から 3 までの連番で、"
+        "被験者の番号かもしれませんが、条件として読みました (被験者の番号なら --subject 前、条件"
+        "なら --no-subject を指定してください)\n";
+    const ProgramRun warned = run({"summary", "counted.csv", "--json"});
+    EXPECT_EQ(warned.exitCode, 0) << warned.err;
+    EXPECT_EQ(warned.err, warning);
+    EXPECT_THAT(warned.out, HasSubstr("\"subjects\":3,\"conditions\":3,"));
+    // The same words for report and convert, before their output is written.
+    for (const Arguments &other : {Arguments{"report", "counted.csv", "r.txt"},
+                                   Arguments{"convert", "counted.csv", "c.txt"}}) {
+        const ProgramRun r = run(other);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err, warning);
+    }
+
+    // Either option settles it, and the warning goes.
+    const ProgramRun data = run({"summary", "counted.csv", "--json", "--no-subject"});
+    EXPECT_EQ(data.err, "");
+    EXPECT_EQ(data.out, warned.out);
+    const ProgramRun ids = run({"summary", "counted.csv", "--json", "--subject", "前"});
+    EXPECT_EQ(ids.err, "");
+    EXPECT_THAT(ids.out, HasSubstr("\"subjects\":3,\"conditions\":2,"));
+
+    // Reaction times are data, never ids, and no warning.
+    const ProgramRun times = run({"summary", "reaction_times.csv", "--json"});
+    EXPECT_EQ(times.exitCode, 0) << times.err;
+    EXPECT_EQ(times.err, "");
+    EXPECT_THAT(times.out, HasSubstr("\"subjects\":3,\"conditions\":3,"));
+}
+
 TEST_F(DataFileCommands, MalformedFilesExitWithTwoNamingTheFileTheCellAndTheReason) {
     put("unclosed.csv", "A,B\n1,\"2\n3,4\n");
     put("fields.csv", "A,B\n1,2\n3\n");
@@ -209,6 +298,12 @@ TEST_F(DataFileCommands, OptionsThatDoNotFitTheFileAreUsageErrors) {
         {{"summary", "typical_wide.csv", "--delimiter", "\u3001"}, "--delimiter には"},
         {{"summary", "typical_wide.csv", "--subject="},
          "--subject には列の名前か番号を指定してください"},
+        {{"summary", "typical_wide.csv", "--subject", "1", "--no-subject"},
+         "--subject と --no-subject は一緒には指定できません"},
+        {{"summary", "typical_long.csv", "--layout", "long", "--no-subject"},
+         "--no-subject は --layout wide のときだけのオプションです"},
+        {{"summary", "typical.txt", "--no-subject"},
+         "--no-subject は CSV, TSV, .xlsx, .ods のファイルだけのオプションです"},
         {{"convert", "typical_wide.csv"}, "convert には"},
         {{"convert", "typical_wide.csv", "out.txt", "--json"}, "--json"},
     };
@@ -222,6 +317,7 @@ TEST_F(DataFileCommands, OptionsThatDoNotFitTheFileAreUsageErrors) {
     const ProgramRun help = run({"--help"});
     EXPECT_THAT(help.out, HasSubstr("rmanova convert FILE WORKSHEET"));
     EXPECT_THAT(help.out, HasSubstr("--layout wide|long"));
+    EXPECT_THAT(help.out, HasSubstr("--no-subject"));
 }
 
 } // namespace

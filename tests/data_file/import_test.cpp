@@ -70,6 +70,53 @@ TEST(ImportDataFile, EveryFormatAndLayoutGivesTheWorksheetFileOfTheSameData) {
     }
 }
 
+TEST(ImportDataFile, FilesThatRPandasAndSpreadsheetsWriteReadAsTheirWritersMeantThem) {
+    // The same chicks' weights of 12 times, with ids, row numbers or neither before them
+    // (make_fixtures.R, make_fixtures.py): each gives the worksheet of 12 conditions, and none
+    // warns.
+    struct Case {
+        const char *file;
+        DataFileOptions options;
+        const char *labelStem; // R's reshape names the times weight.0, weight.2, ...
+    };
+    DataFileOptions longNamed = options(DataFileFormat::Csv, DataLayout::Long);
+    longNamed.subject = {ColumnChoice::By::Name, "Chick", 0};
+    longNamed.condition = {ColumnChoice::By::Name, "Time", 0};
+    longNamed.value = {ColumnChoice::By::Name, "weight", 0};
+    const DataFileOptions wide = options(DataFileFormat::Csv);
+    const Case cases[] = {
+        {"r_pivot_wider.csv", wide, ""},
+        {"r_pivot_wider_row_names.csv", wide, ""},
+        {"r_reshape.csv", wide, "weight."},
+        {"r_reshape_row_names.csv", wide, "weight."},
+        {"r_conditions_row_names.csv", wide, ""},
+        {"r_conditions.csv", wide, ""},
+        {"r_long.csv", options(DataFileFormat::Csv, DataLayout::Long), ""},
+        {"pandas_pivot.csv", wide, ""},
+        {"pandas_pivot_no_index.csv", wide, ""},
+        {"pandas_pivot_reset_index.csv", wide, ""},
+        {"pandas_melt.csv", options(DataFileFormat::Csv, DataLayout::Long), ""},
+        {"pandas_melt_index.csv", longNamed, ""},
+        {"spreadsheet_chick_weight.xlsx", options(DataFileFormat::Xlsx), ""},
+        {"spreadsheet_chick_weight.ods", options(DataFileFormat::Ods), ""},
+    };
+    Worksheet expected;
+    expected.Initialise();
+    loadWorksheet(expected, fixture("chick_weight.txt"));
+    ASSERT_EQ(expected.ColCount(), 13);
+    ASSERT_EQ(expected.RowCount(), 47);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const ImportedWorksheet imported = importDataFileWithWarnings(fixture(c.file), c.options);
+        Rows rows = body(expected);
+        for (std::string &label : rows[0]) {
+            label = c.labelStem + label;
+        }
+        EXPECT_EQ(body(imported.worksheet), rows);
+        EXPECT_TRUE(imported.warnings.empty());
+    }
+}
+
 TEST(ImportDataFile, StopsWhenItsProgressSaysSoAndHearsOfTheEnd) {
     struct Case {
         const char *file;

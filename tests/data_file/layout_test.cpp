@@ -146,6 +146,148 @@ TEST(WideLayout, FindsTheSubjectColumnAndTheTable) {
     }
 }
 
+TEST(WideLayout, DecidesColumnOneByTheRuleAndWarnsWhereDataCountsLikeIds) {
+    // The rule's cases in its order (wide_layout.cpp), with the files that meet them.
+    struct Case {
+        const char *name;
+        std::string csv;
+        ColumnChoice subject;
+        Rows body;
+        std::string warning; // empty: none
+    };
+    const ColumnChoice automatic;
+    const ColumnChoice none{ColumnChoice::By::None, "", 0};
+    const std::string counts = "1 列目 \"前\" は値が 1 から 3 までの連番で、被験者の番号かもしれ"
+                               "ませんが、条件として読みました (被験者の番号なら --subject 前、条件"
+                               "なら --no-subject を指定してください)";
+    const Case cases[] = {
+        {"a word over numeric times, distinct integers: pandas' pivot",
+         "Chick,0,2\n1,42,51\n2,40,49\n4,43,39\n",
+         automatic,
+         {{"0", "2"}, {"42", "51"}, {"40", "49"}, {"43", "39"}},
+         ""},
+        {"ids in no order",
+         "Chick,0,2.5\n10,1,2\n2,3,4\n7,5,6\n",
+         automatic,
+         {{"0", "2.5"}, {"1", "2"}, {"3", "4"}, {"5", "6"}},
+         ""},
+        {"a word over one stem and numbers: R's reshape",
+         "Chick,weight.0,weight.2.5\n1,42,51\n3,40,49\n",
+         automatic,
+         {{"weight.0", "weight.2.5"}, {"42", "51"}, {"40", "49"}},
+         ""},
+        {"a repeated integer is data",
+         "Chick,0,2\n1,42,51\n1,40,49\n",
+         automatic,
+         {{"Chick", "0", "2"}, {"1", "42", "51"}, {"1", "40", "49"}},
+         ""},
+        {"decimals are data",
+         "x,0,2\n1.5,42,51\n2.5,40,49\n",
+         automatic,
+         {{"x", "0", "2"}, {"1.5", "42", "51"}, {"2.5", "40", "49"}},
+         ""},
+        {"a number over numbers is data: pandas' to_csv without the index",
+         "0,2\n42,51\n40,49\n",
+         automatic,
+         {{"0", "2"}, {"42", "51"}, {"40", "49"}},
+         ""},
+        {"a stem the first header shares is data",
+         "w.pre,w.1,w.2\n5,1,2\n9,3,4\n",
+         automatic,
+         {{"w.pre", "w.1", "w.2"}, {"5", "1", "2"}, {"9", "3", "4"}},
+         ""},
+        {"reaction times under labels, some repeated, are never ids",
+         "前,中,後\n512,530,498\n498,512,530\n512,598,587\n",
+         automatic,
+         {{sjis("前"), sjis("中"), sjis("後")},
+          {"512", "530", "498"},
+          {"498", "512", "530"},
+          {"512", "598", "587"}},
+         ""},
+        {"distinct reaction times under labels are data too",
+         "前,中\n512,530\n498,512\n",
+         automatic,
+         {{sjis("前"), sjis("中")}, {"512", "530"}, {"498", "512"}},
+         ""},
+        {"data counting 1 to n under labels: read as data, with a warning",
+         "前,中,後\n1,5,3\n2,4,4\n3,6,2\n",
+         automatic,
+         {{sjis("前"), sjis("中"), sjis("後")}, {"1", "5", "3"}, {"2", "4", "4"}, {"3", "6", "2"}},
+         counts},
+        {"counting from 0, under a name that must be quoted",
+         "first cond,中\n0,5\n1,4\n",
+         automatic,
+         {{"first cond", sjis("中")}, {"0", "5"}, {"1", "4"}},
+         "1 列目 \"first cond\" は値が 0 から 1 までの連番で、被験者の番号かもしれませんが、条件"
+         "として読みました (被験者の番号なら --subject 1、条件なら --no-subject を指定してくだ"
+         "さい)"},
+        {"quoted where a column's name is the place",
+         "it's,1,x\n0,5,6\n1,4,7\n",
+         automatic,
+         {{"it's", "1", "x"}, {"0", "5", "6"}, {"1", "4", "7"}},
+         "1 列目 \"it's\" は値が 0 から 1 までの連番で、被験者の番号かもしれませんが、条件として"
+         "読みました (被験者の番号なら --subject 'it'\\''s'、条件なら --no-subject を指定してくだ"
+         "さい)"},
+        {"a single subject is no count",
+         "前,中\n1,5\n",
+         automatic,
+         {{sjis("前"), sjis("中")}, {"1", "5"}},
+         ""},
+        {"chosen, the count is the ids",
+         "前,中,後\n1,5,3\n2,4,4\n3,6,2\n",
+         named("前"),
+         {{sjis("中"), sjis("後")}, {"5", "3"}, {"4", "4"}, {"6", "2"}},
+         ""},
+        {"chosen none, it is data without a warning",
+         "前,中,後\n1,5,3\n2,4,4\n3,6,2\n",
+         none,
+         {{sjis("前"), sjis("中"), sjis("後")}, {"1", "5", "3"}, {"2", "4", "4"}, {"3", "6", "2"}},
+         ""},
+        {"none keeps pandas' index as data",
+         "Chick,0,2\n1,42,51\n2,40,49\n",
+         none,
+         {{"Chick", "0", "2"}, {"1", "42", "51"}, {"2", "40", "49"}},
+         ""},
+        {"R's row names before ids of its own",
+         "\"\",\"Chick\",\"0\",\"2\"\n\"1\",\"1\",42,51\n\"2\",\"3\",40,49\n",
+         automatic,
+         {{"0", "2"}, {"42", "51"}, {"40", "49"}},
+         ""},
+        {"row numbers with gaps before an id header: pandas' index after a filter",
+         ",subject,A,B\n0,s1,1,2\n3,s2,3,4\n",
+         automatic,
+         {{"A", "B"}, {"1", "2"}, {"3", "4"}},
+         ""},
+        {"row numbers before data are the only ids",
+         ",A,B\n1,1,2\n2,3,4\n",
+         automatic,
+         {{"A", "B"}, {"1", "2"}, {"3", "4"}},
+         ""},
+        {"an empty header over texts that do not increase is the only ids",
+         ",Chick,0\nb,1,5\na,2,6\n",
+         automatic,
+         {{"Chick", "0"}, {"1", "5"}, {"2", "6"}},
+         ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DataFileOptions options;
+        options.subject = c.subject;
+        const ImportedWorksheet imported = arrangeWithWarnings(
+            readDelimitedText(c.csv, detectDelimitedTextFormat(c.csv, options, "t.csv"), "t.csv"),
+            options);
+        EXPECT_EQ(body(imported.worksheet), c.body);
+        if (c.warning.empty()) {
+            EXPECT_TRUE(imported.warnings.empty());
+        } else {
+            ASSERT_EQ(imported.warnings.size(), 1u);
+            EXPECT_EQ(imported.warnings[0].kind, DataFileWarning::Kind::MaybeSubjectIds);
+            EXPECT_EQ(imported.warnings[0].column, 1u);
+            EXPECT_EQ(imported.warnings[0].text, c.warning);
+        }
+    }
+}
+
 TEST(WideLayout, KeepsValuesTheWorksheetReadsAndRewritesTheOthers) {
     struct Case {
         const char *name;

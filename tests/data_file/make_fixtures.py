@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 # Writes the data file fixtures in fixtures/: the same small data set as a worksheet file, as
 # CSV and TSV in wide and long layout, as .xlsx written by openpyxl and .ods written by odfpy;
-# the edge cases of each format; and files that must be refused. The tests only read the
-# result; regenerating it needs Debian's python3-openpyxl and python3-odf, so run it with
-# Debian's own Python, from this folder:
-#   /usr/bin/python3 make_fixtures.py
+# the edge cases of each format; files that must be refused; and the chicks' weights that
+# make_fixtures.R writes, as pandas and a spreadsheet program write them. The tests only read
+# the result; regenerating it needs Debian's python3-openpyxl, python3-odf and python3-pandas,
+# so run it with Debian's own Python, from this folder, after make_fixtures.R:
+#   Rscript make_fixtures.R && /usr/bin/python3 make_fixtures.py
 # The .xlsx and .ods edge cases are written as XML parts by hand (zipfile), so that each holds
 # exactly the construct it tests: a writer library would choose for us.
 import io
@@ -320,6 +321,107 @@ def handwritten_ods():
     write("cells.ods", ods([("Typical", typical), ("Formula", formula), ("Error", error), ("Date", date)]))
 
 
+# The markup a long run of text is cut around, in every place a cut could go wrong: references,
+# CR LF, multibyte characters, CDATA sections, comments and processing instructions, a '>' and
+# quotes inside attribute values; and parts in UTF-16 (with and without a byte order mark) and
+# in a declared Shift_JIS, which are handed to the XML reader as they are. The tests read them with runs cut every byte or few bytes.
+def cut_markup_files():
+    shared = [
+        '<si><t xml:space="preserve">a&amp;b&lt;c&#x41;&#12354;前\r\nx]]&gt;y</t></si>',
+        "<si><t><![CDATA[<c>&amp;]]]]><![CDATA[>前後]]></t></si>",
+        "<si><r><t>r1</t></r><!-- a comment with <c> & ]]> --><r><t>r2</t></r><rPh><t>ふりがな</t></rPh></si>",
+    ]
+    markup = (
+        "<!-- before the rows: <row> & --><?pi a > b?>"
+        "<row r=\"1\"><c r=\"A1\" t=\"s\" x='q\">&amp;'><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+        "<c r=\"C1\" t=\"s\"><v>2</v></c>"
+        "<c r=\"D1\" t=\"inlineStr\"><is><t>in&#x9;line\r\n\r\rtext</t></is></c></row>"
+        "<row r=\"2\"><c r=\"A2\"><v> 1.5 </v></c><c r=\"B2\"><v><![CDATA[2]]></v></c>"
+        "<c r=\"C2\"><v>3<!--x-->0<?p q?>0</v></c><c r=\"D2\"><v>&#x3000;4&#xA0;</v></c></row>"
+    )
+    utf16 = (f'<?xml version="1.0" encoding="UTF-16"?><worksheet {XLSX_NS}><sheetData>'
+             '<row r="1"><c r="A1" t="inlineStr"><is><t>前&amp;後 é</t></is></c></row></sheetData></worksheet>')
+    # Shift-JIS, whose second bytes may be ASCII (0x5C in 表, 能 and ソ): no cut may fall there.
+    shift_jis = (f'<?xml version="1.0" encoding="Shift_JIS"?><worksheet {XLSX_NS}><sheetData>'
+                 '<row r="1"><c r="A1" t="inlineStr"><is><t>表示能力ソフト &amp; 前</t></is></c></row></sheetData></worksheet>')
+    write("cut_markup.xlsx", xlsx(
+        [("Markup", markup), ("Utf16", ""), ("ShiftJis", ""), ("Utf16NoBom", "")], shared,
+        extra={"xl/worksheets/sheet2.xml": utf16.encode("utf-16"),
+               "xl/worksheets/sheet3.xml": shift_jis.encode("cp932"),
+               "xl/worksheets/sheet4.xml": utf16.encode("utf-16-le")}))
+
+    paragraph = (
+        '<table:table-row><table:table-cell office:value-type="string"><text:p>a&amp;b<![CDATA[<x>]]>c'
+        '<text:s text:c="2"/>d<text:span>前&#12354;</text:span>\r\n<!-- n --></text:p><text:p>second</text:p>'
+        '</table:table-cell><table:table-cell office:value-type="string" office:string-value="a&gt;b>c">'
+        '<text:p>shown</text:p></table:table-cell>'
+        '<table:table-cell office:value-type="float" office:value="2.5"><text:p>2,5<?pi > ?></text:p></table:table-cell>'
+        "</table:table-row>"
+    )
+    write("cut_markup.ods", ods([("Markup", paragraph)]))
+
+
+# Cells whose text is 3 MiB, to be refused at a limit of 1 MiB before a budget of 2 MiB runs
+# out, and read at a limit of 3 MiB.
+def long_cell_files():
+    long = "x" * (3 << 20)
+    write("long_cells.xlsx", xlsx([
+        ("Inline", f'<row r="1"><c r="A1" t="inlineStr"><is><t>{long}</t></is></c></row>'),
+        ("Value", f'<row r="1"><c r="A1"><v>1</v></c><c r="B1" t="str"><v>{long}</v></c></row>'),
+    ], []))
+    write("long_shared.xlsx", xlsx([("S", '<row r="1"><c r="A1" t="s"><v>0</v></c></row>')],
+                                   [f"<si><r><t>{long[:1 << 20]}</t></r><r><t>{long[(1 << 20):]}</t></r></si>"]))
+    spaces = '<text:s text:c="65536"/>' * 48
+    # Spaces first: its XML is short, so reading on to the second table stays within the budget.
+    write("long_cells.ods", ods([
+        ("Spaces", f'<table:table-row><table:table-cell/><table:table-cell><text:p>{spaces}</text:p></table:table-cell></table:table-row>'),
+        ("Paragraph", f'<table:table-row><table:table-cell office:value-type="string"><text:p>{long}</text:p></table:table-cell></table:table-row>'),
+    ]))
+
+
+# The chicks' weights of make_fixtures.R (fixtures/r_long.csv, so run that first) as pandas
+# writes them, and as a sheet typed into a spreadsheet program: every file must read as
+# fixtures/chick_weight.txt. LibreOffice is not part of the build machine, so its .ods and
+# .xlsx are written by odfpy and openpyxl the way it writes them: the times as number cells in
+# the first row, the chicks' numbers as number cells in the first column.
+def writer_files():
+    import pandas
+
+    long = pandas.read_csv(os.path.join(OUT, "r_long.csv"))
+    wide = long.pivot(index="Chick", columns="Time", values="weight")
+    wide.to_csv(os.path.join(OUT, "pandas_pivot.csv"))  # Chick,0,2,...
+    wide.to_csv(os.path.join(OUT, "pandas_pivot_no_index.csv"), index=False)  # 0,2,...
+    wide.reset_index().to_csv(os.path.join(OUT, "pandas_pivot_reset_index.csv"))  # ,Chick,0,...
+    melted = wide.reset_index().melt(id_vars="Chick", var_name="Time", value_name="weight")
+    melted.to_csv(os.path.join(OUT, "pandas_melt.csv"), index=False)  # Chick,Time,weight
+    melted.to_csv(os.path.join(OUT, "pandas_melt_index.csv"))  # ,Chick,Time,weight
+
+    header = ["Chick"] + [int(t) for t in wide.columns]
+    rows = [[int(chick)] + [int(w) for w in wide.loc[chick]] for chick in wide.index]
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = "Sheet1"
+    ws.append(header)
+    for row in rows:
+        ws.append(row)
+    wb.save(os.path.join(OUT, "spreadsheet_chick_weight.xlsx"))
+
+    doc = OpenDocumentSpreadsheet()
+    table = Table(name="Sheet1")
+    for row in [header] + rows:
+        tr = TableRow()
+        for v in row:
+            if isinstance(v, int):
+                cell = TableCell(valuetype="float", value=v)
+            else:
+                cell = TableCell(valuetype="string")
+            cell.addElement(P(text=str(v)))
+            tr.addElement(cell)
+        table.addElement(tr)
+    doc.spreadsheet.addElement(table)
+    doc.save(os.path.join(OUT, "spreadsheet_chick_weight.ods"))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     worksheet_file()
@@ -328,6 +430,9 @@ def main():
     odfpy_files()
     handwritten_xlsx()
     handwritten_ods()
+    cut_markup_files()
+    long_cell_files()
+    writer_files()
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 // The .xlsx and .ods readers on hand-written parts: every kind of cell, repeated rows and
 // columns, dates, and the damaged, hostile and refused files.
 #include "data_file/import.h"
+#include "data_file/layout.h"
 #include "data_file/spreadsheet_reader.h"
 
 #include "support/expect_throw.h"
@@ -14,6 +15,7 @@ namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 using test_support::body;
+using test_support::thrownBy;
 
 std::string fixture(const std::string &name) {
     return std::string(RMANOVA_DATA_FIXTURES) + "/" + name;
@@ -140,6 +142,109 @@ TEST(Spreadsheet, RefusesMoreCellsThanTheLimitWhateverTheRepeats) {
     limits.maxCells = 12;
     EXPECT_EQ(readSpreadsheet(path, DataFileFormat::Ods, "Typical", SIZE_MAX, limits).cellCount(),
               12u);
+}
+
+// Long runs of text reach the XML reader cut into pieces. Wherever the cuts fall (after every
+// byte, every few bytes), each file reads the same and each damaged one is refused with the
+// same words.
+TEST(Spreadsheet, ReadsTheSameWhereverLongTextsAreCut) {
+    struct Case {
+        const char *file;
+        DataFileFormat format;
+        const char *sheet;
+        std::optional<Rows> expected; // nullopt: as read with the usual pieces
+    };
+    const auto xlsx = DataFileFormat::Xlsx;
+    const auto ods = DataFileFormat::Ods;
+    const Case cases[] = {
+        // References, CR LF, CDATA, comments, processing instructions, quotes and '>' in
+        // attribute values, Unicode blanks around a number.
+        {"cut_markup.xlsx", xlsx, "Markup",
+         Rows{{"a&b<cAあ前\nx]]>y", "<c>&amp;]]>前後", "r1r2", "in\tline\n\n\ntext"},
+              {"1.5", "2", "300", "4"}}},
+        {"cut_markup.xlsx", xlsx, "Utf16", Rows{{"前&後 é"}}},
+        {"cut_markup.xlsx", xlsx, "Utf16NoBom", Rows{{"前&後 é"}}},
+        {"cut_markup.xlsx", xlsx, "ShiftJis", Rows{{"表示能力ソフト & 前"}}},
+        {"cut_markup.ods", ods, "Markup", Rows{{"a&b<x>c  d前あ\n\nsecond", "a>b>c", "2.5"}}},
+        {"cells.xlsx", xlsx, "Typical", std::nullopt},
+        {"cells.xlsx", xlsx, "DateLabels", std::nullopt},
+        {"cells.ods", ods, "Typical", std::nullopt},
+        {"typical_wide.xlsx", xlsx, "", std::nullopt},
+        {"typical.ods", ods, "long", std::nullopt},
+        {"bomb.xlsx", xlsx, "", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        const std::string path = fixture(c.file);
+        const Rows usual = gridTexts(readSpreadsheet(path, c.format, c.sheet), SIZE_MAX);
+        if (c.expected) {
+            EXPECT_EQ(usual, *c.expected) << c.file << " " << c.sheet;
+        }
+        for (const std::size_t piece : {1, 2, 3, 7, 16, 17, 100}) {
+            SCOPED_TRACE(std::string(c.file) + " " + c.sheet + ", pieces of " +
+                         std::to_string(piece));
+            SpreadsheetLimits limits;
+            limits.textPieceBytes = piece;
+            EXPECT_EQ(
+                gridTexts(readSpreadsheet(path, c.format, c.sheet, SIZE_MAX, limits), SIZE_MAX),
+                usual);
+        }
+    }
+
+    const std::pair<const char *, DataFileFormat> refused[] = {
+        {"bad_shared_index.xlsx", xlsx}, {"rows_out_of_order.xlsx", xlsx}, {"doctype.xlsx", xlsx},
+        {"no_cached_value.xlsx", xlsx},  {"not_a_zip.xlsx", xlsx},
+    };
+    for (const auto &[file, format] : refused) {
+        SCOPED_TRACE(file);
+        const std::string path = fixture(file);
+        const auto usual = thrownBy<DataFileError>(
+            [&] { arrangeWorksheet(readSpreadsheet(path, format, ""), DataFileOptions{}); });
+        ASSERT_TRUE(usual);
+        SpreadsheetLimits limits;
+        limits.textPieceBytes = 1;
+        const auto cut = thrownBy<DataFileError>([&] {
+            arrangeWorksheet(readSpreadsheet(path, format, "", SIZE_MAX, limits),
+                             DataFileOptions{});
+        });
+        ASSERT_TRUE(cut);
+        EXPECT_STREQ(cut->what(), usual->what());
+    }
+}
+
+TEST(Spreadsheet, RefusesACellAsSoonAsItsTextPassesTheLimit) {
+    // Each text is 3 MiB. At a limit of 1 MiB a cell is refused before a budget of 2 MiB runs
+    // out, so the reading never went on to the end of the text; at a limit of 3 MiB it is read.
+    struct Case {
+        const char *file;
+        DataFileFormat format;
+        const char *sheet;
+        std::string reason;
+        std::size_t row, column; // of the long cell in the grid
+    };
+    const Case cases[] = {
+        {"long_cells.xlsx", DataFileFormat::Xlsx, "Inline",
+         "シート \"Inline\" の A1: セルの文字が多すぎます", 0, 0},
+        {"long_cells.xlsx", DataFileFormat::Xlsx, "Value",
+         "シート \"Value\" の B1: セルの文字が多すぎます", 0, 1},
+        {"long_shared.xlsx", DataFileFormat::Xlsx, "", "共有文字列が長すぎます", 0, 0},
+        {"long_cells.ods", DataFileFormat::Ods, "Paragraph",
+         "シート \"Paragraph\" の A1: セルの文字が多すぎます", 0, 0},
+        {"long_cells.ods", DataFileFormat::Ods, "Spaces",
+         "シート \"Spaces\" の B1: セルの文字が多すぎます", 0, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.sheet);
+        const std::string path = fixture(c.file);
+        SpreadsheetLimits limits;
+        limits.maxInflatedBytes = 2 << 20;
+        limits.maxCellBytes = 1 << 20;
+        EXPECT_THROW_MSG(readSpreadsheet(path, c.format, c.sheet, SIZE_MAX, limits), DataFileError,
+                         "ファイル \"" + path + "\" を読み込めません: " + c.reason);
+        limits.maxInflatedBytes = 4 << 20;
+        limits.maxCellBytes = 3 << 20;
+        const CellGrid grid = readSpreadsheet(path, c.format, c.sheet, SIZE_MAX, limits);
+        EXPECT_EQ(grid.text(grid.row(c.row)[c.column]).size(), std::size_t{3} << 20);
+    }
 }
 
 } // namespace
