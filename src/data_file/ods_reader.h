@@ -2,7 +2,7 @@
 #pragma once
 
 #include "data_file/cell_grid.h"
-#include "data_file/spreadsheet_reader.h"
+#include "data_file/spreadsheet_limits.h"
 
 #include <string>
 #include <vector>

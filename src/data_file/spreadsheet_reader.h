@@ -32,6 +32,7 @@
 
 #include "data_file/cell_grid.h"
 #include "data_file/data_file.h"
+#include "data_file/spreadsheet_limits.h"
 
 #include <cstdint>
 #include <limits>
@@ -39,14 +40,6 @@
 #include <vector>
 
 namespace rmanova {
-
-struct SpreadsheetLimits {
-    std::uint64_t maxInflatedBytes = std::uint64_t{1} << 30; ///< kMaxWorksheetFileBytes
-    std::size_t maxCells = 100'000'000;                      ///< kMaxWorksheetCells
-    std::size_t maxCellBytes = CellGrid::kMaxCellBytes;      ///< of one cell's text, in UTF-8
-    /// The longest run of text the XML reader is handed at once (zip_parts.h).
-    std::size_t textPieceBytes = std::size_t{1} << 16;
-};
 
 /// The sheet named `sheet` (UTF-8; empty: the first) of the .xlsx or .ods file at `path`
 /// (`format`), its first `maxRows` rows that hold a cell. `sheetNames`, when given, receives
