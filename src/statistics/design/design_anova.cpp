@@ -1,8 +1,8 @@
 #include "statistics/design/design_anova.h"
 
+#include "statistics/anova/effect_size_intervals.h"
 #include "statistics/design/design_texts.h"
 #include "statistics/values/distributions.h"
-#include "statistics/anova/effect_size_intervals.h"
 #include "statistics/values/reasons.h"
 
 #include <Eigen/Cholesky>

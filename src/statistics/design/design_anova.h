@@ -53,11 +53,11 @@
 
 #include "analysis/cancellation.h"
 #include "analysis/data_matrix.h"
-#include "statistics/sums/condition_moments.h"
 #include "statistics/design/design.h"
 #include "statistics/design/effect_sphericity.h"
 #include "statistics/design/factorial_basis.h"
 #include "statistics/design/group_moments.h"
+#include "statistics/sums/condition_moments.h"
 #include "statistics/values/value.h"
 
 #include <cstdint>
