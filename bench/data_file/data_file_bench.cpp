@@ -6,7 +6,7 @@
 // (importDelimitedTextFile: the long layout straight from the bytes, the wide one through the
 // grid; importDataFile does no more for a CSV). Reports the cells per second, the file's size
 // and the peak resident memory per cell above what the process held before.
-#include "data_file/delimited_text.h"
+#include "data_file/delimited_import.h"
 #include "support/memory.h"
 #include "support/sample_sheet.h"
 #include "worksheet_file/worksheet_file.h"

@@ -3,8 +3,6 @@
 #include "data_file/delimited_text.h"
 
 #include "data_file/delimited_fields.h"
-#include "data_file/layout.h"
-#include "data_file/long_text.h"
 #include "platform/read_whole_file.h"
 #include "text/integer_field.h"
 #include "text/text_file.h"
@@ -255,14 +253,6 @@ CellGrid readDelimitedTextFile(const std::string &path, const DataFileOptions &o
     CellGrid grid = readDelimitedText(bytes, format, path, maxRows);
     grid.setSource(std::move(bytes)); // the same block: the cells' views stay valid
     return grid;
-}
-
-Worksheet importDelimitedTextFile(const std::string &path, const DataFileOptions &options) {
-    if (options.layout == DataLayout::Long) {
-        const FileBytes bytes = readWholeFile(path, kMaxWorksheetFileBytes);
-        return readLongText(bytes, detectDelimitedTextFormat(bytes, options, path), path, options);
-    }
-    return arrangeWorksheet(readDelimitedTextFile(path, options), options);
 }
 
 } // namespace rmanova

@@ -3,7 +3,6 @@
 
 #include "data_file/cell_grid.h"
 #include "data_file/data_file.h"
-#include "worksheet/worksheet.h"
 
 #include <cstddef>
 #include <limits>
@@ -52,11 +51,6 @@ CellGrid readDelimitedText(std::string_view bytes, const DelimitedTextFormat &fo
 /// holds more than kMaxWorksheetFileBytes, DataFileError as the two functions above.
 CellGrid readDelimitedTextFile(const std::string &path, const DataFileOptions &options,
                                std::size_t maxRows = std::numeric_limits<std::size_t>::max());
-
-/// The worksheet the CSV or TSV file at `path` (options.format) holds, arranged as `options`
-/// say: in long layout read straight from the file's bytes (long_text.h), in wide layout through
-/// the grid. Throws as readDelimitedTextFile and the layouts (layout.h).
-Worksheet importDelimitedTextFile(const std::string &path, const DataFileOptions &options);
 
 /// Whether `bytes` is valid UTF-8 (no overlong forms, surrogates or code points beyond
 /// U+10FFFF); `invalidAt` receives the offset of the first bad byte.

@@ -1,5 +1,6 @@
 #include "data_file/import.h"
 
+#include "data_file/delimited_import.h"
 #include "data_file/delimited_text.h"
 #include "data_file/layout.h"
 #include "data_file/spreadsheet_reader.h"
