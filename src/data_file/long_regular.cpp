@@ -60,30 +60,21 @@ struct Irregular {};
 
 enum class Order : int { Unknown, BySubject, ByCondition, Irregular };
 
-// A field of the bytes, with its head (keyOf) to compare it by.
+// A field of the bytes, with its head (key_index.h) to compare it by.
 struct Key {
     std::uint64_t head = 0;
     std::uint32_t offset = 0;
     std::uint32_t size = 0;
 };
 
-// Equal keys: their lengths and heads, then the bytes after the first 8.
-inline bool sameKey(std::string_view bytes, const Key &a, const Key &b) {
-    return a.head == b.head && a.size == b.size &&
-           (a.size <= 8 ||
-            std::memcmp(bytes.data() + a.offset + 8, bytes.data() + b.offset + 8, a.size - 8) == 0);
+std::string_view textOf(std::string_view bytes, const Key &key) {
+    return {bytes.data() + key.offset, key.size};
 }
-
-// A hash of a key: of a key of up to 8 bytes, from its head alone, without its bytes, far
-// away by the time the keys are compared.
+[[gnu::always_inline]] inline bool sameKey(std::string_view bytes, const Key &a, const Key &b) {
+    return rmanova::sameKey(textOf(bytes, a), a.head, textOf(bytes, b), b.head);
+}
 std::uint64_t hashOf(std::string_view bytes, const Key &key) {
-    if (key.size > 8) {
-        return keyHash(bytes.substr(key.offset, key.size));
-    }
-    std::uint64_t h = (key.head ^ key.size) * 0x9E3779B97F4A7C15ULL;
-    h ^= h >> 32;
-    h *= 0xD6E8FEB86659FD93ULL;
-    return h ^ (h >> 32);
+    return keyHash(textOf(bytes, key), key.head);
 }
 
 template <typename T> using LargeVector = std::vector<T, LargeBlockAllocator<T>>;
@@ -446,16 +437,9 @@ private:
         return (((v + (v >> 4)) & 0x0F0F0F0FU) * 0x01010101U) >> 24;
     }
 
-    // A field with its head: its first 8 bytes, or all of a shorter one's, in one word.
     [[gnu::always_inline]] Key keyOf(std::size_t offset, std::size_t size) const {
-        std::uint64_t head = 0;
-        if (offset + 8 <= bytes_.size()) {
-            std::memcpy(&head, bytes_.data() + offset, 8);
-            head &= size >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * size)) - 1;
-        } else {
-            std::memcpy(&head, bytes_.data() + offset, std::min<std::size_t>(size, 8));
-        }
-        return {head, static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(size)};
+        return {keyHead({bytes_.data() + offset, size}, bytes_.size() - offset),
+                static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(size)};
     }
     [[gnu::always_inline]] bool same(const Key &a, const Key &b) const {
         return sameKey(bytes_, a, b);
