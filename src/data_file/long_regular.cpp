@@ -160,10 +160,10 @@ struct Record {
     const Key &value() const { return fields[kValue]; }
 };
 
-// Reads records into a part: throws Irregular.
-class PartReader {
+// Reads records in blocks into a part: throws Irregular.
+class BlockReader {
 public:
-    PartReader(Part &part, const RegularLongText &text, std::size_t start, std::size_t line)
+    BlockReader(Part &part, const RegularLongText &text, std::size_t start, std::size_t line)
         : part_(part), bytes_(text.bytes), fields_(text.budget),
           sink_(text.bytes, &text.columns, fields_),
           parser_(text.bytes, start, text.delimiter, line),
@@ -520,7 +520,7 @@ private:
 };
 
 // The order of the first two records.
-Order orderOf(const PartReader &reader, const Record &first, const Record *second) {
+Order orderOf(const BlockReader &reader, const Record &first, const Record *second) {
     if (second == nullptr) {
         return Order::BySubject; // one record: a block of one
     }
@@ -543,6 +543,13 @@ struct Meeting {
         order = static_cast<int>(o);
         order.notify_all();
     }
+    /// Tells the second part that the first found no order, unless it told one already.
+    void tellNoOrder() {
+        int unknown = static_cast<int>(Order::Unknown);
+        if (order.compare_exchange_strong(unknown, static_cast<int>(Order::Irregular))) {
+            order.notify_all();
+        }
+    }
     Order awaitOrder() {
         order.wait(static_cast<int>(Order::Unknown));
         return static_cast<Order>(order.load());
@@ -560,7 +567,7 @@ struct Meeting {
 
 // The first part: the order, then the records up to the second part's start.
 void readFirstPart(Part &part, const RegularLongText &text, std::size_t split, Meeting &meeting) {
-    PartReader reader(part, text, text.start, text.line);
+    BlockReader reader(part, text, text.start, text.line);
     const std::size_t firstLimit = split == std::string_view::npos ? text.bytes.size() : split;
     Record first;
     Record second;
@@ -595,7 +602,7 @@ std::size_t blockStartAfter(const RegularLongText &text, std::size_t split, Orde
     Part scratch;
     RegularLongText unlimited = text;
     unlimited.budget = static_cast<std::size_t>(-1);
-    PartReader reader(scratch, unlimited, split, 1);
+    BlockReader reader(scratch, unlimited, split, 1);
     Record previous;
     Record record;
     if (!reader.next(text.bytes.size(), previous)) {
@@ -631,7 +638,7 @@ void readSecondPart(Part &part, const RegularLongText &text, std::size_t split, 
     if (boundary == std::string_view::npos) {
         return;
     }
-    PartReader reader(part, text, boundary, 1);
+    BlockReader reader(part, text, boundary, 1);
     reader.read(order, text.bytes.size(), meeting.stop);
     reader.finish();
 }
@@ -679,18 +686,18 @@ bool inFirstPartsOrder(std::string_view bytes, const LargeVector<Key> &reference
 
 std::optional<Worksheet> readRegularLongText(const RegularLongText &text,
                                              const DataFileOptions &options) {
-    const std::size_t split = text.bytes.size() - text.start >= text.bytesForTwoParts
-                                  ? long_records::splitPoint(text.bytes, text.start)
-                                  : std::string_view::npos;
+    const std::size_t split =
+        long_records::secondPartStart(text.bytes, text.start, text.bytesForTwoParts);
     Part first;
     Part second;
     first.values.reserve(long_records::estimatedRecords(text.bytes.substr(text.start)));
     Meeting meeting;
     bool secondRegular = true;
-    std::exception_ptr secondFailure;
-    std::future<void> secondDone;
+    // Stopped, the second part may still wait for the order: it is told there is none.
+    long_records::SecondThread secondThread(meeting.stop, [&meeting] { meeting.tellNoOrder(); });
     if (split != std::string_view::npos) {
-        secondDone = std::async(std::launch::async, [&] {
+        secondThread.start([&] {
+            std::exception_ptr failure;
             try {
                 const std::size_t records =
                     long_records::estimatedRecords(text.bytes.substr(split));
@@ -699,45 +706,31 @@ std::optional<Worksheet> readRegularLongText(const RegularLongText &text,
             } catch (const Irregular &) {
                 secondRegular = false;
             } catch (...) {
-                secondFailure = std::current_exception();
+                failure = std::current_exception();
             }
-            if (!secondRegular || secondFailure) {
+            if (!secondRegular || failure) {
                 meeting.stop = true;
             }
             if (!meeting.boundaryKnown) {
                 meeting.tellBoundary(std::string_view::npos);
             }
+            if (failure) {
+                std::rethrow_exception(failure);
+            }
         });
     }
-    // Whatever happens to the first part, the second is told and waited for before leaving.
-    struct Join {
-        Meeting &meeting;
-        std::future<void> &done;
-        ~Join() {
-            if (done.valid()) {
-                meeting.stop = true;
-                if (static_cast<Order>(meeting.order.load()) == Order::Unknown) {
-                    meeting.tellOrder(Order::Irregular);
-                }
-                done.wait();
-            }
-        }
-    } join{meeting, secondDone};
     bool firstRegular = true;
     try {
         readFirstPart(first, text, split, meeting);
     } catch (const Irregular &) {
         firstRegular = false;
     }
-    if (secondDone.valid()) {
-        meeting.stop = !firstRegular;
-        if (static_cast<Order>(meeting.order.load()) == Order::Unknown) {
-            meeting.tellOrder(Order::Irregular);
+    if (secondThread.started()) {
+        if (!firstRegular) {
+            meeting.stop = true;
         }
-        secondDone.wait();
-    }
-    if (secondFailure) {
-        std::rethrow_exception(secondFailure);
+        meeting.tellNoOrder();
+        secondThread.join();
     }
     if (!firstRegular || !secondRegular) {
         return std::nullopt;

@@ -34,7 +34,6 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
-#include <future>
 #include <optional>
 
 namespace rmanova {
@@ -44,7 +43,7 @@ using long_records::estimatedRecords;
 using long_records::Field;
 using long_records::FieldCount;
 using long_records::RecordSink;
-using long_records::splitPoint;
+using long_records::SecondThread;
 using long_records::TextFailure;
 
 // The header: its record's fields, to be kept as the grid's row when one is not empty.
@@ -108,15 +107,15 @@ struct Part {
     std::string arena; // kept fields with doubled quotes; the cells' offsets are in it
     std::optional<ShortRow> shortRow;
     std::optional<TextFailure> failure;
-    std::exception_ptr otherFailure; // the second part's only: anything else it threw
 };
 
-// Reads the records of a part, from `start` (at line `line`) up to the first record that starts
-// at or after a limit. Without columns (their choice failed) it only parses and counts.
-class PartReader {
+// Reads the records of a part as observations, from `start` (at line `line`) up to the first
+// record that starts at or after a limit. Without columns (their choice failed) it only parses
+// and counts.
+class ObservationReader {
 public:
-    PartReader(Part &part, std::string_view bytes, std::size_t start, std::size_t line,
-               char delimiter, const LongColumns *columns, std::size_t budget)
+    ObservationReader(Part &part, std::string_view bytes, std::size_t start, std::size_t line,
+                      char delimiter, const LongColumns *columns, std::size_t budget)
         : part_(part), fields_(budget), sink_(bytes, columns, fields_),
           parser_(bytes, start, delimiter, line), columns_(columns),
           needed_(columns == nullptr ? 0 : long_records::neededFields(*columns)) {}
@@ -257,43 +256,27 @@ Worksheet readLongText(std::string_view bytes, const DelimitedTextFormat &format
 
     // 2. The records, in one part or two.
     const std::size_t start = headerParser.position();
-    const std::size_t split = bytes.size() - start >= bytesForTwoParts ? splitPoint(bytes, start)
-                                                                       : std::string_view::npos;
+    const std::size_t split = long_records::secondPartStart(bytes, start, bytesForTwoParts);
     Part first;
     Part second;
     first.observations.reserve(estimatedRecords(bytes.substr(start)));
-    PartReader firstReader(first, bytes, start, headerParser.line(), format.delimiter, chosen,
-                           budget);
+    ObservationReader firstReader(first, bytes, start, headerParser.line(), format.delimiter,
+                                  chosen, budget);
     std::atomic<bool> stopSecond = false;
     std::size_t secondFields = 0;
-    std::future<void> secondDone;
+    SecondThread secondThread(stopSecond);
     if (split != std::string_view::npos) {
-        secondDone = std::async(std::launch::async, [&] {
+        secondThread.start([&] {
+            second.observations.reserve(estimatedRecords(bytes.substr(split)));
+            ObservationReader reader(second, bytes, split, 1, format.delimiter, chosen, budget);
             try {
-                second.observations.reserve(estimatedRecords(bytes.substr(split)));
-                PartReader reader(second, bytes, split, 1, format.delimiter, chosen, budget);
-                try {
-                    reader.read(bytes.size(), &stopSecond);
-                } catch (const TextFailure &failure) {
-                    second.failure = failure;
-                }
-                secondFields = reader.fields();
-            } catch (...) {
-                second.otherFailure = std::current_exception();
+                reader.read(bytes.size(), &stopSecond);
+            } catch (const TextFailure &failure) {
+                second.failure = failure;
             }
+            secondFields = reader.fields();
         });
     }
-    // Whatever happens to the first part, the second stops and is waited for before leaving.
-    struct StopSecond {
-        std::atomic<bool> &stop;
-        std::future<void> &done;
-        ~StopSecond() {
-            if (done.valid()) {
-                stop = true;
-                done.wait();
-            }
-        }
-    } stopOnExit{stopSecond, secondDone};
     bool secondCounts = false;
     try {
         firstReader.read(split == std::string_view::npos ? bytes.size() : split);
@@ -308,13 +291,11 @@ Worksheet readLongText(std::string_view bytes, const DelimitedTextFormat &format
         }
         grid.fail(static_cast<std::uint32_t>(failure.line), failure.column, failure.reason);
     }
-    if (secondDone.valid()) {
-        secondDone.wait();
-    }
+    secondThread.wait();
     const std::size_t lineShift = firstReader.line() - 1; // the second part's line 1
     if (secondCounts) {
-        if (second.otherFailure) {
-            std::rethrow_exception(second.otherFailure);
+        if (secondThread.failure()) {
+            std::rethrow_exception(secondThread.failure());
         }
         // The second part's fields count after the first's; the field beyond the limit fails
         // before any failure that follows it.
