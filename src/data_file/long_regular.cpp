@@ -45,7 +45,6 @@
 #include <cstring>
 #include <emmintrin.h>
 #include <exception>
-#include <future>
 #include <numeric>
 
 namespace rmanova {
@@ -117,26 +116,9 @@ bool allDistinct(const std::vector<std::uint64_t> &hashes) {
     return true;
 }
 
-// A record's value in 8 bytes, so that filling the worksheet needs not go back to the bytes,
-// which a file listed condition by condition holds in as many far places as conditions:
-//   0                          a blank value
-//   low byte 2-8, bytes 1-7    a value of 1-7 bytes, held here; the low byte is its size + 1
-//   low byte 0xFF              a longer one: its size in bits 8-31, its offset in bits 32-63
-namespace value_slot {
-constexpr std::uint64_t kBlank = 0;
-constexpr std::size_t kHeldBytes = 7;
-constexpr std::uint64_t kElsewhere = 0xFF;
-constexpr std::size_t kMaxSize = (std::size_t{1} << 24) - 1;
-
-// The text a slot of a held value holds.
-inline std::string_view heldText(const std::uint64_t &slot) {
-    return {reinterpret_cast<const char *>(&slot) + 1, static_cast<std::size_t>(slot & 0xFF) - 1};
-}
-} // namespace value_slot
-
 // What a part found.
 struct Part {
-    LargeVector<std::uint64_t> values;     // one per record: its value (value_slot)
+    LargeVector<std::uint64_t> values;     // one per record: its value (long_table.h)
     LargeVector<Key> blocks;               // each block's outer key
     LargeVector<std::uint32_t> blockLines; // and the line of its first record
     LargeVector<Key> reference;            // the inner keys of the part's first block
@@ -411,23 +393,15 @@ private:
     [[gnu::always_inline]] std::uint64_t slotOf(const Key &value) const {
         const char *p = bytes_.data() + value.offset;
         if (value.size == 0 || (static_cast<unsigned char>(*p) <= 0x20 && isBlank(text(value)))) {
-            return value_slot::kBlank;
+            return value_slot::kNone;
         }
         if (value.size <= value_slot::kHeldBytes) {
-            std::uint64_t word = 0;
-            if (value.offset + 8 <= bytes_.size()) {
-                std::memcpy(&word, p, 8);
-                word &= ~std::uint64_t{0} >> (64 - 8 * value.size);
-            } else {
-                std::memcpy(&word, p, value.size);
-            }
-            return word << 8 | (value.size + 1);
+            return value_slot::held(p, value.size, bytes_.size() - value.offset);
         }
-        if (value.size > value_slot::kMaxSize) {
+        if (value.size > value_slot::kMaxSourceSize) {
             throw Irregular{};
         }
-        return std::uint64_t{value.offset} << 32 | std::uint64_t{value.size} << 8 |
-               value_slot::kElsewhere;
+        return value_slot::sourceText(value.offset, value.size);
     }
 
     // std::popcount without the instruction, which the baseline x86-64 lacks (a library call).
@@ -694,7 +668,7 @@ std::optional<Worksheet> readRegularLongText(const RegularLongText &text,
     Meeting meeting;
     bool secondRegular = true;
     // Stopped, the second part may still wait for the order: it is told there is none.
-    long_records::SecondThread secondThread(meeting.stop, [&meeting] { meeting.tellNoOrder(); });
+    SecondThread secondThread(meeting.stop, [&meeting] { meeting.tellNoOrder(); });
     if (split != std::string_view::npos) {
         secondThread.start([&] {
             std::exception_ptr failure;
@@ -757,7 +731,8 @@ std::optional<Worksheet> readRegularLongText(const RegularLongText &text,
     if (fields > text.budget) {
         return std::nullopt;
     }
-    auto keysAgree = std::async(std::launch::async, [&] {
+    // Checked while the worksheet is allocated.
+    const auto keysAgreeOf = [&] {
         std::vector<std::uint64_t> inner;
         inner.reserve(m);
         for (const Key &key : first.reference) {
@@ -770,7 +745,7 @@ std::optional<Worksheet> readRegularLongText(const RegularLongText &text,
         return allDistinct(inner) && allDistinct(outer) &&
                (!twoParts || sameKeys(text.bytes, first.reference, second.reference, m) ||
                 inFirstPartsOrder(text.bytes, first.reference, second));
-    });
+    };
 
     // 4. The worksheet.
     const auto order = static_cast<Order>(meeting.order.load());
@@ -796,47 +771,24 @@ std::optional<Worksheet> readRegularLongText(const RegularLongText &text,
         }
     }
     try {
-        checkWorksheetSize(text.grid, static_cast<std::int64_t>(k), static_cast<std::int64_t>(n));
-        const std::vector<std::uint32_t> places =
-            conditionPlaces(text.grid, conditionCells, options);
-        std::vector<std::uint32_t> byPlace(k);
-        for (std::uint32_t c = 0; c < k; ++c) {
-            byPlace[places[c]] = c;
-        }
-        WorksheetBuilder builder(text.grid, options.decimalSeparator, text.grid.decimalComma(),
-                                 static_cast<std::int32_t>(k), static_cast<std::int32_t>(n));
-        if (!keysAgree.get()) {
+        LongSheet sheet(text.grid, conditionCells, n, text.columns, options);
+        bool keysAgree = false;
+        sheet.make([&] { keysAgree = keysAgreeOf(); });
+        if (!keysAgree) {
             return std::nullopt;
-        }
-        for (std::uint32_t p = 0; p < k; ++p) {
-            const ConditionCell &label = conditionCells[byPlace[p]];
-            builder.setLabel(static_cast<std::int32_t>(p + 1), label.cell, label.rowNumber,
-                             text.columns.condition + 1);
         }
         const std::size_t firstRecords = first.values.size();
         const bool bySubject = order == Order::BySubject;
-        const auto slotOf = [&](std::int32_t condition, std::int32_t subject) -> const auto & {
-            const std::size_t c = byPlace[static_cast<std::size_t>(condition - 1)];
-            const auto s = static_cast<std::size_t>(subject - 1);
-            const std::size_t r = bySubject ? s * k + c : c * n + s;
-            return r < firstRecords ? first.values[r] : second.values[r - firstRecords];
-        };
-        builder.fillTexts(
-            [&](std::int32_t condition, std::int32_t subject) {
-                const std::uint64_t &slot = slotOf(condition, subject);
-                return slot == value_slot::kBlank ? std::string_view()
-                       : (slot & 0xFF) != value_slot::kElsewhere
-                           ? value_slot::heldText(slot)
-                           : text.bytes.substr(slot >> 32, (slot >> 8) & value_slot::kMaxSize);
+        const std::vector<GridCell> noCells;
+        return sheet.fill(
+            [&](std::uint32_t c, std::uint32_t s) -> const std::uint64_t & {
+                const std::size_t r = bySubject ? std::size_t{s} * k + c : std::size_t{c} * n + s;
+                return r < firstRecords ? first.values[r] : second.values[r - firstRecords];
             },
-            [](std::int32_t, std::int32_t) -> ValueSource {
-                throw Irregular{}; // a value refused: the exact reading names it
-            });
-        return builder.finish();
-    } catch (const DataFileError &) { // a label refused
-        return std::nullopt;
-    } catch (const Irregular &) {
-        return std::nullopt;
+            [](std::uint64_t) { return 0.0L; }, noCells,
+            [](const void *, std::uint64_t) { return std::uint32_t{0}; }, nullptr);
+    } catch (const DataFileError &) { // beyond the limits, or a label or a value refused: the
+        return std::nullopt;          // exact reading names it
     }
 }
 

@@ -7,13 +7,12 @@
 //      table a second thread does this while the worksheet's cells are allocated and captioned;
 //   3. the labels, then the worksheet's values row by row; a slot never observed stays empty.
 //
-// The slots hold the value's cell itself, so that filling the worksheet reads the slots and the
-// values' bytes and not the observations as well (for a file listed condition by condition,
-// one far stream fewer per condition). A cell of all zero bits is an empty text, which no
-// observation has, so the fresh memory of a large table, which the system hands out cleared,
-// is already "no observation" and is not cleared a second time; a mean of trials is a cell of
-// a kind no cell has, its offset the mean's number. The row of a slot's value, needed only for
-// a message, is found again as the first observation of the slot's subject and condition.
+// The slots hold the value itself (value_slot), so that filling the worksheet reads the slots
+// and not the observations or the values' bytes as well (for a file listed condition by
+// condition, one far stream fewer per condition). The fresh memory of a large table, which the
+// system hands out cleared, is already "no value" and is not cleared a second time. The row of
+// a slot's value, needed only for a message, is found again as the first observation of the
+// slot's subject and condition.
 #include "data_file/long_table.h"
 
 #include "data_file/layout.h"
@@ -35,40 +34,25 @@ using layout_detail::chosenColumn;
 
 namespace {
 
-constexpr std::uint32_t kMeanKind = 7; // beyond every CellKind
-
-bool isEmpty(GridCell slot) {
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &slot, sizeof bits);
-    return bits == 0;
-}
-bool isMean(GridCell slot) { return slot.kind == kMeanKind; }
-GridCell meanSlot(std::size_t mean) {
-    GridCell slot;
-    slot.offset = static_cast<std::uint32_t>(mean); // trials are fewer than the cells
-    slot.kind = kMeanKind;
-    return slot;
-}
-
 // A table of `count` slots, all empty; large ones straight from the system, which clears them.
 class Slots {
 public:
     explicit Slots(std::size_t count) : count_(count), slots_(Allocator().allocate(count)) {
-        if (count * sizeof(GridCell) < Allocator::kMappedBytes) {
-            std::memset(static_cast<void *>(slots_), 0, count * sizeof(GridCell));
+        if (count * sizeof(std::uint64_t) < Allocator::kMappedBytes) {
+            std::memset(static_cast<void *>(slots_), 0, count * sizeof(std::uint64_t));
         }
     }
     ~Slots() { Allocator().deallocate(slots_, count_); }
     Slots(const Slots &) = delete;
     Slots &operator=(const Slots &) = delete;
 
-    GridCell &operator[](std::size_t i) { return slots_[i]; }
-    GridCell operator[](std::size_t i) const { return slots_[i]; }
+    std::uint64_t &operator[](std::size_t i) { return slots_[i]; }
+    const std::uint64_t &operator[](std::size_t i) const { return slots_[i]; }
 
 private:
-    using Allocator = LargeBlockAllocator<GridCell>;
+    using Allocator = LargeBlockAllocator<std::uint64_t>;
     std::size_t count_;
-    GridCell *slots_;
+    std::uint64_t *slots_;
 };
 
 // The row number of the first observation of `subject` under `condition`: for a message only.
@@ -93,14 +77,17 @@ std::uint32_t firstRowOfKey(const void *table, std::uint64_t key) {
 // The number of the value in `slot`, the first of `subject` under `condition`; refused naming
 // its row.
 long double firstValueOf(const CellGrid &grid, const ValueReader &values, const LongTable &table,
-                         GridCell slot, std::uint32_t subject, std::uint32_t condition,
-                         std::size_t column) {
-    if (slot.cellKind() == CellKind::Text || slot.cellKind() == CellKind::Number) {
-        if (const std::optional<long double> read = values.number(grid.text(slot))) {
+                         const std::vector<GridCell> &cells, std::uint64_t slot,
+                         std::uint32_t subject, std::uint32_t condition, std::size_t column) {
+    if (value_slot::isText(slot)) {
+        if (const std::optional<long double> read = values.number(value_slot::text(grid, slot))) {
             return *read;
         }
+        grid.fail(firstRowOf(table, subject, condition), column,
+                  notANumberReason(grid, value_slot::text(grid, slot)));
     }
-    return valueOfCell(grid, values, slot, firstRowOf(table, subject, condition), column);
+    return valueOfCell(grid, values, cells[value_slot::number(slot)],
+                       firstRowOf(table, subject, condition), column);
 }
 
 struct MeanSum {
@@ -108,19 +95,20 @@ struct MeanSum {
     std::uint32_t count;
 };
 
-// Puts each observation in its slot, in the file's order: a slot already taken is a trial,
-// refused naming both rows, or summed into `means`.
+// Puts each observation in its slot, subject by subject and in each condition by condition in
+// order of first appearance, in the file's order: a slot already taken is a trial, refused
+// naming both rows, or summed into `means`.
 void placeObservations(const CellGrid &grid, const LongTable &table, const LongColumns &columns,
-                       const DataFileOptions &options, const std::vector<std::uint32_t> &places,
-                       Slots &slots, std::vector<MeanSum> &means) {
+                       const DataFileOptions &options, Slots &slots, std::vector<GridCell> &cells,
+                       std::vector<MeanSum> &means) {
     const std::uint32_t k = table.conditions.size();
     const ValueReader values(options.decimalSeparator, grid.decimalComma());
     const std::size_t count = table.observationCount();
     for (std::size_t i = 0; i < count; ++i) {
         const LongObservation o = table.observation(i);
-        GridCell &slot = slots[std::size_t{o.subject} * k + places[o.condition]];
-        if (isEmpty(slot)) {
-            slot = o.value;
+        std::uint64_t &slot = slots[std::size_t{o.subject} * k + o.condition];
+        if (slot == value_slot::kNone) {
+            slot = value_slot::of(grid, o.value, cells);
             continue;
         }
         if (options.trials == TrialHandling::Refuse) { // refusing, no slot ever holds a mean
@@ -133,13 +121,13 @@ void placeObservations(const CellGrid &grid, const LongTable &table, const LongC
                           integerField(std::int64_t{firstRowOf(table, o.subject, o.condition)}) +
                           " 行目にもあります (同じ組み合わせの値は平均する指定のときだけ読みます)");
         }
-        if (!isMean(slot)) {
-            means.push_back(
-                {firstValueOf(grid, values, table, slot, o.subject, o.condition, columns.value + 1),
-                 1});
-            slot = meanSlot(means.size() - 1);
+        if (value_slot::tag(slot) != value_slot::kMean) {
+            means.push_back({firstValueOf(grid, values, table, cells, slot, o.subject, o.condition,
+                                          columns.value + 1),
+                             1});
+            slot = value_slot::mean(0, static_cast<std::uint32_t>(means.size() - 1));
         }
-        MeanSum &mean = means[slot.offset];
+        MeanSum &mean = means[value_slot::number(slot)];
         mean.sum += valueOfCell(grid, values, o.value, o.rowNumber, columns.value + 1);
         ++mean.count;
     }
@@ -210,73 +198,65 @@ std::vector<std::uint32_t> conditionPlaces(const CellGrid &grid,
                   integerField(std::int64_t(needed)) + " 列目まで読みます)");
 }
 
+std::uint64_t value_slot::of(const CellGrid &grid, GridCell cell, std::vector<GridCell> &cells) {
+    if (cell.size != 0 &&
+        (cell.cellKind() == CellKind::Text || cell.cellKind() == CellKind::Number)) {
+        if (cell.size <= kHeldBytes) {
+            const std::string_view text = grid.text(cell);
+            return held(text.data(), text.size(), text.size());
+        }
+        if (!cell.inArena && cell.size <= kMaxSourceSize) {
+            return sourceText(cell.offset, cell.size);
+        }
+    }
+    cells.push_back(cell);
+    return value_slot::cell(static_cast<std::uint32_t>(cells.size() - 1));
+}
+
+LongSheet::LongSheet(const CellGrid &grid, const std::vector<ConditionCell> &conditionCells,
+                     std::size_t subjects, const LongColumns &columns,
+                     const DataFileOptions &options)
+    : grid_(grid), conditionCells_(conditionCells), columns_(columns), options_(options),
+      subjects_(static_cast<std::uint32_t>(subjects)) {
+    checkWorksheetSize(grid, static_cast<std::int64_t>(conditionCells.size()),
+                       static_cast<std::int64_t>(subjects));
+    places_ = conditionPlaces(grid, conditionCells, options);
+    byPlace_.resize(places_.size());
+    for (std::uint32_t c = 0; c < places_.size(); ++c) {
+        byPlace_[places_[c]] = c;
+    }
+}
+
+void LongSheet::makeBuilder() {
+    builder_.emplace(grid_, options_.decimalSeparator, grid_.decimalComma(),
+                     static_cast<std::int32_t>(conditions()), static_cast<std::int32_t>(subjects_));
+}
+
+void LongSheet::setLabels() {
+    for (std::uint32_t p = 0; p < conditions(); ++p) {
+        const ConditionCell &label = conditionCells_[byPlace_[p]];
+        builder_->setLabel(static_cast<std::int32_t>(p + 1), label.cell, label.rowNumber,
+                           columns_.condition + 1);
+    }
+}
+
 Worksheet reshapeLong(const CellGrid &grid, const LongTable &table, const LongColumns &columns,
                       const DataFileOptions &options) {
-    checkWorksheetSize(grid, table.conditions.size(), table.subjects.size());
-
-    const std::uint32_t k = table.conditions.size();
-    const std::vector<std::uint32_t> places = conditionPlaces(grid, table.conditionCells, options);
-    Slots slots(std::size_t{table.subjects.size()} * k);
+    LongSheet sheet(grid, table.conditionCells, table.subjects.size(), columns, options);
+    const std::uint32_t k = sheet.conditions();
+    Slots slots(std::size_t{sheet.subjects()} * k);
+    std::vector<GridCell> cells;
     std::vector<MeanSum> means;
-    const auto place = [&] {
-        placeObservations(grid, table, columns, options, places, slots, means);
-    };
-    // A large table's observations find their slots while the worksheet's cells are allocated
-    // and captioned. The builder's failure (memory) comes first, as it would in turn.
-    std::optional<WorksheetBuilder> builder;
-    const std::int64_t cells = std::int64_t{k + 1} * (std::int64_t{table.subjects.size()} + 2);
-    if (cells < kCellsForTwoThreads) {
-        builder.emplace(grid, options.decimalSeparator, grid.decimalComma(),
-                        static_cast<std::int32_t>(k),
-                        static_cast<std::int32_t>(table.subjects.size()));
-        place();
-    } else {
-        std::exception_ptr placeFailure;
-        auto placed = std::async(std::launch::async, [&] {
-            try {
-                place();
-            } catch (...) {
-                placeFailure = std::current_exception();
-            }
-        });
-        try {
-            builder.emplace(grid, options.decimalSeparator, grid.decimalComma(),
-                            static_cast<std::int32_t>(k),
-                            static_cast<std::int32_t>(table.subjects.size()));
-        } catch (...) {
-            placed.wait();
-            throw;
-        }
-        placed.wait();
-        if (placeFailure) {
-            std::rethrow_exception(placeFailure);
-        }
-    }
-
-    std::vector<std::uint32_t> byPlace(k);
-    for (std::uint32_t c = 0; c < k; ++c) {
-        byPlace[places[c]] = c;
-    }
-    for (std::uint32_t p = 0; p < k; ++p) {
-        const ConditionCell &label = table.conditionCells[byPlace[p]];
-        builder->setLabel(static_cast<std::int32_t>(p + 1), label.cell, label.rowNumber,
-                          columns.condition + 1);
-    }
-    builder->fillValues([&](std::int32_t condition, std::int32_t subject) {
-        const GridCell slot = slots[static_cast<std::size_t>(subject - 1) * k +
-                                    static_cast<std::size_t>(condition - 1)];
-        if (isEmpty(slot)) {
-            return ValueSource{};
-        }
-        if (isMean(slot)) {
-            const MeanSum &mean = means[slot.offset];
-            return ValueSource{ValueSource::Kind::Number, {}, 0, 0, mean.sum / mean.count};
-        }
-        const std::uint64_t key = std::uint64_t(subject - 1) << 32 | byPlace[condition - 1];
-        return ValueSource{ValueSource::Kind::Cell, slot,   0,  columns.value + 1, 0, 0,
-                           &firstRowOfKey,          &table, key};
-    });
-    return builder->finish();
+    sheet.make([&] { placeObservations(grid, table, columns, options, slots, cells, means); });
+    return sheet.fill(
+        [&](std::uint32_t c, std::uint32_t s) -> const std::uint64_t & {
+            return slots[std::size_t{s} * k + c];
+        },
+        [&](std::uint64_t slot) {
+            const MeanSum &mean = means[value_slot::number(slot)];
+            return mean.sum / mean.count;
+        },
+        cells, &firstRowOfKey, &table);
 }
 
 } // namespace rmanova

@@ -43,7 +43,6 @@ using long_records::estimatedRecords;
 using long_records::Field;
 using long_records::FieldCount;
 using long_records::RecordSink;
-using long_records::SecondThread;
 using long_records::TextFailure;
 
 // The header: its record's fields, to be kept as the grid's row when one is not empty.
