@@ -69,10 +69,14 @@ public:
     /// new key's text: `stable` says that the text outlives the index; otherwise the index
     /// keeps a copy of it.
     std::uint32_t indexOf(std::string_view key, bool stable = true) {
+        return indexOf(key, keyHead(key), stable);
+    }
+    /// indexOf for a key whose head (keyHead) is known: a key of up to 8 bytes is then found or
+    /// added without its bytes being read.
+    std::uint32_t indexOf(std::string_view key, std::uint64_t head, bool stable) {
         // The key the last row had (stride 0) or the one after it (stride 1), whichever came
         // last time; then the other; then the first.
         const auto size = static_cast<std::uint32_t>(entries_.size());
-        const std::uint64_t head = keyHead(key);
         for (std::uint32_t tries = 0; tries < 2; ++tries, stride_ ^= 1) {
             if (last_ + stride_ < size && isKey(last_ + stride_, key, head)) {
                 return last_ += stride_;
@@ -91,6 +95,18 @@ public:
     }
     /// Whether the text of key `index` is the index's own copy.
     bool ownsText(std::uint32_t index) const { return entries_[index].owned != 0; }
+
+    /// indexOf for keys in no order, whose text outlives the index: straight to the table.
+    std::uint32_t find(std::string_view key, std::uint64_t head) { return lookUp(key, head, true); }
+
+    /// Forgets every key, keeping the room they took for the next ones.
+    void clear() {
+        entries_.clear();
+        std::fill(slots_.begin(), slots_.end(), 0);
+        owned_.clear();
+        last_ = kNone;
+        stride_ = 0;
+    }
 
 private:
     static constexpr std::uint32_t kNone = 0xFFFFFFFF;

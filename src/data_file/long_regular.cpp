@@ -43,38 +43,29 @@
 #include <atomic>
 #include <bit>
 #include <cstring>
-#include <emmintrin.h>
 #include <exception>
 #include <numeric>
 
 namespace rmanova {
 namespace {
 
+using long_records::Cursor;
 using long_records::FieldCount;
+using long_records::hashOf;
+using long_records::kCondition;
+using long_records::Key;
+using long_records::kSubject;
+using long_records::kValue;
+using long_records::QuickRecords;
+using long_records::Record;
 using long_records::RecordSink;
+using long_records::sameKey;
 using long_records::TextFailure;
 
 // The text is not in blocks, or holds something only the exact reading handles.
 struct Irregular {};
 
 enum class Order : int { Unknown, BySubject, ByCondition, Irregular };
-
-// A field of the bytes, with its head (key_index.h) to compare it by.
-struct Key {
-    std::uint64_t head = 0;
-    std::uint32_t offset = 0;
-    std::uint32_t size = 0;
-};
-
-std::string_view textOf(std::string_view bytes, const Key &key) {
-    return {bytes.data() + key.offset, key.size};
-}
-[[gnu::always_inline]] inline bool sameKey(std::string_view bytes, const Key &a, const Key &b) {
-    return rmanova::sameKey(textOf(bytes, a), a.head, textOf(bytes, b), b.head);
-}
-std::uint64_t hashOf(std::string_view bytes, const Key &key) {
-    return keyHash(textOf(bytes, key), key.head);
-}
 
 template <typename T> using LargeVector = std::vector<T, LargeBlockAllocator<T>>;
 
@@ -131,17 +122,6 @@ struct Part {
     std::size_t endLine = 0; // the line there
 };
 
-// One record's chosen fields, by role; a field of no role goes to kNoRole.
-enum Role : std::uint8_t { kSubject, kCondition, kValue, kNoRole };
-struct Record {
-    std::size_t start = 0;
-    std::uint32_t line = 0;
-    Key fields[4];
-    const Key &subject() const { return fields[kSubject]; }
-    const Key &condition() const { return fields[kCondition]; }
-    const Key &value() const { return fields[kValue]; }
-};
-
 // Reads records in blocks into a part: throws Irregular.
 class BlockReader {
 public:
@@ -149,15 +129,8 @@ public:
         : part_(part), bytes_(text.bytes), fields_(text.budget),
           sink_(text.bytes, &text.columns, fields_),
           parser_(text.bytes, start, text.delimiter, line),
-          needed_(long_records::neededFields(text.columns)), delimiter_(text.delimiter),
-          budget_(text.budget) {
-        firstThreeColumns_ =
-            text.columns.subject == 0 && text.columns.condition == 1 && text.columns.value == 2;
-        roles_.assign(needed_, kNoRole);
-        roles_[text.columns.subject] = kSubject;
-        roles_[text.columns.condition] = kCondition;
-        roles_[text.columns.value] = kValue;
-    }
+          needed_(long_records::neededFields(text.columns)),
+          quick_(text.bytes, text.delimiter, text.columns, text.budget) {}
 
     /// The next record that starts before `limit`, or false.
     bool next(std::size_t limit, Record &record) {
@@ -261,13 +234,6 @@ public:
 private:
     using Parser = DelimitedFieldParser<RecordSink>;
 
-    // Where reading is, kept in a loop's own variables rather than in the parser: the stores
-    // of the values could change the parser's for all the compiler knows.
-    struct Cursor {
-        std::size_t pos;
-        std::size_t line;
-        std::size_t fields; // counted so far
-    };
     Cursor cursor() const { return {parser_.position(), parser_.line(), fields_.count()}; }
     void moveTo(const Cursor &at) {
         parser_.moveTo(at.pos, at.line);
@@ -276,7 +242,8 @@ private:
 
     // The next record that starts before `limit` from `at`, or false.
     [[gnu::always_inline]] bool next(std::size_t limit, Record &record, Cursor &at) {
-        if (at.pos < limit && at.pos + kWindow <= bytes_.size() && shortRecord(record, at)) {
+        if (at.pos < limit && at.pos + QuickRecords::kWindow <= bytes_.size() &&
+            quick_.read(record, at)) {
             return true;
         }
         moveTo(at);
@@ -307,86 +274,12 @@ private:
             sink_.condition().pieced || sink_.value().pieced) {
             throw Irregular{};
         }
-        record.fields[kSubject] = keyOf(sink_.subject().offset, sink_.subject().text.size());
-        record.fields[kCondition] = keyOf(sink_.condition().offset, sink_.condition().text.size());
-        record.fields[kValue] = keyOf(sink_.value().offset, sink_.value().text.size());
-        return true;
-    }
-
-    // A record within the next kWindow bytes without a quote, read in a few steps: the bytes
-    // that are a delimiter, a CR or LF, or a quote, as bit masks of the window.
-    static constexpr std::size_t kWindow = 32;
-
-    [[gnu::always_inline]] static std::uint32_t maskOf(const __m128i low, const __m128i high,
-                                                       char byte) {
-        const __m128i b = _mm_set1_epi8(byte);
-        return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, b))) |
-               static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, b))) << 16;
-    }
-
-    // Reads the record at `pos` when it is short and plain (else false, having read nothing):
-    // no quote, a line end within the window, the chosen fields there and not all fields
-    // empty, the fields allowed.
-    [[gnu::always_inline]] bool shortRecord(Record &record, Cursor &at) {
-        const std::size_t pos = at.pos;
-        const char *p = bytes_.data() + pos;
-        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16));
-        const std::uint32_t ends = maskOf(low, high, '\r') | maskOf(low, high, '\n');
-        if (ends == 0) {
-            return false;
-        }
-        const auto end = static_cast<std::uint32_t>(std::countr_zero(ends));
-        const std::uint32_t before = (std::uint32_t{1} << end) - 1; // end < 32
-        if (end == 0 || (maskOf(low, high, '"') & before) != 0) {
-            return false; // a blank line, or quotes
-        }
-        // The chosen fields, each ended by the next delimiter (the last field by the line end);
-        // a record with fewer fields is left to the parser.
-        std::uint32_t delimiters = maskOf(low, high, delimiter_) & before;
-        std::size_t delimitersSeen = 0;
-        const auto nextEnd = [&](bool last, std::uint32_t &fieldEnd) {
-            if (delimiters != 0) {
-                fieldEnd = static_cast<std::uint32_t>(std::countr_zero(delimiters));
-                delimiters &= delimiters - 1;
-                ++delimitersSeen;
-                return true;
-            }
-            fieldEnd = end;
-            return last;
+        const auto keyOf = [&](const long_records::Field &field) {
+            return long_records::keyOf(bytes_, field.offset, field.text.size());
         };
-        if (firstThreeColumns_) { // subject, condition, value: the usual order
-            std::uint32_t subjectEnd = 0;
-            std::uint32_t conditionEnd = 0;
-            std::uint32_t valueEnd = 0;
-            if (!nextEnd(false, subjectEnd) || !nextEnd(false, conditionEnd)) {
-                return false;
-            }
-            nextEnd(true, valueEnd);
-            record.fields[kSubject] = keyOf(pos, subjectEnd);
-            record.fields[kCondition] = keyOf(pos + subjectEnd + 1, conditionEnd - subjectEnd - 1);
-            record.fields[kValue] = {0, static_cast<std::uint32_t>(pos + conditionEnd + 1),
-                                     valueEnd - conditionEnd - 1};
-        } else {
-            std::uint32_t fieldStart = 0;
-            for (std::size_t column = 0; column < needed_; ++column) {
-                std::uint32_t fieldEnd = 0;
-                if (!nextEnd(column + 1 == needed_, fieldEnd)) {
-                    return false;
-                }
-                record.fields[roles_[column]] = keyOf(pos + fieldStart, fieldEnd - fieldStart);
-                fieldStart = fieldEnd + 1;
-            }
-        }
-        delimitersSeen += delimiters != 0 ? bitCount(delimiters) : 0;
-        // A record of empty fields alone is skipped by the exact reading.
-        if (delimitersSeen == end || delimitersSeen + 1 > budget_ - at.fields) {
-            return false;
-        }
-        record.start = pos;
-        record.line = static_cast<std::uint32_t>(at.line);
-        const bool crLf = p[end] == '\r' && pos + end + 1 < bytes_.size() && p[end + 1] == '\n';
-        at = {pos + end + (crLf ? 2 : 1), at.line + 1, at.fields + delimitersSeen + 1};
+        record.fields[kSubject] = keyOf(sink_.subject());
+        record.fields[kCondition] = keyOf(sink_.condition());
+        record.fields[kValue] = keyOf(sink_.value());
         return true;
     }
 
@@ -404,17 +297,6 @@ private:
         return value_slot::sourceText(value.offset, value.size);
     }
 
-    // std::popcount without the instruction, which the baseline x86-64 lacks (a library call).
-    static std::size_t bitCount(std::uint32_t v) {
-        v = v - ((v >> 1) & 0x55555555U);
-        v = (v & 0x33333333U) + ((v >> 2) & 0x33333333U);
-        return (((v + (v >> 4)) & 0x0F0F0F0FU) * 0x01010101U) >> 24;
-    }
-
-    [[gnu::always_inline]] Key keyOf(std::size_t offset, std::size_t size) const {
-        return {keyHead({bytes_.data() + offset, size}, bytes_.size() - offset),
-                static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(size)};
-    }
     [[gnu::always_inline]] bool same(const Key &a, const Key &b) const {
         return sameKey(bytes_, a, b);
     }
@@ -484,10 +366,7 @@ private:
     RecordSink sink_;
     Parser parser_;
     std::size_t needed_;
-    char delimiter_;
-    std::vector<Role> roles_; // of the columns up to the last chosen one
-    bool firstThreeColumns_ = false;
-    std::size_t budget_;
+    QuickRecords quick_;
     std::size_t blockRecords_ = 0;
     KeyIndex referenceIndex_;         // the reference's keys, once a block is in another order
     std::vector<std::uint32_t> seen_; // by place: the block that took it last

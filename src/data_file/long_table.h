@@ -19,18 +19,10 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace rmanova {
-
-/// One row with a value that is not blank.
-struct LongObservation {
-    std::uint32_t subject;   ///< the subject's number in LongTable::subjects
-    std::uint32_t condition; ///< the condition's number in LongTable::conditions
-    std::uint32_t rowNumber; ///< the row's number in the file
-    GridCell value;          ///< the value's cell, of the grid the table is reshaped with
-};
-static_assert(sizeof(LongObservation) == 20);
 
 /// A condition's cell where it first appears: its label.
 struct ConditionCell {
@@ -45,35 +37,107 @@ struct LongColumns {
     std::size_t value = 2;
 };
 
-struct LongTable {
-    using Observations = std::vector<LongObservation, LargeBlockAllocator<LongObservation>>;
+/// One row of a long table as its reader found it.
+struct LongRecord {
+    std::uint64_t subjectHead; ///< the subject's keyHead
+    GridCell subject;          ///< the subject's cell; once numbered, its number (offset)
+    std::uint32_t condition;   ///< the condition's number in the record's part
+    std::uint32_t rowNumber;   ///< the row's number in the record's part
+    std::uint64_t value;       ///< its value_slot; kNone for a blank value
+};
+static_assert(sizeof(LongRecord) == 32);
 
-    KeyIndex subjects;
+/// The records of a part of a long table, put in 2^bits partitions by a hash of their subject
+/// (its keyHash), each partition in the order the records came: every record of a subject is
+/// in one partition, and a partition is small enough for its subjects and slots to stay in the
+/// caches while it is reshaped, whatever order the file lists its rows in. The records are kept
+/// in chunks taken from large blocks, so that nothing is moved as they grow.
+class LongRecords {
+public:
+    explicit LongRecords(unsigned bits);
+    LongRecords(LongRecords &&) noexcept = default;
+    LongRecords &operator=(LongRecords &&) = delete;
+    ~LongRecords();
+
+    std::size_t partitions() const { return buckets_.size(); }
+    std::size_t size() const { return size_; }
+    /// Forgets every record, giving their room back.
+    void clear();
+
+    void add(std::uint64_t subjectHash, const LongRecord &record) {
+        Bucket &bucket = buckets_[bits_ == 0 ? 0 : subjectHash >> (64 - bits_)];
+        if (bucket.at == bucket.end) {
+            newChunk(bucket);
+        }
+        *bucket.at++ = record;
+        ++size_;
+    }
+
+    /// The records of `partition`.
+    std::size_t size(std::size_t partition) const {
+        const Bucket &bucket = buckets_[partition];
+        return bucket.chunks.empty()
+                   ? 0
+                   : (bucket.chunks.size() - 1) * kChunkRecords +
+                         static_cast<std::size_t>(bucket.at - bucket.chunks.back());
+    }
+
+    /// Calls `f(record)` for each record of `partition` in the order they came.
+    template <typename F> void forEach(std::size_t partition, F &&f) const {
+        const Bucket &bucket = buckets_[partition];
+        for (std::size_t i = 0; i < bucket.chunks.size(); ++i) {
+            const LongRecord *end =
+                i + 1 == bucket.chunks.size() ? bucket.at : bucket.chunks[i] + kChunkRecords;
+            for (const LongRecord *r = bucket.chunks[i]; r != end; ++r) {
+                f(*r);
+            }
+        }
+    }
+
+private:
+    static constexpr std::size_t kChunkRecords = 256;
+    struct Bucket {
+        std::vector<LongRecord *> chunks;
+        LongRecord *at = nullptr;
+        LongRecord *end = nullptr;
+    };
+    struct Block {
+        LongRecord *records;
+        std::size_t count;
+    };
+    void newChunk(Bucket &bucket);
+
+    unsigned bits_;
+    std::size_t size_ = 0;
+    std::vector<Bucket> buckets_;
+    std::vector<Block> blocks_;
+    LongRecord *blockAt_ = nullptr; // chunks not yet taken
+    LongRecord *blockEnd_ = nullptr;
+};
+
+/// About one partition per this many records.
+inline constexpr std::size_t kRecordsPerPartition = 8192;
+/// The bits of the partitions for about `records` records: one partition per
+/// kRecordsPerPartition, at most 1024.
+unsigned partitionBits(std::size_t records);
+
+/// A long table as its reader found it: the conditions in order of first appearance, and the
+/// records in one part or two (a text read by two threads), in the file's order.
+struct LongTable {
+    struct Part {
+        explicit Part(LongRecords partRecords) : records(std::move(partRecords)) {}
+        explicit Part(unsigned bits) : records(bits) {}
+        LongRecords records;
+        std::uint32_t rowShift = 0;  ///< its rows lie this much lower than the file's
+        std::uint32_t arenaBase = 0; ///< its subjects' cells in an arena move by this much
+        std::uint32_t cellBase = 0;  ///< its cell slots' numbers lie this much lower
+        std::vector<std::uint32_t> conditionOf; ///< each of its conditions' number; empty: its own
+    };
+
     KeyIndex conditions;
     std::vector<ConditionCell> conditionCells; ///< one per condition
-    /// Every observation in the file's order: those of `observations`, then those of `more`
-    /// (a file read in two parts keeps the second part's apart rather than moving them). The
-    /// observations of `more` keep the numbers their part gave: their subject s is
-    /// moreSubjects[s], their condition c moreConditions[c], and their row numbers lie
-    /// moreRowShift lower than the file's, so that they are translated as they are read rather
-    /// than rewritten all in one pass.
-    Observations observations;
-    Observations more;
-    std::vector<std::uint32_t> moreSubjects;
-    std::vector<std::uint32_t> moreConditions;
-    std::uint32_t moreRowShift = 0;
-
-    std::size_t observationCount() const { return observations.size() + more.size(); }
-    LongObservation observation(std::size_t i) const {
-        if (i < observations.size()) {
-            return observations[i];
-        }
-        LongObservation o = more[i - observations.size()];
-        o.subject = moreSubjects[o.subject];
-        o.condition = moreConditions[o.condition];
-        o.rowNumber += moreRowShift;
-        return o;
-    }
+    std::vector<GridCell> cells;               ///< the values of cell slots (value_slot)
+    std::vector<Part> parts;                   ///< all with the same partitions
 };
 
 /// The columns `options` choose among the cells of the grid's row `header`: by name or position
@@ -197,7 +261,7 @@ private:
 /// allocated, the conditions put in order, each observation in its slot with trials refused or
 /// averaged, the labels, the values. Throws DataFileError naming the file, the cell and the
 /// reason.
-Worksheet reshapeLong(const CellGrid &grid, const LongTable &table, const LongColumns &columns,
+Worksheet reshapeLong(const CellGrid &grid, LongTable &table, const LongColumns &columns,
                       const DataFileOptions &options);
 
 } // namespace rmanova
@@ -223,7 +287,6 @@ Worksheet
 LongSheet::fill(const SlotOf &slotOf, const MeanOf &meanOf, const std::vector<GridCell> &cells,
                 std::uint32_t (*rowOf)(const void *, std::uint64_t), const void *rowContext) {
     setLabels();
-    const std::size_t valueColumn = columns_.value + 1;
     const auto slotAt = [&](std::int32_t place, std::int32_t subject) -> const std::uint64_t & {
         return slotOf(byPlace_[static_cast<std::size_t>(place - 1)],
                       static_cast<std::uint32_t>(subject - 1));
