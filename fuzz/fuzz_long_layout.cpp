@@ -160,7 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // The same table read straight from the bytes, in one part and in two, its records in one
     // partition and in four.
     std::vector<std::string> straight;
-    for (const auto [twoParts, partitionBits] :
+    for (const auto &[twoParts, partitionBits] :
          {std::pair{kBytesForTwoParts, 0U}, std::pair{std::size_t{1}, 0U},
           std::pair{kBytesForTwoParts, 2U}, std::pair{std::size_t{1}, 2U}}) {
         try {

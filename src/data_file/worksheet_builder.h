@@ -46,7 +46,7 @@ struct ValueSource {
     std::uint64_t rowKey = 0;
     /// Text: a value's text, as a text cell of the grid (valid while the values are filled);
     /// its place for a message as a Cell's.
-    std::string_view text;
+    std::string_view text = {};
 };
 
 class WorksheetBuilder {
