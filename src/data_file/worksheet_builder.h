@@ -97,16 +97,13 @@ public:
             if (text.data() == nullptr) {
                 return std::optional<std::string_view>();
             }
-            if (text.data() != &kNotATextMark) {
-                if (const ValueReader::Result result = values.worksheetText(text);
-                    result.status != ValueReader::Status::NotANumber) {
-                    return std::optional<std::string_view>(result.text);
-                }
+            if (text.data() == &kNotATextMark) {
+                return std::optional<std::string_view>(otherValue(values, sourceOf, c, s));
             }
-            const ValueSource source = sourceOf(c, s);
-            return std::optional<std::string_view>(source.kind == ValueSource::Kind::Number
-                                                       ? values.shortestText(source.number)
-                                                       : worksheetText(values, source));
+            const ValueReader::Result result = values.worksheetText(text);
+            return std::optional<std::string_view>(result.status != ValueReader::Status::NotANumber
+                                                       ? result.text
+                                                       : otherValue(values, sourceOf, c, s));
         });
     }
     /// The text of a value that is no text, for fillTexts: a view of kNotATextMark, which
@@ -146,6 +143,16 @@ private:
                 }
             }
         }
+    }
+
+    // The worksheet's text of a value fillTexts had no text for, or refused: out of its loop,
+    // which is kept small.
+    template <typename SourceOf>
+    [[gnu::noinline]] std::string_view otherValue(ValueReader &values, const SourceOf &sourceOf,
+                                                  std::int32_t c, std::int32_t s) const {
+        const ValueSource source = sourceOf(c, s);
+        return source.kind == ValueSource::Kind::Number ? values.shortestText(source.number)
+                                                        : worksheetText(values, source);
     }
 
     // Fills every value from `textOf`, as fillRows, by two threads for a large worksheet.
