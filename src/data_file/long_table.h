@@ -40,7 +40,7 @@ struct LongColumns {
 /// One row of a long table as its reader found it.
 struct LongRecord {
     std::uint64_t subjectHead; ///< the subject's keyHead
-    GridCell subject;          ///< the subject's cell; once numbered, its number (offset)
+    GridCell subject;          ///< the subject's cell (one in an arena: of its part's arena)
     std::uint32_t condition;   ///< the condition's number in the record's part
     std::uint32_t rowNumber;   ///< the row's number in the record's part
     std::uint64_t value;       ///< its value_slot; kNone for a blank value
