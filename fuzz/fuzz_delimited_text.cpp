@@ -93,10 +93,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const std::string expected = outcomeOf(
             [&] { return arrangeWorksheet(readDelimitedText(bytes, format, "fuzz"), options); });
         for (const std::size_t twoParts : {kBytesForTwoParts, std::size_t{1}}) {
-            check(outcomeOf([&] {
-                      return long_text_detail::readLongText(bytes, format, "fuzz", options,
-                                                            twoParts, kMaxWorksheetCells);
-                  }) == expected);
+            for (const unsigned partitionBits : {0U, 2U}) {
+                check(outcomeOf([&] {
+                          return long_text_detail::readLongText(bytes, format, "fuzz", options,
+                                                                twoParts, kMaxWorksheetCells,
+                                                                partitionBits);
+                      }) == expected);
+            }
         }
     }
 

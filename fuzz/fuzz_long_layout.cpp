@@ -10,8 +10,8 @@
 //   - with trials refused, the table is refused exactly when a pair has two values, and the
 //     message names the second row; averaged, each cell reads as the mean of its values;
 //   - a value that is no number is refused exactly when it would be used;
-//   - reading straight from the bytes, in one part and in two, gives the same worksheet or the
-//     same message.
+//   - reading straight from the bytes, in one part and in two, its records in one partition and
+//     in four, gives the same worksheet or the same message.
 #include "analysis/number_reader.h"
 #include "data_file/delimited_text.h"
 #include "data_file/layout.h"
@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -156,12 +157,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string bytes = csv;
     DelimitedTextFormat format;
     format.delimiter = ';';
-    // The same table read straight from the bytes, in one part and in two.
+    // The same table read straight from the bytes, in one part and in two, its records in one
+    // partition and in four.
     std::vector<std::string> straight;
-    for (const std::size_t twoParts : {kBytesForTwoParts, std::size_t{1}}) {
+    for (const auto &[twoParts, partitionBits] :
+         {std::pair{kBytesForTwoParts, 0U}, std::pair{std::size_t{1}, 0U},
+          std::pair{kBytesForTwoParts, 2U}, std::pair{std::size_t{1}, 2U}}) {
         try {
-            const Worksheet read = long_text_detail::readLongText(bytes, format, "fuzz", options,
-                                                                  twoParts, kMaxWorksheetCells);
+            const Worksheet read = long_text_detail::readLongText(
+                bytes, format, "fuzz", options, twoParts, kMaxWorksheetCells, partitionBits);
             std::string cells;
             for (std::int32_t r = 0; r < read.RowCount(); ++r) {
                 for (std::int32_t c = 0; c < read.ColCount(); ++c) {
@@ -173,7 +177,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             straight.push_back(std::string("failed: ") + e.what());
         }
     }
-    check(straight[0] == straight[1]);
+    check(std::all_of(straight.begin(), straight.end(),
+                      [&](const std::string &s) { return s == straight[0]; }));
     Worksheet sheet;
     try {
         sheet = arrangeWorksheet(readDelimitedText(bytes, format, "fuzz"), options);

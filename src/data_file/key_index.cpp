@@ -7,7 +7,13 @@ constexpr std::size_t kFirstSlots = 1 << 10;
 
 } // namespace
 
-std::uint64_t keyHash(std::string_view key) {
+std::uint64_t keyHash(std::string_view key, std::uint64_t head) {
+    if (key.size() <= 8) {
+        std::uint64_t h = (head ^ key.size()) * 0x9E3779B97F4A7C15ULL;
+        h ^= h >> 32;
+        h *= 0xD6E8FEB86659FD93ULL;
+        return h ^ (h >> 32);
+    }
     std::uint64_t h = 0x9E3779B97F4A7C15ULL ^ key.size();
     std::size_t i = 0;
     for (; i + 8 <= key.size(); i += 8) {
@@ -17,9 +23,7 @@ std::uint64_t keyHash(std::string_view key) {
         h ^= h >> 32;
     }
     std::uint64_t tail = 0;
-    if (i < key.size()) { // an empty key may have no bytes at all
-        std::memcpy(&tail, key.data() + i, key.size() - i);
-    }
+    std::memcpy(&tail, key.data() + i, key.size() - i);
     h = (h ^ tail) * 0xC4CEB9FE1A85EC53ULL;
     return h ^ (h >> 29);
 }
@@ -28,7 +32,7 @@ std::uint32_t KeyIndex::lookUp(std::string_view key, std::uint64_t head, bool st
     if ((entries_.size() + 1) * 2 > slots_.size()) {
         grow();
     }
-    const std::uint64_t hash = keyHash(key);
+    const std::uint64_t hash = keyHash(key, head);
     const std::uint64_t tag = hash >> 32 << 32;
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {

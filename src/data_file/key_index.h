@@ -21,8 +21,47 @@
 
 namespace rmanova {
 
-/// A 64-bit hash of a key's bytes, the one the index uses.
-std::uint64_t keyHash(std::string_view key);
+/// A key's head: its first 8 bytes, or all of a shorter one's, in a word read low byte first,
+/// the bytes beyond the key's zero. Keys of the same length up to 8 bytes are equal exactly
+/// when their heads are, so that they are compared without going back to their bytes.
+/// `readable` bytes from key.data() may be read (at least key.size()): from 8 on, the head is
+/// one load, masked; otherwise it is read in whole words that never pass the key's end (a copy
+/// of a varying length into the word would be stored in pieces that its load must wait for).
+///   "abcdefghij" -> "abcdefgh"   "abcde" -> "abcd" + "e"   "abc" -> 'a', 'b', 'c'
+inline std::uint64_t keyHead(std::string_view key, std::size_t readable) {
+    const char *p = key.data();
+    const std::size_t size = key.size();
+    std::uint64_t head = 0;
+    if (readable >= 8) {
+        std::memcpy(&head, p, 8);
+        return size >= 8 ? head : head & ((std::uint64_t{1} << (8 * size)) - 1);
+    }
+    if (size >= 4) { // 4 to 7 bytes: the first 4, and the last 4 without the ones already read
+        std::uint32_t front = 0;
+        std::uint32_t back = 0;
+        std::memcpy(&front, p, 4);
+        std::memcpy(&back, p + size - 4, 4);
+        return front | (std::uint64_t{back} >> (8 * (8 - size))) << 32;
+    }
+    for (std::size_t i = 0; i < size; ++i) { // an empty key may have no bytes at all
+        head |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+    }
+    return head;
+}
+inline std::uint64_t keyHead(std::string_view key) { return keyHead(key, key.size()); }
+
+/// Whether two keys are equal, given their heads: the same length and head, and for keys longer
+/// than 8 bytes the same bytes after the first 8.
+[[gnu::always_inline]] inline bool sameKey(std::string_view a, std::uint64_t headA,
+                                           std::string_view b, std::uint64_t headB) {
+    return headA == headB && a.size() == b.size() &&
+           (a.size() <= 8 || std::memcmp(a.data() + 8, b.data() + 8, a.size() - 8) == 0);
+}
+
+/// A 64-bit hash of a key, the one the index uses: of a key of up to 8 bytes from its head
+/// alone, without its bytes, which may be far away by the time keys are compared.
+std::uint64_t keyHash(std::string_view key, std::uint64_t head);
+inline std::uint64_t keyHash(std::string_view key) { return keyHash(key, keyHead(key)); }
 
 class KeyIndex {
 public:
@@ -30,10 +69,14 @@ public:
     /// new key's text: `stable` says that the text outlives the index; otherwise the index
     /// keeps a copy of it.
     std::uint32_t indexOf(std::string_view key, bool stable = true) {
+        return indexOf(key, keyHead(key), stable);
+    }
+    /// indexOf for a key whose head (keyHead) is known: a key of up to 8 bytes is then found or
+    /// added without its bytes being read.
+    std::uint32_t indexOf(std::string_view key, std::uint64_t head, bool stable) {
         // The key the last row had (stride 0) or the one after it (stride 1), whichever came
         // last time; then the other; then the first.
         const auto size = static_cast<std::uint32_t>(entries_.size());
-        const std::uint64_t head = headOf(key);
         for (std::uint32_t tries = 0; tries < 2; ++tries, stride_ ^= 1) {
             if (last_ + stride_ < size && isKey(last_ + stride_, key, head)) {
                 return last_ += stride_;
@@ -53,42 +96,24 @@ public:
     /// Whether the text of key `index` is the index's own copy.
     bool ownsText(std::uint32_t index) const { return entries_[index].owned != 0; }
 
+    /// indexOf for keys in no order, whose text outlives the index: straight to the table.
+    std::uint32_t find(std::string_view key, std::uint64_t head) { return lookUp(key, head, true); }
+
+    /// Forgets every key, keeping the room they took for the next ones.
+    void clear() {
+        entries_.clear();
+        std::fill(slots_.begin(), slots_.end(), 0);
+        owned_.clear();
+        last_ = kNone;
+        stride_ = 0;
+    }
+
 private:
     static constexpr std::uint32_t kNone = 0xFFFFFFFF;
 
-    // The first 8 bytes of a text; of a shorter one, all of its bytes, so that for texts of the
-    // same length up to 8 bytes equal heads mean equal texts. Read in whole words, never past
-    // the text's end: a copy of a varying length into the word would be stored in pieces that
-    // the word's load must wait for.
-    //   "abcdefghij" -> "abcdefgh"   "abcde" -> "abcd" + "bcde"   "abc" -> 'a', 'b', 'c'
-    static std::uint64_t headOf(std::string_view text) {
-        const char *p = text.data();
-        const std::size_t size = text.size();
-        if (size >= 8) {
-            std::uint64_t head = 0;
-            std::memcpy(&head, p, 8);
-            return head;
-        }
-        if (size >= 4) {
-            std::uint32_t front = 0;
-            std::uint32_t back = 0;
-            std::memcpy(&front, p, 4);
-            std::memcpy(&back, p + size - 4, 4);
-            return front | std::uint64_t{back} << 32;
-        }
-        if (size == 0) { // an empty text may have no bytes at all
-            return 0;
-        }
-        const auto byte = [p](std::size_t i) {
-            return std::uint64_t{static_cast<unsigned char>(p[i])};
-        };
-        return byte(0) | byte(size / 2) << 8 | byte(size - 1) << 16;
-    }
-
     bool isKey(std::uint32_t index, std::string_view key, std::uint64_t head) const {
         const Entry &e = entries_[index];
-        return e.size == key.size() && e.head == head &&
-               (key.size() <= 8 || std::memcmp(e.data + 8, key.data() + 8, key.size() - 8) == 0);
+        return sameKey({e.data, e.size}, e.head, key, head);
     }
 
     std::uint32_t lookUp(std::string_view key, std::uint64_t head, bool stable);

@@ -1,9 +1,10 @@
 // Long layout over a grid: one row per observation (subject, condition, value).
 //   1. the header is the first row that is not empty; it names the columns chosen;
-//   2. each row that is not empty: its subject and condition get a number in order of first
-//      appearance, and a value that is not blank becomes an observation. A subject or
-//      condition seen only with blank values still gets its row or column, of empty cells;
-//   3. the table is reshaped (long_table.h).
+//   2. each row that is not empty becomes a record: its condition gets a number in order of
+//      first appearance, its subject its head, and a value that is not blank its slot. A
+//      subject or condition seen only with blank values still gets its row or column, of empty
+//      cells;
+//   3. the table is reshaped (long_table.h), which numbers the subjects.
 // A CSV file is read straight from its bytes the same way (long_text.h), without the grid.
 #include "data_file/layout.h"
 #include "data_file/long_table.h"
@@ -22,7 +23,7 @@ Worksheet arrangeLong(const CellGrid &grid, const DataFileOptions &options) {
     const std::size_t needed = std::max({columns.subject, columns.condition, columns.value}) + 1;
 
     LongTable table;
-    table.observations.reserve(grid.rowCount());
+    LongRecords &records = table.parts.emplace_back(partitionBits(grid.rowCount())).records;
     for (std::size_t r = nextRowWithCells(grid, header + 1); r < grid.rowCount();
          r = nextRowWithCells(grid, r + 1)) {
         const std::span<const GridCell> row = grid.row(r);
@@ -38,15 +39,17 @@ Worksheet arrangeLong(const CellGrid &grid, const DataFileOptions &options) {
                 grid.fail(rowNumber, column + 1, "数式の計算結果がファイルに保存されていません");
             }
         }
-        const std::uint32_t s = table.subjects.indexOf(grid.text(subject));
         const std::uint32_t c = table.conditions.indexOf(grid.text(condition));
         if (c == table.conditionCells.size()) {
             table.conditionCells.push_back({condition, rowNumber});
         }
         const GridCell value = cellAt(row, columns.value);
-        if (value.cellKind() != CellKind::Text || !isBlank(grid.text(value))) {
-            table.observations.push_back({s, c, rowNumber, value});
-        }
+        const bool blank = value.cellKind() == CellKind::Text && isBlank(grid.text(value));
+        const std::string_view subjectText = grid.text(subject);
+        const std::uint64_t head = keyHead(subjectText);
+        records.add(keyHash(subjectText, head),
+                    {head, subject, c, rowNumber,
+                     blank ? value_slot::kNone : value_slot::of(grid, value, table.cells)});
     }
     return reshapeLong(grid, table, columns, options);
 }

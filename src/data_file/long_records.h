@@ -1,14 +1,22 @@
-// What both readers of long CSV text (long_text.cpp, long_regular.cpp) keep of a record: its
-// fields counted against the grid's limit, the subject's, the condition's and the value's
-// fields, and a failure of the text itself as a value to be reported in the file's order.
+// What both readers of long CSV text (long_text.cpp, long_regular.cpp) share: a record's fields
+// counted against the grid's limit, the subject's, the condition's and the value's fields kept,
+// a failure of the text itself as a value to be reported in the file's order, the split of a
+// large text into two parts read by two threads, and the quick reading of the common record.
 #pragma once
 
 #include "data_file/long_table.h"
 
+#include "data_file/key_index.h"
+#include "data_file/second_thread.h"
+
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <emmintrin.h>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rmanova::long_records {
 
@@ -122,12 +130,166 @@ inline std::size_t estimatedRecords(std::string_view bytes) {
     return bytes.size() / sample.size() * lines + lines;
 }
 
-/// The line end after which a second part may start: the first after the middle of
-/// [start, end), or npos.
-inline std::size_t splitPoint(std::string_view bytes, std::size_t start) {
+/// Where a second part of the records from `start` starts: after the first line end past their
+/// middle, once they hold `bytesForTwoParts` bytes or more; npos: they are read in one part.
+inline std::size_t secondPartStart(std::string_view bytes, std::size_t start,
+                                   std::size_t bytesForTwoParts) {
+    if (bytes.size() - start < bytesForTwoParts) {
+        return std::string_view::npos;
+    }
     const std::size_t middle = start + (bytes.size() - start) / 2;
     const std::size_t lf = bytes.find('\n', middle);
     return lf == std::string_view::npos || lf + 1 >= bytes.size() ? std::string_view::npos : lf + 1;
 }
+
+/// A field of the text, with its head (key_index.h) to compare it by.
+struct Key {
+    std::uint64_t head = 0;
+    std::uint32_t offset = 0;
+    std::uint32_t size = 0;
+};
+
+inline std::string_view textOf(std::string_view bytes, const Key &key) {
+    return {bytes.data() + key.offset, key.size};
+}
+[[gnu::always_inline]] inline bool sameKey(std::string_view bytes, const Key &a, const Key &b) {
+    return rmanova::sameKey(textOf(bytes, a), a.head, textOf(bytes, b), b.head);
+}
+inline std::uint64_t hashOf(std::string_view bytes, const Key &key) {
+    return keyHash(textOf(bytes, key), key.head);
+}
+/// The field of `bytes` at `offset`, with its head.
+[[gnu::always_inline]] inline Key keyOf(std::string_view bytes, std::size_t offset,
+                                        std::size_t size) {
+    return {keyHead({bytes.data() + offset, size}, bytes.size() - offset),
+            static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(size)};
+}
+
+/// One record's chosen fields, by role; a field of no role goes to kNoRole.
+enum Role : std::uint8_t { kSubject, kCondition, kValue, kNoRole };
+struct Record {
+    std::size_t start = 0;
+    std::uint32_t line = 0;
+    Key fields[4];
+    const Key &subject() const { return fields[kSubject]; }
+    const Key &condition() const { return fields[kCondition]; }
+    const Key &value() const { return fields[kValue]; }
+};
+
+/// Where reading is, kept in a loop's own variables rather than in the parser: the stores of
+/// what is read could change the parser's for all the compiler knows.
+struct Cursor {
+    std::size_t pos;
+    std::size_t line;
+    std::size_t fields; // counted so far
+};
+
+/// The common record read quickly: one within kWindow bytes without a quote, from bit masks of
+/// the bytes that are a delimiter, a CR or LF, or a quote (SSE2). Any other is left to the
+/// parser.
+class QuickRecords {
+public:
+    static constexpr std::size_t kWindow = 32;
+
+    QuickRecords(std::string_view bytes, char delimiter, const LongColumns &columns,
+                 std::size_t budget)
+        : bytes_(bytes), delimiter_(delimiter), needed_(neededFields(columns)), budget_(budget),
+          firstThreeColumns_(columns.subject == 0 && columns.condition == 1 && columns.value == 2),
+          roles_(needed_, kNoRole) {
+        roles_[columns.subject] = kSubject;
+        roles_[columns.condition] = kCondition;
+        roles_[columns.value] = kValue;
+    }
+
+    [[gnu::always_inline]] static std::uint32_t maskOf(const __m128i low, const __m128i high,
+                                                       char byte) {
+        const __m128i b = _mm_set1_epi8(byte);
+        return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, b))) |
+               static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, b))) << 16;
+    }
+
+    /// Reads the record at `at` when it is short and plain (else false, having read nothing):
+    /// no quote, a line end within the window, the chosen fields there and not all fields
+    /// empty, the fields allowed. The window must lie within the bytes.
+    [[gnu::always_inline]] bool read(Record &record, Cursor &at) const {
+        const std::size_t pos = at.pos;
+        const char *p = bytes_.data() + pos;
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16));
+        const std::uint32_t ends = maskOf(low, high, '\r') | maskOf(low, high, '\n');
+        if (ends == 0) {
+            return false;
+        }
+        const auto end = static_cast<std::uint32_t>(std::countr_zero(ends));
+        const std::uint32_t before = (std::uint32_t{1} << end) - 1; // end < 32
+        if (end == 0 || (maskOf(low, high, '"') & before) != 0) {
+            return false; // a blank line, or quotes
+        }
+        // The chosen fields, each ended by the next delimiter (the last field by the line end);
+        // a record with fewer fields is left to the parser.
+        std::uint32_t delimiters = maskOf(low, high, delimiter_) & before;
+        std::size_t delimitersSeen = 0;
+        const auto nextEnd = [&](bool last, std::uint32_t &fieldEnd) {
+            if (delimiters != 0) {
+                fieldEnd = static_cast<std::uint32_t>(std::countr_zero(delimiters));
+                delimiters &= delimiters - 1;
+                ++delimitersSeen;
+                return true;
+            }
+            fieldEnd = end;
+            return last;
+        };
+        if (firstThreeColumns_) { // subject, condition, value: the usual order
+            std::uint32_t subjectEnd = 0;
+            std::uint32_t conditionEnd = 0;
+            std::uint32_t valueEnd = 0;
+            if (!nextEnd(false, subjectEnd) || !nextEnd(false, conditionEnd)) {
+                return false;
+            }
+            nextEnd(true, valueEnd);
+            record.fields[kSubject] = keyOf(bytes_, pos, subjectEnd);
+            record.fields[kCondition] =
+                keyOf(bytes_, pos + subjectEnd + 1, conditionEnd - subjectEnd - 1);
+            record.fields[kValue] = {0, static_cast<std::uint32_t>(pos + conditionEnd + 1),
+                                     valueEnd - conditionEnd - 1};
+        } else {
+            std::uint32_t fieldStart = 0;
+            for (std::size_t column = 0; column < needed_; ++column) {
+                std::uint32_t fieldEnd = 0;
+                if (!nextEnd(column + 1 == needed_, fieldEnd)) {
+                    return false;
+                }
+                record.fields[roles_[column]] =
+                    keyOf(bytes_, pos + fieldStart, fieldEnd - fieldStart);
+                fieldStart = fieldEnd + 1;
+            }
+        }
+        delimitersSeen += delimiters != 0 ? bitCount(delimiters) : 0;
+        // A record of empty fields alone is skipped by the exact reading.
+        if (delimitersSeen == end || delimitersSeen + 1 > budget_ - at.fields) {
+            return false;
+        }
+        record.start = pos;
+        record.line = static_cast<std::uint32_t>(at.line);
+        const bool crLf = p[end] == '\r' && pos + end + 1 < bytes_.size() && p[end + 1] == '\n';
+        at = {pos + end + (crLf ? 2 : 1), at.line + 1, at.fields + delimitersSeen + 1};
+        return true;
+    }
+
+private:
+    // std::popcount without the instruction, which the baseline x86-64 lacks (a library call).
+    static std::size_t bitCount(std::uint32_t v) {
+        v = v - ((v >> 1) & 0x55555555U);
+        v = (v & 0x33333333U) + ((v >> 2) & 0x33333333U);
+        return (((v + (v >> 4)) & 0x0F0F0F0FU) * 0x01010101U) >> 24;
+    }
+
+    std::string_view bytes_;
+    char delimiter_;
+    std::size_t needed_;
+    std::size_t budget_;
+    bool firstThreeColumns_;
+    std::vector<Role> roles_; // of the columns up to the last chosen one
+};
 
 } // namespace rmanova::long_records

@@ -43,48 +43,29 @@
 #include <atomic>
 #include <bit>
 #include <cstring>
-#include <emmintrin.h>
 #include <exception>
-#include <future>
 #include <numeric>
 
 namespace rmanova {
 namespace {
 
+using long_records::Cursor;
 using long_records::FieldCount;
+using long_records::hashOf;
+using long_records::kCondition;
+using long_records::Key;
+using long_records::kSubject;
+using long_records::kValue;
+using long_records::QuickRecords;
+using long_records::Record;
 using long_records::RecordSink;
+using long_records::sameKey;
 using long_records::TextFailure;
 
 // The text is not in blocks, or holds something only the exact reading handles.
 struct Irregular {};
 
 enum class Order : int { Unknown, BySubject, ByCondition, Irregular };
-
-// A field of the bytes, with its head (keyOf) to compare it by.
-struct Key {
-    std::uint64_t head = 0;
-    std::uint32_t offset = 0;
-    std::uint32_t size = 0;
-};
-
-// Equal keys: their lengths and heads, then the bytes after the first 8.
-inline bool sameKey(std::string_view bytes, const Key &a, const Key &b) {
-    return a.head == b.head && a.size == b.size &&
-           (a.size <= 8 ||
-            std::memcmp(bytes.data() + a.offset + 8, bytes.data() + b.offset + 8, a.size - 8) == 0);
-}
-
-// A hash of a key: of a key of up to 8 bytes, from its head alone, without its bytes, far
-// away by the time the keys are compared.
-std::uint64_t hashOf(std::string_view bytes, const Key &key) {
-    if (key.size > 8) {
-        return keyHash(bytes.substr(key.offset, key.size));
-    }
-    std::uint64_t h = (key.head ^ key.size) * 0x9E3779B97F4A7C15ULL;
-    h ^= h >> 32;
-    h *= 0xD6E8FEB86659FD93ULL;
-    return h ^ (h >> 32);
-}
 
 template <typename T> using LargeVector = std::vector<T, LargeBlockAllocator<T>>;
 
@@ -126,26 +107,9 @@ bool allDistinct(const std::vector<std::uint64_t> &hashes) {
     return true;
 }
 
-// A record's value in 8 bytes, so that filling the worksheet needs not go back to the bytes,
-// which a file listed condition by condition holds in as many far places as conditions:
-//   0                          a blank value
-//   low byte 2-8, bytes 1-7    a value of 1-7 bytes, held here; the low byte is its size + 1
-//   low byte 0xFF              a longer one: its size in bits 8-31, its offset in bits 32-63
-namespace value_slot {
-constexpr std::uint64_t kBlank = 0;
-constexpr std::size_t kHeldBytes = 7;
-constexpr std::uint64_t kElsewhere = 0xFF;
-constexpr std::size_t kMaxSize = (std::size_t{1} << 24) - 1;
-
-// The text a slot of a held value holds.
-inline std::string_view heldText(const std::uint64_t &slot) {
-    return {reinterpret_cast<const char *>(&slot) + 1, static_cast<std::size_t>(slot & 0xFF) - 1};
-}
-} // namespace value_slot
-
 // What a part found.
 struct Part {
-    LargeVector<std::uint64_t> values;     // one per record: its value (value_slot)
+    LargeVector<std::uint64_t> values;     // one per record: its value (long_table.h)
     LargeVector<Key> blocks;               // each block's outer key
     LargeVector<std::uint32_t> blockLines; // and the line of its first record
     LargeVector<Key> reference;            // the inner keys of the part's first block
@@ -158,33 +122,15 @@ struct Part {
     std::size_t endLine = 0; // the line there
 };
 
-// One record's chosen fields, by role; a field of no role goes to kNoRole.
-enum Role : std::uint8_t { kSubject, kCondition, kValue, kNoRole };
-struct Record {
-    std::size_t start = 0;
-    std::uint32_t line = 0;
-    Key fields[4];
-    const Key &subject() const { return fields[kSubject]; }
-    const Key &condition() const { return fields[kCondition]; }
-    const Key &value() const { return fields[kValue]; }
-};
-
-// Reads records into a part: throws Irregular.
-class PartReader {
+// Reads records in blocks into a part: throws Irregular.
+class BlockReader {
 public:
-    PartReader(Part &part, const RegularLongText &text, std::size_t start, std::size_t line)
+    BlockReader(Part &part, const RegularLongText &text, std::size_t start, std::size_t line)
         : part_(part), bytes_(text.bytes), fields_(text.budget),
           sink_(text.bytes, &text.columns, fields_),
           parser_(text.bytes, start, text.delimiter, line),
-          needed_(long_records::neededFields(text.columns)), delimiter_(text.delimiter),
-          budget_(text.budget) {
-        firstThreeColumns_ =
-            text.columns.subject == 0 && text.columns.condition == 1 && text.columns.value == 2;
-        roles_.assign(needed_, kNoRole);
-        roles_[text.columns.subject] = kSubject;
-        roles_[text.columns.condition] = kCondition;
-        roles_[text.columns.value] = kValue;
-    }
+          needed_(long_records::neededFields(text.columns)),
+          quick_(text.bytes, text.delimiter, text.columns, text.budget) {}
 
     /// The next record that starts before `limit`, or false.
     bool next(std::size_t limit, Record &record) {
@@ -288,13 +234,6 @@ public:
 private:
     using Parser = DelimitedFieldParser<RecordSink>;
 
-    // Where reading is, kept in a loop's own variables rather than in the parser: the stores
-    // of the values could change the parser's for all the compiler knows.
-    struct Cursor {
-        std::size_t pos;
-        std::size_t line;
-        std::size_t fields; // counted so far
-    };
     Cursor cursor() const { return {parser_.position(), parser_.line(), fields_.count()}; }
     void moveTo(const Cursor &at) {
         parser_.moveTo(at.pos, at.line);
@@ -303,7 +242,8 @@ private:
 
     // The next record that starts before `limit` from `at`, or false.
     [[gnu::always_inline]] bool next(std::size_t limit, Record &record, Cursor &at) {
-        if (at.pos < limit && at.pos + kWindow <= bytes_.size() && shortRecord(record, at)) {
+        if (at.pos < limit && at.pos + QuickRecords::kWindow <= bytes_.size() &&
+            quick_.read(record, at)) {
             return true;
         }
         moveTo(at);
@@ -334,129 +274,29 @@ private:
             sink_.condition().pieced || sink_.value().pieced) {
             throw Irregular{};
         }
-        record.fields[kSubject] = keyOf(sink_.subject().offset, sink_.subject().text.size());
-        record.fields[kCondition] = keyOf(sink_.condition().offset, sink_.condition().text.size());
-        record.fields[kValue] = keyOf(sink_.value().offset, sink_.value().text.size());
-        return true;
-    }
-
-    // A record within the next kWindow bytes without a quote, read in a few steps: the bytes
-    // that are a delimiter, a CR or LF, or a quote, as bit masks of the window.
-    static constexpr std::size_t kWindow = 32;
-
-    [[gnu::always_inline]] static std::uint32_t maskOf(const __m128i low, const __m128i high,
-                                                       char byte) {
-        const __m128i b = _mm_set1_epi8(byte);
-        return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, b))) |
-               static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, b))) << 16;
-    }
-
-    // Reads the record at `pos` when it is short and plain (else false, having read nothing):
-    // no quote, a line end within the window, the chosen fields there and not all fields
-    // empty, the fields allowed.
-    [[gnu::always_inline]] bool shortRecord(Record &record, Cursor &at) {
-        const std::size_t pos = at.pos;
-        const char *p = bytes_.data() + pos;
-        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16));
-        const std::uint32_t ends = maskOf(low, high, '\r') | maskOf(low, high, '\n');
-        if (ends == 0) {
-            return false;
-        }
-        const auto end = static_cast<std::uint32_t>(std::countr_zero(ends));
-        const std::uint32_t before = (std::uint32_t{1} << end) - 1; // end < 32
-        if (end == 0 || (maskOf(low, high, '"') & before) != 0) {
-            return false; // a blank line, or quotes
-        }
-        // The chosen fields, each ended by the next delimiter (the last field by the line end);
-        // a record with fewer fields is left to the parser.
-        std::uint32_t delimiters = maskOf(low, high, delimiter_) & before;
-        std::size_t delimitersSeen = 0;
-        const auto nextEnd = [&](bool last, std::uint32_t &fieldEnd) {
-            if (delimiters != 0) {
-                fieldEnd = static_cast<std::uint32_t>(std::countr_zero(delimiters));
-                delimiters &= delimiters - 1;
-                ++delimitersSeen;
-                return true;
-            }
-            fieldEnd = end;
-            return last;
+        const auto keyOf = [&](const long_records::Field &field) {
+            return long_records::keyOf(bytes_, field.offset, field.text.size());
         };
-        if (firstThreeColumns_) { // subject, condition, value: the usual order
-            std::uint32_t subjectEnd = 0;
-            std::uint32_t conditionEnd = 0;
-            std::uint32_t valueEnd = 0;
-            if (!nextEnd(false, subjectEnd) || !nextEnd(false, conditionEnd)) {
-                return false;
-            }
-            nextEnd(true, valueEnd);
-            record.fields[kSubject] = keyOf(pos, subjectEnd);
-            record.fields[kCondition] = keyOf(pos + subjectEnd + 1, conditionEnd - subjectEnd - 1);
-            record.fields[kValue] = {0, static_cast<std::uint32_t>(pos + conditionEnd + 1),
-                                     valueEnd - conditionEnd - 1};
-        } else {
-            std::uint32_t fieldStart = 0;
-            for (std::size_t column = 0; column < needed_; ++column) {
-                std::uint32_t fieldEnd = 0;
-                if (!nextEnd(column + 1 == needed_, fieldEnd)) {
-                    return false;
-                }
-                record.fields[roles_[column]] = keyOf(pos + fieldStart, fieldEnd - fieldStart);
-                fieldStart = fieldEnd + 1;
-            }
-        }
-        delimitersSeen += delimiters != 0 ? bitCount(delimiters) : 0;
-        // A record of empty fields alone is skipped by the exact reading.
-        if (delimitersSeen == end || delimitersSeen + 1 > budget_ - at.fields) {
-            return false;
-        }
-        record.start = pos;
-        record.line = static_cast<std::uint32_t>(at.line);
-        const bool crLf = p[end] == '\r' && pos + end + 1 < bytes_.size() && p[end + 1] == '\n';
-        at = {pos + end + (crLf ? 2 : 1), at.line + 1, at.fields + delimitersSeen + 1};
+        record.fields[kSubject] = keyOf(sink_.subject());
+        record.fields[kCondition] = keyOf(sink_.condition());
+        record.fields[kValue] = keyOf(sink_.value());
         return true;
     }
 
     [[gnu::always_inline]] std::uint64_t slotOf(const Key &value) const {
         const char *p = bytes_.data() + value.offset;
         if (value.size == 0 || (static_cast<unsigned char>(*p) <= 0x20 && isBlank(text(value)))) {
-            return value_slot::kBlank;
+            return value_slot::kNone;
         }
         if (value.size <= value_slot::kHeldBytes) {
-            std::uint64_t word = 0;
-            if (value.offset + 8 <= bytes_.size()) {
-                std::memcpy(&word, p, 8);
-                word &= ~std::uint64_t{0} >> (64 - 8 * value.size);
-            } else {
-                std::memcpy(&word, p, value.size);
-            }
-            return word << 8 | (value.size + 1);
+            return value_slot::held(p, value.size, bytes_.size() - value.offset);
         }
-        if (value.size > value_slot::kMaxSize) {
+        if (value.size > value_slot::kMaxSourceSize) {
             throw Irregular{};
         }
-        return std::uint64_t{value.offset} << 32 | std::uint64_t{value.size} << 8 |
-               value_slot::kElsewhere;
+        return value_slot::sourceText(value.offset, value.size);
     }
 
-    // std::popcount without the instruction, which the baseline x86-64 lacks (a library call).
-    static std::size_t bitCount(std::uint32_t v) {
-        v = v - ((v >> 1) & 0x55555555U);
-        v = (v & 0x33333333U) + ((v >> 2) & 0x33333333U);
-        return (((v + (v >> 4)) & 0x0F0F0F0FU) * 0x01010101U) >> 24;
-    }
-
-    // A field with its head: its first 8 bytes, or all of a shorter one's, in one word.
-    [[gnu::always_inline]] Key keyOf(std::size_t offset, std::size_t size) const {
-        std::uint64_t head = 0;
-        if (offset + 8 <= bytes_.size()) {
-            std::memcpy(&head, bytes_.data() + offset, 8);
-            head &= size >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * size)) - 1;
-        } else {
-            std::memcpy(&head, bytes_.data() + offset, std::min<std::size_t>(size, 8));
-        }
-        return {head, static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(size)};
-    }
     [[gnu::always_inline]] bool same(const Key &a, const Key &b) const {
         return sameKey(bytes_, a, b);
     }
@@ -526,17 +366,14 @@ private:
     RecordSink sink_;
     Parser parser_;
     std::size_t needed_;
-    char delimiter_;
-    std::vector<Role> roles_; // of the columns up to the last chosen one
-    bool firstThreeColumns_ = false;
-    std::size_t budget_;
+    QuickRecords quick_;
     std::size_t blockRecords_ = 0;
     KeyIndex referenceIndex_;         // the reference's keys, once a block is in another order
     std::vector<std::uint32_t> seen_; // by place: the block that took it last
 };
 
 // The order of the first two records.
-Order orderOf(const PartReader &reader, const Record &first, const Record *second) {
+Order orderOf(const BlockReader &reader, const Record &first, const Record *second) {
     if (second == nullptr) {
         return Order::BySubject; // one record: a block of one
     }
@@ -559,6 +396,13 @@ struct Meeting {
         order = static_cast<int>(o);
         order.notify_all();
     }
+    /// Tells the second part that the first found no order, unless it told one already.
+    void tellNoOrder() {
+        int unknown = static_cast<int>(Order::Unknown);
+        if (order.compare_exchange_strong(unknown, static_cast<int>(Order::Irregular))) {
+            order.notify_all();
+        }
+    }
     Order awaitOrder() {
         order.wait(static_cast<int>(Order::Unknown));
         return static_cast<Order>(order.load());
@@ -576,7 +420,7 @@ struct Meeting {
 
 // The first part: the order, then the records up to the second part's start.
 void readFirstPart(Part &part, const RegularLongText &text, std::size_t split, Meeting &meeting) {
-    PartReader reader(part, text, text.start, text.line);
+    BlockReader reader(part, text, text.start, text.line);
     const std::size_t firstLimit = split == std::string_view::npos ? text.bytes.size() : split;
     Record first;
     Record second;
@@ -611,7 +455,7 @@ std::size_t blockStartAfter(const RegularLongText &text, std::size_t split, Orde
     Part scratch;
     RegularLongText unlimited = text;
     unlimited.budget = static_cast<std::size_t>(-1);
-    PartReader reader(scratch, unlimited, split, 1);
+    BlockReader reader(scratch, unlimited, split, 1);
     Record previous;
     Record record;
     if (!reader.next(text.bytes.size(), previous)) {
@@ -647,7 +491,7 @@ void readSecondPart(Part &part, const RegularLongText &text, std::size_t split, 
     if (boundary == std::string_view::npos) {
         return;
     }
-    PartReader reader(part, text, boundary, 1);
+    BlockReader reader(part, text, boundary, 1);
     reader.read(order, text.bytes.size(), meeting.stop);
     reader.finish();
 }
@@ -695,18 +539,18 @@ bool inFirstPartsOrder(std::string_view bytes, const LargeVector<Key> &reference
 
 std::optional<Worksheet> readRegularLongText(const RegularLongText &text,
                                              const DataFileOptions &options) {
-    const std::size_t split = text.bytes.size() - text.start >= text.bytesForTwoParts
-                                  ? long_records::splitPoint(text.bytes, text.start)
-                                  : std::string_view::npos;
+    const std::size_t split =
+        long_records::secondPartStart(text.bytes, text.start, text.bytesForTwoParts);
     Part first;
     Part second;
     first.values.reserve(long_records::estimatedRecords(text.bytes.substr(text.start)));
     Meeting meeting;
     bool secondRegular = true;
-    std::exception_ptr secondFailure;
-    std::future<void> secondDone;
+    // Stopped, the second part may still wait for the order: it is told there is none.
+    SecondThread secondThread(meeting.stop, [&meeting] { meeting.tellNoOrder(); });
     if (split != std::string_view::npos) {
-        secondDone = std::async(std::launch::async, [&] {
+        secondThread.start([&] {
+            std::exception_ptr failure;
             try {
                 const std::size_t records =
                     long_records::estimatedRecords(text.bytes.substr(split));
@@ -715,45 +559,31 @@ std::optional<Worksheet> readRegularLongText(const RegularLongText &text,
             } catch (const Irregular &) {
                 secondRegular = false;
             } catch (...) {
-                secondFailure = std::current_exception();
+                failure = std::current_exception();
             }
-            if (!secondRegular || secondFailure) {
+            if (!secondRegular || failure) {
                 meeting.stop = true;
             }
             if (!meeting.boundaryKnown) {
                 meeting.tellBoundary(std::string_view::npos);
             }
+            if (failure) {
+                std::rethrow_exception(failure);
+            }
         });
     }
-    // Whatever happens to the first part, the second is told and waited for before leaving.
-    struct Join {
-        Meeting &meeting;
-        std::future<void> &done;
-        ~Join() {
-            if (done.valid()) {
-                meeting.stop = true;
-                if (static_cast<Order>(meeting.order.load()) == Order::Unknown) {
-                    meeting.tellOrder(Order::Irregular);
-                }
-                done.wait();
-            }
-        }
-    } join{meeting, secondDone};
     bool firstRegular = true;
     try {
         readFirstPart(first, text, split, meeting);
     } catch (const Irregular &) {
         firstRegular = false;
     }
-    if (secondDone.valid()) {
-        meeting.stop = !firstRegular;
-        if (static_cast<Order>(meeting.order.load()) == Order::Unknown) {
-            meeting.tellOrder(Order::Irregular);
+    if (secondThread.started()) {
+        if (!firstRegular) {
+            meeting.stop = true;
         }
-        secondDone.wait();
-    }
-    if (secondFailure) {
-        std::rethrow_exception(secondFailure);
+        meeting.tellNoOrder();
+        secondThread.join();
     }
     if (!firstRegular || !secondRegular) {
         return std::nullopt;
@@ -780,7 +610,8 @@ std::optional<Worksheet> readRegularLongText(const RegularLongText &text,
     if (fields > text.budget) {
         return std::nullopt;
     }
-    auto keysAgree = std::async(std::launch::async, [&] {
+    // Checked while the worksheet is allocated.
+    const auto keysAgreeOf = [&] {
         std::vector<std::uint64_t> inner;
         inner.reserve(m);
         for (const Key &key : first.reference) {
@@ -793,7 +624,7 @@ std::optional<Worksheet> readRegularLongText(const RegularLongText &text,
         return allDistinct(inner) && allDistinct(outer) &&
                (!twoParts || sameKeys(text.bytes, first.reference, second.reference, m) ||
                 inFirstPartsOrder(text.bytes, first.reference, second));
-    });
+    };
 
     // 4. The worksheet.
     const auto order = static_cast<Order>(meeting.order.load());
@@ -819,47 +650,24 @@ std::optional<Worksheet> readRegularLongText(const RegularLongText &text,
         }
     }
     try {
-        checkWorksheetSize(text.grid, static_cast<std::int64_t>(k), static_cast<std::int64_t>(n));
-        const std::vector<std::uint32_t> places =
-            conditionPlaces(text.grid, conditionCells, options);
-        std::vector<std::uint32_t> byPlace(k);
-        for (std::uint32_t c = 0; c < k; ++c) {
-            byPlace[places[c]] = c;
-        }
-        WorksheetBuilder builder(text.grid, options.decimalSeparator, text.grid.decimalComma(),
-                                 static_cast<std::int32_t>(k), static_cast<std::int32_t>(n));
-        if (!keysAgree.get()) {
+        LongSheet sheet(text.grid, conditionCells, n, text.columns, options);
+        bool keysAgree = false;
+        sheet.make([&] { keysAgree = keysAgreeOf(); });
+        if (!keysAgree) {
             return std::nullopt;
-        }
-        for (std::uint32_t p = 0; p < k; ++p) {
-            const ConditionCell &label = conditionCells[byPlace[p]];
-            builder.setLabel(static_cast<std::int32_t>(p + 1), label.cell, label.rowNumber,
-                             text.columns.condition + 1);
         }
         const std::size_t firstRecords = first.values.size();
         const bool bySubject = order == Order::BySubject;
-        const auto slotOf = [&](std::int32_t condition, std::int32_t subject) -> const auto & {
-            const std::size_t c = byPlace[static_cast<std::size_t>(condition - 1)];
-            const auto s = static_cast<std::size_t>(subject - 1);
-            const std::size_t r = bySubject ? s * k + c : c * n + s;
-            return r < firstRecords ? first.values[r] : second.values[r - firstRecords];
-        };
-        builder.fillTexts(
-            [&](std::int32_t condition, std::int32_t subject) {
-                const std::uint64_t &slot = slotOf(condition, subject);
-                return slot == value_slot::kBlank ? std::string_view()
-                       : (slot & 0xFF) != value_slot::kElsewhere
-                           ? value_slot::heldText(slot)
-                           : text.bytes.substr(slot >> 32, (slot >> 8) & value_slot::kMaxSize);
+        const std::vector<GridCell> noCells;
+        return sheet.fill(
+            [&](std::uint32_t c, std::uint32_t s) -> const std::uint64_t & {
+                const std::size_t r = bySubject ? std::size_t{s} * k + c : std::size_t{c} * n + s;
+                return r < firstRecords ? first.values[r] : second.values[r - firstRecords];
             },
-            [](std::int32_t, std::int32_t) -> ValueSource {
-                throw Irregular{}; // a value refused: the exact reading names it
-            });
-        return builder.finish();
-    } catch (const DataFileError &) { // a label refused
-        return std::nullopt;
-    } catch (const Irregular &) {
-        return std::nullopt;
+            [](std::uint64_t) { return 0.0L; }, noCells,
+            [](const void *, std::uint64_t) { return std::uint32_t{0}; }, nullptr);
+    } catch (const DataFileError &) { // beyond the limits, or a label or a value refused: the
+        return std::nullopt;          // exact reading names it
     }
 }
 

@@ -1,19 +1,23 @@
-// Reshaping a long table:
-//   1. the worksheet's size is checked before anything of it is allocated; the conditions are
-//      put in order (first appearance, or sorted: as numbers when all are numbers, else by
-//      their characters);
-//   2. each observation goes to its slot of the n x k table, in the file's order; a second one
-//      for a slot is a trial: refused with both rows named, or summed for the mean. For a large
-//      table a second thread does this while the worksheet's cells are allocated and captioned;
-//   3. the labels, then the worksheet's values row by row; a slot never observed stays empty.
+// Reshaping a long table, partition by partition (LongRecords: the records of a subject all in
+// one partition, a partition's subjects and slots small enough for the caches), so that a file
+// whose rows follow no order is reshaped at about the speed of one in blocks:
+//   1. each partition's subjects are numbered in order of first appearance, two threads taking
+//      the partitions in turn; all subjects are then put in order of their first rows (a radix
+//      sort), and the worksheet's size is checked before anything of its size is allocated; the
+//      conditions are put in order (first appearance, or sorted: as numbers when all are
+//      numbers, else by their characters);
+//   2. each partition's records go to their slots, the partition's subjects' rows of slots lying
+//      together, in the file's order; a second value for a slot is a trial: refused with both
+//      rows named, or summed for the mean. The failure of the earliest row among the partitions'
+//      is the one the file's order meets first, since a trial and its first value are always in
+//      one partition;
+//   3. the records are let go, the worksheet's cells made, the labels set, and the values filled
+//      row by row, each subject's row of slots fetched a few subjects ahead.
 //
-// The slots hold the value's cell itself, so that filling the worksheet reads the slots and the
-// values' bytes and not the observations as well (for a file listed condition by condition,
-// one far stream fewer per condition). A cell of all zero bits is an empty text, which no
-// observation has, so the fresh memory of a large table, which the system hands out cleared,
-// is already "no observation" and is not cleared a second time; a mean of trials is a cell of
-// a kind no cell has, its offset the mean's number. The row of a slot's value, needed only for
-// a message, is found again as the first observation of the slot's subject and condition.
+// The slots hold the value itself (value_slot), so that filling the worksheet reads the slots
+// and not the records or the values' bytes as well; beside them, the row of each value, for a
+// message. The fresh memory of a large table, which the system hands out cleared, is already
+// "no value" and is not cleared a second time.
 #include "data_file/long_table.h"
 
 #include "data_file/layout.h"
@@ -22,9 +26,9 @@
 #include "text/integer_field.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <exception>
-#include <future>
 #include <numeric>
 #include <optional>
 #include <string>
@@ -35,115 +39,295 @@ using layout_detail::chosenColumn;
 
 namespace {
 
-constexpr std::uint32_t kMeanKind = 7; // beyond every CellKind
-
-bool isEmpty(GridCell slot) {
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &slot, sizeof bits);
-    return bits == 0;
-}
-bool isMean(GridCell slot) { return slot.kind == kMeanKind; }
-GridCell meanSlot(std::size_t mean) {
-    GridCell slot;
-    slot.offset = static_cast<std::uint32_t>(mean); // trials are fewer than the cells
-    slot.kind = kMeanKind;
-    return slot;
-}
-
-// A table of `count` slots, all empty; large ones straight from the system, which clears them.
-class Slots {
-public:
-    explicit Slots(std::size_t count) : count_(count), slots_(Allocator().allocate(count)) {
-        if (count * sizeof(GridCell) < Allocator::kMappedBytes) {
-            std::memset(static_cast<void *>(slots_), 0, count * sizeof(GridCell));
-        }
-    }
-    ~Slots() { Allocator().deallocate(slots_, count_); }
-    Slots(const Slots &) = delete;
-    Slots &operator=(const Slots &) = delete;
-
-    GridCell &operator[](std::size_t i) { return slots_[i]; }
-    GridCell operator[](std::size_t i) const { return slots_[i]; }
-
-private:
-    using Allocator = LargeBlockAllocator<GridCell>;
-    std::size_t count_;
-    GridCell *slots_;
-};
-
-// The row number of the first observation of `subject` under `condition`: for a message only.
-std::uint32_t firstRowOf(const LongTable &table, std::uint32_t subject, std::uint32_t condition) {
-    const std::size_t count = table.observationCount();
-    for (std::size_t i = 0; i < count; ++i) {
-        const LongObservation o = table.observation(i);
-        if (o.subject == subject && o.condition == condition) {
-            return o.rowNumber;
-        }
-    }
-    return 0;
-}
-
-// firstRowOf for a ValueSource: the key is the subject's number times 2^32 plus the
-// condition's.
-std::uint32_t firstRowOfKey(const void *table, std::uint64_t key) {
-    return firstRowOf(*static_cast<const LongTable *>(table), static_cast<std::uint32_t>(key >> 32),
-                      static_cast<std::uint32_t>(key));
-}
-
-// The number of the value in `slot`, the first of `subject` under `condition`; refused naming
-// its row.
-long double firstValueOf(const CellGrid &grid, const ValueReader &values, const LongTable &table,
-                         GridCell slot, std::uint32_t subject, std::uint32_t condition,
-                         std::size_t column) {
-    if (slot.cellKind() == CellKind::Text || slot.cellKind() == CellKind::Number) {
-        if (const std::optional<long double> read = values.number(grid.text(slot))) {
-            return *read;
-        }
-    }
-    return valueOfCell(grid, values, slot, firstRowOf(table, subject, condition), column);
-}
-
 struct MeanSum {
     long double sum;
     std::uint32_t count;
 };
 
-// Puts each observation in its slot, in the file's order: a slot already taken is a trial,
-// refused naming both rows, or summed into `means`.
-void placeObservations(const CellGrid &grid, const LongTable &table, const LongColumns &columns,
-                       const DataFileOptions &options, const std::vector<std::uint32_t> &places,
-                       Slots &slots, std::vector<MeanSum> &means) {
-    const std::uint32_t k = table.conditions.size();
-    const ValueReader values(options.decimalSeparator, grid.decimalComma());
-    const std::size_t count = table.observationCount();
-    for (std::size_t i = 0; i < count; ++i) {
-        const LongObservation o = table.observation(i);
-        GridCell &slot = slots[std::size_t{o.subject} * k + places[o.condition]];
-        if (isEmpty(slot)) {
-            slot = o.value;
-            continue;
+// A subject where it first appears.
+struct FirstRow {
+    std::uint32_t rowNumber; // in the file
+    GridCell cell;
+};
+
+// What the reshaping finds in one partition of the table's records.
+struct Partition {
+    std::vector<FirstRow> subjects;       // numbered in order of first appearance
+    std::vector<std::uint32_t> subjectOf; // by record, in the file's order: its subject
+    std::uint32_t base = 0;               // the number of its first subject among all
+    std::vector<MeanSum> means;
+    std::uint32_t failureRow = 0xFFFFFFFF; // the row where placing its records failed
+    std::exception_ptr failure;
+};
+
+// Runs `work` on this thread and a second one.
+template <typename Work> void onTwoThreads(const Work &work) {
+    std::atomic<bool> stop = false; // the work runs to its end
+    SecondThread second(stop);
+    second.start(work);
+    work();
+    second.join();
+}
+
+// Calls `f(partition, index)` for each partition, on two threads when there are several, each
+// with a KeyIndex of its own.
+template <typename F> void forEachPartition(std::size_t partitions, const F &f) {
+    std::atomic<std::size_t> next = 0;
+    const auto work = [&] {
+        KeyIndex index;
+        for (std::size_t p = next++; p < partitions; p = next++) {
+            f(p, index);
         }
-        if (options.trials == TrialHandling::Refuse) { // refusing, no slot ever holds a mean
-            grid.fail(o.rowNumber, columns.value + 1,
-                      "被験者 \"" +
-                          quotedForMessage(grid.utf8Text(table.subjects.text(o.subject))) +
-                          "\"、条件 \"" +
-                          quotedForMessage(grid.utf8Text(table.conditions.text(o.condition))) +
-                          "\" の値が " +
-                          integerField(std::int64_t{firstRowOf(table, o.subject, o.condition)}) +
-                          " 行目にもあります (同じ組み合わせの値は平均する指定のときだけ読みます)");
-        }
-        if (!isMean(slot)) {
-            means.push_back(
-                {firstValueOf(grid, values, table, slot, o.subject, o.condition, columns.value + 1),
-                 1});
-            slot = meanSlot(means.size() - 1);
-        }
-        MeanSum &mean = means[slot.offset];
-        mean.sum += valueOfCell(grid, values, o.value, o.rowNumber, columns.value + 1);
-        ++mean.count;
+    };
+    if (partitions < 2) {
+        work();
+    } else {
+        onTwoThreads(work);
     }
 }
+
+// The numbers 0..n-1 of `keys` (a row number times 2^32 plus the number) in the order of their
+// row numbers, all different: by a radix sort of the rows, 11 bits a pass.
+std::vector<std::uint32_t> inRowOrder(std::vector<std::uint64_t> keys) {
+    std::uint64_t largest = 0;
+    for (const std::uint64_t key : keys) {
+        largest = std::max(largest, key);
+    }
+    std::vector<std::uint64_t> sorted(keys.size());
+    constexpr int kBits = 11;
+    for (int shift = 32; shift < 64 && (largest >> shift) != 0; shift += kBits) {
+        std::vector<std::size_t> starts((std::size_t{1} << kBits) + 1, 0);
+        const auto digit = [shift](std::uint64_t key) {
+            return static_cast<std::size_t>(key >> shift) & ((std::size_t{1} << kBits) - 1);
+        };
+        for (const std::uint64_t key : keys) {
+            ++starts[digit(key) + 1];
+        }
+        std::partial_sum(starts.begin(), starts.end(), starts.begin());
+        for (const std::uint64_t key : keys) {
+            sorted[starts[digit(key)]++] = key;
+        }
+        keys.swap(sorted);
+    }
+    std::vector<std::uint32_t> order(keys.size());
+    for (std::size_t g = 0; g < keys.size(); ++g) {
+        order[g] = static_cast<std::uint32_t>(keys[g]);
+    }
+    return order;
+}
+
+// The reshaping of a table, partition by partition: a partition's subjects are numbered, and
+// its records put in their slots, with the partition's subjects and slots in the caches.
+class Reshaping {
+public:
+    Reshaping(const CellGrid &grid, LongTable &table, const LongColumns &columns,
+              const DataFileOptions &options)
+        : grid_(grid), table_(table), columns_(columns), options_(options),
+          partitions_(table.parts.front().records.partitions()) {}
+
+    Worksheet run() {
+        // 1. Each partition's subjects in order of first appearance, then all of them.
+        forEachPartition(partitions_.size(),
+                         [&](std::size_t p, KeyIndex &index) { numberSubjects(p, index); });
+        std::vector<std::uint64_t> keys;
+        for (Partition &partition : partitions_) {
+            partition.base = static_cast<std::uint32_t>(keys.size());
+            for (const FirstRow &first : partition.subjects) {
+                keys.push_back(std::uint64_t{first.rowNumber} << 32 | keys.size());
+            }
+        }
+        LongSheet sheet(grid_, table_.conditionCells, keys.size(), columns_, options_);
+        k_ = sheet.conditions();
+        order_ = inRowOrder(std::move(keys));
+
+        // 2. The slots, each partition's subjects together; of the partitions' failures, the
+        // one of the earliest row. The records are then done with, and their room goes to the
+        // worksheet's cells.
+        Slots slots(order_.size() * k_);
+        Rows rows(order_.size() * k_);
+        rows_ = &rows;
+        forEachPartition(partitions_.size(),
+                         [&](std::size_t p, KeyIndex &) { place(p, slots, rows); });
+        const Partition *failed = nullptr;
+        for (const Partition &partition : partitions_) {
+            if (partition.failure &&
+                (failed == nullptr || partition.failureRow < failed->failureRow)) {
+                failed = &partition;
+            }
+        }
+        if (failed != nullptr) {
+            std::rethrow_exception(failed->failure);
+        }
+        for (LongTable::Part &part : table_.parts) {
+            part.records.clear();
+        }
+        for (Partition &partition : partitions_) {
+            partition.subjectOf = {};
+        }
+        sheet.make([] {});
+
+        // 3. The worksheet.
+        return sheet.fill(
+            [&](std::uint32_t c, std::uint32_t s) -> const std::uint64_t & {
+                // The subjects' rows of slots lie in no order: the one a few subjects on is
+                // fetched while this one is filled.
+                if (s + kAhead < order_.size()) {
+                    __builtin_prefetch(&slots[std::size_t{order_[s + kAhead]} * k_ + c]);
+                }
+                return slots[std::size_t{order_[s]} * k_ + c];
+            },
+            [&](std::uint64_t slot) {
+                const MeanSum &mean =
+                    partitions_[value_slot::group(slot)].means[value_slot::number(slot)];
+                return mean.sum / mean.count;
+            },
+            table_.cells, &rowOfKey, this);
+    }
+
+private:
+    // A table of `count` slots, all zero; large ones straight from the system, which clears
+    // them.
+    template <typename T> class Table {
+    public:
+        explicit Table(std::size_t count) : count_(count), slots_(Allocator().allocate(count)) {
+            if (count * sizeof(T) < Allocator::kMappedBytes) {
+                std::memset(static_cast<void *>(slots_), 0, count * sizeof(T));
+            }
+        }
+        ~Table() { Allocator().deallocate(slots_, count_); }
+        Table(const Table &) = delete;
+        Table &operator=(const Table &) = delete;
+
+        T &operator[](std::size_t i) { return slots_[i]; }
+        const T &operator[](std::size_t i) const { return slots_[i]; }
+
+    private:
+        using Allocator = LargeBlockAllocator<T>;
+        std::size_t count_;
+        T *slots_;
+    };
+    using Slots = Table<std::uint64_t>;
+    using Rows = Table<std::uint32_t>; // of each slot's value
+
+    // Calls `f(record, part, i)` for each record of partition `p`, in the file's order, the
+    // i-th of the partition.
+    template <typename F> void forEachRecord(std::size_t p, F &&f) {
+        std::size_t i = 0;
+        for (LongTable::Part &part : table_.parts) {
+            part.records.forEach(p, [&](const LongRecord &record) { f(record, part, i++); });
+        }
+    }
+
+    // Numbers the subjects of partition `p` in order of first appearance, each record's in
+    // subjectOf (the records themselves are only read: written, every line of them would go
+    // back to memory).
+    void numberSubjects(std::size_t p, KeyIndex &index) {
+        index.clear();
+        Partition &partition = partitions_[p];
+        std::size_t count = 0;
+        for (const LongTable::Part &part : table_.parts) {
+            count += part.records.size(p);
+        }
+        partition.subjectOf.resize(count);
+        forEachRecord(p, [&](const LongRecord &record, const LongTable::Part &part, std::size_t i) {
+            GridCell cell = record.subject;
+            cell.offset += cell.inArena ? part.arenaBase : 0;
+            const std::uint32_t s = index.find(grid_.text(cell), record.subjectHead);
+            if (s == partition.subjects.size()) {
+                partition.subjects.push_back({record.rowNumber + part.rowShift, cell});
+            }
+            partition.subjectOf[i] = s;
+        });
+    }
+
+    static std::uint32_t conditionOf(const LongRecord &record, const LongTable::Part &part) {
+        return part.conditionOf.empty() ? record.condition : part.conditionOf[record.condition];
+    }
+
+    // The row of a slot's value for a ValueSource: the key is the subject's number times 2^32
+    // plus the condition's.
+    static std::uint32_t rowOfKey(const void *context, std::uint64_t key) {
+        const auto &reshaping = *static_cast<const Reshaping *>(context);
+        return (*reshaping.rows_)[std::size_t{reshaping.order_[key >> 32]} * reshaping.k_ +
+                                  static_cast<std::uint32_t>(key)];
+    }
+
+    // The number a value's slot holds; refused naming `row`.
+    long double numberOf(const ValueReader &values, std::uint64_t slot, std::uint32_t row) const {
+        if (value_slot::isText(slot)) {
+            const std::string_view text = value_slot::text(grid_, slot);
+            if (const std::optional<long double> read = values.number(text)) {
+                return *read;
+            }
+            grid_.fail(row, columns_.value + 1, notANumberReason(grid_, text));
+        }
+        return valueOfCell(grid_, values, table_.cells[value_slot::number(slot)], row,
+                           columns_.value + 1);
+    }
+
+    // Puts each record of partition `p` with a value in its slot, in the file's order: a slot
+    // already taken is a trial, refused naming both rows, or summed into the partition's means.
+    // The first failure is kept with its row.
+    void place(std::size_t p, Slots &slots, Rows &rows) {
+        Partition &partition = partitions_[p];
+        const ValueReader values(options_.decimalSeparator, grid_.decimalComma());
+        std::uint64_t *const base = &slots[std::size_t{partition.base} * k_];
+        std::uint32_t *const baseRows = &rows[std::size_t{partition.base} * k_];
+        forEachRecord(p, [&](const LongRecord &record, const LongTable::Part &part, std::size_t i) {
+            if (record.value == value_slot::kNone || partition.failure) {
+                return;
+            }
+            const std::uint32_t s = partition.subjectOf[i];
+            const std::uint32_t c = conditionOf(record, part);
+            std::uint64_t value = record.value;
+            if (value_slot::tag(value) == value_slot::kCell) {
+                value += std::uint64_t{part.cellBase} << 32;
+            }
+            std::uint64_t &slot = base[std::size_t{s} * k_ + c];
+            const std::uint32_t row = record.rowNumber + part.rowShift;
+            if (slot == value_slot::kNone) {
+                slot = value;
+                baseRows[std::size_t{s} * k_ + c] = row;
+                return;
+            }
+            const std::uint32_t firstRow = baseRows[std::size_t{s} * k_ + c];
+            try {
+                if (options_.trials == TrialHandling::Refuse) { // refusing, no slot holds a mean
+                    grid_.fail(
+                        row, columns_.value + 1,
+                        "被験者 \"" + quotedForMessage(grid_.utf8Text(partition.subjects[s].cell)) +
+                            "\"、条件 \"" +
+                            quotedForMessage(grid_.utf8Text(table_.conditions.text(c))) +
+                            "\" の値が " + integerField(std::int64_t{firstRow}) +
+                            " 行目にもあります (同じ組み合わせの値は平均する指定のときだけ読み"
+                            "ます)");
+                }
+                if (value_slot::tag(slot) != value_slot::kMean) {
+                    partition.means.push_back({numberOf(values, slot, firstRow), 1});
+                    slot = value_slot::mean(static_cast<std::uint32_t>(p),
+                                            static_cast<std::uint32_t>(partition.means.size() - 1));
+                }
+                MeanSum &mean = partition.means[value_slot::number(slot)];
+                mean.sum += numberOf(values, value, row);
+                ++mean.count;
+            } catch (const DataFileError &) {
+                partition.failure = std::current_exception();
+                partition.failureRow = row;
+            }
+        });
+    }
+
+    static constexpr std::size_t kAhead = 16;
+
+    const CellGrid &grid_;
+    LongTable &table_;
+    const LongColumns &columns_;
+    const DataFileOptions &options_;
+    std::vector<Partition> partitions_;
+    std::uint32_t k_ = 0;
+    std::vector<std::uint32_t> order_; // by subject in the worksheet: its number
+    const Rows *rows_ = nullptr;
+};
 
 } // namespace
 
@@ -210,73 +394,96 @@ std::vector<std::uint32_t> conditionPlaces(const CellGrid &grid,
                   integerField(std::int64_t(needed)) + " 列目まで読みます)");
 }
 
-Worksheet reshapeLong(const CellGrid &grid, const LongTable &table, const LongColumns &columns,
+std::uint64_t value_slot::of(const CellGrid &grid, GridCell cell, std::vector<GridCell> &cells) {
+    if (cell.size != 0 &&
+        (cell.cellKind() == CellKind::Text || cell.cellKind() == CellKind::Number)) {
+        if (cell.size <= kHeldBytes) {
+            const std::string_view text = grid.text(cell);
+            return held(text.data(), text.size(), text.size());
+        }
+        if (!cell.inArena && cell.size <= kMaxSourceSize) {
+            return sourceText(cell.offset, cell.size);
+        }
+    }
+    cells.push_back(cell);
+    return value_slot::cell(static_cast<std::uint32_t>(cells.size() - 1));
+}
+
+LongSheet::LongSheet(const CellGrid &grid, const std::vector<ConditionCell> &conditionCells,
+                     std::size_t subjects, const LongColumns &columns,
+                     const DataFileOptions &options)
+    : grid_(grid), conditionCells_(conditionCells), columns_(columns), options_(options),
+      subjects_(static_cast<std::uint32_t>(subjects)) {
+    checkWorksheetSize(grid, static_cast<std::int64_t>(conditionCells.size()),
+                       static_cast<std::int64_t>(subjects));
+    places_ = conditionPlaces(grid, conditionCells, options);
+    byPlace_.resize(places_.size());
+    for (std::uint32_t c = 0; c < places_.size(); ++c) {
+        byPlace_[places_[c]] = c;
+    }
+}
+
+void LongSheet::makeBuilder() {
+    builder_.emplace(grid_, options_.decimalSeparator, grid_.decimalComma(),
+                     static_cast<std::int32_t>(conditions()), static_cast<std::int32_t>(subjects_));
+}
+
+void LongSheet::setLabels() {
+    for (std::uint32_t p = 0; p < conditions(); ++p) {
+        const ConditionCell &label = conditionCells_[byPlace_[p]];
+        builder_->setLabel(static_cast<std::int32_t>(p + 1), label.cell, label.rowNumber,
+                           columns_.condition + 1);
+    }
+}
+
+LongRecords::LongRecords(unsigned bits) : bits_(bits), buckets_(std::size_t{1} << bits) {}
+
+LongRecords::~LongRecords() { clear(); }
+
+void LongRecords::clear() {
+    for (const Block &block : blocks_) {
+        LargeBlockAllocator<LongRecord>().deallocate(block.records, block.count);
+    }
+    blocks_.clear();
+    for (Bucket &bucket : buckets_) {
+        bucket = {};
+    }
+    blockAt_ = nullptr;
+    blockEnd_ = nullptr;
+    size_ = 0;
+}
+
+void LongRecords::newChunk(Bucket &bucket) {
+    if (blockAt_ == blockEnd_) {
+        // Blocks of 16 chunks at first, then of twice as many as all before, up to 4 MiB.
+        constexpr std::size_t kMost =
+            LargeBlockAllocator<LongRecord>::kMappedBytes / sizeof(LongRecord);
+        const std::size_t count = std::min(kMost, std::max<std::size_t>(16 * kChunkRecords, size_));
+        blocks_.push_back({nullptr, 0}); // then nothing is lost if the allocation fails
+        Block &block = blocks_.back();
+        block.records = LargeBlockAllocator<LongRecord>().allocate(count);
+        block.count = count;
+        LongRecord *records = block.records;
+        blockAt_ = records;
+        blockEnd_ = records + count / kChunkRecords * kChunkRecords;
+    }
+    bucket.chunks.push_back(blockAt_);
+    bucket.at = blockAt_;
+    bucket.end = blockAt_ + kChunkRecords;
+    blockAt_ += kChunkRecords;
+}
+
+unsigned partitionBits(std::size_t records) {
+    unsigned bits = 0;
+    while (bits < 10 && (records >> bits) > kRecordsPerPartition) {
+        ++bits;
+    }
+    return bits;
+}
+
+Worksheet reshapeLong(const CellGrid &grid, LongTable &table, const LongColumns &columns,
                       const DataFileOptions &options) {
-    checkWorksheetSize(grid, table.conditions.size(), table.subjects.size());
-
-    const std::uint32_t k = table.conditions.size();
-    const std::vector<std::uint32_t> places = conditionPlaces(grid, table.conditionCells, options);
-    Slots slots(std::size_t{table.subjects.size()} * k);
-    std::vector<MeanSum> means;
-    const auto place = [&] {
-        placeObservations(grid, table, columns, options, places, slots, means);
-    };
-    // A large table's observations find their slots while the worksheet's cells are allocated
-    // and captioned. The builder's failure (memory) comes first, as it would in turn.
-    std::optional<WorksheetBuilder> builder;
-    const std::int64_t cells = std::int64_t{k + 1} * (std::int64_t{table.subjects.size()} + 2);
-    if (cells < kCellsForTwoThreads) {
-        builder.emplace(grid, options.decimalSeparator, grid.decimalComma(),
-                        static_cast<std::int32_t>(k),
-                        static_cast<std::int32_t>(table.subjects.size()));
-        place();
-    } else {
-        std::exception_ptr placeFailure;
-        auto placed = std::async(std::launch::async, [&] {
-            try {
-                place();
-            } catch (...) {
-                placeFailure = std::current_exception();
-            }
-        });
-        try {
-            builder.emplace(grid, options.decimalSeparator, grid.decimalComma(),
-                            static_cast<std::int32_t>(k),
-                            static_cast<std::int32_t>(table.subjects.size()));
-        } catch (...) {
-            placed.wait();
-            throw;
-        }
-        placed.wait();
-        if (placeFailure) {
-            std::rethrow_exception(placeFailure);
-        }
-    }
-
-    std::vector<std::uint32_t> byPlace(k);
-    for (std::uint32_t c = 0; c < k; ++c) {
-        byPlace[places[c]] = c;
-    }
-    for (std::uint32_t p = 0; p < k; ++p) {
-        const ConditionCell &label = table.conditionCells[byPlace[p]];
-        builder->setLabel(static_cast<std::int32_t>(p + 1), label.cell, label.rowNumber,
-                          columns.condition + 1);
-    }
-    builder->fillValues([&](std::int32_t condition, std::int32_t subject) {
-        const GridCell slot = slots[static_cast<std::size_t>(subject - 1) * k +
-                                    static_cast<std::size_t>(condition - 1)];
-        if (isEmpty(slot)) {
-            return ValueSource{};
-        }
-        if (isMean(slot)) {
-            const MeanSum &mean = means[slot.offset];
-            return ValueSource{ValueSource::Kind::Number, {}, 0, 0, mean.sum / mean.count};
-        }
-        const std::uint64_t key = std::uint64_t(subject - 1) << 32 | byPlace[condition - 1];
-        return ValueSource{ValueSource::Kind::Cell, slot,   0,  columns.value + 1, 0, 0,
-                           &firstRowOfKey,          &table, key};
-    });
-    return builder->finish();
+    return Reshaping(grid, table, columns, options).run();
 }
 
 } // namespace rmanova

@@ -1,30 +1,28 @@
-// A table in long layout as its reader found it (the subjects and conditions in order of first
-// appearance, and the observations), and its reshaping into the worksheet. Both readers of long
-// data end here, the one over a grid of cells (long_layout.cpp) and the one straight from the
-// bytes of a CSV file (long_text.h), so that they build the same worksheet and refuse the same
-// things with the same messages.
+// Long data into the worksheet. Every reader of a long table ends here: the one over a grid of
+// cells (long_layout.cpp) and the exact one straight from the bytes of a CSV file (long_text.h)
+// hand over a LongTable, which reshapeLong puts into slots; the one of a CSV file in blocks
+// (long_regular.h) finds each value's slot itself. All of them build the worksheet from the
+// slots with a LongSheet, so that they build the same worksheet and refuse the same things with
+// the same messages.
 #pragma once
 
 #include "data_file/cell_grid.h"
 #include "data_file/data_file.h"
 #include "data_file/key_index.h"
+#include "data_file/second_thread.h"
+#include "data_file/worksheet_builder.h"
 #include "platform/large_block_allocator.h"
 #include "worksheet/worksheet.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace rmanova {
-
-/// One row with a value that is not blank.
-struct LongObservation {
-    std::uint32_t subject;   ///< the subject's number in LongTable::subjects
-    std::uint32_t condition; ///< the condition's number in LongTable::conditions
-    std::uint32_t rowNumber; ///< the row's number in the file
-    GridCell value;          ///< the value's cell, of the grid the table is reshaped with
-};
-static_assert(sizeof(LongObservation) == 20);
 
 /// A condition's cell where it first appears: its label.
 struct ConditionCell {
@@ -39,35 +37,107 @@ struct LongColumns {
     std::size_t value = 2;
 };
 
-struct LongTable {
-    using Observations = std::vector<LongObservation, LargeBlockAllocator<LongObservation>>;
+/// One row of a long table as its reader found it.
+struct LongRecord {
+    std::uint64_t subjectHead; ///< the subject's keyHead
+    GridCell subject;          ///< the subject's cell (one in an arena: of its part's arena)
+    std::uint32_t condition;   ///< the condition's number in the record's part
+    std::uint32_t rowNumber;   ///< the row's number in the record's part
+    std::uint64_t value;       ///< its value_slot; kNone for a blank value
+};
+static_assert(sizeof(LongRecord) == 32);
 
-    KeyIndex subjects;
+/// The records of a part of a long table, put in 2^bits partitions by a hash of their subject
+/// (its keyHash), each partition in the order the records came: every record of a subject is
+/// in one partition, and a partition is small enough for its subjects and slots to stay in the
+/// caches while it is reshaped, whatever order the file lists its rows in. The records are kept
+/// in chunks taken from large blocks, so that nothing is moved as they grow.
+class LongRecords {
+public:
+    explicit LongRecords(unsigned bits);
+    LongRecords(LongRecords &&) noexcept = default;
+    LongRecords &operator=(LongRecords &&) = delete;
+    ~LongRecords();
+
+    std::size_t partitions() const { return buckets_.size(); }
+    std::size_t size() const { return size_; }
+    /// Forgets every record, giving their room back.
+    void clear();
+
+    void add(std::uint64_t subjectHash, const LongRecord &record) {
+        Bucket &bucket = buckets_[bits_ == 0 ? 0 : subjectHash >> (64 - bits_)];
+        if (bucket.at == bucket.end) {
+            newChunk(bucket);
+        }
+        *bucket.at++ = record;
+        ++size_;
+    }
+
+    /// The records of `partition`.
+    std::size_t size(std::size_t partition) const {
+        const Bucket &bucket = buckets_[partition];
+        return bucket.chunks.empty()
+                   ? 0
+                   : (bucket.chunks.size() - 1) * kChunkRecords +
+                         static_cast<std::size_t>(bucket.at - bucket.chunks.back());
+    }
+
+    /// Calls `f(record)` for each record of `partition` in the order they came.
+    template <typename F> void forEach(std::size_t partition, F &&f) const {
+        const Bucket &bucket = buckets_[partition];
+        for (std::size_t i = 0; i < bucket.chunks.size(); ++i) {
+            const LongRecord *end =
+                i + 1 == bucket.chunks.size() ? bucket.at : bucket.chunks[i] + kChunkRecords;
+            for (const LongRecord *r = bucket.chunks[i]; r != end; ++r) {
+                f(*r);
+            }
+        }
+    }
+
+private:
+    static constexpr std::size_t kChunkRecords = 256;
+    struct Bucket {
+        std::vector<LongRecord *> chunks;
+        LongRecord *at = nullptr;
+        LongRecord *end = nullptr;
+    };
+    struct Block {
+        LongRecord *records;
+        std::size_t count;
+    };
+    void newChunk(Bucket &bucket);
+
+    unsigned bits_;
+    std::size_t size_ = 0;
+    std::vector<Bucket> buckets_;
+    std::vector<Block> blocks_;
+    LongRecord *blockAt_ = nullptr; // chunks not yet taken
+    LongRecord *blockEnd_ = nullptr;
+};
+
+/// About one partition per this many records.
+inline constexpr std::size_t kRecordsPerPartition = 8192;
+/// The bits of the partitions for about `records` records: one partition per
+/// kRecordsPerPartition, at most 1024.
+unsigned partitionBits(std::size_t records);
+
+/// A long table as its reader found it: the conditions in order of first appearance, and the
+/// records in one part or two (a text read by two threads), in the file's order.
+struct LongTable {
+    struct Part {
+        explicit Part(LongRecords partRecords) : records(std::move(partRecords)) {}
+        explicit Part(unsigned bits) : records(bits) {}
+        LongRecords records;
+        std::uint32_t rowShift = 0;  ///< its rows lie this much lower than the file's
+        std::uint32_t arenaBase = 0; ///< its subjects' cells in an arena move by this much
+        std::uint32_t cellBase = 0;  ///< its cell slots' numbers lie this much lower
+        std::vector<std::uint32_t> conditionOf; ///< each of its conditions' number; empty: its own
+    };
+
     KeyIndex conditions;
     std::vector<ConditionCell> conditionCells; ///< one per condition
-    /// Every observation in the file's order: those of `observations`, then those of `more`
-    /// (a file read in two parts keeps the second part's apart rather than moving them). The
-    /// observations of `more` keep the numbers their part gave: their subject s is
-    /// moreSubjects[s], their condition c moreConditions[c], and their row numbers lie
-    /// moreRowShift lower than the file's, so that they are translated as they are read rather
-    /// than rewritten all in one pass.
-    Observations observations;
-    Observations more;
-    std::vector<std::uint32_t> moreSubjects;
-    std::vector<std::uint32_t> moreConditions;
-    std::uint32_t moreRowShift = 0;
-
-    std::size_t observationCount() const { return observations.size() + more.size(); }
-    LongObservation observation(std::size_t i) const {
-        if (i < observations.size()) {
-            return observations[i];
-        }
-        LongObservation o = more[i - observations.size()];
-        o.subject = moreSubjects[o.subject];
-        o.condition = moreConditions[o.condition];
-        o.rowNumber += moreRowShift;
-        return o;
-    }
+    std::vector<GridCell> cells;               ///< the values of cell slots (value_slot)
+    std::vector<Part> parts;                   ///< all with the same partitions
 };
 
 /// The columns `options` choose among the cells of the grid's row `header`: by name or position
@@ -82,6 +152,105 @@ std::vector<std::uint32_t> conditionPlaces(const CellGrid &grid,
                                            const std::vector<ConditionCell> &conditionCells,
                                            const DataFileOptions &options);
 
+/// A value as the worksheet is filled from it, in 8 bytes, so that filling reads the slots and
+/// not the file's bytes as well, far away for a file in an order of its own:
+///   0                              no value
+///   low byte 1-7, bytes 1-7        a text of that many bytes, held here
+///   low byte 0xFD                  a text of the grid's source: its size in bits 8-31, its
+///                                  offset in bits 32-63
+///   low byte 0xFE                  a mean of trials: its group in bits 8-31, its number in the
+///                                  group in bits 32-63
+///   low byte 0xFF                  a cell: its number among the table's cells in bits 32-63
+/// Slots of all zero bits are no value, so that fresh memory from the system, which it hands out
+/// cleared, needs no clearing.
+namespace value_slot {
+inline constexpr std::uint64_t kNone = 0;
+inline constexpr std::size_t kHeldBytes = 7;
+inline constexpr std::uint64_t kSourceText = 0xFD;
+inline constexpr std::uint64_t kMean = 0xFE;
+inline constexpr std::uint64_t kCell = 0xFF;
+inline constexpr std::size_t kMaxSourceSize = (std::size_t{1} << 24) - 1;
+
+inline std::uint64_t tag(std::uint64_t slot) { return slot & 0xFF; }
+/// The text of 1 to 7 bytes at `p`, of which `readable` bytes may be read, held.
+inline std::uint64_t held(const char *p, std::size_t size, std::size_t readable) {
+    std::uint64_t word = 0;
+    if (readable >= 8) {
+        std::memcpy(&word, p, 8);
+        word &= ~std::uint64_t{0} >> (64 - 8 * size);
+    } else {
+        std::memcpy(&word, p, size);
+    }
+    return word << 8 | size;
+}
+/// The text a held slot holds, a view of the slot itself.
+inline std::string_view heldText(const std::uint64_t &slot) {
+    return {reinterpret_cast<const char *>(&slot) + 1, static_cast<std::size_t>(tag(slot))};
+}
+inline std::uint64_t sourceText(std::size_t offset, std::size_t size) {
+    return std::uint64_t{static_cast<std::uint32_t>(offset)} << 32 | std::uint64_t{size} << 8 |
+           kSourceText;
+}
+inline std::uint64_t mean(std::uint32_t group, std::uint32_t number) {
+    return std::uint64_t{number} << 32 | std::uint64_t{group} << 8 | kMean;
+}
+inline std::uint64_t cell(std::uint32_t number) { return std::uint64_t{number} << 32 | kCell; }
+inline std::uint32_t group(std::uint64_t slot) { return static_cast<std::uint32_t>(slot) >> 8; }
+inline std::uint32_t number(std::uint64_t slot) { return static_cast<std::uint32_t>(slot >> 32); }
+
+/// The slot of the value in `cell` of `grid` (not blank): held or a text of the source when it
+/// is a text or a number, else (or beyond the sizes) appended to `cells`.
+std::uint64_t of(const CellGrid &grid, GridCell cell, std::vector<GridCell> &cells);
+/// The text of a slot that holds one (held, or of the grid's source).
+inline std::string_view text(const CellGrid &grid, const std::uint64_t &slot) {
+    if (tag(slot) != kSourceText) {
+        return heldText(slot);
+    }
+    return grid.text(grid.sourceCell(number(slot), (slot >> 8) & kMaxSourceSize));
+}
+inline bool isText(std::uint64_t slot) { return tag(slot) != kMean && tag(slot) != kCell; }
+} // namespace value_slot
+
+/// The worksheet of a long table from its values' slots: the size checked before anything of
+/// it is allocated, the conditions put in order (first appearance, or sorted), the worksheet's
+/// cells made, the labels, the values. Conditions are numbered in order of first appearance,
+/// subjects from 0.
+class LongSheet {
+public:
+    /// Throws DataFileError naming the file for a table beyond the worksheet's limits.
+    LongSheet(const CellGrid &grid, const std::vector<ConditionCell> &conditionCells,
+              std::size_t subjects, const LongColumns &columns, const DataFileOptions &options);
+
+    std::uint32_t conditions() const { return static_cast<std::uint32_t>(places_.size()); }
+    std::uint32_t subjects() const { return subjects_; }
+
+    /// Makes the worksheet's cells, while `alongside` runs on a second thread for a large table
+    /// (in turn for a small one). The making's failure (memory) comes first, then alongside's.
+    template <typename Alongside> void make(Alongside alongside);
+
+    /// Sets the labels, then fills the values and gives the worksheet: `slotOf(condition,
+    /// subject)` is the slot of each value (a reference that stays valid while the values are
+    /// filled), `meanOf(slot)` the number of a mean's slot, `cells` the cells of cell slots,
+    /// and `rowOf(rowContext, subject << 32 | condition)` the row of a value, asked only to
+    /// name one that is refused. Throws DataFileError naming the cell.
+    template <typename SlotOf, typename MeanOf>
+    Worksheet fill(const SlotOf &slotOf, const MeanOf &meanOf, const std::vector<GridCell> &cells,
+                   std::uint32_t (*rowOf)(const void *, std::uint64_t), const void *rowContext);
+
+private:
+    void makeBuilder();
+    void setLabels();
+
+    const CellGrid &grid_;
+    const std::vector<ConditionCell> &conditionCells_;
+    LongColumns columns_;
+    const DataFileOptions &options_;
+    std::uint32_t subjects_;
+    std::vector<std::uint32_t> places_;  // by condition: its place in the worksheet, from 0
+    std::vector<std::uint32_t> byPlace_; // by place: its condition
+    std::optional<WorksheetBuilder> builder_;
+};
+
 /// Throws the DataFileError for a row (numbered `rowNumber`) of `fields` fields where the chosen
 /// columns need `needed`.
 [[noreturn]] void failShortRow(const CellGrid &grid, std::uint32_t rowNumber, std::size_t fields,
@@ -92,7 +261,67 @@ std::vector<std::uint32_t> conditionPlaces(const CellGrid &grid,
 /// allocated, the conditions put in order, each observation in its slot with trials refused or
 /// averaged, the labels, the values. Throws DataFileError naming the file, the cell and the
 /// reason.
-Worksheet reshapeLong(const CellGrid &grid, const LongTable &table, const LongColumns &columns,
+Worksheet reshapeLong(const CellGrid &grid, LongTable &table, const LongColumns &columns,
                       const DataFileOptions &options);
+
+} // namespace rmanova
+
+namespace rmanova {
+
+template <typename Alongside> void LongSheet::make(Alongside alongside) {
+    const std::int64_t cells = std::int64_t{conditions() + 1} * (std::int64_t{subjects_} + 2);
+    if (cells < kCellsForTwoThreads) {
+        makeBuilder();
+        alongside();
+        return;
+    }
+    std::atomic<bool> stop = false; // the work runs to its end
+    SecondThread second(stop);
+    second.start(std::move(alongside));
+    makeBuilder(); // failing, the second thread is waited for, and this failure comes first
+    second.join();
+}
+
+template <typename SlotOf, typename MeanOf>
+Worksheet
+LongSheet::fill(const SlotOf &slotOf, const MeanOf &meanOf, const std::vector<GridCell> &cells,
+                std::uint32_t (*rowOf)(const void *, std::uint64_t), const void *rowContext) {
+    setLabels();
+    const auto slotAt = [&](std::int32_t place, std::int32_t subject) -> const std::uint64_t & {
+        return slotOf(byPlace_[static_cast<std::size_t>(place - 1)],
+                      static_cast<std::uint32_t>(subject - 1));
+    };
+    builder_->fillTexts(
+        [&](std::int32_t place, std::int32_t subject) {
+            const std::uint64_t &slot = slotAt(place, subject);
+            return slot == value_slot::kNone   ? std::string_view()
+                   : !value_slot::isText(slot) ? WorksheetBuilder::notAText()
+                                               : value_slot::text(grid_, slot);
+        },
+        [&](std::int32_t place, std::int32_t subject) {
+            const std::uint64_t &slot = slotAt(place, subject);
+            ValueSource source;
+            source.column = columns_.value + 1;
+            source.rowOf = rowOf;
+            source.rowContext = rowContext;
+            source.rowKey =
+                std::uint64_t(subject - 1) << 32 | byPlace_[static_cast<std::size_t>(place - 1)];
+            switch (value_slot::tag(slot)) {
+            case value_slot::kMean:
+                source.kind = ValueSource::Kind::Number;
+                source.number = meanOf(slot);
+                break;
+            case value_slot::kCell:
+                source.kind = ValueSource::Kind::Cell;
+                source.cell = cells[value_slot::number(slot)];
+                break;
+            default:
+                source.kind = ValueSource::Kind::Text;
+                source.text = value_slot::text(grid_, slot);
+            }
+            return source;
+        });
+    return builder_->finish();
+}
 
 } // namespace rmanova

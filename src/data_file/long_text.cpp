@@ -2,19 +2,20 @@
 //   1. the header: the first record with a field that is not empty, kept as the one row of a
 //      grid that otherwise only names the file in messages and lends its bytes to the cells;
 //      the columns are chosen from it;
-//   2. the records after it, in one or two parts: each record's fields are parsed and counted,
-//      and only the subject's, the condition's and the value's are kept; the subject and the
-//      condition get their numbers at once, while the record's bytes are still in the cache,
-//      and a value that is not blank becomes an observation;
+//   2. the records after it, in one or two parts: each record's fields are counted (the common
+//      record read quickly, any other parsed), and only the subject's, the condition's and the
+//      value's are kept; while the record's bytes are still in the cache, the condition gets
+//      its number, the subject its head and hash, and the value its slot, and the record goes
+//      to its subject's partition (long_table.h);
 //   3. the table is reshaped (long_table.h) as the grid's would be.
 //
 // Two parts: a text of kBytesForTwoParts and more is split after the line end nearest its
-// middle, and a second thread reads from there with subjects and conditions of its own. The
-// split is right when the first part's last record ends exactly there; when it does not (the
-// line end was inside a quoted field), the first part goes on to the end and the second is
-// dropped. The second part's subjects and conditions are then looked up among the first's (new
-// ones added in their order), so both keep the order of first appearance, and its line numbers
-// move by the first part's lines.
+// middle, and a second thread reads from there with conditions of its own. The split is right
+// when the first part's last record ends exactly there; when it does not (the line end was
+// inside a quoted field), the first part goes on to the end and the second is dropped. The
+// second part's conditions are then looked up among the first's (new ones added in their
+// order), so that they keep the order of first appearance, and its line numbers move by the
+// first part's lines; its subjects are numbered with the first's by the reshaping.
 //
 // Failures come in the order the grid's reader and layout find them: a failure of the text
 // itself (an unclosed quote, text after a closing quote, a field too long, too many fields)
@@ -34,17 +35,17 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
-#include <future>
 #include <optional>
 
 namespace rmanova {
 namespace {
 
+using long_records::Cursor;
 using long_records::estimatedRecords;
 using long_records::Field;
 using long_records::FieldCount;
+using long_records::QuickRecords;
 using long_records::RecordSink;
-using long_records::splitPoint;
 using long_records::TextFailure;
 
 // The header: its record's fields, to be kept as the grid's row when one is not empty.
@@ -101,35 +102,51 @@ struct ShortRow {
 
 // One part of the records: what it found, in its own numbers.
 struct Part {
-    KeyIndex subjects;
+    explicit Part(unsigned partitionBits) : records(partitionBits) {}
     KeyIndex conditions;
     std::vector<ConditionCell> conditionCells;
-    LongTable::Observations observations;
-    std::string arena; // kept fields with doubled quotes; the cells' offsets are in it
+    LongRecords records;
+    std::vector<GridCell> cells; // the values of cell slots
+    std::string arena;           // kept fields with doubled quotes; the cells' offsets are in it
     std::optional<ShortRow> shortRow;
     std::optional<TextFailure> failure;
-    std::exception_ptr otherFailure; // the second part's only: anything else it threw
 };
 
-// Reads the records of a part, from `start` (at line `line`) up to the first record that starts
-// at or after a limit. Without columns (their choice failed) it only parses and counts.
-class PartReader {
+// Reads the records of a part as observations, from `start` (at line `line`) up to the first
+// record that starts at or after a limit. Without columns (their choice failed) it only parses
+// and counts.
+class ObservationReader {
 public:
-    PartReader(Part &part, std::string_view bytes, std::size_t start, std::size_t line,
-               char delimiter, const LongColumns *columns, std::size_t budget)
-        : part_(part), fields_(budget), sink_(bytes, columns, fields_),
+    ObservationReader(Part &part, std::string_view bytes, std::size_t start, std::size_t line,
+                      char delimiter, const LongColumns *columns, std::size_t budget)
+        : part_(part), bytes_(bytes), fields_(budget), sink_(bytes, columns, fields_),
           parser_(bytes, start, delimiter, line), columns_(columns),
-          needed_(columns == nullptr ? 0 : long_records::neededFields(*columns)) {}
+          needed_(columns == nullptr ? 0 : long_records::neededFields(*columns)) {
+        if (columns != nullptr) {
+            quick_.emplace(bytes, delimiter, *columns, budget);
+        }
+    }
 
     /// Reads the records that start before `limit`; stops early once `stop` is set. Throws
     /// TextFailure.
     void read(std::size_t limit, const std::atomic<bool> *stop = nullptr) {
-        std::size_t line = parser_.line();
-        while (parser_.startRecord(limit)) {
-            if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
-                return;
+        Cursor at{parser_.position(), parser_.line(), fields_.count()};
+        for (std::size_t count = 0;; ++count) {
+            if (stop != nullptr && (count & 0xFF) == 0 && stop->load(std::memory_order_relaxed)) {
+                break;
             }
-            line = parser_.line();
+            // The common record quickly, until a row too short leaves the rest to parsing.
+            if (quick_ && !part_.shortRow && at.pos < limit &&
+                at.pos + QuickRecords::kWindow <= bytes_.size() && quick_->read(record_, at)) {
+                observe(record_);
+                continue;
+            }
+            parser_.moveTo(at.pos, at.line);
+            fields_.setCount(at.fields);
+            if (!parser_.startRecord(limit)) {
+                break;
+            }
+            const std::size_t line = parser_.line();
             sink_.startRecord();
             std::size_t column = 1;
             while (parser_.field(sink_, column) == Parser::After::Delimiter) {
@@ -138,7 +155,10 @@ public:
             if (!sink_.empty() && columns_ != nullptr && !part_.shortRow) {
                 observe(static_cast<std::uint32_t>(line));
             }
+            at = {parser_.position(), parser_.line(), fields_.count()};
         }
+        parser_.moveTo(at.pos, at.line);
+        fields_.setCount(at.fields);
     }
 
     std::size_t position() const { return parser_.position(); }
@@ -156,14 +176,60 @@ private:
         const Field &subject = sink_.subject();
         const Field &condition = sink_.condition();
         const Field &value = sink_.value();
-        const std::uint32_t s = part_.subjects.indexOf(subject.text, !subject.pieced);
         const std::uint32_t c = part_.conditions.indexOf(condition.text, !condition.pieced);
         if (c == part_.conditionCells.size()) {
             part_.conditionCells.push_back({cellOf(condition), line});
         }
-        if (!isBlank(value.text)) {
-            part_.observations.push_back({s, c, line, cellOf(value)});
+        // The subject's head and hash, and the value's slot, while their bytes are at hand.
+        const std::uint64_t head = keyHead(subject.text, readable(subject));
+        part_.records.add(keyHash(subject.text, head),
+                          {head, cellOf(subject), c, line, slotOf(value)});
+    }
+
+    // A record the quick reading read: its fields are views of the bytes.
+    void observe(const long_records::Record &record) {
+        const long_records::Key &condition = record.condition();
+        const std::uint32_t c =
+            part_.conditions.indexOf(long_records::textOf(bytes_, condition), condition.head, true);
+        if (c == part_.conditionCells.size()) {
+            part_.conditionCells.push_back(
+                {GridCell{condition.offset, condition.size, 0, 0}, record.line});
         }
+        const long_records::Key &subject = record.subject();
+        const long_records::Key &value = record.value();
+        const char *p = bytes_.data() + value.offset;
+        std::uint64_t slot = value_slot::kNone;
+        if (value.size == 0 ||
+            (static_cast<unsigned char>(*p) <= 0x20 && isBlank({p, value.size}))) {
+            slot = value_slot::kNone;
+        } else if (value.size <= value_slot::kHeldBytes) {
+            slot = value_slot::held(p, value.size, bytes_.size() - value.offset);
+        } else {
+            slot = value_slot::sourceText(value.offset, value.size); // within the window
+        }
+        part_.records.add(
+            long_records::hashOf(bytes_, subject),
+            {subject.head, GridCell{subject.offset, subject.size, 0, 0}, c, record.line, slot});
+    }
+
+    // How many bytes from a field's text may be read.
+    std::size_t readable(const Field &field) const {
+        return field.pieced ? field.text.size() : bytes_.size() - field.offset;
+    }
+
+    std::uint64_t slotOf(const Field &value) {
+        const std::size_t size = value.text.size();
+        if (isBlank(value.text)) {
+            return value_slot::kNone;
+        }
+        if (size <= value_slot::kHeldBytes) {
+            return value_slot::held(value.text.data(), size, readable(value));
+        }
+        if (!value.pieced && size <= value_slot::kMaxSourceSize) {
+            return value_slot::sourceText(value.offset, size);
+        }
+        part_.cells.push_back(cellOf(value));
+        return value_slot::cell(static_cast<std::uint32_t>(part_.cells.size() - 1));
     }
 
     GridCell cellOf(const Field &field) {
@@ -180,26 +246,31 @@ private:
     }
 
     Part &part_;
+    std::string_view bytes_;
     FieldCount fields_;
     RecordSink sink_;
     Parser parser_;
     const LongColumns *columns_;
     std::size_t needed_;
+    std::optional<QuickRecords> quick_;
+    long_records::Record record_;
 };
 
-// Moves a part's cells in its arena to where the arena lies in the grid's.
-void placeArena(CellGrid &grid, Part &part, std::vector<ConditionCell>::iterator cellsFrom,
-                std::vector<ConditionCell>::iterator cellsTo) {
+// Moves a part's cells in its arena to where the arena lies in the grid's, giving the offset
+// they move by (the records' subjects move as they are read).
+std::uint32_t placeArena(CellGrid &grid, Part &part, std::vector<ConditionCell>::iterator cellsFrom,
+                         std::vector<ConditionCell>::iterator cellsTo) {
     if (part.arena.empty()) {
-        return;
+        return 0;
     }
     const std::uint32_t base = grid.appendArena(part.arena);
     for (auto cell = cellsFrom; cell != cellsTo; ++cell) {
         cell->cell.offset += cell->cell.inArena ? base : 0;
     }
-    for (LongObservation &o : part.observations) {
-        o.value.offset += o.value.inArena ? base : 0;
+    for (GridCell &cell : part.cells) {
+        cell.offset += cell.inArena ? base : 0;
     }
+    return base;
 }
 
 } // namespace
@@ -208,7 +279,8 @@ namespace long_text_detail {
 
 Worksheet readLongText(std::string_view bytes, const DelimitedTextFormat &format,
                        const std::string &path, const DataFileOptions &options,
-                       std::size_t bytesForTwoParts, std::size_t maxFields) {
+                       std::size_t bytesForTwoParts, std::size_t maxFields,
+                       std::optional<unsigned> partitionBits) {
     CellGrid grid(path, format.encoding, "", maxFields);
     prepareTextGrid(grid, bytes, format.delimiter);
 
@@ -257,43 +329,28 @@ Worksheet readLongText(std::string_view bytes, const DelimitedTextFormat &format
 
     // 2. The records, in one part or two.
     const std::size_t start = headerParser.position();
-    const std::size_t split = bytes.size() - start >= bytesForTwoParts ? splitPoint(bytes, start)
-                                                                       : std::string_view::npos;
-    Part first;
-    Part second;
-    first.observations.reserve(estimatedRecords(bytes.substr(start)));
-    PartReader firstReader(first, bytes, start, headerParser.line(), format.delimiter, chosen,
-                           budget);
+    const std::size_t split = long_records::secondPartStart(bytes, start, bytesForTwoParts);
+    const unsigned bits = partitionBits
+                              ? *partitionBits
+                              : rmanova::partitionBits(estimatedRecords(bytes.substr(start)));
+    Part first(bits);
+    Part second(bits);
+    ObservationReader firstReader(first, bytes, start, headerParser.line(), format.delimiter,
+                                  chosen, budget);
     std::atomic<bool> stopSecond = false;
     std::size_t secondFields = 0;
-    std::future<void> secondDone;
+    SecondThread secondThread(stopSecond);
     if (split != std::string_view::npos) {
-        secondDone = std::async(std::launch::async, [&] {
+        secondThread.start([&] {
+            ObservationReader reader(second, bytes, split, 1, format.delimiter, chosen, budget);
             try {
-                second.observations.reserve(estimatedRecords(bytes.substr(split)));
-                PartReader reader(second, bytes, split, 1, format.delimiter, chosen, budget);
-                try {
-                    reader.read(bytes.size(), &stopSecond);
-                } catch (const TextFailure &failure) {
-                    second.failure = failure;
-                }
-                secondFields = reader.fields();
-            } catch (...) {
-                second.otherFailure = std::current_exception();
+                reader.read(bytes.size(), &stopSecond);
+            } catch (const TextFailure &failure) {
+                second.failure = failure;
             }
+            secondFields = reader.fields();
         });
     }
-    // Whatever happens to the first part, the second stops and is waited for before leaving.
-    struct StopSecond {
-        std::atomic<bool> &stop;
-        std::future<void> &done;
-        ~StopSecond() {
-            if (done.valid()) {
-                stop = true;
-                done.wait();
-            }
-        }
-    } stopOnExit{stopSecond, secondDone};
     bool secondCounts = false;
     try {
         firstReader.read(split == std::string_view::npos ? bytes.size() : split);
@@ -308,13 +365,11 @@ Worksheet readLongText(std::string_view bytes, const DelimitedTextFormat &format
         }
         grid.fail(static_cast<std::uint32_t>(failure.line), failure.column, failure.reason);
     }
-    if (secondDone.valid()) {
-        secondDone.wait();
-    }
+    secondThread.wait();
     const std::size_t lineShift = firstReader.line() - 1; // the second part's line 1
     if (secondCounts) {
-        if (second.otherFailure) {
-            std::rethrow_exception(second.otherFailure);
+        if (secondThread.failure()) {
+            std::rethrow_exception(secondThread.failure());
         }
         // The second part's fields count after the first's; the field beyond the limit fails
         // before any failure that follows it.
@@ -341,20 +396,17 @@ Worksheet readLongText(std::string_view bytes, const DelimitedTextFormat &format
                      second.shortRow->fields, needed);
     }
 
-    // The table: the first part's, and the second's looked up in it.
+    // The table: the first part's, and the second's conditions looked up in it.
     LongTable table;
-    table.subjects = std::move(first.subjects);
+    table.parts.reserve(2);
     table.conditions = std::move(first.conditions);
     table.conditionCells = std::move(first.conditionCells);
-    placeArena(grid, first, table.conditionCells.begin(), table.conditionCells.end());
-    table.observations = std::move(first.observations);
+    LongTable::Part &firstPart = table.parts.emplace_back(std::move(first.records));
+    firstPart.arenaBase =
+        placeArena(grid, first, table.conditionCells.begin(), table.conditionCells.end());
+    table.cells = std::move(first.cells);
     if (secondCounts) {
         const std::size_t newCells = table.conditionCells.size();
-        std::vector<std::uint32_t> subjectOf(second.subjects.size());
-        for (std::uint32_t s = 0; s < second.subjects.size(); ++s) {
-            subjectOf[s] =
-                table.subjects.indexOf(second.subjects.text(s), !second.subjects.ownsText(s));
-        }
         std::vector<std::uint32_t> conditionOf(second.conditions.size());
         for (std::uint32_t c = 0; c < second.conditions.size(); ++c) {
             conditionOf[c] =
@@ -365,12 +417,13 @@ Worksheet readLongText(std::string_view bytes, const DelimitedTextFormat &format
                 table.conditionCells.push_back(cell);
             }
         }
-        placeArena(grid, second, table.conditionCells.begin() + newCells,
-                   table.conditionCells.end());
-        table.more = std::move(second.observations);
-        table.moreSubjects = std::move(subjectOf);
-        table.moreConditions = std::move(conditionOf);
-        table.moreRowShift = static_cast<std::uint32_t>(lineShift);
+        LongTable::Part &secondPart = table.parts.emplace_back(std::move(second.records));
+        secondPart.arenaBase = placeArena(grid, second, table.conditionCells.begin() + newCells,
+                                          table.conditionCells.end());
+        secondPart.rowShift = static_cast<std::uint32_t>(lineShift);
+        secondPart.cellBase = static_cast<std::uint32_t>(table.cells.size());
+        secondPart.conditionOf = std::move(conditionOf);
+        table.cells.insert(table.cells.end(), second.cells.begin(), second.cells.end());
     }
     return reshapeLong(grid, table, *columns, options);
 }

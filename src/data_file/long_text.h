@@ -8,6 +8,7 @@
 #include "worksheet/worksheet.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,12 +25,14 @@ inline constexpr std::size_t kBytesForTwoParts = std::size_t{1} << 20;
 
 namespace long_text_detail {
 
-/// readLongText with the text split in two halves from `bytesForTwoParts` bytes on and at most
-/// `maxFields` fields (kMaxWorksheetCells), so that tests can split small texts and reach the
-/// limit.
+/// readLongText with the text split in two halves from `bytesForTwoParts` bytes on, at most
+/// `maxFields` fields (kMaxWorksheetCells), and the records of the exact reading in
+/// 2^partitionBits partitions (long_table.h; by default as many as the text's size calls for),
+/// so that tests can split small texts, reach the limit and partition a few records.
 Worksheet readLongText(std::string_view bytes, const DelimitedTextFormat &format,
                        const std::string &path, const DataFileOptions &options,
-                       std::size_t bytesForTwoParts, std::size_t maxFields);
+                       std::size_t bytesForTwoParts, std::size_t maxFields,
+                       std::optional<unsigned> partitionBits = std::nullopt);
 
 } // namespace long_text_detail
 } // namespace rmanova

@@ -89,8 +89,10 @@ void WorksheetBuilder::setLabel(std::int32_t condition, GridCell cell, std::uint
 std::string_view WorksheetBuilder::worksheetText(ValueReader &values,
                                                  const ValueSource &source) const {
     const GridCell cell = source.cell;
-    if (cell.cellKind() == CellKind::Text || cell.cellKind() == CellKind::Number) {
-        const ValueReader::Result result = values.worksheetText(grid_.text(cell));
+    const bool text = source.kind == ValueSource::Kind::Text;
+    if (text || cell.cellKind() == CellKind::Text || cell.cellKind() == CellKind::Number) {
+        const ValueReader::Result result =
+            values.worksheetText(text ? source.text : grid_.text(cell));
         if (result.status != ValueReader::Status::NotANumber) {
             return result.text;
         }
@@ -99,7 +101,8 @@ std::string_view WorksheetBuilder::worksheetText(ValueReader &values,
                                     : source.rowOf != nullptr
                                         ? source.rowOf(source.rowContext, source.rowKey)
                                         : grid_.rowNumber(source.row);
-    grid_.fail(rowNumber, source.column, notAValueReason(grid_, cell, values));
+    grid_.fail(rowNumber, source.column,
+               text ? notANumberReason(grid_, source.text) : notAValueReason(grid_, cell, values));
 }
 
 long double valueOfCell(const CellGrid &grid, const ValueReader &values, GridCell cell,
@@ -112,6 +115,10 @@ long double valueOfCell(const CellGrid &grid, const ValueReader &values, GridCel
     grid.fail(rowNumber, column, notAValueReason(grid, cell, values));
 }
 
+std::string notANumberReason(const CellGrid &grid, std::string_view text) {
+    return "\"" + quotedForMessage(grid.utf8Text(text)) + "\" は数値ではありません";
+}
+
 std::string notAValueReason(const CellGrid &grid, GridCell cell, const ValueReader &values) {
     switch (cell.cellKind()) {
     case CellKind::Text:
@@ -119,7 +126,7 @@ std::string notAValueReason(const CellGrid &grid, GridCell cell, const ValueRead
         if (isBlank(grid.text(cell)) || values.number(grid.text(cell))) {
             return {};
         }
-        return "\"" + quotedForMessage(grid.utf8Text(cell)) + "\" は数値ではありません";
+        return notANumberReason(grid, grid.text(cell));
     case CellKind::Date:
         return "日付か時刻 (" + std::string(grid.text(cell)) + ") は値として読みません";
     case CellKind::Boolean:

@@ -32,7 +32,7 @@ void checkWorksheetSize(const CellGrid &grid, std::int64_t conditions, std::int6
 
 /// Where the value of a subject under a condition comes from.
 struct ValueSource {
-    enum class Kind { Empty, Cell, Number };
+    enum class Kind { Empty, Cell, Number, Text };
     Kind kind = Kind::Empty;
     GridCell cell;          ///< Cell: the grid's cell
     std::size_t row = 0;    ///< Cell: where it is, for a message: the grid's row
@@ -44,6 +44,9 @@ struct ValueSource {
     std::uint32_t (*rowOf)(const void *rowContext, std::uint64_t rowKey) = nullptr;
     const void *rowContext = nullptr;
     std::uint64_t rowKey = 0;
+    /// Text: a value's text, as a text cell of the grid (valid while the values are filled);
+    /// its place for a message as a Cell's.
+    std::string_view text = {};
 };
 
 class WorksheetBuilder {
@@ -60,23 +63,33 @@ public:
                   std::size_t column);
 
     /// Fills every value: `sourceOf(condition, subject)` (both from 1) says where each comes
-    /// from; may be called from two threads at once. A cell's worksheet text is given by
-    /// value_text.h; anything but a number or a blank is refused, naming the cell.
+    /// from; may be called from two threads at once. A cell's or a text's worksheet text is
+    /// given by value_text.h; anything but a number or a blank is refused, naming the cell.
     template <typename SourceOf> void fillValues(const SourceOf &sourceOf) {
         fillWith([&](ValueReader &values, std::int32_t c, std::int32_t s) {
             const ValueSource source = sourceOf(c, s);
-            if (source.kind == ValueSource::Kind::Empty) {
+            switch (source.kind) {
+            case ValueSource::Kind::Empty:
                 return std::optional<std::string_view>();
+            case ValueSource::Kind::Number:
+                return std::optional<std::string_view>(values.shortestText(source.number));
+            case ValueSource::Kind::Text:
+                if (const ValueReader::Result result = values.worksheetText(source.text);
+                    result.status != ValueReader::Status::NotANumber) {
+                    return std::optional<std::string_view>(result.text);
+                }
+                break;
+            case ValueSource::Kind::Cell:
+                break;
             }
-            return std::optional<std::string_view>(source.kind == ValueSource::Kind::Number
-                                                       ? values.shortestText(source.number)
-                                                       : worksheetText(values, source));
+            return std::optional<std::string_view>(worksheetText(values, source));
         });
     }
 
-    /// fillValues for values that are all texts: `textOf(condition, subject)` gives each
-    /// value's bytes (a view without data for none), and `sourceOf` is asked only to name a
-    /// value that is refused.
+    /// fillValues for values that are mostly texts, without a ValueSource for each:
+    /// `textOf(condition, subject)` gives each value's text, a view without data for none, or
+    /// notAText() for a value `sourceOf(condition, subject)` tells; sourceOf is also asked to
+    /// name a text that is refused.
     template <typename TextOf, typename SourceOf>
     void fillTexts(const TextOf &textOf, const SourceOf &sourceOf) {
         fillWith([&](ValueReader &values, std::int32_t c, std::int32_t s) {
@@ -84,12 +97,19 @@ public:
             if (text.data() == nullptr) {
                 return std::optional<std::string_view>();
             }
+            if (text.data() == &kNotATextMark) {
+                return std::optional<std::string_view>(otherValue(values, sourceOf, c, s));
+            }
             const ValueReader::Result result = values.worksheetText(text);
             return std::optional<std::string_view>(result.status != ValueReader::Status::NotANumber
                                                        ? result.text
-                                                       : worksheetText(values, sourceOf(c, s)));
+                                                       : otherValue(values, sourceOf, c, s));
         });
     }
+    /// The text of a value that is no text, for fillTexts: a view of kNotATextMark, which
+    /// is one object, where a literal may have as many places as uses.
+    static std::string_view notAText() { return {&kNotATextMark, 0}; }
+    static constexpr char kNotATextMark = 0;
 
     Worksheet finish() { return std::move(sheet_); }
 
@@ -123,6 +143,16 @@ private:
                 }
             }
         }
+    }
+
+    // The worksheet's text of a value fillTexts had no text for, or refused: out of its loop,
+    // which is kept small.
+    template <typename SourceOf>
+    [[gnu::noinline]] std::string_view otherValue(ValueReader &values, const SourceOf &sourceOf,
+                                                  std::int32_t c, std::int32_t s) const {
+        const ValueSource source = sourceOf(c, s);
+        return source.kind == ValueSource::Kind::Number ? values.shortestText(source.number)
+                                                        : worksheetText(values, source);
     }
 
     // Fills every value from `textOf`, as fillRows, by two threads for a large worksheet.
@@ -170,6 +200,9 @@ template <typename TextOf> void WorksheetBuilder::fillWith(const TextOf &textOf)
         sheet_.setCell(cell.condition, cell.subject + 1, cell.text);
     }
 }
+
+/// The reason a text that is not blank cannot be a value: it is not a number.
+std::string notANumberReason(const CellGrid &grid, std::string_view text);
 
 /// The reason a grid's cell cannot be a value, or an empty text when it can (a number in the
 /// reader's reading, or blank).

@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -51,8 +53,8 @@ template <typename Read> Outcome outcomeOf(Read read) {
 }
 
 // The worksheet the layouts arrange from the grid of `csv`. In long layout the text is also read
-// straight from its bytes, in one part and in two, and must give the same worksheet or the same
-// message.
+// straight from its bytes, in one part and in two, its records in as many partitions as its size
+// calls for and in eight, and must give the same worksheet or the same message.
 Worksheet arrange(std::string_view csv, const DataFileOptions &options) {
     DataFileOptions detecting = options;
     detecting.format = DataFileFormat::Csv;
@@ -63,13 +65,18 @@ Worksheet arrange(std::string_view csv, const DataFileOptions &options) {
     if (options.layout == DataLayout::Long) {
         const Outcome expected = outcomeOf(byGrid);
         for (const std::size_t twoParts : {kBytesForTwoParts, std::size_t{1}}) {
-            SCOPED_TRACE(twoParts == 1 ? "straight from the bytes, in two parts"
-                                       : "straight from the bytes");
-            EXPECT_EQ(outcomeOf([&] {
-                          return long_text_detail::readLongText(csv, format, "t.csv", options,
-                                                                twoParts, kMaxWorksheetCells);
-                      }),
-                      expected);
+            for (const std::optional<unsigned> partitionBits :
+                 {std::optional<unsigned>(), std::optional(3U)}) {
+                SCOPED_TRACE(std::string(twoParts == 1 ? "straight from the bytes, in two parts"
+                                                       : "straight from the bytes") +
+                             (partitionBits ? ", in 8 partitions" : ""));
+                EXPECT_EQ(outcomeOf([&] {
+                              return long_text_detail::readLongText(csv, format, "t.csv", options,
+                                                                    twoParts, kMaxWorksheetCells,
+                                                                    partitionBits);
+                          }),
+                          expected);
+            }
         }
     }
     return byGrid();
@@ -578,6 +585,62 @@ TEST(LongText, ReadsALargeTextByTwoThreadsAsTheGrid) {
                      "ファイル \"t.csv\" を読み込めません: 90002 行目 3 列目: 被験者 "
                      "\"participant-77\"、条件 \"c2\" の値が 30078 行目にもあります (同じ組み合わ"
                      "せの値は平均する指定のときだけ読みます)");
+}
+
+TEST(LongText, ReadsALargeTextInNoOrderByPartitionsAsTheGrid) {
+    // 20,000 subjects under four conditions, every row in a place of no pattern, past the size
+    // read in two parts and the records that one partition takes; then with trials and a value
+    // that is no number, where the one met first in the file's order is named, whichever
+    // partition its subject falls in.
+    std::vector<std::string> rows;
+    for (int s = 1; s <= 20'000; ++s) {
+        for (int c = 1; c <= 4; ++c) {
+            rows.push_back("subject-" + std::to_string(s) + ",c" + std::to_string(c) + "," +
+                           std::to_string(s % 101) + "." + std::to_string(c));
+        }
+    }
+    std::mt19937 random(20270103);
+    std::shuffle(rows.begin(), rows.end(), random);
+    const auto csvOf = [](const std::vector<std::string> &lines) {
+        std::string csv = "subject,condition,value\n";
+        for (const std::string &line : lines) {
+            csv += line + "\n";
+        }
+        return csv;
+    };
+    const std::string csv = csvOf(rows);
+    ASSERT_GT(csv.size(), kBytesForTwoParts);
+    ASSERT_GT(rows.size(), 2 * kRecordsPerPartition);
+    const Worksheet sheet = arrange(csv, longLayout());
+    ASSERT_EQ(sheet.RowCount(), 20'002);
+    // The condition and the subject of the first row come first.
+    const std::size_t comma = rows[0].find(',');
+    const std::size_t secondComma = rows[0].find(',', comma + 1);
+    EXPECT_EQ(sheet.Cells(1, 1), rows[0].substr(comma + 1, secondComma - comma - 1));
+    EXPECT_EQ(sheet.Cells(1, 2), rows[0].substr(secondComma + 1));
+
+    // Row 40,002 repeated at line 60,002 and row 30,002 at the end: the first is named.
+    std::vector<std::string> trials = rows;
+    trials.insert(trials.begin() + 60'000, rows[40'000]);
+    trials.push_back(rows[30'000]);
+    const std::string repeated = rows[40'000].substr(0, rows[40'000].rfind(','));
+    const std::string subject = repeated.substr(0, repeated.find(','));
+    EXPECT_THROW_MSG(arrange(csvOf(trials), longLayout()), DataFileError,
+                     "ファイル \"t.csv\" を読み込めません: 60002 行目 3 列目: 被験者 \"" + subject +
+                         "\"、条件 \"" + repeated.substr(subject.size() + 1) +
+                         "\" の値が 40002 行目にもあります (同じ組み合わせの値は平均する指定の"
+                         "ときだけ読みます)");
+    DataFileOptions mean = longLayout();
+    mean.trials = TrialHandling::Mean;
+    arrange(csvOf(trials), mean);
+
+    // A value that is no number late in the file: named by its row once the worksheet is
+    // filled.
+    std::vector<std::string> bad = rows;
+    bad[70'000] = bad[70'000].substr(0, bad[70'000].rfind(',') + 1) + "n/a";
+    EXPECT_THROW_MSG(arrange(csvOf(bad), longLayout()), DataFileError,
+                     "ファイル \"t.csv\" を読み込めません: 70002 行目 3 列目: \"n/a\" は数値ではあ"
+                     "りません");
 }
 
 TEST(LongText, CountsFieldsAgainstTheLimitAsTheGridDoes) {
