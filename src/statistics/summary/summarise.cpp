@@ -30,7 +30,6 @@
 #include <algorithm>
 #include <cmath>
 #include <future>
-#include <stdexcept>
 
 namespace rmanova {
 namespace {
@@ -74,12 +73,6 @@ Value share(long double part, long double whole) {
     return finiteValue(part / whole);
 }
 
-void requireValidLevel(long double ciLevel) {
-    if (!validCiLevel(ciLevel)) {
-        throw std::invalid_argument("信頼水準は 0 と 1 の間で指定してください");
-    }
-}
-
 void requireSubjectsAndConditions(const DataMatrix &x) {
     if (x.n < 1 || x.k < 1) {
         throw AnalysisUnavailable(x.n < 1 ? "被験者がいないため分析できません"
@@ -114,7 +107,7 @@ DataMatrix completeSubjects(const DataMatrix &x) {
 
 Summary summarise(const DataMatrix &x, const std::vector<std::string> &labels,
                   const CancelCheck &cancelled, long double ciLevel) {
-    requireValidLevel(ciLevel);
+    requireCiLevel(ciLevel);
     requireSubjectsAndConditions(x);
     // Typed data are short decimals: their integers serve the moments (exactly, and far
     // faster than the extended values) and both rank tests.
@@ -189,7 +182,7 @@ Summary summarise(const DataMatrix &x, const std::vector<std::string> &labels,
 
 Summary summariseWithMixedModel(const DataMatrix &x, const std::vector<std::string> &labels,
                                 const CancelCheck &cancelled, long double ciLevel) {
-    requireValidLevel(ciLevel);
+    requireCiLevel(ciLevel);
     requireSubjectsAndConditions(x);
     throwIfCancelled(cancelled);
     auto model = std::make_shared<const MixedModel>(fitMixedModel(x, ciLevel));
@@ -216,7 +209,7 @@ Summary summariseWithMixedModel(const DataMatrix &x, const std::vector<std::stri
 }
 
 SummaryInput readSummaryInput(const Worksheet &sheet, const SummaryOptions &options) {
-    requireValidLevel(options.ciLevel); // before the data are read, not after
+    requireCiLevel(options.ciLevel); // before the data are read, not after
     const BlankCells blanks = options.mixedModel          ? BlankCells::Missing
                               : options.excludeIncomplete ? BlankCells::LeaveOutSubject
                                                           : BlankCells::Fail;
