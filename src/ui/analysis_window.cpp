@@ -177,7 +177,7 @@ void AnalysisWindow::createControls() {
     EmptyCells = new QComboBox(this);
     for (const char *choice :
          {words::kEmptyCellsFail, words::kEmptyCellsLeaveOut, words::kEmptyCellsMixed}) {
-        EmptyCells->addItem(QString::fromUtf8(choice)); // in EmptyCellChoice's order
+        EmptyCells->addItem(QString::fromUtf8(choice)); // in BlankCells's order
     }
     Status = new QLabel(this);
     Status->setWordWrap(true); // the mixed model's lines would otherwise widen the window
@@ -416,15 +416,9 @@ void AnalysisWindow::recompute() {
     pending_ = false;
     const Worksheet &sheet = model_.worksheet();
     UpdateButton->setVisible(std::int64_t{sheet.ColCount()} * sheet.RowCount() > kAutomaticCells);
-    SummaryOptions options;
-    options.decimalSeparator = decimalSymbol_();
-    const auto blanks = static_cast<EmptyCellChoice>(EmptyCells->currentIndex());
-    options.excludeIncomplete = blanks == EmptyCellChoice::LeaveOutSubjects;
-    options.mixedModel = blanks == EmptyCellChoice::MixedModel;
-    options.ciLevel = ciLevel();
     setOutOfDate(true);
-    worker_->start(sheet, [analyser = analyser_, options](const Worksheet &copy,
-                                                          const CancelCheck &cancelled) {
+    worker_->start(sheet, [analyser = analyser_, options = options()](
+                              const Worksheet &copy, const CancelCheck &cancelled) {
         SummaryOptions asked = options;
         asked.cancelled = cancelled;
         return analyser(copy, asked);
@@ -466,6 +460,14 @@ void AnalysisWindow::showBusy(bool busy) {
          {CopyButton, SaveButton, SavePlotButton, CopySentencesButton, SaveResidualsPlotButton}) {
         button->setEnabled(numbers);
     }
+}
+
+SummaryOptions AnalysisWindow::options() const {
+    SummaryOptions options;
+    options.decimalSeparator = decimalSymbol_();
+    options.blanks = static_cast<BlankCells>(EmptyCells->currentIndex());
+    options.ciLevel = ciLevel();
+    return options;
 }
 
 long double AnalysisWindow::ciLevel() const {

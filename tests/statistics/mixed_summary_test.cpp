@@ -233,7 +233,7 @@ TEST(SummaryWithMixedModel, NothingToAnalyseIsRefused) {
 
 TEST(SummaryWithMixedModel, TheWorksheetsBlankCellsAreMissingValuesAndNothingElse) {
     SummaryOptions options;
-    options.mixedModel = true;
+    options.blanks = BlankCells::Missing;
     const Worksheet sheet =
         test_support::makeSheet({"A", "B"}, {{"1", "2"}, {"", "4"}, {"3", "  "}, {"2", "2.5"}});
     const SummaryReading reading = summarise(sheet, options);

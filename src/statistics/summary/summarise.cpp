@@ -210,11 +210,8 @@ Summary summariseWithMixedModel(const DataMatrix &x, const std::vector<std::stri
 
 SummaryInput readSummaryInput(const Worksheet &sheet, const SummaryOptions &options) {
     requireCiLevel(options.ciLevel); // before the data are read, not after
-    const BlankCells blanks = options.mixedModel          ? BlankCells::Missing
-                              : options.excludeIncomplete ? BlankCells::LeaveOutSubject
-                                                          : BlankCells::Fail;
     MatrixReading matrix =
-        readDataMatrix(sheet, {options.decimalSeparator, blanks, options.cancelled});
+        readDataMatrix(sheet, {options.decimalSeparator, options.blanks, options.cancelled});
     SummaryInput input;
     if (matrix.failure) {
         input.failure = std::move(matrix.failure);
@@ -236,7 +233,7 @@ SummaryReading summarise(SummaryInput input, const SummaryOptions &options) {
         return reading;
     }
     Summary s;
-    if (options.mixedModel) {
+    if (options.blanks == BlankCells::Missing) {
         s = summariseWithMixedModel(input.data, input.labels, options.cancelled, options.ciLevel);
     } else {
         s = summarise(input.data, input.labels, options.cancelled, options.ciLevel);

@@ -20,7 +20,7 @@ Summary sample() {
     const Worksheet sheet = test_support::makeSheet(
         {utf8ToShiftJis("ラベル").bytes, "B\xA0", "C"},
         {{"1", "2", "4"}, {"2", "3", "6"}, {"", "3", "5"}, {"0", "1", "3"}, {"3", "3", "3"}});
-    return *summarise(sheet, {'.', true}).summary;
+    return *summarise(sheet, {'.', BlankCells::LeaveOutSubject}).summary;
 }
 
 TEST(SummaryJson, HasTheDocumentedShapeInOrder) {
