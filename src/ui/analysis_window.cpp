@@ -118,27 +118,6 @@ MeansPlot::Content mixedModelMeans(const MixedModel &model,
     return content;
 }
 
-// The Q-Q plot of the subjects without a blank cell, those of the analysis of variance beside
-// it: the mixed model leaves NaN for a blank, which has no residual. None without such subjects.
-std::optional<ResidualPlot> residualsOf(const DataMatrix &x) {
-    const auto isBlank = [](long double v) { return std::isnan(v); };
-    if (std::none_of(x.values.begin(), x.values.end(), isBlank)) {
-        return residualPlot(x);
-    }
-    const auto k = static_cast<std::size_t>(x.k);
-    DataMatrix complete;
-    complete.k = x.k;
-    for (auto row = x.values.begin(); row != x.values.end();
-         row += static_cast<std::ptrdiff_t>(k)) {
-        if (std::none_of(row, row + static_cast<std::ptrdiff_t>(k), isBlank)) {
-            complete.values.insert(complete.values.end(), row,
-                                   row + static_cast<std::ptrdiff_t>(k));
-            ++complete.n;
-        }
-    }
-    return complete.n > 0 ? std::optional(residualPlot(complete)) : std::nullopt;
-}
-
 QString sentencesHtml(const SummaryModel &model) {
     QString html;
     for (const Table &table : model.tables) {
@@ -402,7 +381,12 @@ AnalysisResult AnalysisWindow::analyse(const Worksheet &sheet, const SummaryOpti
         } else {
             result.model = summaryModel(*reading.summary);
             result.summary = std::move(reading.summary);
-            result.residuals = residualsOf(reading.data);
+            // The Q-Q plot of the subjects the analysis of variance beside it is computed
+            // from; none without such subjects.
+            const DataMatrix &complete = reading.completeSubjects();
+            if (complete.n > 0) {
+                result.residuals = residualPlot(complete);
+            }
             result.data = std::move(reading.data);
         }
     } catch (const std::exception &error) {

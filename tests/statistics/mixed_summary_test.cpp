@@ -247,6 +247,16 @@ TEST(SummaryWithMixedModel, TheWorksheetsBlankCellsAreMissingValuesAndNothingEls
     EXPECT_TRUE(std::isnan(reading.data(2, 1)));
     EXPECT_TRUE(std::isnan(reading.data(3, 2)));
     EXPECT_EQ(reading.data(4, 2), 2.5L);
+    // Beside them the subjects without a blank, whom the other tables are of.
+    const DataMatrix &complete = reading.completeSubjects();
+    ASSERT_EQ(complete.n, 2);
+    EXPECT_EQ(std::vector<long double>(complete.values.begin(), complete.values.end()),
+              (std::vector<long double>{1, 2, 2, 2.5L}));
+    // Without a blank cell they are the numbers read themselves, not a copy.
+    const SummaryReading whole =
+        summarise(test_support::makeSheet({"A", "B"}, {{"1", "2"}, {"3", "5"}}), options);
+    EXPECT_FALSE(whole.withoutBlanks);
+    EXPECT_EQ(&whole.completeSubjects(), &whole.data);
 
     // Text that is not a number is not missing: the first such cell, as without the option.
     const SummaryReading failed = summarise(

@@ -112,6 +112,13 @@ struct SummaryReading {
     /// With a summary: the numbers analysed, after any exclusions; with the mixed model, every
     /// subject, with a quiet NaN for each blank cell.
     DataMatrix data;
+    /// With the mixed model and a blank cell in `data`: the subjects without one, in their
+    /// order (none: n = 0). Empty otherwise, when they are `data` itself.
+    std::optional<DataMatrix> withoutBlanks;
+
+    /// The subjects every table but the mixed model's is computed from, the subjects without
+    /// a blank cell: `data`, or withoutBlanks when the mixed model read a blank.
+    const DataMatrix &completeSubjects() const { return withoutBlanks ? *withoutBlanks : data; }
 };
 
 /// Reads the worksheet's data (and labels) and analyses it as `options` say. Throws
