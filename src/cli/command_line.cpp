@@ -174,7 +174,7 @@ int run(int argc, char **argv) {
 
 void printError(const std::string &message) {
     // One line, whatever a file name or a cell holds.
-    std::string line = oneLine(std::string(kProgram) + ": " + message);
+    std::string line = withControlPictures(std::string(kProgram) + ": " + message);
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
