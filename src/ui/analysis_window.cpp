@@ -2,6 +2,7 @@
 
 #include "statistics/anova/within_subject.h"
 #include "statistics/mixed/mixed_model.h"
+#include "statistics/render/span_writer.h"
 #include "statistics/render/summary_render.h"
 #include "statistics/tables/number_format.h"
 #include "statistics/tables/vocabulary.h"
@@ -90,8 +91,7 @@ QString fromUtf8(const std::string &text) { return QString::fromStdString(text);
 QString notesHtml(const Table &table) {
     QStringList lines;
     for (const RichText &note : table.notes) {
-        lines.append(QStringLiteral("<i>%1.</i> ").arg(QString::fromUtf8(words::kNote)) +
-                     richTextHtml(note));
+        lines.append(fromUtf8(noteHtml(note)));
     }
     return lines.join(QStringLiteral("<br>"));
 }
@@ -122,8 +122,8 @@ QString sentencesHtml(const SummaryModel &model) {
     QString html;
     for (const Table &table : model.tables) {
         for (const Sentence &sentence : table.sentences) {
-            html += QStringLiteral("<p>") + fromUtf8(sentence.subject).toHtmlEscaped() +
-                    QStringLiteral(": ") + richTextHtml(sentence.text) + QStringLiteral("</p>");
+            html +=
+                QStringLiteral("<p>") + fromUtf8(sentenceHtml(sentence)) + QStringLiteral("</p>");
         }
     }
     return html;

@@ -21,7 +21,6 @@ namespace rmanova {
 namespace {
 
 using render_support::isNumeric;
-using render_support::oneLine;
 
 constexpr std::size_t kColumnGap = 2;
 constexpr const char *kIndent = "  ";
