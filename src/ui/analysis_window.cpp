@@ -96,19 +96,12 @@ QString notesHtml(const Table &table) {
     return lines.join(QStringLiteral("<br>"));
 }
 
-QString conditionLabel(const std::vector<std::string> &labels, std::int32_t j) {
-    const auto at = static_cast<std::size_t>(j - 1);
-    return at < labels.size() && !labels[at].empty() ? fromShiftJis(labels[at])
-                                                     : QString::number(j);
-}
-
 // The plot of the mixed model's marginal means and their intervals.
-MeansPlot::Content mixedModelMeans(const MixedModel &model,
-                                   const std::vector<std::string> &labels) {
+MeansPlot::Content mixedModelMeans(const Summary &s) {
     MeansPlot::Content content;
     content.bars = MeansPlot::Bars::MixedModel;
-    for (const MarginalMean &m : model.means) {
-        content.labels.append(conditionLabel(labels, m.condition));
+    for (const MarginalMean &m : s.mixedModel->means) {
+        content.labels.append(fromUtf8(conditionName(s, m.condition)));
         content.means.push_back(m.mean.defined() ? *m.mean.value
                                                  : std::numeric_limits<long double>::quiet_NaN());
         content.intervals.push_back(m.ciLow.defined() && m.ciHigh.defined()
@@ -624,14 +617,13 @@ void AnalysisWindow::drawPlot(bool evenOutOfSight) {
     }
     MeansPlot::Content content;
     if (s.mixedModel) {
-        content = mixedModelMeans(*s.mixedModel, s.labels);
+        content = mixedModelMeans(s);
     } else {
         content.bars = WithinSubjectCi->isChecked() ? MeansPlot::Bars::WithinSubject
                                                     : MeansPlot::Bars::Ordinary;
         for (std::size_t j = 0; j < s.descriptives.size(); ++j) {
             const Descriptive &d = s.descriptives[j];
-            content.labels.append(d.label.empty() ? QString::number(d.condition)
-                                                  : fromShiftJis(d.label));
+            content.labels.append(fromUtf8(conditionName(s, d.condition)));
             content.means.push_back(d.mean.defined() ? *d.mean.value : 0);
             if (WithinSubjectCi->isChecked()) {
                 content.intervals.push_back(within ? std::optional((*within)[j]) : std::nullopt);

@@ -25,6 +25,7 @@
 #include "worksheet/worksheet.h"
 
 #include <QAbstractAxis>
+#include <QBarCategoryAxis>
 #include <QAction>
 #include <QApplication>
 #include <QChart>
@@ -971,6 +972,20 @@ private slots:
         QCOMPARE(view.width(), 2 * view.frameWidth() +
                                    view.verticalScrollBar()->sizeHint().width() +
                                    view.columnWidth(0) + view.columnWidth(1));
+    }
+
+    void aBlankLabelIsTheConditionsNumberInThePlotAsInTheTables() {
+        fill({{"A", "  ", ""}, {"1", "2", "4"}, {"3", "5", "4"}, {"2", "2", "5"}});
+        AnalysisWindow *window = openAnalysis();
+        QVERIFY(window);
+        QStringList categories;
+        for (QAbstractAxis *axis : window->Plot->chart()->axes(Qt::Horizontal)) {
+            if (auto *conditions = qobject_cast<QBarCategoryAxis *>(axis)) {
+                categories = conditions->categories();
+            }
+        }
+        QCOMPARE(categories, (QStringList{"A", "2", "3"}));
+        QCOMPARE(cellText(window->tableView("pairwise"), 2, 0), QStringLiteral("2 - 3"));
     }
 
     void thePlotSaysWhatItShows() {

@@ -152,4 +152,10 @@ struct SummaryModel {
 /// The tables of `summary`, in the order above.
 SummaryModel summaryModel(const Summary &summary);
 
+/// How the tables (a pair, a sentence) and the window's plots name condition j (1-based): its
+/// label in UTF-8, or its number when the label is blank as a data cell is (empty, or nothing
+/// but ASCII spaces: isBlankCell).
+///   labels {"前", "   ", ""} -> "前", "2", "3"
+std::string conditionName(const Summary &summary, std::int32_t j);
+
 } // namespace rmanova
