@@ -61,16 +61,26 @@ QScrollArea *tablePage(QWidget *content, QVBoxLayout *&layout) {
 // The file types 保存 offers, in the order of its list.
 struct SaveType {
     OutputFormat format;
-    const char *filter;
+    const char *name;
 };
 constexpr std::array<SaveType, 6> kSaveTypes{{
-    {OutputFormat::Text, "テキスト (*.txt)"},
-    {OutputFormat::Html, "HTML (*.html *.htm)"},
-    {OutputFormat::Markdown, "Markdown (*.md *.markdown)"},
-    {OutputFormat::Latex, "LaTeX (*.tex)"},
-    {OutputFormat::Csv, "CSV (*.csv)"},
-    {OutputFormat::Json, "JSON (*.json)"},
+    {OutputFormat::Text, "テキスト"},
+    {OutputFormat::Html, "HTML"},
+    {OutputFormat::Markdown, "Markdown"},
+    {OutputFormat::Latex, "LaTeX"},
+    {OutputFormat::Csv, "CSV"},
+    {OutputFormat::Json, "JSON"},
 }};
+
+// The dialog's filter for a file type: "HTML (*.html *.htm)".
+QString saveFilter(const SaveType &type) {
+    QStringList patterns;
+    for (const std::string_view suffix : outputFormatSuffixes(type.format)) {
+        patterns.append(QStringLiteral("*.") + QString::fromUtf8(suffix.data(), suffix.size()));
+    }
+    return QString::fromUtf8(type.name) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+           QLatin1Char(')');
+}
 
 // The format a file is saved in: its name's extension when that names one, else the file
 // type chosen in the dialog, else text.
@@ -79,7 +89,7 @@ OutputFormat saveFormat(const QString &fileName, const QString &filter) {
         return *byName;
     }
     for (const SaveType &type : kSaveTypes) {
-        if (filter == QString::fromUtf8(type.filter)) {
+        if (filter == saveFilter(type)) {
             return type.format;
         }
     }
@@ -165,8 +175,12 @@ void AnalysisWindow::createControls() {
     CopyButton = new QPushButton(QStringLiteral("コピー"), this);
     CopyButton->setToolTip(QStringLiteral("すべての表を HTML (ワープロ用) とテキストでコピー"));
     SaveButton = new QPushButton(QStringLiteral("保存"), this);
-    SaveButton->setToolTip(
-        QStringLiteral("テキスト、HTML、Markdown、LaTeX、CSV、JSON のどれかで保存"));
+    QStringList typeNames;
+    for (const SaveType &type : kSaveTypes) {
+        typeNames.append(QString::fromUtf8(type.name));
+    }
+    SaveButton->setToolTip(typeNames.join(QStringLiteral("、")) +
+                           QStringLiteral(" のどれかで保存"));
     SavePlotButton = new QPushButton(QStringLiteral("平均値の図を保存"), this);
     SaveResidualsPlotButton = new QPushButton(QStringLiteral("Q–Q 図を保存"), this);
     CiLevel = new QDoubleSpinBox(this);
@@ -181,7 +195,7 @@ void AnalysisWindow::createControls() {
     saveDialog_.kind = FileDialog::Kind::Save;
     saveDialog_.title = QStringLiteral("分析の保存");
     for (const SaveType &type : kSaveTypes) {
-        saveDialog_.nameFilters.append(QString::fromUtf8(type.filter));
+        saveDialog_.nameFilters.append(saveFilter(type));
     }
     saveDialog_.selectedNameFilter = saveDialog_.nameFilters.front();
     plotDialog_.kind = FileDialog::Kind::Save;
