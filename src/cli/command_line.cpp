@@ -50,7 +50,7 @@ constexpr const char *kHelp =
     "オプション:\n"
     "  --decimal-separator C   データの小数点の文字 (既定: ロケールの小数点)\n"
     "  -h, --help              この説明を表示する\n"
-    "  -v, --version           版を表示する\n";
+    "  -v, --version           バージョンを表示する\n";
 
 constexpr const char *kExitCodesHelp =
     "\n"

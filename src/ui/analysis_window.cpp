@@ -190,7 +190,7 @@ void AnalysisWindow::createControls() {
     CiLevel->setValue(95);
     CiLevel->setKeyboardTracking(false); // a value once typed, not at every digit
     CiLevel->setToolTip(QStringLiteral("すべての信頼区間の信頼水準"));
-    CopySentencesButton = new QPushButton(QStringLiteral("文をコピー"), this);
+    CopySentencesButton = new QPushButton(QStringLiteral("記述をコピー"), this);
 
     saveDialog_.kind = FileDialog::Kind::Save;
     saveDialog_.title = QStringLiteral("分析の保存");
@@ -199,7 +199,7 @@ void AnalysisWindow::createControls() {
     }
     saveDialog_.selectedNameFilter = saveDialog_.nameFilters.front();
     plotDialog_.kind = FileDialog::Kind::Save;
-    plotDialog_.title = QStringLiteral("図の保存 (.svg で SVG、ほかは PNG)");
+    plotDialog_.title = QStringLiteral("図の保存 (拡張子が .svg なら SVG、ほかは PNG)");
 }
 
 QWidget *AnalysisWindow::createTablesPage() {

@@ -86,7 +86,7 @@ TEST(SummaryWithMixedModel, GivesTheModelFirstAndTheRestOfTheCompleteSubjects) {
                                     "anova", "sphericity", "corrections", "effect_sizes",
                                     "descriptives", "pairwise", "friedman", "friedman_pairwise",
                                     "wilcoxon_pairwise", "multivariate", "contrasts"));
-    EXPECT_THAT(m.lines, ElementsAre("被験者 11 人、条件 3 つ", "空欄のため除外した被験者 7 人",
+    EXPECT_THAT(m.lines, ElementsAre("被験者 11 人、条件数 3", "空欄のため除外した被験者 7 人",
                                      "混合モデル: 被験者 16 人の値 40 個 (空欄のある被験者を含む)",
                                      "値が 1 つもない被験者 2 人",
                                      "混合モデル以外の表は空欄のない被験者 11 人で計算"));

@@ -232,7 +232,7 @@ TEST(Statistics, AConstantPerSubjectChangesNothingButTheSubjectsRow) {
 }
 
 TEST(Statistics, BoundsWhatGrowsFasterThanTheCells) {
-    const std::string pairReason = "条件が多すぎるため対比較を省略 (100 条件まで)";
+    const std::string pairReason = "条件が多すぎるため多重比較を省略 (100 条件まで)";
     const std::string matrixReason = "条件が多すぎるため共分散行列を省略 (500 条件まで)";
     const struct {
         const char *name;
