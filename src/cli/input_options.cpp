@@ -90,7 +90,7 @@ const char *const kInputOptionsHelp =
     "入力ファイル (WORKSHEET には CSV, TSV, .xlsx, .ods のファイルも指定できます):\n"
     "  --input-format worksheet|csv|tsv|xlsx|ods   ファイルの形式 (既定: 拡張子から)\n"
     "  --layout wide|long      wide: 1 行が 1 被験者、1 列が 1 条件、1 行目に条件のラベル (既定)\n"
-    "                          long: 1 行が 1 観測 (被験者、条件、値の列)\n"
+    "                          long: 1 行が 1 観測値 (被験者、条件、値の列)\n"
     "  --subject COL           被験者の列 (既定: long は 1 列目。wide は見出しが id、被験者など\n"
     "                          か空か、数値を含まない 1 列目で、ほかは被験者の列なし)\n"
     "  --condition COL         long: 条件の列 (既定: 2 列目)\n"
