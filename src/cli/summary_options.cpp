@@ -10,6 +10,7 @@
 
 #include <array>
 #include <charconv>
+#include <utility>
 
 namespace rmanova {
 namespace {
@@ -19,6 +20,16 @@ const QString kJson = QStringLiteral("json");
 const QString kMissing = QStringLiteral("missing");
 const QString kExcludeIncomplete = QStringLiteral("exclude-incomplete");
 const QString kCiLevel = QStringLiteral("ci-level");
+
+// Every option above, in the order a refusal looks for them, with the name of its value
+// (none: a switch).
+const std::array<std::pair<QString, QString>, 5> kOptions{{
+    {kFormat, QStringLiteral("FORMAT")},
+    {kJson, {}},
+    {kMissing, QStringLiteral("HOW")},
+    {kExcludeIncomplete, {}},
+    {kCiLevel, QStringLiteral("L")},
+}};
 
 // --missing NAME and what it means.
 constexpr std::array<std::pair<const char *, BlankCells>, 2> kMissingChoices{{
@@ -81,15 +92,13 @@ const char *const kSummaryOptionsHelp =
     "  --ci-level L            すべての信頼区間の信頼水準 (0 < L < 1、既定 0.95)\n";
 
 void addSummaryOptions(QCommandLineParser &parser) {
-    parser.addOptions({QCommandLineOption(kFormat, kFormat, QStringLiteral("FORMAT")),
-                       QCommandLineOption(kJson, kJson),
-                       QCommandLineOption(kMissing, kMissing, QStringLiteral("HOW")),
-                       QCommandLineOption(kExcludeIncomplete, kExcludeIncomplete),
-                       QCommandLineOption(kCiLevel, kCiLevel, QStringLiteral("L"))});
+    for (const auto &[name, value] : kOptions) {
+        parser.addOption(QCommandLineOption(name, name, value));
+    }
 }
 
 std::optional<std::string> givenSummaryOption(const QCommandLineParser &parser) {
-    for (const QString &name : {kFormat, kJson, kMissing, kExcludeIncomplete, kCiLevel}) {
+    for (const auto &[name, value] : kOptions) {
         if (parser.isSet(name)) {
             return "--" + name.toStdString();
         }

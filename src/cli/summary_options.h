@@ -8,9 +8,9 @@
 //   --format FORMAT             text|json|html|markdown|latex|csv (summary_render.h)
 //   --json                      the same as --format json
 //
-// A new option of the analysis is added here alone: its QCommandLineOption in
-// addSummaryOptions, its lines in kSummaryOptionsHelp and its value in summaryOptionsFor; the
-// other commands refuse it by itself (givenSummaryOption).
+// A new option of the analysis is added in summary_options.cpp alone: its name in kOptions,
+// its lines in kSummaryOptionsHelp and its value in summaryOptionsFor, with its message; the
+// other commands then refuse it by its name (givenSummaryOption).
 #pragma once
 
 #include "statistics/render/summary_render.h"
