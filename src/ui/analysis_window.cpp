@@ -155,12 +155,39 @@ AnalysisWindow::AnalysisWindow(WorksheetModel &model, Dialogs &dialogs,
 // The worker goes first, while everything its delivery could reach is still there.
 AnalysisWindow::~AnalysisWindow() { delete worker_; }
 
-void AnalysisWindow::createControls() {
+QLayout *AnalysisWindow::createOptionControls() {
+    auto *controls = new QHBoxLayout;
+    controls->addWidget(new QLabel(QString::fromUtf8(words::kEmptyCellsChoice), this));
     EmptyCells = new QComboBox(this);
     for (const char *choice :
          {words::kEmptyCellsFail, words::kEmptyCellsLeaveOut, words::kEmptyCellsMixed}) {
         EmptyCells->addItem(QString::fromUtf8(choice)); // in BlankCells's order
     }
+    controls->addWidget(EmptyCells);
+    connect(EmptyCells, &QComboBox::currentIndexChanged, this, &AnalysisWindow::recompute);
+
+    controls->addWidget(new QLabel(QStringLiteral("信頼水準"), this));
+    CiLevel = new QDoubleSpinBox(this);
+    CiLevel->setRange(1, 99.9);
+    CiLevel->setDecimals(1);
+    CiLevel->setSuffix(QStringLiteral(" %"));
+    CiLevel->setValue(95);
+    CiLevel->setKeyboardTracking(false); // a value once typed, not at every digit
+    CiLevel->setToolTip(QStringLiteral("すべての信頼区間の信頼水準"));
+    controls->addWidget(CiLevel);
+    connect(CiLevel, &QDoubleSpinBox::valueChanged, this, &AnalysisWindow::recompute);
+    return controls;
+}
+
+SummaryOptions AnalysisWindow::options() const {
+    SummaryOptions options;
+    options.decimalSeparator = decimalSymbol_();
+    options.blanks = static_cast<BlankCells>(EmptyCells->currentIndex());
+    options.ciLevel = ciLevel();
+    return options;
+}
+
+void AnalysisWindow::createControls() {
     Status = new QLabel(this);
     Status->setWordWrap(true); // the mixed model's lines would otherwise widen the window
     Busy = new QProgressBar(this);
@@ -183,13 +210,6 @@ void AnalysisWindow::createControls() {
                            QStringLiteral(" のどれかで保存"));
     SavePlotButton = new QPushButton(QStringLiteral("平均値の図を保存"), this);
     SaveResidualsPlotButton = new QPushButton(QStringLiteral("Q–Q 図を保存"), this);
-    CiLevel = new QDoubleSpinBox(this);
-    CiLevel->setRange(1, 99.9);
-    CiLevel->setDecimals(1);
-    CiLevel->setSuffix(QStringLiteral(" %"));
-    CiLevel->setValue(95);
-    CiLevel->setKeyboardTracking(false); // a value once typed, not at every digit
-    CiLevel->setToolTip(QStringLiteral("すべての信頼区間の信頼水準"));
     CopySentencesButton = new QPushButton(QStringLiteral("記述をコピー"), this);
 
     saveDialog_.kind = FileDialog::Kind::Save;
@@ -277,11 +297,8 @@ void AnalysisWindow::layOutWindow() {
     pages_->addWidget(Tabs);
 
     auto *top = new QHBoxLayout;
-    top->addWidget(new QLabel(QString::fromUtf8(words::kEmptyCellsChoice)));
-    top->addWidget(EmptyCells);
+    top->addLayout(createOptionControls());
     top->addWidget(Status, 1);
-    top->addWidget(new QLabel(QStringLiteral("信頼水準"), this));
-    top->addWidget(CiLevel);
     top->addWidget(Busy);
     top->addWidget(UpdateButton);
     auto *bottom = new QHBoxLayout;
@@ -312,9 +329,7 @@ void AnalysisWindow::followWorksheet() {
 }
 
 void AnalysisWindow::connectControls() {
-    connect(EmptyCells, &QComboBox::currentIndexChanged, this, &AnalysisWindow::recompute);
     connect(UpdateButton, &QPushButton::clicked, this, &AnalysisWindow::recompute);
-    connect(CiLevel, &QDoubleSpinBox::valueChanged, this, &AnalysisWindow::recompute);
     connect(Tabs, &QTabWidget::currentChanged, this, [this] {
         if (plotDue_) {
             drawPlot();
@@ -451,14 +466,6 @@ void AnalysisWindow::showBusy(bool busy) {
          {CopyButton, SaveButton, SavePlotButton, CopySentencesButton, SaveResidualsPlotButton}) {
         button->setEnabled(numbers);
     }
-}
-
-SummaryOptions AnalysisWindow::options() const {
-    SummaryOptions options;
-    options.decimalSeparator = decimalSymbol_();
-    options.blanks = static_cast<BlankCells>(EmptyCells->currentIndex());
-    options.ciLevel = ciLevel();
-    return options;
 }
 
 long double AnalysisWindow::ciLevel() const {

@@ -37,6 +37,7 @@ class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
+class QLayout;
 class QProgressBar;
 class QPushButton;
 class QScrollArea;
@@ -158,6 +159,9 @@ private:
         QLabel *notes;
     };
 
+    // The controls of the analysis's options, each with its label, in a row; each change
+    // recomputes, and options() reads them.
+    QLayout *createOptionControls();
     void createControls();
     QWidget *createTablesPage();
     QWidget *createOtherTestsPage();
