@@ -554,8 +554,7 @@ void AnalysisWindow::fillBlock(TableBlock &block, const Table &table) {
     block.view->setVisible(!table.absent());
     block.absence->setVisible(table.absent());
     if (table.absent()) {
-        block.absence->setText(QString::fromUtf8(words::kUndefined) + QStringLiteral(": ") +
-                               fromUtf8(table.absentReason));
+        block.absence->setText(fromUtf8(fillIn(words::kUndefinedWithReason, {table.absentReason})));
         block.model->setTable(Table{});
     } else {
         block.model->setTable(table);

@@ -13,8 +13,7 @@ QString exact(long double v) { return QString::number(static_cast<double>(v), 'g
 
 QString tooltip(const Cell &cell, ColumnKind kind) {
     if (!cell.reason.empty()) {
-        return QString::fromUtf8(words::kUndefined) + QStringLiteral(": ") +
-               QString::fromStdString(cell.reason);
+        return QString::fromStdString(fillIn(words::kUndefinedWithReason, {cell.reason}));
     }
     if (!cell.value && !cell.upper) {
         return {};

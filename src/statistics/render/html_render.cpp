@@ -38,8 +38,8 @@ std::string table(const Table &t) {
     std::string out =
         "<p style=\"margin:1.4em 0 0.4em 0\"><b>" + htmlEscaped(t.title) + "</b></p>\n";
     if (t.absent()) {
-        return out + "<p style=\"margin:0.2em 0\">" + htmlEscaped(words::kUndefined) + ": " +
-               htmlEscaped(t.absentReason) + "</p>\n";
+        return out + "<p style=\"margin:0.2em 0\">" +
+               htmlEscaped(fillIn(words::kUndefinedWithReason, {t.absentReason})) + "</p>\n";
     }
     out +=
         "<table id=\"" + htmlEscaped(t.id) + "\" style=\"border-collapse:collapse\">\n<thead><tr>";

@@ -122,7 +122,7 @@ std::string table(const Table &t) {
     std::string out = "\\begin{table}[htbp]\n\\centering\n\\caption{" + escaped(t.title) +
                       "}\n\\label{" + labelOf(t) + "}\n";
     if (t.absent()) {
-        return out + escaped(words::kUndefined) + ": " + escaped(t.absentReason) +
+        return out + escaped(fillIn(words::kUndefinedWithReason, {t.absentReason})) +
                "\n\\end{table}\n";
     }
     std::string alignments;

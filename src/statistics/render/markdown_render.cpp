@@ -34,7 +34,7 @@ std::string markdown(const RichText &text) { return writeSpans(text, kMarkdown);
 std::string table(const Table &t) {
     std::string out = "## " + escaped(t.title) + "\n\n";
     if (t.absent()) {
-        return out + escaped(words::kUndefined) + ": " + escaped(t.absentReason) + "\n\n";
+        return out + escaped(fillIn(words::kUndefinedWithReason, {t.absentReason})) + "\n\n";
     }
     std::string header = "|";
     std::string rule = "|";

@@ -79,7 +79,7 @@ std::string renderText(const SummaryModel &model) {
     for (const Table &t : model.tables) {
         out += "\n" + t.title + "\n";
         if (t.absent()) {
-            out += kIndent + std::string(words::kUndefined) + ": " + oneLine(t.absentReason) + "\n";
+            out += kIndent + oneLine(fillIn(words::kUndefinedWithReason, {t.absentReason})) + "\n";
             continue;
         }
         out += aligned(t);

@@ -29,6 +29,8 @@ inline constexpr const char *kDesign = "被験者 %1 人、条件数 %2";
 inline constexpr const char *kExcluded = "空欄のため除外した被験者 %1 人";
 
 inline constexpr const char *kUndefined = "未定義";
+/// A table or a number that is not defined, with why (%1): in place of the table, in a tooltip.
+inline constexpr const char *kUndefinedWithReason = "未定義: %1";
 inline constexpr const char *kUndefinedBecause = "未定義の理由: ";
 inline constexpr const char *kNote = "注";
 inline constexpr const char *kSentences = "結果の記述";
