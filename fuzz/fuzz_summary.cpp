@@ -166,8 +166,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     SummaryOptions options;
     options.decimalSeparator = separator;
-    options.excludeIncomplete = blanks == 1;
-    options.mixedModel = blanks >= 2;
+    options.blanks = blanks == 0   ? BlankCells::Fail
+                     : blanks == 1 ? BlankCells::LeaveOutSubject
+                                   : BlankCells::Missing;
     SummaryReading reading;
     try {
         reading = summarise(sheet, options);
@@ -196,7 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     renderSentencesText(model);
     renderSentencesHtml(model);
-    if (!options.mixedModel) {
+    if (options.blanks != BlankCells::Missing) {
         if (const auto intervals = withinSubjectIntervals(reading.data)) {
             for (const Interval &interval : *intervals) {
                 check(std::isfinite(interval.low) && std::isfinite(interval.high),

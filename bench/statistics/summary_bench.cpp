@@ -34,7 +34,7 @@ void Calculate(benchmark::State &state) {
 // The summary of `sheet` with its text or JSON, once per iteration.
 template <bool Json> void summariseEach(benchmark::State &state, const rmanova::Worksheet &sheet) {
     for (auto _ : state) {
-        const rmanova::SummaryReading reading = rmanova::summarise(sheet, {'.', false});
+        const rmanova::SummaryReading reading = rmanova::summarise(sheet, {});
         if (!reading.summary) {
             state.SkipWithError("a cell was not read as a number");
             break;

@@ -60,7 +60,9 @@ std::string conversionMessage(const ConversionFailure &failure);
 
 /// What the reader does with a blank data cell: empty, or nothing but ASCII spaces (the only
 /// blank the number reader knows). Any other text that is not a number is a failure whatever
-/// is chosen here, in a subject with a blank cell too.
+/// is chosen here, in a subject with a blank cell too. The summary's option of the same name
+/// (SummaryOptions::blanks) is this choice, carried unchanged from the command line and the
+/// analysis window down to this reading.
 enum class BlankCells {
     Fail,            ///< a blank is not a number, like any other text (the calculate command)
     LeaveOutSubject, ///< a subject with a blank cell is left out of the matrix (listwise)

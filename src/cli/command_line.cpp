@@ -7,7 +7,8 @@
 #include "cli/input_options.h"
 #include "cli/nearest_command.h"
 #include "cli/shown_text.h"
-#include "statistics/render/summary_render.h"
+#include "cli/summary_options.h"
+#include "cli/usage_error.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -16,7 +17,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -49,15 +49,10 @@ constexpr const char *kHelp =
     "\n"
     "オプション:\n"
     "  --decimal-separator C   データの小数点の文字 (既定: ロケールの小数点)\n"
-    "  --format FORMAT         summary の形式: text (既定), json, html, markdown, latex, csv\n"
-    "  --json                  --format json と同じ\n"
-    "  --missing mixed         空欄を欠測値とし、線形混合モデル (REML) で全被験者の値を分析する\n"
-    "                          (summary のみ; ほかの表は空欄のない被験者で計算)\n"
-    "  --missing listwise      空欄のある被験者を除いて分析する (summary のみ)\n"
-    "  --exclude-incomplete    --missing listwise と同じ\n"
-    "  --ci-level L            summary のすべての信頼区間の信頼水準 (0 < L < 1、既定 0.95)\n"
     "  -h, --help              この説明を表示する\n"
-    "  -v, --version           版を表示する\n"
+    "  -v, --version           バージョンを表示する\n";
+
+constexpr const char *kExitCodesHelp =
     "\n"
     "終了コード:\n"
     "  0  完了\n"
@@ -67,73 +62,16 @@ constexpr const char *kHelp =
     "  4  分析を完了できない\n"
     "  5  計算結果やワークシートのファイル、または標準出力に書き込めない\n";
 
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-constexpr const char *kSummaryOnly =
-    "--format、--json、--exclude-incomplete と --ci-level は summary だけのオプションです";
-
 bool namesAFile(const char *argument) {
     struct stat info {};
     return ::stat(argument, &info) == 0;
 }
 
-// --format NAME, or --json (its synonym for json); both only when they agree.
-OutputFormat summaryFormat(bool json, bool formatSet, const QString &name) {
-    if (!formatSet) {
-        return json ? OutputFormat::Json : OutputFormat::Text;
+// A summary option given to another command.
+void refuseSummaryOptions(const QCommandLineParser &parser) {
+    if (const std::optional<std::string> given = givenSummaryOption(parser)) {
+        throw UsageError(*given + " は summary だけのオプションです");
     }
-    const std::optional<OutputFormat> format = outputFormatNamed(name.toStdString());
-    if (!format) {
-        throw UsageError("--format には " + outputFormatNames() +
-                         " のどれかを指定してください: \"" + name.toStdString() + "\"");
-    }
-    if (json && *format != OutputFormat::Json) {
-        throw UsageError("--json と --format " + name.toStdString() + " は同時に指定できません");
-    }
-    return *format;
-}
-
-// --ci-level L: a number strictly between 0 and 1, written in full ("0.9", not "90%").
-long double ciLevel(const QString &text) {
-    const std::string s = text.toStdString();
-    long double level = 0;
-    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), level);
-    if (s.empty() || error != std::errc() || end != s.data() + s.size() || !validCiLevel(level)) {
-        throw UsageError("--ci-level には 0 と 1 の間の数を指定してください (例: 0.9): \"" +
-                         shownText(s) + "\"");
-    }
-    return level;
-}
-
-// What summary does with blank cells: --missing mixed|listwise, or --exclude-incomplete (the
-// same as listwise); both only when they agree. Neither: a blank cell is not a number.
-struct MissingChoice {
-    bool excludeIncomplete = false;
-    bool mixedModel = false;
-};
-
-MissingChoice missingChoice(bool excludeIncomplete, const QStringList &names) {
-    if (names.isEmpty()) {
-        return {excludeIncomplete, false};
-    }
-    const QString &name = names.back();
-    if (names.count(name) != names.size()) {
-        throw UsageError("--missing に違う値を 2 つ以上指定することはできません");
-    }
-    if (name == QLatin1String("listwise")) {
-        return {true, false};
-    }
-    if (name != QLatin1String("mixed")) {
-        throw UsageError("--missing には mixed か listwise を指定してください: \"" +
-                         shownText(name.toStdString()) + "\"");
-    }
-    if (excludeIncomplete) {
-        throw UsageError("--exclude-incomplete と --missing mixed は同時に指定できません");
-    }
-    return {false, true};
 }
 
 std::string pathOf(const QString &argument) { return QFile::encodeName(argument).toStdString(); }
@@ -162,19 +100,16 @@ int run(int argc, char **argv) {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help({"h", "help"}, "help");
     const QCommandLineOption version({"v", "version"}, "version");
-    const QCommandLineOption json("json", "json");
-    const QCommandLineOption format("format", "format", "FORMAT");
-    const QCommandLineOption excludeIncomplete("exclude-incomplete", "exclude");
-    const QCommandLineOption missing("missing", "missing", "HOW");
     const QCommandLineOption separator("decimal-separator", "separator", "C");
-    const QCommandLineOption level("ci-level", "level", "L");
-    parser.addOptions({help, version, json, format, excludeIncomplete, separator, missing, level});
+    parser.addOptions({help, version, separator});
+    addSummaryOptions(parser);
     addInputOptions(parser);
     if (!parser.parse(arguments)) {
         throw UsageError(parser.errorText().toStdString());
     }
     if (parser.isSet(help)) {
-        writeStandardOutput(std::string(kHelp) + kInputOptionsHelp);
+        writeStandardOutput(std::string(kHelp) + kSummaryOptionsHelp + kExitCodesHelp +
+                            kInputOptionsHelp);
         return kExitDone;
     }
     if (parser.isSet(version)) {
@@ -196,22 +131,15 @@ int run(int argc, char **argv) {
         decimalSeparator = *given;
     }
 
-    const bool summaryOptions = parser.isSet(json) || parser.isSet(format) ||
-                                parser.isSet(excludeIncomplete) || parser.isSet(level);
     const QStringList positional = parser.positionalArguments();
     const QString command = positional.value(0);
     const std::string commandName = command.toStdString();
-    if (parser.isSet(missing) && commandName != kSummary) {
-        throw UsageError("--missing は summary だけのオプションです");
-    }
     if (commandName == kReport) {
         if (positional.size() != 3) {
             throw UsageError(
                 "report にはワークシートと計算結果のファイルを 1 つずつ指定してください");
         }
-        if (summaryOptions) {
-            throw UsageError(kSummaryOnly);
-        }
+        refuseSummaryOptions(parser);
         runReport(pathOf(positional[1]), pathOf(positional[2]), decimalSeparator,
                   inputOptionsFor(parser, pathOf(positional[1]), decimalSeparator));
         return kExitDone;
@@ -220,14 +148,12 @@ int run(int argc, char **argv) {
         if (positional.size() != 2) {
             throw UsageError("summary にはワークシートのファイルを 1 つ指定してください");
         }
-        const MissingChoice blanks =
-            missingChoice(parser.isSet(excludeIncomplete), parser.values(missing));
-        runSummary({pathOf(positional[1]), decimalSeparator,
-                    summaryFormat(parser.isSet(json), parser.isSet(format), parser.value(format)),
-                    blanks.excludeIncomplete,
-                    inputOptionsFor(parser, pathOf(positional[1]), decimalSeparator),
-                    blanks.mixedModel,
-                    parser.isSet(level) ? ciLevel(parser.value(level)) : kDefaultCiLevel});
+        SummaryRequest request;
+        request.worksheetPath = pathOf(positional[1]);
+        request.options = summaryOptionsFor(parser, decimalSeparator);
+        request.format = summaryFormatFor(parser);
+        request.input = inputOptionsFor(parser, request.worksheetPath, decimalSeparator);
+        runSummary(request);
         return kExitDone;
     }
     if (commandName == kConvert) {
@@ -235,9 +161,7 @@ int run(int argc, char **argv) {
             throw UsageError("convert には読むファイルと書くワークシートのファイルを 1 つずつ"
                              "指定してください");
         }
-        if (summaryOptions) {
-            throw UsageError(kSummaryOnly);
-        }
+        refuseSummaryOptions(parser);
         runConvert(pathOf(positional[1]), pathOf(positional[2]),
                    inputOptionsFor(parser, pathOf(positional[1]), decimalSeparator));
         return kExitDone;
@@ -250,7 +174,7 @@ int run(int argc, char **argv) {
 
 void printError(const std::string &message) {
     // One line, whatever a file name or a cell holds.
-    std::string line = oneLine(std::string(kProgram) + ": " + message);
+    std::string line = withControlPictures(std::string(kProgram) + ": " + message);
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);

@@ -2,9 +2,7 @@
 // display.
 //
 //   rmanova report WORKSHEET REPORT        the results report, the bytes 計算 writes
-//   rmanova summary WORKSHEET [--format text|json|html|markdown|latex|csv]
-//                             [--missing mixed|listwise] (--exclude-incomplete: listwise)
-//                                          (--json: the same as --format json)
+//   rmanova summary WORKSHEET [OPTIONS]  the complete analysis; OPTIONS: summary_options.h
 //   rmanova convert FILE WORKSHEET         a data file to a worksheet file
 //   rmanova --help | --version
 //   --decimal-separator C                  for every command; default: the locale's

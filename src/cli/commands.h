@@ -1,10 +1,10 @@
-// The two commands of the command line, after the arguments are parsed.
+// The three commands of the command line (report, summary, convert), after the arguments are
+// parsed.
 #pragma once
 
 #include "cli/input_options.h"
 #include "statistics/render/summary_render.h"
-#include "statistics/summary/summary.h"
-#include "statistics/values/ci_level.h"
+#include "statistics/summary/summary_options.h"
 
 #include <stdexcept>
 #include <string>
@@ -30,14 +30,9 @@ void runReport(const std::string &worksheetPath, const std::string &reportPath,
 
 struct SummaryRequest {
     std::string worksheetPath;
-    char decimalSeparator = '.';
-    OutputFormat format = OutputFormat::Text;
-    bool excludeIncomplete = false;
     InputOptions input; ///< how worksheetPath is read
-    /// Blank cells are missing values: the mixed model of every value, the rest of the
-    /// analysis on the subjects without a blank cell (SummaryOptions::mixedModel).
-    bool mixedModel = false;
-    long double ciLevel = kDefaultCiLevel; ///< of every interval, 0 < ciLevel < 1
+    OutputFormat format = OutputFormat::Text;
+    SummaryOptions options; ///< the analysis's, as parsed (cli/summary_options.h)
 };
 
 /// Prints the complete analysis of the worksheet file to standard output in `format`, in one

@@ -49,6 +49,8 @@ std::string shownText(std::string_view utf8, std::size_t maxCharacters) {
     return shown(utf8, maxCharacters);
 }
 
-std::string oneLine(std::string_view message) { return shown(message, std::string_view::npos); }
+std::string withControlPictures(std::string_view message) {
+    return shown(message, std::string_view::npos);
+}
 
 } // namespace rmanova

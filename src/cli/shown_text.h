@@ -22,7 +22,9 @@ inline constexpr std::size_t kShownCharacters = 80;
 std::string shownText(std::string_view utf8, std::size_t maxCharacters = kShownCharacters);
 
 /// `message` with its control characters shown as shownText shows them, never cut: for a
-/// whole message that must stay one line.
-std::string oneLine(std::string_view message);
+/// whole message that must stay one line (not oneLine of span_writer.h, which makes them
+/// spaces in a table).
+///   withControlPictures("a\nb") -> "a␊b"
+std::string withControlPictures(std::string_view message);
 
 } // namespace rmanova

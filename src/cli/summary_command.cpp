@@ -18,11 +18,7 @@ constexpr const char *kBlankCellHint = " (空欄のある被験者は --missing 
 } // namespace
 
 void runSummary(const SummaryRequest &request) {
-    SummaryOptions options;
-    options.decimalSeparator = request.decimalSeparator;
-    options.excludeIncomplete = request.excludeIncomplete;
-    options.mixedModel = request.mixedModel;
-    options.ciLevel = request.ciLevel;
+    const SummaryOptions &options = request.options;
     std::string output;
     try {
         // The worksheet goes once its numbers are read: the analysis needs only those, and a

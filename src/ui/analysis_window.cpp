@@ -2,6 +2,7 @@
 
 #include "statistics/anova/within_subject.h"
 #include "statistics/mixed/mixed_model.h"
+#include "statistics/render/span_writer.h"
 #include "statistics/render/summary_render.h"
 #include "statistics/tables/number_format.h"
 #include "statistics/tables/vocabulary.h"
@@ -60,16 +61,26 @@ QScrollArea *tablePage(QWidget *content, QVBoxLayout *&layout) {
 // The file types 保存 offers, in the order of its list.
 struct SaveType {
     OutputFormat format;
-    const char *filter;
+    const char *name;
 };
 constexpr std::array<SaveType, 6> kSaveTypes{{
-    {OutputFormat::Text, "テキスト (*.txt)"},
-    {OutputFormat::Html, "HTML (*.html *.htm)"},
-    {OutputFormat::Markdown, "Markdown (*.md *.markdown)"},
-    {OutputFormat::Latex, "LaTeX (*.tex)"},
-    {OutputFormat::Csv, "CSV (*.csv)"},
-    {OutputFormat::Json, "JSON (*.json)"},
+    {OutputFormat::Text, "テキスト"},
+    {OutputFormat::Html, "HTML"},
+    {OutputFormat::Markdown, "Markdown"},
+    {OutputFormat::Latex, "LaTeX"},
+    {OutputFormat::Csv, "CSV"},
+    {OutputFormat::Json, "JSON"},
 }};
+
+// The dialog's filter for a file type: "HTML (*.html *.htm)".
+QString saveFilter(const SaveType &type) {
+    QStringList patterns;
+    for (const std::string_view suffix : outputFormatSuffixes(type.format)) {
+        patterns.append(QStringLiteral("*.") + QString::fromUtf8(suffix.data(), suffix.size()));
+    }
+    return QString::fromUtf8(type.name) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+           QLatin1Char(')');
+}
 
 // The format a file is saved in: its name's extension when that names one, else the file
 // type chosen in the dialog, else text.
@@ -78,7 +89,7 @@ OutputFormat saveFormat(const QString &fileName, const QString &filter) {
         return *byName;
     }
     for (const SaveType &type : kSaveTypes) {
-        if (filter == QString::fromUtf8(type.filter)) {
+        if (filter == saveFilter(type)) {
             return type.format;
         }
     }
@@ -90,25 +101,17 @@ QString fromUtf8(const std::string &text) { return QString::fromStdString(text);
 QString notesHtml(const Table &table) {
     QStringList lines;
     for (const RichText &note : table.notes) {
-        lines.append(QStringLiteral("<i>%1.</i> ").arg(QString::fromUtf8(words::kNote)) +
-                     richTextHtml(note));
+        lines.append(fromUtf8(noteHtml(note)));
     }
     return lines.join(QStringLiteral("<br>"));
 }
 
-QString conditionLabel(const std::vector<std::string> &labels, std::int32_t j) {
-    const auto at = static_cast<std::size_t>(j - 1);
-    return at < labels.size() && !labels[at].empty() ? fromShiftJis(labels[at])
-                                                     : QString::number(j);
-}
-
 // The plot of the mixed model's marginal means and their intervals.
-MeansPlot::Content mixedModelMeans(const MixedModel &model,
-                                   const std::vector<std::string> &labels) {
+MeansPlot::Content mixedModelMeans(const Summary &s) {
     MeansPlot::Content content;
     content.bars = MeansPlot::Bars::MixedModel;
-    for (const MarginalMean &m : model.means) {
-        content.labels.append(conditionLabel(labels, m.condition));
+    for (const MarginalMean &m : s.mixedModel->means) {
+        content.labels.append(fromUtf8(conditionName(s, m.condition)));
         content.means.push_back(m.mean.defined() ? *m.mean.value
                                                  : std::numeric_limits<long double>::quiet_NaN());
         content.intervals.push_back(m.ciLow.defined() && m.ciHigh.defined()
@@ -118,33 +121,12 @@ MeansPlot::Content mixedModelMeans(const MixedModel &model,
     return content;
 }
 
-// The Q-Q plot of the subjects without a blank cell, those of the analysis of variance beside
-// it: the mixed model leaves NaN for a blank, which has no residual. None without such subjects.
-std::optional<ResidualPlot> residualsOf(const DataMatrix &x) {
-    const auto isBlank = [](long double v) { return std::isnan(v); };
-    if (std::none_of(x.values.begin(), x.values.end(), isBlank)) {
-        return residualPlot(x);
-    }
-    const auto k = static_cast<std::size_t>(x.k);
-    DataMatrix complete;
-    complete.k = x.k;
-    for (auto row = x.values.begin(); row != x.values.end();
-         row += static_cast<std::ptrdiff_t>(k)) {
-        if (std::none_of(row, row + static_cast<std::ptrdiff_t>(k), isBlank)) {
-            complete.values.insert(complete.values.end(), row,
-                                   row + static_cast<std::ptrdiff_t>(k));
-            ++complete.n;
-        }
-    }
-    return complete.n > 0 ? std::optional(residualPlot(complete)) : std::nullopt;
-}
-
 QString sentencesHtml(const SummaryModel &model) {
     QString html;
     for (const Table &table : model.tables) {
         for (const Sentence &sentence : table.sentences) {
-            html += QStringLiteral("<p>") + fromUtf8(sentence.subject).toHtmlEscaped() +
-                    QStringLiteral(": ") + richTextHtml(sentence.text) + QStringLiteral("</p>");
+            html +=
+                QStringLiteral("<p>") + fromUtf8(sentenceHtml(sentence)) + QStringLiteral("</p>");
         }
     }
     return html;
@@ -173,12 +155,39 @@ AnalysisWindow::AnalysisWindow(WorksheetModel &model, Dialogs &dialogs,
 // The worker goes first, while everything its delivery could reach is still there.
 AnalysisWindow::~AnalysisWindow() { delete worker_; }
 
-void AnalysisWindow::createControls() {
+QLayout *AnalysisWindow::createOptionControls() {
+    auto *controls = new QHBoxLayout;
+    controls->addWidget(new QLabel(QString::fromUtf8(words::kEmptyCellsChoice), this));
     EmptyCells = new QComboBox(this);
     for (const char *choice :
          {words::kEmptyCellsFail, words::kEmptyCellsLeaveOut, words::kEmptyCellsMixed}) {
-        EmptyCells->addItem(QString::fromUtf8(choice)); // in EmptyCellChoice's order
+        EmptyCells->addItem(QString::fromUtf8(choice)); // in BlankCells's order
     }
+    controls->addWidget(EmptyCells);
+    connect(EmptyCells, &QComboBox::currentIndexChanged, this, &AnalysisWindow::recompute);
+
+    controls->addWidget(new QLabel(QStringLiteral("信頼水準"), this));
+    CiLevel = new QDoubleSpinBox(this);
+    CiLevel->setRange(1, 99.9);
+    CiLevel->setDecimals(1);
+    CiLevel->setSuffix(QStringLiteral(" %"));
+    CiLevel->setValue(95);
+    CiLevel->setKeyboardTracking(false); // a value once typed, not at every digit
+    CiLevel->setToolTip(QStringLiteral("すべての信頼区間の信頼水準"));
+    controls->addWidget(CiLevel);
+    connect(CiLevel, &QDoubleSpinBox::valueChanged, this, &AnalysisWindow::recompute);
+    return controls;
+}
+
+SummaryOptions AnalysisWindow::options() const {
+    SummaryOptions options;
+    options.decimalSeparator = decimalSymbol_();
+    options.blanks = static_cast<BlankCells>(EmptyCells->currentIndex());
+    options.ciLevel = ciLevel();
+    return options;
+}
+
+void AnalysisWindow::createControls() {
     Status = new QLabel(this);
     Status->setWordWrap(true); // the mixed model's lines would otherwise widen the window
     Busy = new QProgressBar(this);
@@ -193,27 +202,24 @@ void AnalysisWindow::createControls() {
     CopyButton = new QPushButton(QStringLiteral("コピー"), this);
     CopyButton->setToolTip(QStringLiteral("すべての表を HTML (ワープロ用) とテキストでコピー"));
     SaveButton = new QPushButton(QStringLiteral("保存"), this);
-    SaveButton->setToolTip(
-        QStringLiteral("テキスト、HTML、Markdown、LaTeX、CSV、JSON のどれかで保存"));
+    QStringList typeNames;
+    for (const SaveType &type : kSaveTypes) {
+        typeNames.append(QString::fromUtf8(type.name));
+    }
+    SaveButton->setToolTip(typeNames.join(QStringLiteral("、")) +
+                           QStringLiteral(" のどれかで保存"));
     SavePlotButton = new QPushButton(QStringLiteral("平均値の図を保存"), this);
     SaveResidualsPlotButton = new QPushButton(QStringLiteral("Q–Q 図を保存"), this);
-    CiLevel = new QDoubleSpinBox(this);
-    CiLevel->setRange(1, 99.9);
-    CiLevel->setDecimals(1);
-    CiLevel->setSuffix(QStringLiteral(" %"));
-    CiLevel->setValue(95);
-    CiLevel->setKeyboardTracking(false); // a value once typed, not at every digit
-    CiLevel->setToolTip(QStringLiteral("すべての信頼区間の信頼水準"));
-    CopySentencesButton = new QPushButton(QStringLiteral("文をコピー"), this);
+    CopySentencesButton = new QPushButton(QStringLiteral("記述をコピー"), this);
 
     saveDialog_.kind = FileDialog::Kind::Save;
     saveDialog_.title = QStringLiteral("分析の保存");
     for (const SaveType &type : kSaveTypes) {
-        saveDialog_.nameFilters.append(QString::fromUtf8(type.filter));
+        saveDialog_.nameFilters.append(saveFilter(type));
     }
     saveDialog_.selectedNameFilter = saveDialog_.nameFilters.front();
     plotDialog_.kind = FileDialog::Kind::Save;
-    plotDialog_.title = QStringLiteral("図の保存 (.svg で SVG、ほかは PNG)");
+    plotDialog_.title = QStringLiteral("図の保存 (拡張子が .svg なら SVG、ほかは PNG)");
 }
 
 QWidget *AnalysisWindow::createTablesPage() {
@@ -291,11 +297,8 @@ void AnalysisWindow::layOutWindow() {
     pages_->addWidget(Tabs);
 
     auto *top = new QHBoxLayout;
-    top->addWidget(new QLabel(QString::fromUtf8(words::kEmptyCellsChoice)));
-    top->addWidget(EmptyCells);
+    top->addLayout(createOptionControls());
     top->addWidget(Status, 1);
-    top->addWidget(new QLabel(QStringLiteral("信頼水準"), this));
-    top->addWidget(CiLevel);
     top->addWidget(Busy);
     top->addWidget(UpdateButton);
     auto *bottom = new QHBoxLayout;
@@ -326,9 +329,7 @@ void AnalysisWindow::followWorksheet() {
 }
 
 void AnalysisWindow::connectControls() {
-    connect(EmptyCells, &QComboBox::currentIndexChanged, this, &AnalysisWindow::recompute);
     connect(UpdateButton, &QPushButton::clicked, this, &AnalysisWindow::recompute);
-    connect(CiLevel, &QDoubleSpinBox::valueChanged, this, &AnalysisWindow::recompute);
     connect(Tabs, &QTabWidget::currentChanged, this, [this] {
         if (plotDue_) {
             drawPlot();
@@ -402,7 +403,12 @@ AnalysisResult AnalysisWindow::analyse(const Worksheet &sheet, const SummaryOpti
         } else {
             result.model = summaryModel(*reading.summary);
             result.summary = std::move(reading.summary);
-            result.residuals = residualsOf(reading.data);
+            // The Q-Q plot of the subjects the analysis of variance beside it is computed
+            // from; none without such subjects.
+            const DataMatrix &complete = reading.completeSubjects();
+            if (complete.n > 0) {
+                result.residuals = residualPlot(complete);
+            }
             result.data = std::move(reading.data);
         }
     } catch (const std::exception &error) {
@@ -416,15 +422,9 @@ void AnalysisWindow::recompute() {
     pending_ = false;
     const Worksheet &sheet = model_.worksheet();
     UpdateButton->setVisible(std::int64_t{sheet.ColCount()} * sheet.RowCount() > kAutomaticCells);
-    SummaryOptions options;
-    options.decimalSeparator = decimalSymbol_();
-    const auto blanks = static_cast<EmptyCellChoice>(EmptyCells->currentIndex());
-    options.excludeIncomplete = blanks == EmptyCellChoice::LeaveOutSubjects;
-    options.mixedModel = blanks == EmptyCellChoice::MixedModel;
-    options.ciLevel = ciLevel();
     setOutOfDate(true);
-    worker_->start(sheet, [analyser = analyser_, options](const Worksheet &copy,
-                                                          const CancelCheck &cancelled) {
+    worker_->start(sheet, [analyser = analyser_, options = options()](
+                              const Worksheet &copy, const CancelCheck &cancelled) {
         SummaryOptions asked = options;
         asked.cancelled = cancelled;
         return analyser(copy, asked);
@@ -554,8 +554,7 @@ void AnalysisWindow::fillBlock(TableBlock &block, const Table &table) {
     block.view->setVisible(!table.absent());
     block.absence->setVisible(table.absent());
     if (table.absent()) {
-        block.absence->setText(QString::fromUtf8(words::kUndefined) + QStringLiteral(": ") +
-                               fromUtf8(table.absentReason));
+        block.absence->setText(fromUtf8(fillIn(words::kUndefinedWithReason, {table.absentReason})));
         block.model->setTable(Table{});
     } else {
         block.model->setTable(table);
@@ -638,14 +637,13 @@ void AnalysisWindow::drawPlot(bool evenOutOfSight) {
     }
     MeansPlot::Content content;
     if (s.mixedModel) {
-        content = mixedModelMeans(*s.mixedModel, s.labels);
+        content = mixedModelMeans(s);
     } else {
         content.bars = WithinSubjectCi->isChecked() ? MeansPlot::Bars::WithinSubject
                                                     : MeansPlot::Bars::Ordinary;
         for (std::size_t j = 0; j < s.descriptives.size(); ++j) {
             const Descriptive &d = s.descriptives[j];
-            content.labels.append(d.label.empty() ? QString::number(d.condition)
-                                                  : fromShiftJis(d.label));
+            content.labels.append(fromUtf8(conditionName(s, d.condition)));
             content.means.push_back(d.mean.defined() ? *d.mean.value : 0);
             if (WithinSubjectCi->isChecked()) {
                 content.intervals.push_back(within ? std::optional((*within)[j]) : std::nullopt);

@@ -37,6 +37,7 @@ class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
+class QLayout;
 class QProgressBar;
 class QPushButton;
 class QScrollArea;
@@ -82,9 +83,6 @@ public:
     /// The computation run on the worker thread: analyse() unless a test puts another here.
     using Analyser = std::function<AnalysisResult(const Worksheet &, const SummaryOptions &)>;
 
-    /// The items of EmptyCells.
-    enum class EmptyCellChoice { Fail, LeaveOutSubjects, MixedModel };
-
     /// Follows `model`'s worksheet; `decimalSymbol` gives the user's decimal symbol at each
     /// computation; file dialogs and error boxes go through `dialogs`. A separate window even
     /// with a parent.
@@ -114,9 +112,13 @@ public:
     QTableView *tableView(const QString &id) const;
     /// The level the intervals are computed at, from CiLevel (0.95 for 95.0 %).
     long double ciLevel() const;
+    /// The analysis's options as the controls set them (the decimal symbol the user's): what
+    /// the next computation is asked for.
+    SummaryOptions options() const;
 
-    /// What a blank data cell means, in EmptyCellChoice's order: 空欄はエラー, 空欄のある被験者を
-    /// 除く, 混合モデルで全被験者を使う.
+    /// What a blank data cell means (SummaryOptions::blanks), its items in BlankCells's order,
+    /// so that the index is the choice: 空欄はエラー, 空欄のある被験者を除く,
+    /// 混合モデルで全被験者を使う.
     QComboBox *EmptyCells;
     QCheckBox *WithinSubjectCi; ///< the plot's error bars: within-subject CIs
     QCheckBox *SubjectLines;    ///< the plot: each subject's line behind (n <= 50)
@@ -157,6 +159,9 @@ private:
         QLabel *notes;
     };
 
+    // The controls of the analysis's options, each with its label, in a row; each change
+    // recomputes, and options() reads them.
+    QLayout *createOptionControls();
     void createControls();
     QWidget *createTablesPage();
     QWidget *createOtherTestsPage();

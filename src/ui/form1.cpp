@@ -45,7 +45,7 @@ constexpr const char *kReportRemoved =
     "計算を中止しました。書きかけのファイル \"%1\" は削除しました";
 constexpr const char *kUnknownError = "不明なエラーが発生しました";
 constexpr const char *kCharacterWord = "文字";
-constexpr const char *kNoShiftJisForm = "はシフトJISで表せないため、入力を取り消しました";
+constexpr const char *kNoShiftJisForm = "は Shift-JIS で表せないため、入力を取り消しました";
 
 // Button captions; the two-character ones have two ASCII spaces in the middle, the
 // parentheses are full-width.

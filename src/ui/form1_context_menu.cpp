@@ -69,7 +69,7 @@ std::string encodeClipboardText(const QString &text) {
             if (!encoded.ok()) {
                 throw std::runtime_error(
                     ("文字 " + character(*encoded.unencodable) +
-                     QStringLiteral(" はシフトJISで表せないため、貼り付けませんでした"))
+                     QStringLiteral(" は Shift-JIS で表せないため、貼り付けませんでした"))
                         .toStdString());
             }
             out += encoded.bytes;

@@ -107,7 +107,7 @@ ImportDialog::ImportDialog(const QString &path, const DataFileOptions &choices, 
 
     Layout = comboOf(this, {{QStringLiteral("ワイド形式 (1 行が 1 被験者、1 列が 1 条件)"),
                              static_cast<int>(DataLayout::Wide)},
-                            {QStringLiteral("ロング形式 (1 行が 1 観測: 被験者、条件、値)"),
+                            {QStringLiteral("ロング形式 (1 行が 1 観測値: 被験者、条件、値)"),
                              static_cast<int>(DataLayout::Long)}});
     SubjectColumn = new QComboBox(this);
     ConditionColumn = new QComboBox(this);
@@ -144,7 +144,7 @@ ImportDialog::ImportDialog(const QString &path, const DataFileOptions &choices, 
     form->addRow(QStringLiteral("条件の列"), ConditionColumn);
     form->addRow(QStringLiteral("値の列"), ValueColumn);
     form->addRow(QStringLiteral("条件の順序"), ConditionOrder);
-    form->addRow(QStringLiteral("同じ被験者と条件の値が複数あるとき"), Trials);
+    form->addRow(QStringLiteral("同じ被験者・条件に値が複数あるとき"), Trials);
     form->addRow(QStringLiteral("シート"), Sheet);
     form->addRow(QStringLiteral("区切り文字"), Delimiter);
     form->addRow(QStringLiteral("文字コード"), Encoding);

@@ -1,5 +1,6 @@
 #include "ui/summary_table_model.h"
 
+#include "statistics/render/span_writer.h"
 #include "statistics/tables/vocabulary.h"
 
 namespace rmanova {
@@ -8,22 +9,11 @@ namespace {
 // Digits of an exact value in a tooltip: as many as a double holds.
 constexpr int kExactDigits = 15;
 
-QString oneLine(const std::string &text) {
-    QString s = QString::fromStdString(text);
-    for (QChar &c : s) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
-            c = QLatin1Char(' ');
-        }
-    }
-    return s;
-}
-
 QString exact(long double v) { return QString::number(static_cast<double>(v), 'g', kExactDigits); }
 
 QString tooltip(const Cell &cell, ColumnKind kind) {
     if (!cell.reason.empty()) {
-        return QString::fromUtf8(words::kUndefined) + QStringLiteral(": ") +
-               QString::fromStdString(cell.reason);
+        return QString::fromStdString(fillIn(words::kUndefinedWithReason, {cell.reason}));
     }
     if (!cell.value && !cell.upper) {
         return {};
@@ -68,7 +58,7 @@ QVariant SummaryTableModel::data(const QModelIndex &index, int role) const {
     const ColumnKind kind = table_.columns[static_cast<std::size_t>(index.column())].kind;
     switch (role) {
     case Qt::DisplayRole:
-        return oneLine(cell.text);
+        return QString::fromStdString(oneLine(cell.text));
     case Qt::ToolTipRole:
         return tooltip(cell, kind);
     case Qt::TextAlignmentRole:
@@ -92,32 +82,13 @@ QVariant SummaryTableModel::headerData(int section, Qt::Orientation orientation,
     case Qt::DisplayRole:
         return QString::fromStdString(column.header.plain());
     case RichTextRole:
-        return richTextHtml(column.header);
+        return QString::fromStdString(htmlSpans(column.header));
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(
             Qt::AlignVCenter | (column.kind == ColumnKind::Label ? Qt::AlignLeft : Qt::AlignRight));
     default:
         return {};
     }
-}
-
-QString richTextHtml(const RichText &text) {
-    QString html;
-    for (const Span &span : text.spans) {
-        const QString escaped = oneLine(span.text).toHtmlEscaped();
-        switch (span.style) {
-        case Span::Style::Italic:
-            html += QStringLiteral("<i>") + escaped + QStringLiteral("</i>");
-            break;
-        case Span::Style::Subscript:
-            html += QStringLiteral("<sub>") + escaped + QStringLiteral("</sub>");
-            break;
-        case Span::Style::Plain:
-            html += escaped;
-            break;
-        }
-    }
-    return html;
 }
 
 } // namespace rmanova

@@ -7,6 +7,7 @@
 //   ExactRole          the exact value as a double (an interval's low end); none for a label
 //   UpperRole          an interval's high end
 //   RichTextRole       (headers) the header as Qt rich text, italics and subscripts included
+//                      (the HTML of span_writer.h)
 #pragma once
 
 #include "statistics/tables/summary_model.h"
@@ -38,8 +39,5 @@ public:
 private:
     Table table_;
 };
-
-/// `text` as Qt rich text: <i> for italics, <sub> for subscripts, the rest escaped.
-QString richTextHtml(const RichText &text);
 
 } // namespace rmanova

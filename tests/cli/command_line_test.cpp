@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -45,8 +46,8 @@ class CommandLine : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
-               ("rmanova-cli-" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("rmanova-cli-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         save("typical.txt",
@@ -123,7 +124,7 @@ TEST_F(CommandLine, SummaryPrintsTheLibrarysTextAndJson) {
     Worksheet sheet;
     sheet.Initialise();
     loadWorksheet(sheet, (dir_ / "typical.txt").string());
-    const Summary expected = *summarise(sheet, {'.', false}).summary;
+    const Summary expected = *summarise(sheet, {'.', BlankCells::Fail}).summary;
 
     const ProgramRun text = run({"summary", "typical.txt"});
     EXPECT_EQ(text.exitCode, 0);
@@ -254,7 +255,7 @@ TEST_F(CommandLine, SummaryFitsTheMixedModelToEveryValueWhenAsked) {
 
     // Every format is the library's rendering of the same summary.
     SummaryOptions options;
-    options.mixedModel = true;
+    options.blanks = BlankCells::Missing;
     const SummaryModel model = summaryModel(*summarise(sheet, options).summary);
     for (const char *name : {"text", "json", "html", "markdown", "latex", "csv"}) {
         SCOPED_TRACE(name);
@@ -473,10 +474,13 @@ TEST_F(CommandLine, OptionsWithoutTheirCommandAreUsageErrors) {
         {"options and no command", {"--json"}, "コマンドがありません"},
         {"summary's option for report",
          {"report", "typical.txt", "r.txt", "--exclude-incomplete"},
-         "--format、--json、--exclude-incomplete と --ci-level は summary だけのオプションです"},
+         "--exclude-incomplete は summary だけのオプションです"},
         {"the level for report",
          {"report", "typical.txt", "r.txt", "--ci-level", "0.9"},
-         "--format、--json、--exclude-incomplete と --ci-level は summary だけのオプションです"},
+         "--ci-level は summary だけのオプションです"},
+        {"summary's option for convert",
+         {"convert", "typical.txt", "r.txt", "--json"},
+         "--json は summary だけのオプションです"},
         {"a separator that is a space", {"summary", "typical.txt", "--decimal-separator", " "},
          "--decimal-separator には空白以外の ASCII 文字を 1 つ指定してください: \" \""},
         {"summary's choice for blanks for report",

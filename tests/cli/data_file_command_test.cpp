@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <unistd.h>
 
 namespace rmanova {
 namespace {
@@ -31,8 +33,8 @@ class DataFileCommands : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
-               ("rmanova-cli-data-" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("rmanova-cli-data-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         // Relative names keep the messages short.

@@ -104,8 +104,7 @@ TEST(AllocationFailure, ReadingTheWorksheetGivesUpWithBadAllocOrReadsTheSame) {
     for (const bool mixed : {false, true}) {
         SCOPED_TRACE(mixed ? "mixed model" : "listwise");
         SummaryOptions options;
-        options.excludeIncomplete = !mixed;
-        options.mixedModel = mixed;
+        options.blanks = mixed ? BlankCells::Missing : BlankCells::LeaveOutSubject;
         const auto analyse = [&] { return fingerprint(*summarise(sheet, options).summary); };
         forEachAllocationFailure(analyse, analyse());
     }

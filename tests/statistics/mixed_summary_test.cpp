@@ -86,7 +86,7 @@ TEST(SummaryWithMixedModel, GivesTheModelFirstAndTheRestOfTheCompleteSubjects) {
                                     "anova", "sphericity", "corrections", "effect_sizes",
                                     "descriptives", "pairwise", "friedman", "friedman_pairwise",
                                     "wilcoxon_pairwise", "multivariate", "contrasts"));
-    EXPECT_THAT(m.lines, ElementsAre("被験者 11 人、条件 3 つ", "空欄のため除外した被験者 7 人",
+    EXPECT_THAT(m.lines, ElementsAre("被験者 11 人、条件数 3", "空欄のため除外した被験者 7 人",
                                      "混合モデル: 被験者 16 人の値 40 個 (空欄のある被験者を含む)",
                                      "値が 1 つもない被験者 2 人",
                                      "混合モデル以外の表は空欄のない被験者 11 人で計算"));
@@ -233,7 +233,7 @@ TEST(SummaryWithMixedModel, NothingToAnalyseIsRefused) {
 
 TEST(SummaryWithMixedModel, TheWorksheetsBlankCellsAreMissingValuesAndNothingElse) {
     SummaryOptions options;
-    options.mixedModel = true;
+    options.blanks = BlankCells::Missing;
     const Worksheet sheet =
         test_support::makeSheet({"A", "B"}, {{"1", "2"}, {"", "4"}, {"3", "  "}, {"2", "2.5"}});
     const SummaryReading reading = summarise(sheet, options);
@@ -247,6 +247,16 @@ TEST(SummaryWithMixedModel, TheWorksheetsBlankCellsAreMissingValuesAndNothingEls
     EXPECT_TRUE(std::isnan(reading.data(2, 1)));
     EXPECT_TRUE(std::isnan(reading.data(3, 2)));
     EXPECT_EQ(reading.data(4, 2), 2.5L);
+    // Beside them the subjects without a blank, whom the other tables are of.
+    const DataMatrix &complete = reading.completeSubjects();
+    ASSERT_EQ(complete.n, 2);
+    EXPECT_EQ(std::vector<long double>(complete.values.begin(), complete.values.end()),
+              (std::vector<long double>{1, 2, 2, 2.5L}));
+    // Without a blank cell they are the numbers read themselves, not a copy.
+    const SummaryReading whole =
+        summarise(test_support::makeSheet({"A", "B"}, {{"1", "2"}, {"3", "5"}}), options);
+    EXPECT_FALSE(whole.withoutBlanks);
+    EXPECT_EQ(&whole.completeSubjects(), &whole.data);
 
     // Text that is not a number is not missing: the first such cell, as without the option.
     const SummaryReading failed = summarise(

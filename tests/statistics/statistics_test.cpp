@@ -232,7 +232,7 @@ TEST(Statistics, AConstantPerSubjectChangesNothingButTheSubjectsRow) {
 }
 
 TEST(Statistics, BoundsWhatGrowsFasterThanTheCells) {
-    const std::string pairReason = "条件が多すぎるため対比較を省略 (100 条件まで)";
+    const std::string pairReason = "条件が多すぎるため多重比較を省略 (100 条件まで)";
     const std::string matrixReason = "条件が多すぎるため共分散行列を省略 (500 条件まで)";
     const struct {
         const char *name;
@@ -301,7 +301,7 @@ TEST(Statistics, PropertiesHoldOnManyTables) {
 TEST(StatisticsReading, ReadsTheWorksheetLikeTheCalculateCommand) {
     const Worksheet sheet = test_support::makeSheet(
         {"A", "B", "C"}, {{"1", "2,5", "4"}, {"2", "3", "5,25"}, {"0", "1", "1"}});
-    const SummaryReading reading = summarise(sheet, {',', false});
+    const SummaryReading reading = summarise(sheet, {',', BlankCells::Fail});
     ASSERT_TRUE(reading.summary);
     EXPECT_FALSE(reading.failure);
     const Summary expected = summarise(matrix({{1, 2.5L, 4}, {2, 3, 5.25L}, {0, 1, 1}}));
@@ -314,22 +314,24 @@ TEST(StatisticsReading, StopsAtTheFirstCellThatIsNotANumber) {
     struct Case {
         const char *name;
         std::vector<std::vector<std::string>> data;
-        bool excludeIncomplete;
+        BlankCells blanks;
         std::int32_t subject, condition;
         std::string text;
     };
+    const BlankCells fail = BlankCells::Fail;
+    const BlankCells leaveOut = BlankCells::LeaveOutSubject;
     const Case cases[] = {
-        {"text", {{"1", "2"}, {"3", "abc"}, {"x", "1"}}, false, 2, 2, "abc"},
-        {"empty cell without the option", {{"1", "2"}, {"", "4"}}, false, 2, 1, ""},
-        {"blank cell without the option", {{"1", "2"}, {"3", "  "}}, false, 2, 2, "  "},
-        {"text beside a blank cell", {{"1", "2", "3"}, {"", "x", "3"}}, true, 2, 2, "x"},
-        {"a tab is not blank", {{"1", "2"}, {"\t", "3"}}, true, 2, 1, "\t"},
+        {"text", {{"1", "2"}, {"3", "abc"}, {"x", "1"}}, fail, 2, 2, "abc"},
+        {"empty cell without the option", {{"1", "2"}, {"", "4"}}, fail, 2, 1, ""},
+        {"blank cell without the option", {{"1", "2"}, {"3", "  "}}, fail, 2, 2, "  "},
+        {"text beside a blank cell", {{"1", "2", "3"}, {"", "x", "3"}}, leaveOut, 2, 2, "x"},
+        {"a tab is not blank", {{"1", "2"}, {"\t", "3"}}, leaveOut, 2, 1, "\t"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<std::string> labels(c.data[0].size(), "L");
         const SummaryReading reading =
-            summarise(test_support::makeSheet(labels, c.data), {'.', c.excludeIncomplete});
+            summarise(test_support::makeSheet(labels, c.data), {'.', c.blanks});
         EXPECT_FALSE(reading.summary);
         ASSERT_TRUE(reading.failure);
         EXPECT_EQ(reading.failure->subject, c.subject);
@@ -342,7 +344,7 @@ TEST(StatisticsReading, LeavesOutIncompleteSubjectsOnRequest) {
     const Worksheet sheet = test_support::makeSheet(
         {"A", "B", "C"},
         {{"1", "2", "4"}, {"", "3", "5"}, {"2", "3", "6"}, {"7", "   ", ""}, {"0", "1", "3"}});
-    const SummaryReading reading = summarise(sheet, {'.', true});
+    const SummaryReading reading = summarise(sheet, {'.', BlankCells::LeaveOutSubject});
     ASSERT_TRUE(reading.summary);
     const Summary expected = summarise(matrix({{1, 2, 4}, {2, 3, 6}, {0, 1, 3}}));
     EXPECT_EQ(reading.summary->subjects, 3);
@@ -351,7 +353,7 @@ TEST(StatisticsReading, LeavesOutIncompleteSubjectsOnRequest) {
     EXPECT_EQ(reading.summary->pairwise[2].p.value, expected.pairwise[2].p.value);
 
     const Worksheet allIncomplete = test_support::makeSheet({"A", "B"}, {{"1", ""}, {"", "2"}});
-    EXPECT_THROW(summarise(allIncomplete, {'.', true}), AnalysisUnavailable);
+    EXPECT_THROW(summarise(allIncomplete, {'.', BlankCells::LeaveOutSubject}), AnalysisUnavailable);
 }
 
 TEST(Statistics, WithinSubjectIntervalsRemoveTheDifferencesBetweenSubjects) {
@@ -374,7 +376,7 @@ TEST(Statistics, WithinSubjectIntervalsRemoveTheDifferencesBetweenSubjects) {
 TEST(Statistics, TheReadingKeepsTheNumbersItAnalysed) {
     const Worksheet sheet =
         test_support::makeSheet({"A", "B"}, {{"1", "2"}, {"", "4"}, {"5", " 6 "}});
-    const SummaryReading reading = summarise(sheet, {'.', true});
+    const SummaryReading reading = summarise(sheet, {'.', BlankCells::LeaveOutSubject});
     ASSERT_TRUE(reading.summary);
     EXPECT_EQ(reading.data.n, 2);
     EXPECT_EQ(reading.data.k, 2);

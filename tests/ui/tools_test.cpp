@@ -25,6 +25,7 @@
 #include "worksheet/worksheet.h"
 
 #include <QAbstractAxis>
+#include <QBarCategoryAxis>
 #include <QAction>
 #include <QApplication>
 #include <QChart>
@@ -973,6 +974,20 @@ private slots:
                                    view.columnWidth(0) + view.columnWidth(1));
     }
 
+    void aBlankLabelIsTheConditionsNumberInThePlotAsInTheTables() {
+        fill({{"A", "  ", ""}, {"1", "2", "4"}, {"3", "5", "4"}, {"2", "2", "5"}});
+        AnalysisWindow *window = openAnalysis();
+        QVERIFY(window);
+        QStringList categories;
+        for (QAbstractAxis *axis : window->Plot->chart()->axes(Qt::Horizontal)) {
+            if (auto *conditions = qobject_cast<QBarCategoryAxis *>(axis)) {
+                categories = conditions->categories();
+            }
+        }
+        QCOMPARE(categories, (QStringList{"A", "2", "3"}));
+        QCOMPARE(cellText(window->tableView("pairwise"), 2, 0), QStringLiteral("2 - 3"));
+    }
+
     void thePlotSaysWhatItShows() {
         fill({{"A", "B", "C"}, {"1", "2", "4"}, {"3", "5", "4"}, {"2", "2", "5"}});
         AnalysisWindow *window = openAnalysis();
@@ -1194,8 +1209,7 @@ private slots:
         QTRY_COMPARE(window->message(), QString());
         form->AddButtonClick();
         QTRY_VERIFY(!window->message().isEmpty()); // a blank subject is not a number
-        window->EmptyCells->setCurrentIndex(
-            static_cast<int>(AnalysisWindow::EmptyCellChoice::LeaveOutSubjects));
+        window->EmptyCells->setCurrentIndex(static_cast<int>(BlankCells::LeaveOutSubject));
         QVERIFY(waitForAnalysis());
         QVERIFY(window->summary());
         QCOMPARE(window->summary()->excludedSubjects, 1);
@@ -1203,7 +1217,7 @@ private slots:
     }
 
     void theChoiceForBlankCellsDecidesWhatIsAnalysed() {
-        using Choice = AnalysisWindow::EmptyCellChoice;
+        using Choice = BlankCells;
         // Five subjects, two of them with a blank cell.
         fill({{"A", "B", "C"},
               {"1", "2", "4"},
@@ -1219,19 +1233,19 @@ private slots:
         QVERIFY2(window->message().contains(QStringLiteral("Cells[1,2]")),
                  qPrintable(window->message()));
 
-        window->EmptyCells->setCurrentIndex(static_cast<int>(Choice::LeaveOutSubjects));
+        window->EmptyCells->setCurrentIndex(static_cast<int>(Choice::LeaveOutSubject));
         QVERIFY(waitForAnalysis());
         QVERIFY(window->summary());
         QCOMPARE(window->summary()->excludedSubjects, 2);
         QVERIFY(!window->summary()->mixedModel);
         QCOMPARE(window->tableView("mixed_test"), nullptr);
 
-        window->EmptyCells->setCurrentIndex(static_cast<int>(Choice::MixedModel));
+        window->EmptyCells->setCurrentIndex(static_cast<int>(Choice::Missing));
         QVERIFY(waitForAnalysis());
         QCOMPARE(window->EmptyCells->currentText(), QStringLiteral("混合モデルで全被験者を使う"));
         QVERIFY(window->summary() && window->summary()->mixedModel);
         SummaryOptions options;
-        options.mixedModel = true;
+        options.blanks = BlankCells::Missing;
         const SummaryModel expected = summaryModel(*summarise(sheet(), options).summary);
         QCOMPARE(window->tables()->tables.size(), expected.tables.size());
         for (const char *id : {"mixed_model", "mixed_test", "mixed_means", "mixed_pairwise"}) {

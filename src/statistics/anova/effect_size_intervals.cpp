@@ -11,8 +11,6 @@
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <stdexcept>
-#include <string>
 
 namespace rmanova {
 namespace {
@@ -30,13 +28,6 @@ constexpr int kToleranceBits = 48;
 constexpr std::uintmax_t kMostEvaluations = 300;
 // Widenings of a bracket before an end is given up as not defined.
 constexpr int kMostWidenings = 64;
-
-void checkLevel(long double level) {
-    if (!(level > 0 && level < 1)) {
-        throw std::invalid_argument("信頼水準 " + std::to_string(static_cast<double>(level)) +
-                                    " は 0 と 1 の間にない");
-    }
-}
 
 // Where the falling function g changes sign within [a, b], given g(a) > 0 > g(b).
 template <typename G>
@@ -122,7 +113,7 @@ Value end(const std::optional<long double> &v) {
 
 EffectSizeInterval partialEtaSquaredInterval(const Value &F, long double df1, long double df2,
                                              long double level) {
-    checkLevel(level);
+    requireCiLevel(level);
     EffectSizeInterval out;
     if (!F.defined()) {
         out.estimate = out.low = out.high = Value::undefined(F.reason);
@@ -144,7 +135,7 @@ EffectSizeInterval partialEtaSquaredInterval(const Value &F, long double df1, lo
 }
 
 EffectSizeInterval cohensDzInterval(const Value &t, std::int32_t n, long double level) {
-    checkLevel(level);
+    requireCiLevel(level);
     EffectSizeInterval out;
     if (!t.defined()) {
         out.estimate = out.low = out.high = Value::undefined(t.reason);

@@ -29,6 +29,7 @@
 // lambda_low = 0; lambda_high = 23.177, so the 95 % interval is [0, 23.177 / 43.177 = 0.5368].
 #pragma once
 
+#include "statistics/values/ci_level.h"
 #include "statistics/values/value.h"
 
 #include <cstdint>
@@ -43,11 +44,12 @@ struct EffectSizeInterval {
 /// Partial eta squared from F on (df1, df2) df; an undefined F gives an undefined result
 /// with its reason. Throws std::invalid_argument unless 0 < level < 1.
 EffectSizeInterval partialEtaSquaredInterval(const Value &F, long double df1, long double df2,
-                                             long double level = 0.95L);
+                                             long double level = kDefaultCiLevel);
 
 /// Cohen's d_z from the paired t of n subjects; an undefined t gives an undefined result with
 /// its reason. Throws std::invalid_argument unless 0 < level < 1.
-EffectSizeInterval cohensDzInterval(const Value &t, std::int32_t n, long double level = 0.95L);
+EffectSizeInterval cohensDzInterval(const Value &t, std::int32_t n,
+                                    long double level = kDefaultCiLevel);
 
 /// Omega squared from the sums of squares of n subjects and k conditions; not defined for
 /// n < 2 or k < 2 (no residual) or when SS_total + MS_subjects is 0.

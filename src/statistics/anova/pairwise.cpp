@@ -13,7 +13,7 @@
 namespace rmanova {
 
 std::string tooManyConditionsForPairs() {
-    return "条件が多すぎるため対比較を省略 (" + std::to_string(kMaxPairwiseConditions) +
+    return "条件が多すぎるため多重比較を省略 (" + std::to_string(kMaxPairwiseConditions) +
            " 条件まで)";
 }
 

@@ -5,15 +5,12 @@
 #include "statistics/values/distributions.h"
 
 #include <cmath>
-#include <stdexcept>
 
 namespace rmanova {
 
 std::optional<std::vector<Interval>> withinSubjectIntervals(const DataMatrix &x,
                                                             long double level) {
-    if (!validCiLevel(level)) {
-        throw std::invalid_argument("信頼水準が 0 と 1 の間にない");
-    }
+    requireCiLevel(level);
     if (x.n < 2 || x.k < 2) {
         return std::nullopt;
     }

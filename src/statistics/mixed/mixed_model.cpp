@@ -32,7 +32,6 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
-#include <stdexcept>
 
 namespace rmanova {
 namespace {
@@ -208,9 +207,7 @@ std::vector<MeanDifference> meanDifferences(const Fit &fit) {
 } // namespace
 
 MixedModel fitMixedModel(const DataMatrix &x, long double confidence) {
-    if (!(confidence > 0 && confidence < 1)) {
-        throw std::invalid_argument("信頼水準は 0 より大きく 1 より小さくしてください");
-    }
+    requireCiLevel(confidence);
     MixedModel out;
     out.conditions = x.k;
     const CellCounts counts = countCells(x);

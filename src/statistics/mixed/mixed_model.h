@@ -21,6 +21,7 @@
 #pragma once
 
 #include "analysis/data_matrix.h"
+#include "statistics/values/ci_level.h"
 #include "statistics/values/value.h"
 
 #include <cstdint>
@@ -80,6 +81,6 @@ struct MixedModel {
 /// Fits the model to `x`, in which a quiet NaN marks a missing cell (the number reader never
 /// produces a NaN, so the marker cannot be mistaken for a value). `confidence` is the level of
 /// the means' intervals; outside (0, 1) it throws std::invalid_argument.
-MixedModel fitMixedModel(const DataMatrix &x, long double confidence = 0.95L);
+MixedModel fitMixedModel(const DataMatrix &x, long double confidence = kDefaultCiLevel);
 
 } // namespace rmanova

@@ -13,6 +13,7 @@
 //   – — -> -- ---
 // In numbers, "-" is a minus sign ($-$) and "<" the relation ($<$).
 #include "statistics/render/render_support.h"
+#include "statistics/render/span_writer.h"
 #include "statistics/render/summary_render.h"
 #include "statistics/tables/vocabulary.h"
 
@@ -24,7 +25,6 @@ namespace rmanova {
 namespace {
 
 using render_support::isNumeric;
-using render_support::oneLine;
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 11> kNonAscii{{
     {"η", "\\ensuremath{\\eta}"},
@@ -104,23 +104,11 @@ std::string escaped(std::string_view input, bool number = false) {
     return out;
 }
 
-std::string latex(const RichText &text) {
-    std::string out;
-    for (const Span &span : text.spans) {
-        switch (span.style) {
-        case Span::Style::Italic:
-            out += "\\textit{" + escaped(span.text) + "}";
-            break;
-        case Span::Style::Subscript:
-            out += "\\textsubscript{" + escaped(span.text) + "}";
-            break;
-        case Span::Style::Plain:
-            out += escaped(span.text);
-            break;
-        }
-    }
-    return out;
-}
+std::string escapedText(std::string_view text) { return escaped(text); }
+
+constexpr SpanMarkup kLatex{&escapedText, "\\textit{", "}", "\\textsubscript{", "}"};
+
+std::string latex(const RichText &text) { return writeSpans(text, kLatex); }
 
 // "tab:rmanova-effect-sizes": a \label takes no escapes, so the id's underscores become
 // hyphens (ids are ASCII letters and underscores).
@@ -134,7 +122,7 @@ std::string table(const Table &t) {
     std::string out = "\\begin{table}[htbp]\n\\centering\n\\caption{" + escaped(t.title) +
                       "}\n\\label{" + labelOf(t) + "}\n";
     if (t.absent()) {
-        return out + escaped(words::kUndefined) + ": " + escaped(t.absentReason) +
+        return out + escaped(fillIn(words::kUndefinedWithReason, {t.absentReason})) +
                "\n\\end{table}\n";
     }
     std::string alignments;

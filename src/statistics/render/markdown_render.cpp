@@ -5,6 +5,7 @@
 // Markdown reads as markup ("\ ` * _ [ ] < > | & ~ #") are escaped with a backslash, and line
 // breaks become spaces, so a label cannot break its table.
 #include "statistics/render/render_support.h"
+#include "statistics/render/span_writer.h"
 #include "statistics/render/summary_render.h"
 #include "statistics/tables/vocabulary.h"
 
@@ -12,7 +13,6 @@ namespace rmanova {
 namespace {
 
 using render_support::isNumeric;
-using render_support::oneLine;
 
 constexpr std::string_view kEscaped = "\\`*_[]<>|&~#";
 
@@ -27,28 +27,14 @@ std::string escaped(std::string_view text) {
     return out;
 }
 
-std::string markdown(const RichText &text) {
-    std::string out;
-    for (const Span &span : text.spans) {
-        switch (span.style) {
-        case Span::Style::Italic:
-            out += "*" + escaped(span.text) + "*";
-            break;
-        case Span::Style::Subscript:
-            out += "<sub>" + escaped(span.text) + "</sub>";
-            break;
-        case Span::Style::Plain:
-            out += escaped(span.text);
-            break;
-        }
-    }
-    return out;
-}
+constexpr SpanMarkup kMarkdown{&escaped, "*", "*", "<sub>", "</sub>"};
+
+std::string markdown(const RichText &text) { return writeSpans(text, kMarkdown); }
 
 std::string table(const Table &t) {
     std::string out = "## " + escaped(t.title) + "\n\n";
     if (t.absent()) {
-        return out + escaped(words::kUndefined) + ": " + escaped(t.absentReason) + "\n\n";
+        return out + escaped(fillIn(words::kUndefinedWithReason, {t.absentReason})) + "\n\n";
     }
     std::string header = "|";
     std::string rule = "|";

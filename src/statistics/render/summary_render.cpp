@@ -19,6 +19,7 @@ constexpr std::array<std::pair<std::string_view, OutputFormat>, 6> kNames{{
     {"csv", OutputFormat::Csv},
 }};
 
+// Each format's file name extensions, the usual one first.
 constexpr std::array<std::pair<std::string_view, OutputFormat>, 8> kSuffixes{{
     {"txt", OutputFormat::Text},
     {"json", OutputFormat::Json},
@@ -49,13 +50,18 @@ std::string outputFormatNames() {
     return names;
 }
 
-std::string outputFormatSuffix(OutputFormat format) {
+std::vector<std::string_view> outputFormatSuffixes(OutputFormat format) {
+    std::vector<std::string_view> suffixes;
     for (const auto &[suffix, f] : kSuffixes) {
         if (f == format) {
-            return std::string(suffix);
+            suffixes.push_back(suffix);
         }
     }
-    return {};
+    return suffixes;
+}
+
+std::string outputFormatSuffix(OutputFormat format) {
+    return std::string(outputFormatSuffixes(format).front());
 }
 
 std::optional<OutputFormat> outputFormatOfFileName(std::string_view fileName) {

@@ -29,6 +29,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rmanova {
 
@@ -40,11 +41,14 @@ std::optional<OutputFormat> outputFormatNamed(std::string_view name);
 /// The names outputFormatNamed accepts, for messages: "text, json, html, markdown, latex, csv".
 std::string outputFormatNames();
 
-/// The usual file name extension of `format`, without the dot: "txt", "json", "html", "md",
-/// "tex", "csv".
+/// The file name extensions of `format`, without the dot, the usual one first: "txt"; "json";
+/// "html", "htm"; "md", "markdown"; "tex"; "csv".
+std::vector<std::string_view> outputFormatSuffixes(OutputFormat format);
+
+/// The usual one of them: "txt", "json", "html", "md", "tex", "csv".
 std::string outputFormatSuffix(OutputFormat format);
 
-/// The format a file name's extension asks for (case-insensitive; "htm" and "markdown" too),
+/// The format a file name's extension asks for (any of outputFormatSuffixes, case-insensitive),
 /// or nullopt for another or no extension.
 std::optional<OutputFormat> outputFormatOfFileName(std::string_view fileName);
 

@@ -21,7 +21,6 @@ namespace rmanova {
 namespace {
 
 using render_support::isNumeric;
-using render_support::oneLine;
 
 constexpr std::size_t kColumnGap = 2;
 constexpr const char *kIndent = "  ";
@@ -80,7 +79,7 @@ std::string renderText(const SummaryModel &model) {
     for (const Table &t : model.tables) {
         out += "\n" + t.title + "\n";
         if (t.absent()) {
-            out += kIndent + std::string(words::kUndefined) + ": " + oneLine(t.absentReason) + "\n";
+            out += kIndent + oneLine(fillIn(words::kUndefinedWithReason, {t.absentReason})) + "\n";
             continue;
         }
         out += aligned(t);

@@ -10,7 +10,8 @@
 //
 // With the mixed model, blank cells are read as NaN; the model is fitted to that matrix, and
 // the subjects without a NaN are copied into a matrix of their own for the rest (the one pass
-// must never see a NaN). With no blank cell at all the same matrix serves both.
+// must never see a NaN), which the reading hands on with the result (the window plots their
+// residuals). With no blank cell at all the same matrix serves both.
 #include "statistics/summary/summary.h"
 
 #include "analysis/data_matrix.h"
@@ -30,7 +31,7 @@
 #include <algorithm>
 #include <cmath>
 #include <future>
-#include <stdexcept>
+#include <optional>
 
 namespace rmanova {
 namespace {
@@ -74,12 +75,6 @@ Value share(long double part, long double whole) {
     return finiteValue(part / whole);
 }
 
-void requireValidLevel(long double ciLevel) {
-    if (!validCiLevel(ciLevel)) {
-        throw std::invalid_argument("信頼水準は 0 と 1 の間で指定してください");
-    }
-}
-
 void requireSubjectsAndConditions(const DataMatrix &x) {
     if (x.n < 1 || x.k < 1) {
         throw AnalysisUnavailable(x.n < 1 ? "被験者がいないため分析できません"
@@ -110,11 +105,48 @@ DataMatrix completeSubjects(const DataMatrix &x) {
     return complete;
 }
 
+// The mixed model of every value of `x`, the rest of the summary of its subjects without a
+// NaN, and the copy of those subjects when they are not all of `x`.
+struct MixedReading {
+    Summary summary;
+    std::optional<DataMatrix> withoutBlanks;
+};
+
+MixedReading mixedSummary(const DataMatrix &x, const std::vector<std::string> &labels,
+                          const CancelCheck &cancelled, long double ciLevel) {
+    requireCiLevel(ciLevel);
+    requireSubjectsAndConditions(x);
+    throwIfCancelled(cancelled);
+    auto model = std::make_shared<const MixedModel>(fitMixedModel(x, ciLevel));
+    if (model->subjectsUsed == 0) {
+        throw AnalysisUnavailable("値のある被験者がいないため分析できません");
+    }
+    throwIfCancelled(cancelled);
+
+    MixedReading reading;
+    if (hasMissing(x.values.data(), x.values.size())) {
+        reading.withoutBlanks = completeSubjects(x);
+    }
+    const DataMatrix &complete = reading.withoutBlanks ? *reading.withoutBlanks : x;
+    Summary &s = reading.summary;
+    if (complete.n > 0) {
+        s = summarise(complete, labels, cancelled, ciLevel);
+    } else {
+        s.conditions = x.k;
+        s.labels = labels;
+        s.ciLevel = ciLevel;
+        s.completeSubjectsReason = reasons::kNoCompleteSubject;
+    }
+    s.excludedSubjects = x.n - complete.n;
+    s.mixedModel = std::move(model);
+    return reading;
+}
+
 } // namespace
 
 Summary summarise(const DataMatrix &x, const std::vector<std::string> &labels,
                   const CancelCheck &cancelled, long double ciLevel) {
-    requireValidLevel(ciLevel);
+    requireCiLevel(ciLevel);
     requireSubjectsAndConditions(x);
     // Typed data are short decimals: their integers serve the moments (exactly, and far
     // faster than the extended values) and both rank tests.
@@ -189,39 +221,13 @@ Summary summarise(const DataMatrix &x, const std::vector<std::string> &labels,
 
 Summary summariseWithMixedModel(const DataMatrix &x, const std::vector<std::string> &labels,
                                 const CancelCheck &cancelled, long double ciLevel) {
-    requireValidLevel(ciLevel);
-    requireSubjectsAndConditions(x);
-    throwIfCancelled(cancelled);
-    auto model = std::make_shared<const MixedModel>(fitMixedModel(x, ciLevel));
-    if (model->subjectsUsed == 0) {
-        throw AnalysisUnavailable("値のある被験者がいないため分析できません");
-    }
-    throwIfCancelled(cancelled);
-
-    Summary s;
-    const bool anyMissing = hasMissing(x.values.data(), x.values.size());
-    const DataMatrix copied = anyMissing ? completeSubjects(x) : DataMatrix{};
-    const DataMatrix &complete = anyMissing ? copied : x;
-    if (complete.n > 0) {
-        s = summarise(complete, labels, cancelled, ciLevel);
-    } else {
-        s.conditions = x.k;
-        s.labels = labels;
-        s.ciLevel = ciLevel;
-        s.completeSubjectsReason = reasons::kNoCompleteSubject;
-    }
-    s.excludedSubjects = x.n - complete.n;
-    s.mixedModel = std::move(model);
-    return s;
+    return mixedSummary(x, labels, cancelled, ciLevel).summary;
 }
 
 SummaryInput readSummaryInput(const Worksheet &sheet, const SummaryOptions &options) {
-    requireValidLevel(options.ciLevel); // before the data are read, not after
-    const BlankCells blanks = options.mixedModel          ? BlankCells::Missing
-                              : options.excludeIncomplete ? BlankCells::LeaveOutSubject
-                                                          : BlankCells::Fail;
+    requireCiLevel(options.ciLevel); // before the data are read, not after
     MatrixReading matrix =
-        readDataMatrix(sheet, {options.decimalSeparator, blanks, options.cancelled});
+        readDataMatrix(sheet, {options.decimalSeparator, options.blanks, options.cancelled});
     SummaryInput input;
     if (matrix.failure) {
         input.failure = std::move(matrix.failure);
@@ -242,14 +248,15 @@ SummaryReading summarise(SummaryInput input, const SummaryOptions &options) {
         reading.failure = std::move(input.failure);
         return reading;
     }
-    Summary s;
-    if (options.mixedModel) {
-        s = summariseWithMixedModel(input.data, input.labels, options.cancelled, options.ciLevel);
+    if (options.blanks == BlankCells::Missing) {
+        MixedReading mixed =
+            mixedSummary(input.data, input.labels, options.cancelled, options.ciLevel);
+        reading.summary = std::move(mixed.summary);
+        reading.withoutBlanks = std::move(mixed.withoutBlanks);
     } else {
-        s = summarise(input.data, input.labels, options.cancelled, options.ciLevel);
-        s.excludedSubjects = input.excludedSubjects;
+        reading.summary = summarise(input.data, input.labels, options.cancelled, options.ciLevel);
+        reading.summary->excludedSubjects = input.excludedSubjects;
     }
-    reading.summary = std::move(s);
     reading.data = std::move(input.data);
     return reading;
 }

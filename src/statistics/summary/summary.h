@@ -37,6 +37,7 @@
 #include "statistics/anova/sphericity.h"
 #include "statistics/ranks/friedman.h"
 #include "statistics/ranks/wilcoxon.h"
+#include "statistics/summary/summary_options.h"
 #include "statistics/values/analysis_unavailable.h"
 #include "statistics/values/ci_level.h"
 #include "statistics/values/value.h"
@@ -57,15 +58,15 @@ struct Summary {
     // The design.
     std::int32_t subjects = 0;         ///< n analysed
     std::int32_t conditions = 0;       ///< k
-    std::int32_t excludedSubjects = 0; ///< left out by the listwise option
+    std::int32_t excludedSubjects = 0; ///< left out for a blank cell
     /// Each condition's label as held (Shift-JIS), one per condition; empty when none was given.
     std::vector<std::string> labels;
     long double ciLevel = kDefaultCiLevel; ///< the level of every interval
 
     // The mixed model, whose tables come first.
-    /// With SummaryOptions::mixedModel: the linear mixed model of every observed value
-    /// (mixed_model.h), and everything below is then of the subjects without an empty cell (the
-    /// others counted in excludedSubjects). Null otherwise.
+    /// With BlankCells::Missing (SummaryOptions::blanks): the linear mixed model of every observed
+    /// value (mixed_model.h), and everything below is then of the subjects without an empty cell
+    /// (the others counted in excludedSubjects). Null otherwise.
     std::shared_ptr<const MixedModel> mixedModel;
     /// With the mixed model, when no subject is without an empty cell: why nothing below is
     /// given (subjects is then 0 and the tables below hold nothing). Empty otherwise.
@@ -103,24 +104,6 @@ struct Summary {
     std::string matrixReason; ///< why both are left out (the covariance's limits, one subject)
 };
 
-struct SummaryOptions {
-    char decimalSeparator = '.';
-    /// Leave out (listwise) every subject with an empty or blank data cell (nothing but ASCII
-    /// spaces, the only blank the number reader knows); any other text that is not a number,
-    /// in that subject's row too, is still a failure.
-    bool excludeIncomplete = false;
-    /// Asked between the steps and every so many subjects, from two threads at once; true
-    /// abandons the summary with Cancelled (analysis/cancellation.h).
-    CancelCheck cancelled = {};
-    /// Blank cells are missing values: the linear mixed model is fitted to every value there
-    /// is (Summary::mixedModel), and the rest of the analysis is that of the subjects without
-    /// a blank cell, as excludeIncomplete gives it. Other text that is not a number is still a
-    /// failure.
-    bool mixedModel = false;
-    /// The level of every interval; 0 < ciLevel < 1 (else std::invalid_argument).
-    long double ciLevel = kDefaultCiLevel;
-};
-
 /// The outcome of reading a worksheet: the summary, or the first data cell that is not a
 /// number (the same cell and message the calculate command reports).
 struct SummaryReading {
@@ -129,11 +112,18 @@ struct SummaryReading {
     /// With a summary: the numbers analysed, after any exclusions; with the mixed model, every
     /// subject, with a quiet NaN for each blank cell.
     DataMatrix data;
+    /// With the mixed model and a blank cell in `data`: the subjects without one, in their
+    /// order (none: n = 0). Empty otherwise, when they are `data` itself.
+    std::optional<DataMatrix> withoutBlanks;
+
+    /// The subjects every table but the mixed model's is computed from, the subjects without
+    /// a blank cell: `data`, or withoutBlanks when the mixed model read a blank.
+    const DataMatrix &completeSubjects() const { return withoutBlanks ? *withoutBlanks : data; }
 };
 
-/// Reads the worksheet's data (and labels) and analyses it. Throws AnalysisUnavailable,
-/// Cancelled when options.cancelled answers true, and std::invalid_argument for a level that
-/// is not one.
+/// Reads the worksheet's data (and labels) and analyses it as `options` say. Throws
+/// AnalysisUnavailable, Cancelled when options.cancelled answers true, and
+/// std::invalid_argument for a level that is not one (requireCiLevel).
 SummaryReading summarise(const Worksheet &sheet, const SummaryOptions &options);
 
 /// The same in two steps, for a caller that lets a large worksheet go before the analysis
@@ -150,7 +140,7 @@ SummaryReading summarise(SummaryInput input, const SummaryOptions &options);
 
 /// Analyses numbers already read; `labels` (Shift-JIS, one per condition) may be empty. A pure
 /// function of its arguments. Throws AnalysisUnavailable, Cancelled when `cancelled` answers
-/// true, and std::invalid_argument unless 0 < ciLevel < 1.
+/// true, and std::invalid_argument unless 0 < ciLevel < 1 (requireCiLevel).
 Summary summarise(const DataMatrix &x, const std::vector<std::string> &labels = {},
                   const CancelCheck &cancelled = {}, long double ciLevel = kDefaultCiLevel);
 
@@ -159,7 +149,7 @@ Summary summarise(const DataMatrix &x, const std::vector<std::string> &labels = 
 /// a missing value (none: completeSubjectsReason says so); the model's intervals too are at
 /// ciLevel. A pure function of its arguments. Throws AnalysisUnavailable when there is no
 /// subject, no condition or no value at all, Cancelled when `cancelled` answers true, and
-/// std::invalid_argument unless 0 < ciLevel < 1.
+/// std::invalid_argument unless 0 < ciLevel < 1 (requireCiLevel).
 Summary summariseWithMixedModel(const DataMatrix &x, const std::vector<std::string> &labels = {},
                                 const CancelCheck &cancelled = {},
                                 long double ciLevel = kDefaultCiLevel);

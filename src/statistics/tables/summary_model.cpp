@@ -2,6 +2,7 @@
 // runs them in order and adds the reasons of the table's undefined cells as its last note.
 #include "statistics/tables/summary_model.h"
 
+#include "analysis/data_matrix.h"
 #include "statistics/mixed/mixed_model.h"
 #include "statistics/tables/number_format.h"
 #include "statistics/tables/results_sentences.h"
@@ -88,23 +89,6 @@ Cell intervalCell(const Value &low, const Value &high, Kind kind = Kind::Statist
 Cell undefinedCell(const std::string &reason) { return numberCell(Value::undefined(reason), {}); }
 
 std::string utf8Label(const std::string &shiftJis) { return shiftJisToUtf8(shiftJis); }
-
-// A condition as a pair names it: its label, or its number when the label is blank.
-std::string conditionName(const Summary &s, std::int32_t j) {
-    const std::string *label = nullptr;
-    if (j >= 1 && static_cast<std::size_t>(j) <= s.labels.size()) {
-        label = &s.labels[static_cast<std::size_t>(j - 1)];
-    } else if (const auto found =
-                   std::find_if(s.descriptives.begin(), s.descriptives.end(),
-                                [j](const Descriptive &d) { return d.condition == j; });
-               found != s.descriptives.end()) {
-        label = &found->label;
-    }
-    if (label && label->find_first_not_of(' ') != std::string::npos) {
-        return utf8Label(*label);
-    }
-    return formatCount(j);
-}
 
 // Every condition's name, for the tables of pairs: once per condition, not twice per pair.
 class ConditionNames {
@@ -686,6 +670,22 @@ void noteUndefined(Table &t) {
 }
 
 } // namespace
+
+std::string conditionName(const Summary &s, std::int32_t j) {
+    const std::string *label = nullptr;
+    if (j >= 1 && static_cast<std::size_t>(j) <= s.labels.size()) {
+        label = &s.labels[static_cast<std::size_t>(j - 1)];
+    } else if (const auto found =
+                   std::find_if(s.descriptives.begin(), s.descriptives.end(),
+                                [j](const Descriptive &d) { return d.condition == j; });
+               found != s.descriptives.end()) {
+        label = &found->label;
+    }
+    if (label && !isBlankCell(*label)) {
+        return utf8Label(*label);
+    }
+    return formatCount(j);
+}
 
 const Table *SummaryModel::find(std::string_view id) const {
     const auto found =

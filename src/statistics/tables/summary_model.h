@@ -30,8 +30,10 @@
 //   mixed_means     per condition: number, label, marginal mean, SE, df, CI ("means")
 //   mixed_pairwise  every pair a < b: difference, SE, t, df, p, Holm's p ("pairwise")
 // Every interval is at the summary's level, which the headers say ("90% 信頼区間").
-// A new table is one builder function in summary_model.cpp, added to the list there; the
-// renderers show whatever the list holds, and the window too, each table on its page.
+// A new table is one builder function in summary_model.cpp, added to the list in
+// summaryModel, with its words in vocabulary.h and its line above. No renderer and no part of
+// the window changes for it: they show every table of the list in order, the window each on
+// the page its Table::page names, and JSON places it by its JsonShape and jsonParent.
 #pragma once
 
 #include "statistics/summary/summary.h"
@@ -151,5 +153,11 @@ struct SummaryModel {
 
 /// The tables of `summary`, in the order above.
 SummaryModel summaryModel(const Summary &summary);
+
+/// How the tables (a pair, a sentence) and the window's plots name condition j (1-based): its
+/// label in UTF-8, or its number when the label is blank as a data cell is (empty, or nothing
+/// but ASCII spaces: isBlankCell).
+///   labels {"前", "   ", ""} -> "前", "2", "3"
+std::string conditionName(const Summary &summary, std::int32_t j);
 
 } // namespace rmanova

@@ -25,10 +25,12 @@ namespace rmanova::words {
 // Terms chosen once for the whole program: 変動因 (not 要因), 残差 (not 誤差), 多重比較 (not
 // 対比較), χ² (not カイ二乗).
 inline constexpr const char *kDocumentTitle = "反復測定分散分析";
-inline constexpr const char *kDesign = "被験者 %1 人、条件 %2 つ";
+inline constexpr const char *kDesign = "被験者 %1 人、条件数 %2";
 inline constexpr const char *kExcluded = "空欄のため除外した被験者 %1 人";
 
 inline constexpr const char *kUndefined = "未定義";
+/// A table or a number that is not defined, with why (%1): in place of the table, in a tooltip.
+inline constexpr const char *kUndefinedWithReason = "未定義: %1";
 inline constexpr const char *kUndefinedBecause = "未定義の理由: ";
 inline constexpr const char *kNote = "注";
 inline constexpr const char *kSentences = "結果の記述";
@@ -124,7 +126,7 @@ inline constexpr const char *kRankPairsAdjusted = "Holm の *p* は %1 対の比
 inline constexpr const char *kWilcoxonTitle = "多重比較 (Wilcoxon の符号付き順位検定)";
 inline constexpr const char *kWilcoxonV = "*V*";
 inline constexpr const char *kPMethod = "*p* の求め方";
-inline constexpr const char *kExact = "正確";
+inline constexpr const char *kExact = "正確な分布";
 inline constexpr const char *kNormalApproximation = "正規近似";
 inline constexpr const char *kRankBiserial = "*r*_{rb}";
 inline constexpr const char *kWilcoxonNote =
@@ -199,7 +201,8 @@ inline constexpr const char *kMixedPairwiseTitle = "多重比較 (混合モデ�
 inline constexpr const char *kMixedPairsAdjusted =
     "*SE* と *df* は Kenward–Roger。Holm の *p* は %1 対の比較で調整";
 
-// The choice for blank cells (the analysis window; the command line's --missing).
+// The choice for blank cells in the analysis window (SummaryOptions::blanks; --missing on the
+// command line).
 inline constexpr const char *kEmptyCellsChoice = "空欄:";
 inline constexpr const char *kEmptyCellsFail = "空欄はエラー";
 inline constexpr const char *kEmptyCellsLeaveOut = "空欄のある被験者を除く";

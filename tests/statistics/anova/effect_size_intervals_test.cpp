@@ -115,7 +115,7 @@ TEST(EffectSizeIntervals, UndefinedStatisticsAndLevels) {
         EXPECT_THROW(cohensDzInterval(Value::of(3), 10, level), std::invalid_argument);
     }
     EXPECT_THROW_MSG(cohensDzInterval(Value::of(3), 10, 95), std::invalid_argument,
-                     "信頼水準 95.000000 は 0 と 1 の間にない");
+                     "信頼水準は 0 より大きく 1 より小さくしてください");
     EXPECT_THROW(cohensDzInterval(Value::of(3), 10, std::numeric_limits<long double>::quiet_NaN()),
                  std::invalid_argument);
 }

@@ -358,7 +358,7 @@ TEST(MixedModel, InputsWithNothingToEstimateSayWhy) {
         {"no interaction, a cell missing", matrix({{0, 1, 3}, {2, na, 5}, {4.5L, 5.5L, 7.5L}}),
          "残差の分散が 0", 8, 3, 0},
         {"an infinite value", matrix({{1, 2}, {3, inf}, {0, 1}}), "オーバーフロー", 6, 3, 0},
-        {"too many conditions", wide, "条件が 100 を超える", 2 * wide.k, 2, 0},
+        {"too many conditions", wide, "条件数が 100 を超える", 2 * wide.k, 2, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -20,7 +20,7 @@ Summary sample() {
     const Worksheet sheet = test_support::makeSheet(
         {utf8ToShiftJis("ラベル").bytes, "B\xA0", "C"},
         {{"1", "2", "4"}, {"2", "3", "6"}, {"", "3", "5"}, {"0", "1", "3"}, {"3", "3", "3"}});
-    return *summarise(sheet, {'.', true}).summary;
+    return *summarise(sheet, {'.', BlankCells::LeaveOutSubject}).summary;
 }
 
 TEST(SummaryJson, HasTheDocumentedShapeInOrder) {
@@ -135,13 +135,13 @@ TEST(SummaryOutput, SayWhyThePairwiseTableIsLeftOut) {
         SCOPED_TRACE(pairs);
         EXPECT_TRUE(j[pairs].is_null());
         EXPECT_EQ(j[std::string(pairs) + "_reason"],
-                  "条件が多すぎるため対比較を省略 (100 条件まで)");
+                  "条件が多すぎるため多重比較を省略 (100 条件まで)");
     }
     EXPECT_TRUE(j["friedman"]["chi2"].is_number()); // needs no pairs
     EXPECT_TRUE(j["multivariate"]["T2"].is_null()); // two subjects for 101 conditions
     EXPECT_EQ(j["contrasts"].size(), 100U);
     EXPECT_THAT(summaryText(s),
-                ::testing::HasSubstr("未定義: 条件が多すぎるため対比較を省略 (100 条件まで)\n"));
+                ::testing::HasSubstr("未定義: 条件が多すぎるため多重比較を省略 (100 条件まで)\n"));
     // with the table there, there is no reason member
     EXPECT_FALSE(nlohmann::ordered_json::parse(summaryJson(sample())).contains("pairwise_reason"));
 }

@@ -865,6 +865,13 @@ TEST(SummaryRender, RendersByFormatNameAndFileName) {
     }
     EXPECT_EQ(outputFormatNames(), "text, json, html, markdown, latex, csv");
     EXPECT_EQ(outputFormatSuffix(OutputFormat::Markdown), "md");
+    // Every extension a format is offered with (the window's save dialog) names that format.
+    for (const Case &c : cases) {
+        for (const std::string_view suffix : outputFormatSuffixes(c.format)) {
+            EXPECT_EQ(outputFormatOfFileName("a." + std::string(suffix)), c.format) << suffix;
+        }
+    }
+    EXPECT_THAT(outputFormatSuffixes(OutputFormat::Html), ::testing::ElementsAre("html", "htm"));
 }
 
 TEST(SummaryRender, SentencesAreListedOnePerLine) {

@@ -71,7 +71,7 @@ TEST(RichText, MarkupGivesItalicsAndSubscripts) {
 }
 
 TEST(SummaryModel, FillInReplacesOnlyThePlaceholdersItHasArgumentsFor) {
-    EXPECT_EQ(fillIn("被験者 %1 人、条件 %2 つ", {"5", "4"}), "被験者 5 人、条件 4 つ");
+    EXPECT_EQ(fillIn("被験者 %1 人、条件数 %2", {"5", "4"}), "被験者 5 人、条件数 4");
     EXPECT_EQ(fillIn("%2 と %1", {"a", "b"}), "b と a");
     EXPECT_EQ(fillIn("100% 信頼", {"x"}), "100% 信頼");
     EXPECT_EQ(fillIn("%0 %3 %1%", {"a"}), "%0 %3 a%");
@@ -85,7 +85,7 @@ TEST(SummaryModel, HasItsTablesInOrderWithOneSetOfWords) {
                                     "descriptives", "pairwise", "friedman", "friedman_pairwise",
                                     "wilcoxon_pairwise", "multivariate", "contrasts"));
     EXPECT_EQ(m.title, "反復測定分散分析");
-    EXPECT_THAT(m.lines, ElementsAre("被験者 5 人、条件 4 つ"));
+    EXPECT_THAT(m.lines, ElementsAre("被験者 5 人、条件数 4"));
 
     const Table &anova = *m.find("anova");
     EXPECT_EQ(anova.columns[0].header.plain(), "変動因");
@@ -162,7 +162,7 @@ TEST(SummaryModel, RankMultivariateAndContrastTablesShowTheSummarysNumbers) {
     const Table &wilcoxon = *m.find("wilcoxon_pairwise");
     ASSERT_EQ(wilcoxon.rows.size(), 6U);
     EXPECT_EQ(wilcoxon.rows[5].cells[1].value, s.wilcoxonPairwise[5].V.value);
-    EXPECT_EQ(wilcoxon.rows[5].cells[5].text, s.wilcoxonPairwise[5].exact ? "正確" : "正規近似");
+    EXPECT_EQ(wilcoxon.rows[5].cells[5].text, s.wilcoxonPairwise[5].exact ? "正確な分布" : "正規近似");
     EXPECT_EQ(m.find("friedman_pairwise")->rows[2].cells[0].text, "1 - 4");
 
     ASSERT_EQ(m.find("contrasts")->rows.size(), 3U);
