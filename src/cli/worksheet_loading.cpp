@@ -19,7 +19,7 @@ namespace {
 // A warning of the reading on standard error, one line each, before the command's output.
 void printWarning(const std::string &path, const DataFileWarning &warning) {
     const std::string line =
-        oneLine("rmanova: 警告: ファイル \"" + path + "\" の " + warning.text) + "\n";
+        withControlPictures("rmanova: 警告: ファイル \"" + path + "\" の " + warning.text) + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
 }
