@@ -30,6 +30,12 @@ namespace rmanova {
 
 enum class Language { Japanese, English };
 
+/// The language's code (BCP 47, as HTML's lang and the command line's --language take it):
+/// "ja" or "en".
+constexpr const char *languageCode(Language language) {
+    return language == Language::English ? "en" : "ja";
+}
+
 /// A fixed text in both languages, UTF-8. Both texts are needed to make one.
 struct Word {
     const char *ja;
@@ -125,6 +131,14 @@ public:
 
 private:
     std::shared_ptr<const Message> message_;
+};
+
+/// An exception of the standard kind `Base` (std::runtime_error, std::invalid_argument) with
+/// its message in both languages: what() is the Japanese text.
+///   class DataFileError : public TranslatedError<std::runtime_error> { using ...; };
+template <typename Base> class TranslatedError : public Base, public Translated {
+public:
+    explicit TranslatedError(Message message) : Base(message.ja), Translated(std::move(message)) {}
 };
 
 /// What `e` says in `language`: its text of that language when it is Translated, else what().

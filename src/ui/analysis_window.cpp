@@ -157,10 +157,10 @@ AnalysisWindow::~AnalysisWindow() { delete worker_; }
 
 QLayout *AnalysisWindow::createOptionControls() {
     auto *controls = new QHBoxLayout;
-    controls->addWidget(new QLabel(QString::fromUtf8(words::kEmptyCellsChoice), this));
+    controls->addWidget(new QLabel(QString::fromUtf8(words::kEmptyCellsChoice.ja), this));
     EmptyCells = new QComboBox(this);
     for (const char *choice :
-         {words::kEmptyCellsFail, words::kEmptyCellsLeaveOut, words::kEmptyCellsMixed}) {
+         {words::kEmptyCellsFail.ja, words::kEmptyCellsLeaveOut.ja, words::kEmptyCellsMixed.ja}) {
         EmptyCells->addItem(QString::fromUtf8(choice)); // in BlankCells's order
     }
     controls->addWidget(EmptyCells);
@@ -285,7 +285,7 @@ void AnalysisWindow::layOutWindow() {
     Tabs = new QTabWidget;
     Tabs->addTab(createTablesPage(), QStringLiteral("表"));
     Tabs->addTab(createOtherTestsPage(), QStringLiteral("順位検定・多変量・傾向"));
-    Tabs->addTab(createSentencesPage(), QString::fromUtf8(words::kSentences));
+    Tabs->addTab(createSentencesPage(), QString::fromUtf8(words::kSentences.ja));
     Tabs->addTab(createPlotPage(), QStringLiteral("図"));
 
     messageLabel_ = new QLabel;
@@ -554,7 +554,8 @@ void AnalysisWindow::fillBlock(TableBlock &block, const Table &table) {
     block.view->setVisible(!table.absent());
     block.absence->setVisible(table.absent());
     if (table.absent()) {
-        block.absence->setText(fromUtf8(fillIn(words::kUndefinedWithReason, {table.absentReason})));
+        block.absence->setText(
+            fromUtf8(fillIn(words::kUndefinedWithReason.ja, {table.absentReason})));
         block.model->setTable(Table{});
     } else {
         block.model->setTable(table);

@@ -27,19 +27,19 @@ QString word(const char *utf8) { return QString::fromUtf8(utf8); }
 
 QString captionOf(const MeansPlot::Content &content) {
     QString caption = QString::fromStdString(
-        fillIn(content.bars == MeansPlot::Bars::WithinSubject ? words::kPlotWithinCi
-               : content.bars == MeansPlot::Bars::MixedModel  ? words::kPlotMixedCi
-                                                              : words::kPlotCi,
+        fillIn(content.bars == MeansPlot::Bars::WithinSubject ? words::kPlotWithinCi.ja
+               : content.bars == MeansPlot::Bars::MixedModel  ? words::kPlotMixedCi.ja
+                                                              : words::kPlotCi.ja,
                {formatPercent(content.level)}));
     if (std::any_of(content.intervals.begin(), content.intervals.end(),
                     [](const auto &interval) { return !interval; })) {
-        caption += word(words::kPlotNoInterval);
+        caption += word(words::kPlotNoInterval.ja);
     }
     if (content.subjects && content.subjectPoints) {
-        caption += word(words::kPlotSubjectPoints);
+        caption += word(words::kPlotSubjectPoints.ja);
     }
     if (content.subjects && content.subjectLines) {
-        caption += word(words::kPlotSubjectLines);
+        caption += word(words::kPlotSubjectLines.ja);
     }
     return caption;
 }
@@ -73,9 +73,9 @@ void MeansPlot::show(const Content &content) {
     QChart *c = emptiedChart();
     auto *xAxis = new QBarCategoryAxis;
     xAxis->append(content.labels);
-    xAxis->setTitleText(word(words::kPlotXAxis));
+    xAxis->setTitleText(word(words::kPlotXAxis.ja));
     auto *yAxis = new QValueAxis;
-    yAxis->setTitleText(word(words::kPlotYAxis));
+    yAxis->setTitleText(word(words::kPlotYAxis.ja));
     c->addAxis(xAxis, Qt::AlignBottom);
     c->addAxis(yAxis, Qt::AlignLeft);
 

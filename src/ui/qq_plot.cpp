@@ -22,13 +22,13 @@ constexpr double kMargin = 0.06; // of each axis's span, around the points
 QString text(const std::string &utf8) { return QString::fromStdString(utf8); }
 
 QString captionOf(const ResidualPlot &plot) {
-    QString caption = QString::fromUtf8(words::kQqCaption);
+    QString caption = QString::fromUtf8(words::kQqCaption.ja);
     if (plot.used < plot.residuals) {
-        caption +=
-            text(fillIn(words::kQqSampled, {formatCount(plot.residuals), formatCount(plot.used)}));
+        caption += text(
+            fillIn(words::kQqSampled.ja, {formatCount(plot.residuals), formatCount(plot.used)}));
     }
     if (static_cast<std::int64_t>(plot.points.size()) < plot.used) {
-        caption += text(fillIn(words::kQqThinned,
+        caption += text(fillIn(words::kQqThinned.ja,
                                {formatCount(static_cast<std::int64_t>(plot.points.size()))}));
     }
     return caption;
@@ -47,9 +47,9 @@ QqPlot::QqPlot(QWidget *parent) : CaptionedChart(parent) {}
 void QqPlot::show(const ResidualPlot &plot) {
     QChart *c = emptiedChart();
     auto *xAxis = new QValueAxis;
-    xAxis->setTitleText(QString::fromUtf8(words::kQqXAxis));
+    xAxis->setTitleText(QString::fromUtf8(words::kQqXAxis.ja));
     auto *yAxis = new QValueAxis;
-    yAxis->setTitleText(QString::fromUtf8(words::kQqYAxis));
+    yAxis->setTitleText(QString::fromUtf8(words::kQqYAxis.ja));
     c->addAxis(xAxis, Qt::AlignBottom);
     c->addAxis(yAxis, Qt::AlignLeft);
     setCaption(captionOf(plot));

@@ -186,7 +186,7 @@ ScanRange scanRange(long double r, long double power, long double logSize, long 
     return {lo, hi};
 }
 
-Value undefined(const Word &why) { return Value::undefined(why.ja); }
+Value undefined(const Word &why) { return Value::undefined(why); }
 
 BayesFactor notDefined(const Word &why, long double r) {
     BayesFactor out;

@@ -18,7 +18,7 @@ Value finite(long double v) {
     return std::isfinite(v) ? Value::of(v) : Value::undefined(reasons::kOverflow);
 }
 
-Value probability(const std::optional<long double> &p, const char *why) {
+Value probability(const std::optional<long double> &p, const Word &why) {
     return p ? Value::of(*p) : Value::undefined(why);
 }
 
@@ -273,13 +273,13 @@ std::string effectName(const std::vector<std::string> &factors) {
 DesignAnalysis analyseDesign(const DataMatrix &x, const CheckedDesign &design, long double ciLevel,
                              const CancelCheck &cancelled, const MomentLimits &limits) {
     if (!(ciLevel > 0 && ciLevel < 1)) {
-        throw std::invalid_argument(texts::kBadCiLevel);
+        throw TranslatedError<std::invalid_argument>(texts::kBadCiLevel);
     }
     if (x.n != design.subjects || x.k != design.conditions) {
-        throw std::invalid_argument(
-            texts::fill(texts::kDesignNotForData,
-                        {std::to_string(design.subjects), std::to_string(design.conditions),
-                         std::to_string(x.n), std::to_string(x.k)}));
+        throw TranslatedError<std::invalid_argument>(
+            fillIn(texts::kDesignNotForData,
+                   {std::to_string(design.subjects), std::to_string(design.conditions),
+                    std::to_string(x.n), std::to_string(x.k)}));
     }
     const Design &d = design.design;
     const FactorialBasis withinBasis(levelCounts(d.within));

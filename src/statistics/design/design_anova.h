@@ -90,9 +90,9 @@ struct DesignEffect {
     /// With a within part of more than one df: Mauchly's test (or why not). Without a within
     /// part: absent, the reason saying it does not apply.
     std::optional<MauchlyTest> mauchly;
-    std::string mauchlyReason;
+    Message mauchlyReason;
     std::optional<CorrectedTest> greenhouseGeisser, huynhFeldt;
-    std::string correctionReason; ///< why both are absent
+    Message correctionReason; ///< why both are absent
     Value generalizedEtaSquared;
     Value partialEtaSquared, partialEtaSquaredLow, partialEtaSquaredHigh;
 };

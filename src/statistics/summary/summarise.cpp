@@ -44,9 +44,9 @@ constexpr std::int64_t kMaxSignedRankDifferences = kMaxCrossProducts;
 struct RankTests {
     FriedmanTest friedman;
     std::vector<ConoverComparison> conover;
-    std::string conoverReason;
+    Message conoverReason;
     std::vector<WilcoxonComparison> wilcoxon;
-    std::string wilcoxonReason;
+    Message wilcoxonReason;
 };
 
 RankTests rankTests(const DataMatrix &x, const DecimalTable *decimals) {
@@ -59,8 +59,8 @@ RankTests rankTests(const DataMatrix &x, const DecimalTable *decimals) {
     r.conover = conoverComparisons(r.friedman);
     const std::int64_t differences = std::int64_t{x.n} * x.k * (x.k - 1) / 2;
     if (differences > kMaxSignedRankDifferences) {
-        r.wilcoxonReason = "被験者と条件が多すぎるため省略 (被験者数 × 条件の対の数が " +
-                           std::to_string(kMaxSignedRankDifferences) + " まで)";
+        r.wilcoxonReason = fillIn(reasons::kTooManySignedRankDifferences,
+                                  {std::to_string(kMaxSignedRankDifferences)});
     } else {
         r.wilcoxon = wilcoxonComparisons(x, decimals);
     }
@@ -171,10 +171,10 @@ Summary summarise(const DataMatrix &x, const std::vector<std::string> &labels,
     throwIfCancelled(cancelled);
     SphericityAnalysis sphericity = analyseSphericity(m);
     s.sphericity = sphericity.mauchly;
-    s.sphericityReason = s.sphericity ? std::string() : sphericity.mauchlyReason;
+    s.sphericityReason = s.sphericity ? Message() : sphericity.mauchlyReason;
     s.greenhouseGeisser = correctedTest(sphericity.greenhouseGeisser, s.anova);
     s.huynhFeldt = correctedTest(sphericity.huynhFeldt, s.anova);
-    s.correctionReason = s.greenhouseGeisser ? std::string() : sphericity.epsilonReason;
+    s.correctionReason = s.greenhouseGeisser ? Message() : sphericity.epsilonReason;
 
     if (s.anova.residual.df == 0) {
         // One subject or one condition: there is no residual to measure the effect against

@@ -36,6 +36,7 @@
 // the page its Table::page names, and JSON places it by its JsonShape and jsonParent.
 #pragma once
 
+#include "language/bilingual.h"
 #include "statistics/summary/summary.h"
 #include "statistics/tables/rich_text.h"
 #include "statistics/values/ci_level.h"
@@ -70,7 +71,8 @@ struct Column {
 };
 
 /// One cell. A number that exists has its exact value and its display text; one that cannot
-/// be computed has the text 未定義 and the reason; a blank cell (nothing belongs there, like F
+/// be computed has the text 未定義 (undefined) and the reason, in the model's language; a blank
+/// cell (nothing belongs there, like F
 /// on the residual row) has neither value nor reason and an empty text.
 struct Cell {
     std::optional<long double> value; ///< exact; an interval's low end
@@ -146,13 +148,18 @@ struct SummaryModel {
     std::int32_t excludedSubjects = 0;
     std::vector<Table> tables;
     long double ciLevel = kDefaultCiLevel; ///< the level of every interval
+    /// The language of every text above but the data's labels; the renderers write their own
+    /// few words in it too.
+    Language language = Language::Japanese;
 
     /// The table with `id`, or nullptr.
     const Table *find(std::string_view id) const;
 };
 
-/// The tables of `summary`, in the order above.
-SummaryModel summaryModel(const Summary &summary);
+/// The tables of `summary`, in the order above, with every word, note and reason in
+/// `language`. The numbers and their texts are the same in both languages, so that the window
+/// can show the same results in another language by making their model again.
+SummaryModel summaryModel(const Summary &summary, Language language = Language::Japanese);
 
 /// How the tables (a pair, a sentence) and the window's plots name condition j (1-based): its
 /// label in UTF-8, or its number when the label is blank as a data cell is (empty, or nothing
