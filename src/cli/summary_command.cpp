@@ -33,7 +33,7 @@ void runSummary(const SummaryRequest &request) {
             }
             throw CommandFailure(kExitNotANumber, message);
         }
-        output = render(summaryModel(*reading.summary), request.format);
+        output = render(summaryModel(*reading.summary, options.language), request.format);
     } catch (const AnalysisUnavailable &e) {
         throw CommandFailure(kExitNoAnalysis, request.worksheetPath + ": " + e.what());
     } catch (const std::bad_alloc &) {

@@ -20,6 +20,8 @@ const QString kJson = QStringLiteral("json");
 const QString kMissing = QStringLiteral("missing");
 const QString kExcludeIncomplete = QStringLiteral("exclude-incomplete");
 const QString kCiLevel = QStringLiteral("ci-level");
+// Not only summary's: the messages of every command follow it.
+const QString kLanguage = QStringLiteral("language");
 
 // Every option above, in the order a refusal looks for them, with the name of its value
 // (none: a switch).
@@ -78,6 +80,9 @@ long double ciLevel(const QCommandLineParser &parser) {
     return level;
 }
 
+// The languages by their codes, the default first.
+constexpr std::array<Language, 2> kLanguages{Language::Japanese, Language::English};
+
 } // namespace
 
 const char *const kSummaryOptionsHelp =
@@ -89,12 +94,30 @@ const char *const kSummaryOptionsHelp =
     "                          (ほかの表は空欄のない被験者で計算する)\n"
     "  --missing listwise      空欄のある被験者を除いて分析する\n"
     "  --exclude-incomplete    --missing listwise と同じ\n"
-    "  --ci-level L            すべての信頼区間の信頼水準 (0 < L < 1、既定 0.95)\n";
+    "  --ci-level L            すべての信頼区間の信頼水準 (0 < L < 1、既定 0.95)\n"
+    "  --language ja|en        表とメッセージの言語: ja 日本語 (既定)、en 英語 (report と\n"
+    "                          convert ではメッセージだけ)\n";
 
 void addSummaryOptions(QCommandLineParser &parser) {
     for (const auto &[name, value] : kOptions) {
         parser.addOption(QCommandLineOption(name, name, value));
     }
+    parser.addOption(QCommandLineOption(kLanguage, kLanguage, QStringLiteral("LANG")));
+}
+
+Language languageFor(const QCommandLineParser &parser) {
+    if (!parser.isSet(kLanguage)) {
+        return Language::Japanese;
+    }
+    const QString code = parser.value(kLanguage).toLower();
+    for (const Language language : kLanguages) {
+        if (code == QLatin1String(languageCode(language))) {
+            return language;
+        }
+    }
+    // in both languages, since neither is known
+    throw UsageError("--language には ja か en を指定してください / --language takes ja or en: \"" +
+                     shownText(parser.value(kLanguage).toStdString()) + "\"");
 }
 
 std::optional<std::string> givenSummaryOption(const QCommandLineParser &parser) {
@@ -111,6 +134,7 @@ SummaryOptions summaryOptionsFor(const QCommandLineParser &parser, char decimalS
     options.decimalSeparator = decimalSeparator;
     options.blanks = blankCells(parser);
     options.ciLevel = ciLevel(parser);
+    options.language = languageFor(parser);
     return options;
 }
 

@@ -149,6 +149,37 @@ TEST_F(CommandLine, SummaryPrintsTheLibrarysTextAndJson) {
     EXPECT_EQ(run({"summary", "typical.txt", "--json", "--format=json"}).out, json.out);
 }
 
+TEST_F(CommandLine, SummaryInEnglishIsTheLibrarysEnglishTables) {
+    Worksheet sheet;
+    sheet.Initialise();
+    loadWorksheet(sheet, (dir_ / "typical.txt").string());
+    const Summary expected = *summarise(sheet, {'.', BlankCells::Fail}).summary;
+    const SummaryModel english = summaryModel(expected, Language::English);
+    const SummaryModel japanese = summaryModel(expected);
+    for (const char *name : {"text", "json", "html", "markdown", "latex", "csv"}) {
+        SCOPED_TRACE(name);
+        const ProgramRun r = run({"summary", "typical.txt", "--format", name, "--language", "en"});
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, render(english, *outputFormatNamed(name)));
+        EXPECT_EQ(run({"summary", "typical.txt", "--format", name, "--language=ja"}).out,
+                  render(japanese, *outputFormatNamed(name)));
+    }
+    EXPECT_THAT(run({"summary", "typical.txt", "--language", "EN"}).out,
+                HasSubstr("4 subjects, 3 conditions\n"));
+
+    // Another language is a usage error, said in both since neither is known.
+    const ProgramRun french = run({"summary", "typical.txt", "--language", "fr"});
+    EXPECT_EQ(french.exitCode, 1);
+    EXPECT_EQ(french.out, "");
+    EXPECT_THAT(french.err, HasSubstr("--language takes ja or en: \"fr\""));
+
+    // The report's bytes are the original's in every language.
+    EXPECT_EQ(run({"report", "typical.txt", "ja.txt"}).exitCode, 0);
+    EXPECT_EQ(run({"report", "typical.txt", "en.txt", "--language", "en"}).exitCode, 0);
+    EXPECT_EQ(slurp(dir_ / "en.txt"), slurp(dir_ / "ja.txt"));
+}
+
 TEST_F(CommandLine, SummaryLeavesOutIncompleteSubjectsOnlyWhenAsked) {
     save("gaps.txt", makeSheet({"A", "B"}, {{"1", "2"}, {"", "4"}, {"3", "5"}, {"2", "2"}}));
     const ProgramRun strict = run({"summary", "gaps.txt", "--json"});
@@ -435,11 +466,17 @@ TEST_F(CommandLine, AWordThatIsNeitherCommandNorFileIsAUsageError) {
         std::vector<std::string> arguments;
         std::string message;
     } cases[] = {
-        {"a letter left out", {"sumary", "typical.txt"}, "不明なコマンド \"sumary\" (\"summary\" のことですか?)"},
+        {"a letter left out",
+         {"sumary", "typical.txt"},
+         "不明なコマンド \"sumary\" (\"summary\" のことですか?)"},
         {"two letters swapped", {"rpeort", "typical.txt", "r.txt"}, "(\"report\" のことですか?)"},
         {"after an option", {"--json", "sumary", "typical.txt"}, "(\"summary\" のことですか?)"},
-        {"no file of that name", {"missing.txt"}, "その名前のファイルもありません: \"missing.txt\""},
-        {"a file, but after an option", {"--json", "typical.txt"}, "不明なコマンド \"typical.txt\""},
+        {"no file of that name",
+         {"missing.txt"},
+         "その名前のファイルもありません: \"missing.txt\""},
+        {"a file, but after an option",
+         {"--json", "typical.txt"},
+         "不明なコマンド \"typical.txt\""},
         {"control bytes shown", {"x\x1b[2J\ty"}, "\"x\u241b[2J\u2409y\""},
         {"a long word cut", {std::string(100, 'w')}, "\"" + std::string(80, 'w') + "\u2026\""},
     };
@@ -481,7 +518,8 @@ TEST_F(CommandLine, OptionsWithoutTheirCommandAreUsageErrors) {
         {"summary's option for convert",
          {"convert", "typical.txt", "r.txt", "--json"},
          "--json は summary だけのオプションです"},
-        {"a separator that is a space", {"summary", "typical.txt", "--decimal-separator", " "},
+        {"a separator that is a space",
+         {"summary", "typical.txt", "--decimal-separator", " "},
          "--decimal-separator には空白以外の ASCII 文字を 1 つ指定してください: \" \""},
         {"summary's choice for blanks for report",
          {"report", "typical.txt", "r.txt", "--missing", "mixed"},
@@ -526,7 +564,8 @@ TEST_F(CommandLine, TheWindowWithoutADisplayIsOneLineAndExitOne) {
         const ProgramRun r = run(arguments);
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_EQ(r.out, "");
-        EXPECT_THAT(r.err, ::testing::StartsWith("rmanova: ウィンドウを開くにはディスプレイが必要です"));
+        EXPECT_THAT(r.err,
+                    ::testing::StartsWith("rmanova: ウィンドウを開くにはディスプレイが必要です"));
         EXPECT_THAT(r.err, HasSubstr("rmanova report と rmanova summary は使えます"));
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
@@ -551,20 +590,24 @@ TEST_F(CommandLine, ACellsTextIsShownWholeOnOneLineUpToEightyCharacters) {
         {"a delete byte", "9\x7f", "9\u2421"},
         {"eighty characters whole", std::string(80, 'x'), std::string(80, 'x')},
         {"eighty-one cut", std::string(81, 'x'), std::string(80, 'x') + "\u2026"},
-        {"characters, not bytes", sjis(std::string(30, 'x')) + [] {
-             std::string wide;
-             for (int i = 0; i < 60; ++i) {
-                 wide += sjis("点");
-             }
-             return wide;
-         }(),
-         std::string(30, 'x') + [] {
-             std::string wide;
-             for (int i = 0; i < 50; ++i) {
-                 wide += "点";
-             }
-             return wide;
-         }() + "\u2026"},
+        {"characters, not bytes",
+         sjis(std::string(30, 'x')) +
+             [] {
+                 std::string wide;
+                 for (int i = 0; i < 60; ++i) {
+                     wide += sjis("点");
+                 }
+                 return wide;
+             }(),
+         std::string(30, 'x') +
+             [] {
+                 std::string wide;
+                 for (int i = 0; i < 50; ++i) {
+                     wide += "点";
+                 }
+                 return wide;
+             }() +
+             "\u2026"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

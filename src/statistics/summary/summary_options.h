@@ -7,6 +7,7 @@
 
 #include "analysis/cancellation.h"
 #include "analysis/data_matrix.h"
+#include "language/bilingual.h"
 #include "statistics/values/ci_level.h"
 
 namespace rmanova {
@@ -23,6 +24,10 @@ struct SummaryOptions {
     /// The level of every interval (--ci-level; the window: 信頼水準); 0 < ciLevel < 1, else
     /// std::invalid_argument (requireCiLevel).
     long double ciLevel = kDefaultCiLevel;
+    /// The language of the tables' words, notes and reasons (--language; the window: its own
+    /// language). Not read by summarise: the tables are made in it (summaryModel), so the same
+    /// summary may be shown in either.
+    Language language = Language::Japanese;
     /// Asked between the steps and every so many subjects, from two threads at once; true
     /// abandons the summary with Cancelled (analysis/cancellation.h). Not an option of the
     /// user's: the window's worker sets it.

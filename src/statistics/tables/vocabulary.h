@@ -105,7 +105,7 @@ inline constexpr Word kDz{"*d*_{z}", "*d*_{z}"};
 inline constexpr Word kDzCi{"*d*_{z} の %1% 信頼区間", "%1% CI of *d*_{z}"};
 inline constexpr Word kPairsAdjusted{
     "Holm と Bonferroni の *p* は %1 対の比較で調整",
-    "Holm- and Bonferroni-adjusted *p* values are adjusted for %1 {1|comparison|comparisons}."};
+    "*p* values are Holm- and Bonferroni-adjusted for %1 {1|comparison|comparisons}."};
 inline constexpr Word kNoPairs{"条件が 1 つで比較する対がない",
                                "With one condition there is no pair to compare."};
 inline constexpr Word kHolm{"Holm", "Holm"};
@@ -134,7 +134,7 @@ inline constexpr Word kConoverTitle{"多重比較 (Conover の順位による t 
 inline constexpr Word kConover{"Conover", "Conover"};
 inline constexpr Word kRankPairsAdjusted{
     "Holm の *p* は %1 対の比較で調整",
-    "Holm-adjusted *p* values are adjusted for %1 {1|comparison|comparisons}."};
+    "*p* values are Holm-adjusted for %1 {1|comparison|comparisons}."};
 
 // Wilcoxon's signed-rank test per pair.
 inline constexpr Word kWilcoxonTitle{"多重比較 (Wilcoxon の符号付き順位検定)",
@@ -243,7 +243,7 @@ inline constexpr Word kMixedPairwiseTitle{"多重比較 (混合モデル)",
                                           "Pairwise Comparisons (Mixed Model)"};
 inline constexpr Word kMixedPairsAdjusted{
     "*SE* と *df* は Kenward–Roger。Holm の *p* は %1 対の比較で調整",
-    "*SE* and *df* are Kenward–Roger's. Holm-adjusted *p* values are adjusted for %1 "
+    "*SE* and *df* are Kenward–Roger's. *p* values are Holm-adjusted for %1 "
     "{1|comparison|comparisons}."};
 
 // The choice for blank cells in the analysis window (SummaryOptions::blanks; --missing on the
