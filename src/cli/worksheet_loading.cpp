@@ -19,7 +19,8 @@ namespace {
 // A warning of the reading on standard error, one line each, before the command's output.
 void printWarning(const std::string &path, const DataFileWarning &warning) {
     const std::string line =
-        withControlPictures("rmanova: 警告: ファイル \"" + path + "\" の " + warning.text) + "\n";
+        withControlPictures("rmanova: 警告: ファイル \"" + path + "\" の " + warning.text.ja) +
+        "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
 }

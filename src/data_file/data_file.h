@@ -51,6 +51,8 @@
 // rmanova::data_import (import.h), which also gives the entry points for whole files.
 #pragma once
 
+#include "language/bilingual.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -105,14 +107,14 @@ struct DataFileWarning {
     };
     Kind kind;
     std::size_t column; ///< the column it is about, from 1
-    std::string text;   ///< the words (UTF-8): the column, the choice, the options that change it
+    Message text;       ///< the words (UTF-8): the column, the choice, the options that change it
 };
 
 /// A data file that cannot be read or arranged into a worksheet. The message names the file,
 /// where in it, and the reason. Failures of the file system itself are FileError.
-class DataFileError : public std::runtime_error {
+class DataFileError : public TranslatedError<std::runtime_error> {
 public:
-    using std::runtime_error::runtime_error;
+    using TranslatedError::TranslatedError;
 };
 
 } // namespace rmanova

@@ -1,5 +1,6 @@
 #include "data_file/layout.h"
 
+#include "data_file/data_file_words.h"
 #include "text/integer_field.h"
 
 #include <algorithm>
@@ -13,7 +14,7 @@ using namespace layout_detail;
 
 ImportedWorksheet arrangeWithWarnings(const CellGrid &grid, const DataFileOptions &options) {
     if (nextRowWithCells(grid, 0) == grid.rowCount()) {
-        grid.failFile("ファイルが空です");
+        grid.failFile(data_file_words::kEmptyFile);
     }
     if (options.layout == DataLayout::Long) {
         return {arrangeLong(grid, options), {}};
@@ -55,7 +56,7 @@ std::size_t nextRowWithCells(const CellGrid &grid, std::size_t from) {
 }
 
 std::size_t chosenColumn(const CellGrid &grid, std::size_t header, std::size_t width,
-                         const ColumnChoice &choice, std::string_view role) {
+                         const ColumnChoice &choice, const Word &role) {
     const std::span<const GridCell> names = grid.row(header);
     const auto byName = [&]() -> std::optional<std::size_t> {
         std::optional<std::size_t> found;
@@ -64,9 +65,10 @@ std::size_t chosenColumn(const CellGrid &grid, std::size_t header, std::size_t w
                 continue;
             }
             if (found) {
-                grid.failFile(std::string(role) + "の列 \"" + quotedForMessage(choice.name) +
-                              "\" が 2 つあります (" + integerField(std::int64_t(*found + 1)) +
-                              " 列目と " + integerField(std::int64_t(c + 1)) + " 列目)");
+                grid.failFile(
+                    fillIn(data_file_words::kColumnTwice, {role, quotedForMessage(choice.name),
+                                                           integerField(std::int64_t(*found + 1)),
+                                                           integerField(std::int64_t(c + 1))}));
             }
             found = c;
         }
@@ -74,8 +76,9 @@ std::size_t chosenColumn(const CellGrid &grid, std::size_t header, std::size_t w
     };
     const auto byPosition = [&](std::int64_t position) -> std::size_t {
         if (position < 1 || static_cast<std::uint64_t>(position) > width) {
-            grid.failFile(std::string(role) + "の列 " + integerField(position) +
-                          " がありません (列は " + integerField(std::int64_t(width)) + " 個)");
+            grid.failFile(
+                fillIn(data_file_words::kNoColumnAt,
+                       {role, integerField(position), integerField(std::int64_t(width))}));
         }
         return static_cast<std::size_t>(position - 1);
     };
@@ -95,8 +98,8 @@ std::size_t chosenColumn(const CellGrid &grid, std::size_t header, std::size_t w
                 return byPosition(position);
             }
         }
-        grid.failFile("見出しの行に" + std::string(role) + "の列 \"" +
-                      quotedForMessage(choice.name) + "\" がありません");
+        grid.failFile(
+            fillIn(data_file_words::kNoColumnNamed, {role, quotedForMessage(choice.name)}));
     case ColumnChoice::By::Default:
     case ColumnChoice::By::None:
         break;

@@ -50,7 +50,7 @@ inline GridCell cellAt(std::span<const GridCell> row, std::size_t column) {
 /// `width` columns; `role` names the choice in messages ("被験者"). Throws DataFileError naming
 /// the file when there is no such column.
 std::size_t chosenColumn(const CellGrid &grid, std::size_t header, std::size_t width,
-                         const ColumnChoice &choice, std::string_view role);
+                         const ColumnChoice &choice, const Word &role);
 
 /// Whether a column's header reads like the subject's: "id", "No", "subject", "Participant ID",
 /// "番号", "被験者", "参加者番号", ... (ASCII case, spaces, '_' and '-' ignored).

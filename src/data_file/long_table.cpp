@@ -20,6 +20,7 @@
 // "no value" and is not cleared a second time.
 #include "data_file/long_table.h"
 
+#include "data_file/data_file_words.h"
 #include "data_file/layout.h"
 #include "data_file/value_text.h"
 #include "data_file/worksheet_builder.h"
@@ -293,14 +294,11 @@ private:
             const std::uint32_t firstRow = baseRows[std::size_t{s} * k_ + c];
             try {
                 if (options_.trials == TrialHandling::Refuse) { // refusing, no slot holds a mean
-                    grid_.fail(
-                        row, columns_.value + 1,
-                        "被験者 \"" + quotedForMessage(grid_.utf8Text(partition.subjects[s].cell)) +
-                            "\"、条件 \"" +
-                            quotedForMessage(grid_.utf8Text(table_.conditions.text(c))) +
-                            "\" の値が " + integerField(std::int64_t{firstRow}) +
-                            " 行目にもあります (同じ組み合わせの値は平均する指定のときだけ読み"
-                            "ます)");
+                    grid_.fail(row, columns_.value + 1,
+                               fillIn(data_file_words::kRepeatedObservation,
+                                      {quotedForMessage(grid_.utf8Text(partition.subjects[s].cell)),
+                                       quotedForMessage(grid_.utf8Text(table_.conditions.text(c))),
+                                       integerField(std::int64_t{firstRow})}));
                 }
                 if (value_slot::tag(slot) != value_slot::kMean) {
                     partition.means.push_back({numberOf(values, slot, firstRow), 1});
@@ -333,8 +331,7 @@ private:
 
 LongColumns longColumns(const CellGrid &grid, std::size_t header, const DataFileOptions &options) {
     const std::size_t width = grid.row(header).size();
-    const auto column = [&](const ColumnChoice &choice, std::int32_t position,
-                            std::string_view role) {
+    const auto column = [&](const ColumnChoice &choice, std::int32_t position, const Word &role) {
         if (choice.by == ColumnChoice::By::Default || choice.by == ColumnChoice::By::None) {
             return chosenColumn(grid, header, width, {ColumnChoice::By::Position, "", position},
                                 role);
@@ -342,15 +339,15 @@ LongColumns longColumns(const CellGrid &grid, std::size_t header, const DataFile
         return chosenColumn(grid, header, width, choice, role);
     };
     LongColumns columns;
-    columns.subject = column(options.subject, 1, "被験者");
-    columns.condition = column(options.condition, 2, "条件");
-    columns.value = column(options.value, 3, "値");
+    columns.subject = column(options.subject, 1, data_file_words::kSubjectRole);
+    columns.condition = column(options.condition, 2, data_file_words::kConditionRole);
+    columns.value = column(options.value, 3, data_file_words::kValueRole);
     if (columns.subject == columns.condition || columns.subject == columns.value ||
         columns.condition == columns.value) {
-        grid.failFile("被験者、条件、値には別々の列を選んでください (" +
-                      integerField(std::int64_t(columns.subject + 1)) + " 列目、" +
-                      integerField(std::int64_t(columns.condition + 1)) + " 列目、" +
-                      integerField(std::int64_t(columns.value + 1)) + " 列目)");
+        grid.failFile(fillIn(data_file_words::kSameColumns,
+                             {integerField(std::int64_t(columns.subject + 1)),
+                              integerField(std::int64_t(columns.condition + 1)),
+                              integerField(std::int64_t(columns.value + 1))}));
     }
     return columns;
 }
@@ -390,8 +387,8 @@ std::vector<std::uint32_t> conditionPlaces(const CellGrid &grid,
 [[noreturn]] void failShortRow(const CellGrid &grid, std::uint32_t rowNumber, std::size_t fields,
                                std::size_t needed) {
     grid.fail(rowNumber, fields + 1,
-              "フィールドが " + integerField(std::int64_t(fields)) + " 個しかありません (" +
-                  integerField(std::int64_t(needed)) + " 列目まで読みます)");
+              fillIn(data_file_words::kShortRow,
+                     {integerField(std::int64_t(fields)), integerField(std::int64_t(needed))}));
 }
 
 std::uint64_t value_slot::of(const CellGrid &grid, GridCell cell, std::vector<GridCell> &cells) {

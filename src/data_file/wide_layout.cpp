@@ -31,6 +31,7 @@
 // the columns after it, both are left out and column 2 holds the ids. A single column is never
 // the ids. The warning (DataFileWarning) names the column and the options that change the
 // choice: --subject COL (the ids) and --no-subject (a condition).
+#include "data_file/data_file_words.h"
 #include "data_file/layout.h"
 #include "data_file/value_text.h"
 #include "data_file/worksheet_builder.h"
@@ -250,11 +251,8 @@ DataFileWarning mayBeIdsWarning(const CellGrid &grid, std::size_t header, std::i
     }
     const std::int64_t last = from + static_cast<std::int64_t>(subjects) - 1;
     return {DataFileWarning::Kind::MaybeSubjectIds, 1,
-            "1 列目 \"" + quotedForMessage(name) + "\" は値が " + integerField(from) + " から " +
-                integerField(last) +
-                " までの連番で、被験者の番号かもしれませんが、条件として読みました (被験者の番号な"
-                "ら --subject " +
-                choice + "、条件なら --no-subject を指定してください)"};
+            fillIn(data_file_words::kMayBeSubjectIds,
+                   {quotedForMessage(name), integerField(from), integerField(last), choice})};
 }
 
 } // namespace
@@ -272,9 +270,9 @@ ImportedWorksheet arrangeWide(const CellGrid &grid, const DataFileOptions &optio
         const std::span<const GridCell> row = grid.row(r);
         if (grid.countsFields() && row.size() != headerFields) {
             grid.fail(grid.rowNumber(r), std::min(row.size(), headerFields) + 1,
-                      "フィールドが " + integerField(std::int64_t(row.size())) +
-                          " 個あります (見出しの行は " + integerField(std::int64_t(headerFields)) +
-                          " 個)");
+                      fillIn(data_file_words::kWrongFieldCount,
+                             {integerField(std::int64_t(row.size())),
+                              integerField(std::int64_t(headerFields))}));
         }
         for (std::size_t c = row.size(); c > width; --c) {
             if (!row[c - 1].empty()) {
@@ -302,7 +300,8 @@ ImportedWorksheet arrangeWide(const CellGrid &grid, const DataFileOptions &optio
         break;
     }
     default:
-        subjectColumn = chosenColumn(grid, header, width, options.subject, "被験者");
+        subjectColumn =
+            chosenColumn(grid, header, width, options.subject, data_file_words::kSubjectRole);
         break;
     }
     std::vector<std::size_t> conditionColumns;
@@ -327,9 +326,9 @@ ImportedWorksheet arrangeWide(const CellGrid &grid, const DataFileOptions &optio
             const auto [at, added] = seen.emplace(text, r);
             if (!added) {
                 grid.fail(grid.rowNumber(r), *subjectColumn + 1,
-                          "被験者 \"" + quotedForMessage(grid.utf8Text(id)) + "\" が " +
-                              integerField(std::int64_t{grid.rowNumber(at->second)}) +
-                              " 行目にもあります");
+                          fillIn(data_file_words::kRepeatedSubject,
+                                 {quotedForMessage(grid.utf8Text(id)),
+                                  integerField(std::int64_t{grid.rowNumber(at->second)})}));
             }
         }
     }

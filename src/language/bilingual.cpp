@@ -62,7 +62,7 @@ std::string fillIn(std::string_view pattern, std::initializer_list<std::string_v
     return fill(pattern, parts.begin(), parts.size());
 }
 
-Message fillIn(const Word &pattern, std::initializer_list<Part> parts) {
+Message fillIn(const Word &pattern, std::initializer_list<FillPart> parts) {
     // a pattern names at most nine parts
     std::array<std::string_view, 9> ja;
     std::array<std::string_view, 9> en;

@@ -81,13 +81,13 @@ std::ostream &operator<<(std::ostream &out, const Message &message);
 /// One part for fillIn to put in: the same text in both languages (a number, a name from the
 /// data), or a text of each (a Word, a Message). It refers to its text, which must outlive the
 /// call: use it only as an argument of fillIn.
-class Part {
+class FillPart {
 public:
-    Part(const char *both) : ja_(both), en_(both) {}
-    Part(std::string_view both) : ja_(both), en_(both) {}
-    Part(const std::string &both) : ja_(both), en_(both) {}
-    Part(const Word &word) : ja_(word.ja), en_(word.en) {}
-    Part(const Message &message) : ja_(message.ja), en_(message.en) {}
+    FillPart(const char *both) : ja_(both), en_(both) {}
+    FillPart(std::string_view both) : ja_(both), en_(both) {}
+    FillPart(const std::string &both) : ja_(both), en_(both) {}
+    FillPart(const Word &word) : ja_(word.ja), en_(word.en) {}
+    FillPart(const Message &message) : ja_(message.ja), en_(message.en) {}
 
     std::string_view in(Language language) const {
         return language == Language::English ? en_ : ja_;
@@ -103,7 +103,7 @@ private:
 std::string fillIn(std::string_view pattern, std::initializer_list<std::string_view> parts);
 
 /// `pattern` filled in both languages, each with the parts' texts of that language.
-Message fillIn(const Word &pattern, std::initializer_list<Part> parts);
+Message fillIn(const Word &pattern, std::initializer_list<FillPart> parts);
 
 /// `items` joined by `separator` in each language: "a、b" and "a; b".
 template <typename Items> Message joined(const Items &items, const Word &separator) {

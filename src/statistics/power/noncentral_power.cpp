@@ -30,7 +30,7 @@ using Policy = boost::math::policies::policy<
 InvalidPlan::InvalidPlan(Message message)
     : std::invalid_argument(message.ja), Translated(std::move(message)) {}
 
-InvalidPlan::InvalidPlan(const Word &text, std::initializer_list<Part> parts)
+InvalidPlan::InvalidPlan(const Word &text, std::initializer_list<FillPart> parts)
     : InvalidPlan(fillIn(text, parts)) {}
 
 std::string messageNumber(long double x) {

@@ -16,7 +16,7 @@ class InvalidPlan : public std::invalid_argument, public Translated {
 public:
     explicit InvalidPlan(Message message);
     /// The entry's text with %1, %2, ... replaced by `parts` in order.
-    InvalidPlan(const Word &text, std::initializer_list<Part> parts);
+    InvalidPlan(const Word &text, std::initializer_list<FillPart> parts);
 
     const std::string &japanese() const { return message().ja; }
     const std::string &english() const { return message().en; }

@@ -77,8 +77,7 @@ Value share(long double part, long double whole) {
 
 void requireSubjectsAndConditions(const DataMatrix &x) {
     if (x.n < 1 || x.k < 1) {
-        throw AnalysisUnavailable(x.n < 1 ? "被験者がいないため分析できません"
-                                          : "条件がないため分析できません");
+        throw AnalysisUnavailable(x.n < 1 ? failures::kNoSubjects : failures::kNoConditions);
     }
 }
 
@@ -119,7 +118,7 @@ MixedReading mixedSummary(const DataMatrix &x, const std::vector<std::string> &l
     throwIfCancelled(cancelled);
     auto model = std::make_shared<const MixedModel>(fitMixedModel(x, ciLevel));
     if (model->subjectsUsed == 0) {
-        throw AnalysisUnavailable("値のある被験者がいないため分析できません");
+        throw AnalysisUnavailable(failures::kNoValues);
     }
     throwIfCancelled(cancelled);
 

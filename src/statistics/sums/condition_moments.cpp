@@ -262,10 +262,7 @@ private:
     std::vector<long double> u_, r_, sumU_;
 };
 
-[[noreturn]] void overflow() {
-    throw AnalysisUnavailable(
-        "値が大きすぎるため平方和を計算できません (浮動小数点のオーバーフロー)");
-}
+[[noreturn]] void overflow() { throw AnalysisUnavailable(failures::kSumsOverflow); }
 
 } // namespace
 

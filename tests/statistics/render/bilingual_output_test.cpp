@@ -9,6 +9,7 @@
 #include "statistics/render/summary_render.h"
 #include "statistics/tables/summary_model.h"
 #include "statistics/tables/vocabulary.h"
+#include "statistics/values/analysis_unavailable.h"
 #include "statistics/values/reasons.h"
 #include "support/bilingual_check.h"
 #include "support/matrix.h"
@@ -194,6 +195,24 @@ TEST(BilingualOutput, EveryWordOfTheAnalysisHasBothLanguages) {
     test_support::expectBothLanguages(design::texts::kAllWords);
     test_support::expectBothLanguages(power::words::kAllWords);
     test_support::expectBothLanguages(bayes::words::kAllWords);
+    test_support::expectBothLanguages(failures::kAllWords);
+}
+
+TEST(BilingualOutput, TheAnalysisFailsInBothLanguages) {
+    try {
+        summarise(matrix({}), {});
+        ADD_FAILURE() << "analysed";
+    } catch (const AnalysisUnavailable &e) {
+        EXPECT_EQ(e.message().en, "there are no subjects to analyse");
+        EXPECT_STREQ(e.what(), "被験者がいないため分析できません");
+    }
+    try {
+        summarise(matrix({{1, 2}}), {}, {}, 1.5L);
+        ADD_FAILURE() << "analysed";
+    } catch (const std::invalid_argument &e) {
+        EXPECT_EQ(messageIn(e, Language::English),
+                  "the confidence level must be above 0 and below 1");
+    }
 }
 
 } // namespace
