@@ -33,6 +33,23 @@ const std::array<std::pair<QString, QString>, 5> kOptions{{
     {kCiLevel, QStringLiteral("L")},
 }};
 
+// The messages of a wrong value. %1 the value as given.
+constexpr Word kMissingTwice{"--missing に違う値を 2 つ以上指定することはできません",
+                             "--missing cannot be given two different values"};
+/// %1 the --missing value.
+constexpr Word kMissingAndExclude{"--exclude-incomplete と --missing %1 は同時に指定できません",
+                                  "--exclude-incomplete and --missing %1 cannot be given together"};
+constexpr Word kBadMissing{"--missing には mixed か listwise を指定してください: \"%1\"",
+                           "--missing takes mixed or listwise: \"%1\""};
+constexpr Word kBadCiLevel{"--ci-level には 0 と 1 の間の数を指定してください (例: 0.9): \"%1\"",
+                           "--ci-level takes a number between 0 and 1 (for example 0.9): \"%1\""};
+/// %1 the formats' names, %2 the value.
+constexpr Word kBadFormat{"--format には %1 のどれかを指定してください: \"%2\"",
+                          "--format takes one of %1: \"%2\""};
+/// %1 the --format value.
+constexpr Word kJsonAndFormat{"--json と --format %1 は同時に指定できません",
+                              "--json and --format %1 cannot be given together"};
+
 // --missing NAME and what it means.
 constexpr std::array<std::pair<const char *, BlankCells>, 2> kMissingChoices{{
     {"listwise", BlankCells::LeaveOutSubject},
@@ -49,20 +66,18 @@ BlankCells blankCells(const QCommandLineParser &parser) {
     }
     const QString &name = names.back();
     if (names.count(name) != names.size()) {
-        throw UsageError("--missing に違う値を 2 つ以上指定することはできません");
+        throw UsageError(kMissingTwice);
     }
     for (const auto &[choice, blanks] : kMissingChoices) {
         if (name != QLatin1String(choice)) {
             continue;
         }
         if (excludeIncomplete && blanks != BlankCells::LeaveOutSubject) {
-            throw UsageError("--exclude-incomplete と --missing " + std::string(choice) +
-                             " は同時に指定できません");
+            throw UsageError(fillIn(kMissingAndExclude, {choice}));
         }
         return blanks;
     }
-    throw UsageError("--missing には mixed か listwise を指定してください: \"" +
-                     shownText(name.toStdString()) + "\"");
+    throw UsageError(fillIn(kBadMissing, {shownText(name.toStdString())}));
 }
 
 // --ci-level L: a number strictly between 0 and 1, written in full ("0.9", not "90%").
@@ -74,8 +89,7 @@ long double ciLevel(const QCommandLineParser &parser) {
     long double level = 0;
     const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), level);
     if (s.empty() || error != std::errc() || end != s.data() + s.size() || !validCiLevel(level)) {
-        throw UsageError("--ci-level には 0 と 1 の間の数を指定してください (例: 0.9): \"" +
-                         shownText(s) + "\"");
+        throw UsageError(fillIn(kBadCiLevel, {shownText(s)}));
     }
     return level;
 }
@@ -85,7 +99,7 @@ constexpr std::array<Language, 2> kLanguages{Language::Japanese, Language::Engli
 
 } // namespace
 
-const char *const kSummaryOptionsHelp =
+const Word kSummaryOptionsHelp{
     "\n"
     "summary のオプション:\n"
     "  --format FORMAT         出力の形式: text (既定), json, html, markdown, latex, csv\n"
@@ -96,7 +110,20 @@ const char *const kSummaryOptionsHelp =
     "  --exclude-incomplete    --missing listwise と同じ\n"
     "  --ci-level L            すべての信頼区間の信頼水準 (0 < L < 1、既定 0.95)\n"
     "  --language ja|en        表とメッセージの言語: ja 日本語 (既定)、en 英語 (report と\n"
-    "                          convert ではメッセージだけ)\n";
+    "                          convert ではメッセージだけ)\n",
+    "\n"
+    "Options of summary:\n"
+    "  --format FORMAT         the output's format: text (default), json, html, markdown, latex,\n"
+    "                          csv\n"
+    "  --json                  the same as --format json\n"
+    "  --missing mixed         empty cells are missing values: a linear mixed model (REML) of\n"
+    "                          every subject's values (the other tables from the subjects without\n"
+    "                          an empty cell)\n"
+    "  --missing listwise      leave out the subjects with an empty cell\n"
+    "  --exclude-incomplete    the same as --missing listwise\n"
+    "  --ci-level L            the level of every confidence interval (0 < L < 1, default 0.95)\n"
+    "  --language ja|en        the language of the tables and the messages: ja Japanese\n"
+    "                          (default), en English (report and convert: the messages only)\n"};
 
 void addSummaryOptions(QCommandLineParser &parser) {
     for (const auto &[name, value] : kOptions) {
@@ -116,8 +143,10 @@ Language languageFor(const QCommandLineParser &parser) {
         }
     }
     // in both languages, since neither is known
-    throw UsageError("--language には ja か en を指定してください / --language takes ja or en: \"" +
-                     shownText(parser.value(kLanguage).toStdString()) + "\"");
+    static constexpr Word kBadLanguage{
+        "--language には ja か en を指定してください / --language takes ja or en: \"%1\"",
+        "--language takes ja or en: \"%1\""};
+    throw UsageError(fillIn(kBadLanguage, {shownText(parser.value(kLanguage).toStdString())}));
 }
 
 std::optional<std::string> givenSummaryOption(const QCommandLineParser &parser) {
@@ -147,11 +176,10 @@ OutputFormat summaryFormatFor(const QCommandLineParser &parser) {
     const std::string name = parser.value(kFormat).toStdString();
     const std::optional<OutputFormat> format = outputFormatNamed(name);
     if (!format) {
-        throw UsageError("--format には " + outputFormatNames() +
-                         " のどれかを指定してください: \"" + name + "\"");
+        throw UsageError(fillIn(kBadFormat, {outputFormatNames(), name}));
     }
     if (json && *format != OutputFormat::Json) {
-        throw UsageError("--json と --format " + name + " は同時に指定できません");
+        throw UsageError(fillIn(kJsonAndFormat, {name}));
     }
     return *format;
 }

@@ -44,6 +44,6 @@ SummaryOptions summaryOptionsFor(const QCommandLineParser &parser, char decimalS
 OutputFormat summaryFormatFor(const QCommandLineParser &parser);
 
 /// The lines of --help for the options above.
-extern const char *const kSummaryOptionsHelp;
+extern const Word kSummaryOptionsHelp;
 
 } // namespace rmanova

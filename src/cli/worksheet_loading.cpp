@@ -17,17 +17,18 @@ namespace rmanova {
 namespace {
 
 // A warning of the reading on standard error, one line each, before the command's output.
-void printWarning(const std::string &path, const DataFileWarning &warning) {
+void printWarning(const std::string &path, const DataFileWarning &warning, Language language) {
+    static constexpr Word kWarning{"rmanova: 警告: ファイル \"%1\" の %2",
+                                   "rmanova: warning: \"%1\": %2"};
     const std::string line =
-        withControlPictures("rmanova: 警告: ファイル \"" + path + "\" の " + warning.text.ja) +
-        "\n";
+        withControlPictures(fillIn(kWarning, {path, warning.text}).in(language)) + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
 }
 
 } // namespace
 
-Worksheet loadForCommand(const std::string &path, const InputOptions &input) {
+Worksheet loadForCommand(const std::string &path, const InputOptions &input, Language language) {
     Worksheet sheet;
     sheet.Initialise();
     try {
@@ -36,15 +37,16 @@ Worksheet loadForCommand(const std::string &path, const InputOptions &input) {
         } else {
             ImportedWorksheet imported = importDataFileWithWarnings(path, input.data);
             for (const DataFileWarning &warning : imported.warnings) {
-                printWarning(path, warning);
+                printWarning(path, warning, language);
             }
             sheet = std::move(imported.worksheet);
         }
     } catch (const std::bad_alloc &) {
-        throw CommandFailure(kExitWorksheetUnloaded,
-                             "ファイル \"" + path + "\" を読み込むためのメモリが足りません");
+        static constexpr Word kNoMemoryToRead{"ファイル \"%1\" を読み込むためのメモリが足りません",
+                                              "not enough memory to read \"%1\""};
+        throw CommandFailure(kExitWorksheetUnloaded, fillIn(kNoMemoryToRead, {path}));
     } catch (const std::exception &e) {
-        throw CommandFailure(kExitWorksheetUnloaded, e.what());
+        throw CommandFailure(kExitWorksheetUnloaded, messageOf(e));
     }
     return sheet;
 }

@@ -10,9 +10,10 @@
 namespace rmanova {
 
 /// The worksheet file at `path`, or the data file read as `input` says, whose warnings go to
-/// standard error, one line each ("rmanova: 警告: ファイル "data.csv" の 1 列目 ..."); throws
-/// CommandFailure (kExitWorksheetUnloaded) naming the file and the reason.
-Worksheet loadForCommand(const std::string &path, const InputOptions &input = {});
+/// standard error in `language`, one line each ("rmanova: 警告: ファイル "data.csv" の 1 列目
+/// ..."); throws CommandFailure (kExitWorksheetUnloaded) naming the file and the reason.
+Worksheet loadForCommand(const std::string &path, const InputOptions &input = {},
+                         Language language = Language::Japanese);
 
 /// A cell that is not a number as the window shows it, in UTF-8 and naming the file, with the
 /// cell's text on one line as shownText (cli/shown_text.h) shows it:

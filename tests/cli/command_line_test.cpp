@@ -6,6 +6,7 @@
 #include "statistics/render/summary_render.h"
 #include "statistics/summary/summary.h"
 #include "statistics/tables/summary_model.h"
+#include "support/bilingual_check.h"
 #include "text/shift_jis.h"
 #include "worksheet/sheet_builder.h"
 #include "worksheet_file/worksheet_file.h"
@@ -445,6 +446,72 @@ TEST_F(CommandLine, FailuresGiveTheirExitCodeAndOneLineOnStandardError) {
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
     EXPECT_FALSE(fs::exists(dir_ / "r.txt"));
+}
+
+// With --language en every message of the command line and its --help are English; the
+// language is read before anything else can fail, the parser's own errors included.
+TEST_F(CommandLine, MessagesAndHelpFollowTheLanguage) {
+    save("empty.txt", makeSheet({"A", "B"}, {}));
+    save("blank.txt", makeSheet({"A", "B"}, {{"1", "2"}, {"", "3"}}));
+    std::ofstream(dir_ / "malformed.txt", std::ios::binary) << "two\r\n3\r\n";
+    const struct {
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string message;
+    } cases[] = {
+        {{"--frobnicate"}, 1, "Unknown option 'frobnicate'. (rmanova --help shows the usage)"},
+        {{"report", "typical.txt"},
+         1,
+         "report takes one worksheet file and one report file (rmanova --help shows the usage)"},
+        {{"sumary", "typical.txt"},
+         1,
+         "unknown command \"sumary\" (did you mean \"summary\"?) (rmanova --help shows the "
+         "usage)"},
+        {{"report", "typical.txt", "r.txt", "--ci-level", "0.9"},
+         1,
+         "--ci-level is an option of summary only (rmanova --help shows the usage)"},
+        {{"summary", "typical.txt", "--missing", "all"},
+         1,
+         "--missing takes mixed or listwise: \"all\" (rmanova --help shows the usage)"},
+        {{"summary", "typical.txt", "--sheet", "S"},
+         1,
+         "--sheet is an option for CSV, TSV, .xlsx and .ods files only (rmanova --help shows the "
+         "usage)"},
+        {{"summary", "missing.txt"}, 2, "Cannot open \"missing.txt\": No such file or directory"},
+        {{"summary", "malformed.txt"},
+         2,
+         "Cannot read \"malformed.txt\": \"two\" on line 1 is not an integer"},
+        {{"summary", "blank.txt"},
+         3,
+         "blank.txt: Error ===>  Cells[1,2] =  (subjects with empty cells can be left out with "
+         "--missing listwise, or analysed in a mixed model with --missing mixed)"},
+        {{"summary", "empty.txt"}, 4, "empty.txt: there are no subjects to analyse"},
+        {{"report", "typical.txt", "no/such/r.txt"},
+         5,
+         "Cannot create \"no/such/r.txt\": No such file or directory"},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> english = c.arguments;
+        english.insert(english.begin(), {"--language", "en"});
+        SCOPED_TRACE(english[2]);
+        const ProgramRun r = run(english);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(r.err, "rmanova: " + c.message + "\n");
+        // and in Japanese without it
+        const ProgramRun japanese = run(c.arguments);
+        EXPECT_EQ(japanese.exitCode, c.exitCode);
+        EXPECT_NE(japanese.err, r.err);
+    }
+
+    const ProgramRun help = run({"--language", "en", "--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(test_support::japaneseIn(help.out), "");
+    EXPECT_THAT(help.out, HasSubstr("  --language ja|en        the language of the tables and the "
+                                    "messages: ja Japanese\n"));
+    EXPECT_THAT(help.out, HasSubstr("  5  the report, the worksheet file or standard output cannot "
+                                    "be written\n"));
+    EXPECT_NE(run({"--help"}).out, help.out);
+    EXPECT_EQ(run({"--help", "--language=ja"}).out, run({"--help"}).out);
 }
 
 TEST_F(CommandLine, AFailedWriteToStandardOutputIsAnError) {
