@@ -203,8 +203,7 @@ std::string number(long double x) {
 
 } // namespace
 
-InvalidPrior::InvalidPrior(Message message)
-    : std::invalid_argument(message.ja), Translated(std::move(message)) {}
+InvalidPrior::InvalidPrior(Message message) : TranslatedError(std::move(message)) {}
 
 BayesFactor oneWayBayesFactor(const OneWaySums &sums, long double rScale) {
     if (!(rScale > 0 && std::isfinite(rScale)))

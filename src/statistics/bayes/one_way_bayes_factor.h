@@ -81,7 +81,7 @@ struct BayesFactor {
 };
 
 /// An input out of range, with its message in both languages; what() is the Japanese one.
-class InvalidPrior : public std::invalid_argument, public Translated {
+class InvalidPrior : public TranslatedError<std::invalid_argument> {
 public:
     explicit InvalidPrior(Message message);
 

@@ -27,8 +27,7 @@ using Policy = boost::math::policies::policy<
 
 } // namespace
 
-InvalidPlan::InvalidPlan(Message message)
-    : std::invalid_argument(message.ja), Translated(std::move(message)) {}
+InvalidPlan::InvalidPlan(Message message) : TranslatedError(std::move(message)) {}
 
 InvalidPlan::InvalidPlan(const Word &text, std::initializer_list<FillPart> parts)
     : InvalidPlan(fillIn(text, parts)) {}

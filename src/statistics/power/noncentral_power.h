@@ -12,7 +12,7 @@
 namespace rmanova::power {
 
 /// An input out of range, with its message in both languages; what() is the Japanese one.
-class InvalidPlan : public std::invalid_argument, public Translated {
+class InvalidPlan : public TranslatedError<std::invalid_argument> {
 public:
     explicit InvalidPlan(Message message);
     /// The entry's text with %1, %2, ... replaced by `parts` in order.
