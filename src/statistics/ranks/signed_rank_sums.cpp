@@ -36,26 +36,35 @@ constexpr int kSpreadBits = 6;
 
 const long double kSmallestNormal = std::numeric_limits<double>::min();
 
+// From this many keys on they are ranked by a sort on their least significant digits first,
+// kDigitBits at a time: as many passes as the range of magnitudes needs (five for doubles
+// over dozens of binades), whatever their distribution. The spread by top bits below would
+// leave such doubles crowded into few of its buckets, to be finished one by one.
+constexpr std::size_t kDigitsFrom = std::size_t{1} << 12;
+constexpr int kDigitBits = 12;
+
 // Decimal differences within this many steps of 0 are tallied in a table of 4 bytes per
 // step either way (2 MiB at most, in the cache) instead of being sorted.
 constexpr std::int64_t kMostTallied = std::int64_t{1} << 18;
 
-// Adds the ranks of the keys in sorted order, group by group of equal magnitudes.
+// Adds the ranks of the keys in sorted order, group by group of equal magnitudes. The sum of
+// the ranks is kept doubled in an integer (a mean rank is whole or half): exact, as the
+// extended sum of the same terms was, and cheaper per group.
 struct RankAccumulator {
-    std::uint64_t below = 0; // keys ranked so far
-    long double positive = 0;
+    std::uint64_t below = 0;           // keys ranked so far
+    std::uint64_t doubledPositive = 0; // twice V: below 2^62 for fewer than 2^31 subjects
     long double ties = 0;
 
     void group(std::uint64_t t, std::uint64_t positives) {
         // ranks below + 1 .. below + t, whose mean is below + (t + 1) / 2
-        positive += static_cast<long double>(positives) *
-                    (static_cast<long double>(below) + static_cast<long double>(t + 1) / 2);
+        doubledPositive += positives * (2 * below + t + 1);
         if (t > 1) {
             const auto w = static_cast<long double>(t);
             ties += w * w * w - w;
         }
         below += t;
     }
+    long double positive() const { return static_cast<long double>(doubledPositive) / 2; }
 };
 
 // The key of d != 0 when |d| lies in double's normal range, where the conversion to double
@@ -144,9 +153,52 @@ void finishBucket(Key *keys, std::size_t m, Key *spare, RankAccumulator &acc) {
     }
 }
 
+// Ranks m keys whose magnitudes lie in [low, high] by a least-significant-digit radix sort of
+// magnitude - low: every pass's counts in one pass over the keys, then a stable pass per digit
+// between `keys` and `spare` (skipped where all keys share the digit), then one walk in order.
+void rankByDigits(Key *keys, std::size_t m, Key low, Key high, Keys &spare,
+                  std::vector<std::uint32_t> &counts, RankAccumulator &acc) {
+    constexpr std::size_t kBuckets = std::size_t{1} << kDigitBits;
+    constexpr Key kDigit = kBuckets - 1;
+    const int passes = (static_cast<int>(std::bit_width(high - low)) + kDigitBits - 1) / kDigitBits;
+    counts.assign(static_cast<std::size_t>(passes) * kBuckets, 0);
+    for (std::size_t i = 0; i < m; ++i) {
+        const Key v = (keys[i] >> 1) - low;
+        for (int p = 0; p < passes; ++p) {
+            ++counts[static_cast<std::size_t>(p) * kBuckets + (v >> (p * kDigitBits) & kDigit)];
+        }
+    }
+    spare.resize(std::max(spare.size(), m));
+    Key *from = keys;
+    Key *to = spare.data();
+    for (int p = 0; p < passes; ++p) {
+        std::uint32_t *const next = counts.data() + static_cast<std::size_t>(p) * kBuckets;
+        const int shift = p * kDigitBits;
+        if (next[((from[0] >> 1) - low) >> shift & kDigit] == m) {
+            continue; // every key has this digit: the order stays
+        }
+        std::uint32_t start = 0;
+        for (std::size_t b = 0; b < kBuckets; ++b) {
+            const std::uint32_t count = next[b];
+            next[b] = start;
+            start += count;
+        }
+        for (std::size_t i = 0; i < m; ++i) {
+            const Key key = from[i];
+            to[next[((key >> 1) - low) >> shift & kDigit]++] = key;
+        }
+        std::swap(from, to);
+    }
+    walkSorted(from, m, acc);
+}
+
 // Ranks m keys whose magnitudes lie in [low, high]; `keys` is left in no useful order.
 void rankKeys(Key *keys, std::size_t m, Key low, Key high, Keys &spare,
               std::vector<std::uint32_t> &counts, RankAccumulator &acc) {
+    if (m >= kDigitsFrom) {
+        rankByDigits(keys, m, low, high, spare, counts, acc);
+        return;
+    }
     if (m <= kInsertionLimit) {
         spare.resize(std::max(spare.size(), m));
         finishBucket(keys, m, spare.data(), acc);
@@ -224,7 +276,7 @@ void rankUnusual(const DataMatrix &x, SignedRankSums &out) {
         s = e;
     }
     out.nonZero = static_cast<std::int32_t>(magnitudes.size());
-    out.positive = acc.positive;
+    out.positive = acc.positive();
     out.tieSum = acc.ties;
 }
 
@@ -269,7 +321,7 @@ void rankGroup(const DataMatrix &x, SignedRankSums *sums, std::size_t count,
         RankAccumulator acc;
         rankKeys(keys[g].data(), filled[g], low[g] >> 1, high[g] >> 1, spare, counts, acc);
         sums[g].nonZero = static_cast<std::int32_t>(filled[g]);
-        sums[g].positive = acc.positive;
+        sums[g].positive = acc.positive();
         sums[g].tieSum = acc.ties;
     }
 }
@@ -297,9 +349,21 @@ void rankDecimalPair(const DecimalTable &t, SignedRankSums &out,
     const std::int64_t *const b = t.condition(out.b);
     const auto ia = static_cast<std::size_t>(out.a - 1);
     const auto ib = static_cast<std::size_t>(out.b - 1);
-    // at least every |a[i] - b[i]|
-    const std::int64_t bound = std::max(t.highest[ia] - t.lowest[ib], t.highest[ib] - t.lowest[ia]);
     const auto n = static_cast<std::size_t>(t.n);
+    // at least every |a[i] - b[i]|
+    std::int64_t bound = std::max(t.highest[ia] - t.lowest[ib], t.highest[ib] - t.lowest[ia]);
+    if (bound > kMostTallied) {
+        // The subjects' own levels, which a difference takes out, may spread the conditions
+        // far wider than the differences: their own largest magnitude then, in one pass.
+        std::int64_t low = 0;
+        std::int64_t high = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::int64_t d = a[i] - b[i];
+            low = std::min(low, d);
+            high = std::max(high, d);
+        }
+        bound = std::max(high, -low);
+    }
     RankAccumulator acc;
     if (bound <= kMostTallied) {
         // tallies[bound + d] counts the differences d
@@ -334,7 +398,7 @@ void rankDecimalPair(const DecimalTable &t, SignedRankSums &out,
         rankKeys(keys.data(), m, low >> 1, high >> 1, spare, counts, acc);
         out.nonZero = static_cast<std::int32_t>(m);
     }
-    out.positive = acc.positive;
+    out.positive = acc.positive();
     out.tieSum = acc.ties;
 }
 

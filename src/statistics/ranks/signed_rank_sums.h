@@ -18,17 +18,23 @@
 // table):
 //   decimals: one pass turns the table into integers (8 bytes a value); a pair whose
 //     differences lie within 2^18 steps of 0 is tallied by value in a table in the cache, one
-//     count per subject and no sort; a wider one is ranked by the radix sort below on the
-//     keys |d| << 1 | (d > 0) of the integer differences.
+//     count per subject and no sort (the conditions' own ranges say so at once; when the
+//     subjects' levels spread them wider, one pass finds the differences' own range); a wider
+//     one is ranked by the radix sort below on the keys |d| << 1 | (d > 0) of the integer
+//     differences.
 //   otherwise: one pass over the table fills the keys of several pairs at once (as many as a
 //     fixed memory budget allows), key = bits of the double |d| << 1 | (d > 0), which orders
 //     like |d| (a positive double's bits, read as an integer, order like its value), with
 //     equal magnitudes next to each other. A pair with a magnitude outside double's normal
 //     range (beyond about 1e+-308) is ranked by a comparison sort on (exponent, 53-bit
 //     significand) instead.
-//   The radix sort spreads the keys over up to 2^14 buckets by their top bits within their
-//   range, and finishes each bucket in the cache: all equal (one tie group), a few (insertion
-//   sort), or spread again over 64 smaller buckets. O(n) per pair.
+//   The radix sort: from 4096 keys on, by 12-bit digits of |d| less the smallest, the least
+//     significant first: one pass to count every digit, then a stable pass per digit that
+//     the keys do not all share (at most five for doubles over any number of binades), then
+//     one walk through the sorted keys. Fewer keys are spread over up to 2^14 buckets by
+//     their top bits within their range, and each bucket is finished in the cache: all
+//     equal (one tie group), a few (insertion sort), or spread again over 64 smaller
+//     buckets. O(n) per pair either way.
 #pragma once
 
 #include "analysis/data_matrix.h"

@@ -434,8 +434,9 @@ std::vector<SignedRankSums> sortedSums(const DataMatrix &x, Magnitude of) {
 }
 
 TEST(Wilcoxon, LargeTablesRankAsAPlainSortDoes) {
-    // 70000 subjects x 4 conditions: two threads, the radix buckets and their refinement, and
-    // for decimals the tallies and the radix sort of integers.
+    // 70000 subjects x 4 conditions: two threads and the sort by digits, and for decimals the
+    // tallies and the sort of integers; 3000 subjects: the radix buckets and their
+    // refinement.
     const auto rounded = [](long double a, long double b) {
         return static_cast<double>(std::fabs(a - b)); // 53 bits
     };
@@ -451,11 +452,22 @@ TEST(Wilcoxon, LargeTablesRankAsAPlainSortDoes) {
     for (std::size_t q = 0; q < outliers.values.size(); q += 997) {
         outliers.values[q] *= 1e9L;
     }
+    // Subjects a million steps apart: the conditions span more than a tally takes, their
+    // differences do not.
+    DataMatrix levels = generatedTable(70000, 4, 5, 1);
+    for (std::int32_t i = 0; i < levels.n; ++i) {
+        for (std::int32_t j = 0; j < levels.k; ++j) {
+            levels.values[static_cast<std::size_t>(i * levels.k + j)] += 1e5L * (i % 50);
+        }
+    }
     const Case cases[] = {
         {"continuous", generatedTable(70000, 4, 1), false},
         {"outliers", outliers, false},
+        {"fewer subjects: the buckets", generatedTable(3000, 4, 6), false},
         {"one decimal: tallied, with ties and zeros", generatedTable(70000, 4, 2, 1), true},
+        {"one decimal, subjects far apart: tallied", levels, true},
         {"six decimals: integers sorted", generatedTable(70000, 4, 4, 6), true},
+        {"six decimals, fewer subjects: integers in buckets", generatedTable(3000, 4, 7, 6), true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
