@@ -306,7 +306,7 @@ private:
     std::string scratch_;
 };
 
-// A cell of more than the inline bytes that the second thread leaves to the first
+// A cell whose text does not fit inside it, which the second thread leaves to the first
 // (CellStore's threads rule).
 struct LongCell {
     std::int32_t col;
@@ -381,7 +381,7 @@ void fillRows(Worksheet &sheet, const Reader &prototype, const std::vector<std::
                     continue;
                 }
                 const std::string_view text = cursor.readCell();
-                if (deferred != nullptr && text.size() > CellStore::kInlineBytes) {
+                if (deferred != nullptr && !CellStore::fitsInline(text)) {
                     deferred->push_back({c, r, std::string(text)});
                 } else {
                     sheet.setCell(c, r, text);
