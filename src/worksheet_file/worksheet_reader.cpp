@@ -16,6 +16,7 @@
 // the same worksheet; readWorksheetFileInOrder keeps the plain order to check it against.
 #include "worksheet_file/worksheet_reader.h"
 
+#include "analysis/matrix_reading.h"
 #include "text/integer_field.h"
 #include "text/shift_jis.h"
 #include "text/text_file.h"
@@ -446,6 +447,56 @@ Worksheet readWorksheetFile(std::string_view bytes, std::string_view path,
         sheet.setCell(cell.col, cell.row, cell.text);
     }
     return sheet;
+}
+
+WorksheetNumbers readWorksheetNumbers(std::string_view bytes, std::string_view path,
+                                      const MatrixReadOptions &options) {
+    Reader reader(bytes, path);
+    const WorksheetShape shape = reader.readShape();
+    const std::int32_t k = shape.cols - 1;
+    const std::int32_t n = shape.rows - 2;
+    // Where each column's label is, and where the second half's first subject is (row
+    // middle + 1), found as readWorksheetFile finds them.
+    const std::int32_t middle = matrix_reading::secondHalf(n, k);
+    const bool ctrlZ = reader.ctrlZAhead();
+    std::vector<std::size_t> labels;
+    std::vector<std::size_t> middles;
+    for (std::int32_t c = 1; c <= k; ++c) {
+        labels.push_back(reader.position());
+        reader.skipCells(static_cast<std::size_t>(std::min(middle, n + 1)), ctrlZ);
+        middles.push_back(reader.position());
+        reader.skipCells(static_cast<std::size_t>(n + 1 - std::min(middle, n + 1)), ctrlZ);
+    }
+    WorksheetNumbers numbers;
+    numbers.labels.reserve(static_cast<std::size_t>(k));
+    for (const std::size_t at : labels) {
+        Reader label = reader;
+        label.seek(at);
+        numbers.labels.emplace_back(label.atEnd() ? std::string_view() : label.readCell());
+    }
+
+    // A source of one range of subjects: a cursor per column, each reading its lines in
+    // order; a column the file ends in has empty cells from there, as in the worksheet.
+    struct Cells {
+        std::vector<Reader> cursors;
+        std::string_view text(std::int32_t, std::int32_t j) {
+            Reader &cursor = cursors[static_cast<std::size_t>(j - 1)];
+            return cursor.atEnd() ? std::string_view() : cursor.readCell();
+        }
+    };
+    const auto cellsFrom = [&](std::int32_t first) {
+        Cells cells{std::vector<Reader>(static_cast<std::size_t>(k), reader)};
+        for (std::size_t c = 0; c < cells.cursors.size(); ++c) {
+            Reader &cursor = cells.cursors[c];
+            cursor.seek(first == 1 ? labels[c] : middles[c]);
+            if (first == 1 && !cursor.atEnd()) {
+                cursor.readCell(); // past the label
+            }
+        }
+        return cells;
+    };
+    numbers.reading = matrix_reading::readMatrix(n, k, options, cellsFrom);
+    return numbers;
 }
 
 namespace detail {
