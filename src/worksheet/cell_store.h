@@ -76,6 +76,13 @@ public:
     /// ones are empty.
     void reshape(std::int32_t cols, std::int32_t rows);
 
+    /// Room for `bytes` bytes of texts that do not fit inside their cells, for a filling that
+    /// knows a bound of them: setting them then never moves those already set, and the
+    /// arena takes the memory of the texts alone (the room beyond them is never touched), not
+    /// up to twice as much while it grows. Like any change but the threads rule's, it needs
+    /// the table to itself.
+    void reserveArena(std::size_t bytes) { arena_.reserve(bytes); }
+
     /// Bytes the arena holds, live and garbage (for tests and benchmarks).
     std::size_t arenaBytes() const { return arena_.size(); }
 
