@@ -8,7 +8,7 @@
 #   bench/statistics/summary_vs_report.sh [RMANOVA] [SUBJECTS ...]
 #
 # RMANOVA defaults to build/default/src/ui/rmanova; SUBJECTS to 1000 10000 100000 1000000.
-# KINDS chooses the data (default: all five), each value written as a cell of its own:
+# KINDS chooses the data (default: all six), each value written as a cell of its own:
 #   uniform    "ddd.dd", uniform in [0, 1000)
 #   normal     two decimals, normal around 50 (SD 10) plus each subject's own offset (SD 10)
 #   offset     the same with offsets of SD 1000: the conditions spread far wider than the
@@ -16,6 +16,8 @@
 #   places12   12 decimal places, uniform in [0, 1000): "523.123456789012", 16 bytes, more
 #              places than the rank tests compare exactly as decimals (decimal_table.h)
 #   normal12   12 decimal places of the normal data: 15 bytes
+#   places13   13 decimal places, uniform in [0, 1000): 17 bytes, more than a cell holds
+#              (cell_store.h): the texts of the worksheet beside its cells
 # ROUNDS (default 3) repeats the timing: the machine may be shared, so compare the ratios
 # within a round (hyperfine's "ran ... times faster") rather than times across runs, and the
 # user and system times, which leave out the waiting for a core.
@@ -27,7 +29,7 @@ rmanova=$(realpath "${1:-build/default/src/ui/rmanova}")
 shift || true
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(1000 10000 100000 1000000)
-read -r -a kinds <<<"${KINDS:-uniform normal offset places12 normal12}"
+read -r -a kinds <<<"${KINDS:-uniform normal offset places12 normal12 places13}"
 rounds=${ROUNDS:-3}
 conditions=10
 
@@ -39,7 +41,7 @@ make_sheet() { # kind subjects conditions file
     function gauss() { return sqrt(-2 * log(1 - rand())) * cos(6.283185307179586 * rand()) }
     BEGIN {
         srand(n * 31 + k)
-        if (kind != "uniform" && kind != "places12") {
+        if (kind ~ /normal|offset/) {
             for (r = 0; r < n; ++r) {
                 offset[r] = (kind == "offset" ? 1000 : 10) * gauss()
             }
@@ -51,8 +53,8 @@ make_sheet() { # kind subjects conditions file
                 if (kind == "uniform") {
                     v = int(rand() * 100000)
                     printf "%d.%02d\r\n", v / 100, v % 100
-                } else if (kind == "places12") {
-                    printf "%.12f\r\n", rand() * 1000
+                } else if (kind ~ /^places/) {
+                    printf "%.*f\r\n", kind == "places12" ? 12 : 13, rand() * 1000
                 } else {
                     printf "%.*f\r\n", kind == "normal12" ? 12 : 2, 50 + offset[r] + 10 * gauss()
                 }
