@@ -6,7 +6,8 @@
 // The rank tests need the values themselves, not their moments: they read the matrix on a
 // thread of their own while the pass runs (both only read it), so that their time hides in
 // the pass's instead of adding to it. When every value is a short decimal (decimal_table.h),
-// as typed data are, the pass and both rank tests work on the table's integers instead.
+// as typed data are, the pass and both rank tests work on the table's integers instead; with
+// 10 to 18 places, the rank tests alone.
 //
 // With the mixed model, blank cells are read as NaN; the model is fitted to that matrix, and
 // the subjects without a NaN are copied into a matrix of their own for the rest (the one pass
@@ -149,15 +150,16 @@ Summary summarise(const DataMatrix &x, const std::vector<std::string> &labels,
     requireCiLevel(ciLevel);
     requireSubjectsAndConditions(x);
     // Typed data are short decimals: their integers serve the moments (exactly, and far
-    // faster than the extended values) and both rank tests.
-    const std::optional<DecimalTable> decimals = decimalTable(x);
+    // faster than the extended values) and both rank tests, which take longer decimals too
+    // (they need only the values' order there, and find their ties as before).
+    const std::optional<DecimalTable> decimals = decimalTable(x, DecimalTable::kMostPlacesInOrder);
     const DecimalTable *const table = decimals ? &*decimals : nullptr;
     // Should the pass fail or be cancelled, the future's destructor waits for the rank tests:
     // they never outlive the matrix they read.
     std::future<RankTests> ranks =
         std::async(std::launch::async, [&x, table] { return rankTests(x, table); });
     std::optional<ConditionMoments> exact;
-    if (table != nullptr) {
+    if (table != nullptr && table->places <= DecimalTable::kMostPlaces) {
         exact = decimalMoments(*table, {}, cancelled);
     }
     const ConditionMoments m = exact ? std::move(*exact) : conditionMoments(x, {}, cancelled);
@@ -224,22 +226,33 @@ Summary summariseWithMixedModel(const DataMatrix &x, const std::vector<std::stri
     return mixedSummary(x, labels, cancelled, ciLevel).summary;
 }
 
-SummaryInput readSummaryInput(const Worksheet &sheet, const SummaryOptions &options) {
+MatrixReadOptions summaryReadOptions(const SummaryOptions &options) {
     requireCiLevel(options.ciLevel); // before the data are read, not after
-    MatrixReading matrix =
-        readDataMatrix(sheet, {options.decimalSeparator, options.blanks, options.cancelled});
+    return {options.decimalSeparator, options.blanks, options.cancelled};
+}
+
+SummaryInput summaryInput(MatrixReading matrix, std::vector<std::string> labels) {
     SummaryInput input;
     if (matrix.failure) {
         input.failure = std::move(matrix.failure);
         return input;
     }
-    input.labels.reserve(static_cast<std::size_t>(matrix.matrix.k));
-    for (std::int32_t j = 1; j <= matrix.matrix.k; ++j) {
-        input.labels.emplace_back(sheet.Cells(j, 1));
-    }
+    input.labels = std::move(labels);
     input.data = std::move(matrix.matrix);
     input.excludedSubjects = matrix.leftOut;
     return input;
+}
+
+SummaryInput readSummaryInput(const Worksheet &sheet, const SummaryOptions &options) {
+    MatrixReading matrix = readDataMatrix(sheet, summaryReadOptions(options));
+    std::vector<std::string> labels;
+    if (!matrix.failure) {
+        labels.reserve(static_cast<std::size_t>(matrix.matrix.k));
+        for (std::int32_t j = 1; j <= matrix.matrix.k; ++j) {
+            labels.emplace_back(sheet.Cells(j, 1));
+        }
+    }
+    return summaryInput(std::move(matrix), std::move(labels));
 }
 
 SummaryReading summarise(SummaryInput input, const SummaryOptions &options) {

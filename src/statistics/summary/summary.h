@@ -138,6 +138,13 @@ SummaryInput readSummaryInput(const Worksheet &sheet, const SummaryOptions &opti
 /// ... and what the second makes of it.
 SummaryReading summarise(SummaryInput input, const SummaryOptions &options);
 
+/// The first step for numbers read without a worksheet (a worksheet file read straight into
+/// them, worksheet_reader.h): how readSummaryInput reads them for `options` (the decimal
+/// separator, what a blank cell is, the cancel check; std::invalid_argument for a level that
+/// is not one, before anything is read), and what it makes of them and the labels.
+MatrixReadOptions summaryReadOptions(const SummaryOptions &options);
+SummaryInput summaryInput(MatrixReading matrix, std::vector<std::string> labels);
+
 /// Analyses numbers already read; `labels` (Shift-JIS, one per condition) may be empty. A pure
 /// function of its arguments. Throws AnalysisUnavailable, Cancelled when `cancelled` answers
 /// true, and std::invalid_argument unless 0 < ciLevel < 1 (requireCiLevel).

@@ -724,15 +724,53 @@ TEST(SummaryRender, CsvReadsBackToTheExactValues) {
 
 using Json = nlohmann::ordered_json;
 
-// Every number in `j`, by its JSON pointer.
-void numbersIn(const Json &j, const std::string &at, std::set<std::string> &out) {
+// Every number in `j`, and every member "<name>_reason", by its JSON pointer.
+void numbersIn(const Json &j, const std::string &at, std::set<std::string> &numbers,
+               std::set<std::string> &reasons) {
     if (j.is_number()) {
-        out.insert(at);
+        numbers.insert(at);
     } else if (j.is_structured()) {
         for (const auto &item : j.items()) {
-            numbersIn(item.value(), at + "/" + item.key(), out);
+            if (j.is_object() && item.key().ends_with("_reason")) {
+                reasons.insert(at + "/" + item.key());
+            } else {
+                numbersIn(item.value(), at + "/" + item.key(), numbers, reasons);
+            }
         }
     }
+}
+
+// Why JSON has null for a cell: its reason, or that its value is beyond a double's range.
+std::string nullReason(const Cell &cell) {
+    return !cell.reason.empty() ? cell.reason : "値が倍精度の範囲を超える";
+}
+
+// The reasons of a table none of whose values (numbers, flags) is defined, each once, joined;
+// "" when some value is defined.
+std::string noValueReason(const Table &t) {
+    std::vector<std::string> reasons;
+    const auto add = [&reasons](const std::string &r) {
+        if (!r.empty() && std::find(reasons.begin(), reasons.end(), r) == reasons.end()) {
+            reasons.push_back(r);
+        }
+    };
+    for (const Row &row : t.rows) {
+        add(row.absentReason);
+        for (std::size_t c = 0; row.absentReason.empty() && c < t.columns.size(); ++c) {
+            if (t.columns[c].key.empty() || t.columns[c].kind == ColumnKind::Label) {
+                continue;
+            }
+            if (row.cells[c].value || row.cells[c].upper) {
+                return "";
+            }
+            add(row.cells[c].reason);
+        }
+    }
+    std::string joined;
+    for (const std::string &r : reasons) {
+        joined += (joined.empty() ? "" : "、") + r;
+    }
+    return joined;
 }
 
 TEST(SummaryRender, JsonHoldsTheModelsExactValuesAndNothingElse) {
@@ -743,19 +781,29 @@ TEST(SummaryRender, JsonHoldsTheModelsExactValuesAndNothingElse) {
         const Json j = Json::parse(text);
         std::set<std::string> checked{"/subjects", "/conditions", "/excluded_subjects",
                                       "/ci_level"};
+        std::set<std::string> checkedReasons;
         EXPECT_EQ(j["subjects"], f.model.subjects);
         EXPECT_EQ(j["excluded_subjects"], f.model.excludedSubjects);
         EXPECT_EQ(j["ci_level"].get<double>(), static_cast<double>(f.model.ciLevel));
 
+        // A null says why in "<member>_reason" beside it.
+        auto expectReason = [&](const std::string &member, const std::string &reason) {
+            const Json::json_pointer pointer(member + "_reason");
+            ASSERT_TRUE(j.contains(pointer)) << member;
+            EXPECT_EQ(j.at(pointer), reason) << member;
+            checkedReasons.insert(member + "_reason");
+        };
+        // Whether `v` is written as a number (else null).
         auto check = [&](const Json &at, const std::string &pointer,
                          const std::optional<long double> &v) {
             SCOPED_TRACE(pointer);
             if (!v || !std::isfinite(static_cast<double>(*v))) { // no JSON number holds it
                 EXPECT_TRUE(at.is_null());
-                return;
+                return false;
             }
             EXPECT_EQ(at.get<double>(), static_cast<double>(*v));
             checked.insert(pointer);
+            return true;
         };
         for (const Table &t : f.model.tables) {
             SCOPED_TRACE(t.id);
@@ -764,10 +812,10 @@ TEST(SummaryRender, JsonHoldsTheModelsExactValuesAndNothingElse) {
             const std::string parent = t.jsonParent.empty() ? "" : "/" + t.jsonParent;
             const std::string name = t.jsonMember.empty() ? t.id : t.jsonMember;
             const std::string base = t.json == JsonShape::Members ? parent : parent + "/" + name;
-            if (t.absent()) {
+            const std::string noValue = noValueReason(t);
+            if (t.absent() || !noValue.empty()) {
                 EXPECT_TRUE(j.at(Json::json_pointer(parent + "/" + name)).is_null());
-                EXPECT_EQ(j.at(Json::json_pointer(parent + "/" + name + "_reason")),
-                          t.absentReason);
+                expectReason(parent + "/" + name, t.absent() ? t.absentReason : noValue);
                 continue;
             }
             for (std::size_t r = 0; r < t.rows.size(); ++r) {
@@ -788,6 +836,9 @@ TEST(SummaryRender, JsonHoldsTheModelsExactValuesAndNothingElse) {
                 const Json &object = j.at(Json::json_pointer(at));
                 if (!row.absentReason.empty()) {
                     EXPECT_TRUE(object.is_null());
+                    if (t.json != JsonShape::ArrayOfRows) {
+                        expectReason(at, row.absentReason);
+                    }
                     continue;
                 }
                 for (const auto &[key, id] : row.ids) {
@@ -814,14 +865,22 @@ TEST(SummaryRender, JsonHoldsTheModelsExactValuesAndNothingElse) {
                     } else if (column.kind == ColumnKind::Label) {
                         EXPECT_EQ(j.at(pointer), cell.text);
                     } else if (column.kind == ColumnKind::Interval) {
-                        check(j.at(pointer)[0], member + "/0", cell.value);
-                        check(j.at(pointer)[1], member + "/1", cell.upper);
+                        const bool low = check(j.at(pointer)[0], member + "/0", cell.value);
+                        const bool high = check(j.at(pointer)[1], member + "/1", cell.upper);
+                        if (!low || !high) {
+                            expectReason(member, nullReason(cell));
+                        }
                     } else if (column.kind == ColumnKind::Flag) {
                         EXPECT_EQ(j.at(pointer),
                                   cell.value ? Json(*cell.value != 0) : Json(nullptr))
                             << member;
+                        if (!cell.value) {
+                            expectReason(member, cell.reason);
+                        }
                     } else {
-                        check(j.at(pointer), member, cell.value);
+                        if (!check(j.at(pointer), member, cell.value)) {
+                            expectReason(member, nullReason(cell));
+                        }
                         if (column.kind == ColumnKind::Count && cell.value) {
                             EXPECT_TRUE(j.at(pointer).is_number_integer()) << member;
                         }
@@ -830,8 +889,10 @@ TEST(SummaryRender, JsonHoldsTheModelsExactValuesAndNothingElse) {
             }
         }
         std::set<std::string> numbers;
-        numbersIn(j, "", numbers);
+        std::set<std::string> reasons;
+        numbersIn(j, "", numbers, reasons);
         EXPECT_EQ(numbers, checked) << "a number in the JSON that is not a model cell";
+        EXPECT_EQ(reasons, checkedReasons) << "a reason in the JSON beside no null";
     }
 }
 
