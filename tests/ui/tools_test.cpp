@@ -985,7 +985,7 @@ private slots:
             }
         }
         QCOMPARE(categories, (QStringList{"A", "2", "3"}));
-        QCOMPARE(cellText(window->tableView("pairwise"), 2, 0), QStringLiteral("2 - 3"));
+        QCOMPARE(cellText(window->tableView("pairwise"), 2, 0), QStringLiteral("2 vs 3"));
     }
 
     void thePlotSaysWhatItShows() {
