@@ -164,8 +164,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
          {std::pair{kBytesForTwoParts, 0U}, std::pair{std::size_t{1}, 0U},
           std::pair{kBytesForTwoParts, 2U}, std::pair{std::size_t{1}, 2U}}) {
         try {
-            const Worksheet read = long_text_detail::readLongText(
-                bytes, format, "fuzz", options, twoParts, kMaxWorksheetCells, partitionBits);
+            const Worksheet read =
+                long_text_detail::readLongText(bytes, format, "fuzz", options, twoParts,
+                                               kMaxWorksheetCells, partitionBits)
+                    .worksheet;
             std::string cells;
             for (std::int32_t r = 0; r < read.RowCount(); ++r) {
                 for (std::int32_t c = 0; c < read.ColCount(); ++c) {

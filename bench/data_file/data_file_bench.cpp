@@ -121,7 +121,7 @@ void BM_Read(benchmark::State &state, Form form) {
         if (form == Form::Worksheet) {
             loadWorksheet(*sheet, path.string());
         } else {
-            *sheet = importDelimitedTextFile(path.string(), options);
+            *sheet = importDelimitedTextFile(path.string(), options).worksheet;
         }
 
         state.PauseTiming();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "data_file/data_file.h"
+#include "data_file/layout.h"
 #include "worksheet/worksheet.h"
 
 #include <string>
@@ -12,6 +13,6 @@ namespace rmanova {
 /// say: in long layout read straight from the file's bytes (long_text.h), in wide layout through
 /// the grid (delimited_text.h, layout.h). Throws FileError when the file cannot be read or holds
 /// more than kMaxWorksheetFileBytes, DataFileError naming the file as the readings do.
-Worksheet importDelimitedTextFile(const std::string &path, const DataFileOptions &options);
+ImportedWorksheet importDelimitedTextFile(const std::string &path, const DataFileOptions &options);
 
 } // namespace rmanova

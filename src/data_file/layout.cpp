@@ -16,7 +16,7 @@ ImportedWorksheet arrangeWithWarnings(const CellGrid &grid, const DataFileOption
         grid.failFile("ファイルが空です");
     }
     if (options.layout == DataLayout::Long) {
-        return {arrangeLong(grid, options), {}};
+        return arrangeLong(grid, options);
     }
     return arrangeWide(grid, options);
 }

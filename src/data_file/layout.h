@@ -4,6 +4,7 @@
 
 #include "data_file/cell_grid.h"
 #include "data_file/data_file.h"
+#include "worksheet/subject_ids.h"
 #include "worksheet/worksheet.h"
 
 #include <cstddef>
@@ -17,6 +18,9 @@ namespace rmanova {
 struct ImportedWorksheet {
     Worksheet worksheet;
     std::vector<DataFileWarning> warnings;
+    /// The subjects' ids as the file writes them (its subject column's texts, in UTF-8), one per
+    /// subject in the worksheet's order; none in wide layout without a subject column.
+    SubjectIds subjectIds;
 };
 
 /// The worksheet `grid` holds in the layout `options` chooses, with its captions, "ラベル" in
@@ -29,7 +33,7 @@ Worksheet arrangeWorksheet(const CellGrid &grid, const DataFileOptions &options)
 
 /// One layout each.
 ImportedWorksheet arrangeWide(const CellGrid &grid, const DataFileOptions &options);
-Worksheet arrangeLong(const CellGrid &grid, const DataFileOptions &options);
+ImportedWorksheet arrangeLong(const CellGrid &grid, const DataFileOptions &options);
 
 /// The first `rows` rows of the grid as UTF-8 texts, every row as long as the longest.
 std::vector<std::vector<std::string>> gridTexts(const CellGrid &grid, std::size_t rows);

@@ -17,7 +17,7 @@ namespace rmanova {
 
 using namespace layout_detail;
 
-Worksheet arrangeLong(const CellGrid &grid, const DataFileOptions &options) {
+ImportedWorksheet arrangeLong(const CellGrid &grid, const DataFileOptions &options) {
     const std::size_t header = nextRowWithCells(grid, 0);
     const LongColumns columns = longColumns(grid, header, options);
     const std::size_t needed = std::max({columns.subject, columns.condition, columns.value}) + 1;

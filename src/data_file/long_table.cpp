@@ -125,7 +125,7 @@ public:
         : grid_(grid), table_(table), columns_(columns), options_(options),
           partitions_(table.parts.front().records.partitions()) {}
 
-    Worksheet run() {
+    ImportedWorksheet run() {
         // 1. Each partition's subjects in order of first appearance, then all of them.
         forEachPartition(partitions_.size(),
                          [&](std::size_t p, KeyIndex &index) { numberSubjects(p, index); });
@@ -166,8 +166,8 @@ public:
         }
         sheet.make([] {});
 
-        // 3. The worksheet.
-        return sheet.fill(
+        // 3. The worksheet, then its subjects' ids.
+        Worksheet worksheet = sheet.fill(
             [&](std::uint32_t c, std::uint32_t s) -> const std::uint64_t & {
                 // The subjects' rows of slots lie in no order: the one a few subjects on is
                 // fetched while this one is filled.
@@ -182,9 +182,26 @@ public:
                 return mean.sum / mean.count;
             },
             table_.cells, &rowOfKey, this);
+        return {std::move(worksheet), {}, subjectIds()};
     }
 
 private:
+    // Each subject's text where it first appears, in the worksheet's order.
+    SubjectIds subjectIds() const {
+        std::vector<GridCell> cells(order_.size()); // by the subject's number
+        for (const Partition &partition : partitions_) {
+            for (std::size_t i = 0; i < partition.subjects.size(); ++i) {
+                cells[partition.base + i] = partition.subjects[i].cell;
+            }
+        }
+        SubjectIds ids;
+        ids.reserve(order_.size(), 0);
+        for (const std::uint32_t s : order_) {
+            ids.push_back(grid_.utf8Text(cells[s]));
+        }
+        return ids;
+    }
+
     // A table of `count` slots, all zero; large ones straight from the system, which clears
     // them.
     template <typename T> class Table {
@@ -481,8 +498,8 @@ unsigned partitionBits(std::size_t records) {
     return bits;
 }
 
-Worksheet reshapeLong(const CellGrid &grid, LongTable &table, const LongColumns &columns,
-                      const DataFileOptions &options) {
+ImportedWorksheet reshapeLong(const CellGrid &grid, LongTable &table, const LongColumns &columns,
+                              const DataFileOptions &options) {
     return Reshaping(grid, table, columns, options).run();
 }
 

@@ -9,6 +9,7 @@
 #include "data_file/cell_grid.h"
 #include "data_file/data_file.h"
 #include "data_file/key_index.h"
+#include "data_file/layout.h"
 #include "data_file/second_thread.h"
 #include "data_file/worksheet_builder.h"
 #include "platform/large_block_allocator.h"
@@ -260,9 +261,9 @@ private:
 /// messages), as data_file.h describes the long layout: the size checked before anything is
 /// allocated, the conditions put in order, each observation in its slot with trials refused or
 /// averaged, the labels, the values. Throws DataFileError naming the file, the cell and the
-/// reason.
-Worksheet reshapeLong(const CellGrid &grid, LongTable &table, const LongColumns &columns,
-                      const DataFileOptions &options);
+/// reason. The subjects' ids are their cells' texts where each first appears.
+ImportedWorksheet reshapeLong(const CellGrid &grid, LongTable &table, const LongColumns &columns,
+                              const DataFileOptions &options);
 
 } // namespace rmanova
 

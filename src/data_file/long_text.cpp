@@ -277,10 +277,10 @@ std::uint32_t placeArena(CellGrid &grid, Part &part, std::vector<ConditionCell>:
 
 namespace long_text_detail {
 
-Worksheet readLongText(std::string_view bytes, const DelimitedTextFormat &format,
-                       const std::string &path, const DataFileOptions &options,
-                       std::size_t bytesForTwoParts, std::size_t maxFields,
-                       std::optional<unsigned> partitionBits) {
+ImportedWorksheet readLongText(std::string_view bytes, const DelimitedTextFormat &format,
+                               const std::string &path, const DataFileOptions &options,
+                               std::size_t bytesForTwoParts, std::size_t maxFields,
+                               std::optional<unsigned> partitionBits) {
     CellGrid grid(path, format.encoding, "", maxFields);
     prepareTextGrid(grid, bytes, format.delimiter);
 
@@ -319,7 +319,7 @@ Worksheet readLongText(std::string_view bytes, const DelimitedTextFormat &format
     }
     const LongColumns *chosen = columns ? &*columns : nullptr;
     if (chosen != nullptr) {
-        if (std::optional<Worksheet> sheet =
+        if (std::optional<ImportedWorksheet> sheet =
                 readRegularLongText({grid, bytes, headerParser.position(), headerParser.line(),
                                      format.delimiter, *chosen, budget, bytesForTwoParts},
                                     options)) {
@@ -430,8 +430,8 @@ Worksheet readLongText(std::string_view bytes, const DelimitedTextFormat &format
 
 } // namespace long_text_detail
 
-Worksheet readLongText(std::string_view bytes, const DelimitedTextFormat &format,
-                       const std::string &path, const DataFileOptions &options) {
+ImportedWorksheet readLongText(std::string_view bytes, const DelimitedTextFormat &format,
+                               const std::string &path, const DataFileOptions &options) {
     return long_text_detail::readLongText(bytes, format, path, options, kBytesForTwoParts,
                                           static_cast<std::size_t>(kMaxWorksheetCells));
 }
