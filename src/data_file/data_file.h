@@ -109,10 +109,22 @@ struct DataFileWarning {
 };
 
 /// A data file that cannot be read or arranged into a worksheet. The message names the file,
-/// where in it, and the reason. Failures of the file system itself are FileError.
+/// where in it, and the reason; a failure at a cell also tells the cell, for a preview to mark.
+/// Failures of the file system itself are FileError.
 class DataFileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    DataFileError(const std::string &message, std::uint32_t rowNumber, std::size_t column)
+        : std::runtime_error(message), rowNumber_(rowNumber), column_(column) {}
+
+    /// The cell's row as the file numbers it and its column, from 1; 0 for a failure of no
+    /// cell (the file as a whole, a header, a choice of columns).
+    std::uint32_t rowNumber() const { return rowNumber_; }
+    std::size_t column() const { return column_; }
+
+private:
+    std::uint32_t rowNumber_ = 0;
+    std::size_t column_ = 0;
 };
 
 } // namespace rmanova
