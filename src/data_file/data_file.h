@@ -18,8 +18,9 @@
 //          "subject", "番号" or "被験者", an empty header, no value in it a number, or a
 //          header that is no number over numbers and distinct integers; the whole rule is in
 //          wide_layout.cpp), chosen, or chosen to be none; the ids are checked for duplicates
-//          and otherwise dropped (the worksheet numbers its subjects itself). A first column
-//          read as a condition that counts 1, 2, ..., n is warned of (DataFileWarning).
+//          and come beside the worksheet (ImportedWorksheet::subjectIds), whose captions number
+//          its subjects itself. A first column read as a condition that counts 1, 2, ..., n is
+//          warned of (DataFileWarning).
 //   long   the first row holds the column names; every further row is one observation: a
 //          subject, a condition and a value, in columns chosen by name or 1-based position
 //          (default 1, 2 and 3). Subjects come in order of first appearance, conditions in
