@@ -38,8 +38,8 @@
 
 #include "analysis/cancellation.h"
 #include "analysis/data_matrix.h"
-#include "statistics/sums/condition_moments.h"
 #include "statistics/design/factorial_basis.h"
+#include "statistics/sums/condition_moments.h"
 
 #include <cstdint>
 #include <optional>
