@@ -89,11 +89,10 @@ inline constexpr const char *kSentenceSeparator = "。";
 /// %1 the number of pairs, %2 the adjustment's name.
 inline constexpr const char *kPairsAdjustedAll = "*p* は %1 対の比較で %2 により調整";
 /// %1 the other factor, %2 the number of pairs in a family, %3 the adjustment.
-inline constexpr const char *kPairsAdjustedBy =
-    "*p* は %1 の水準ごとに %2 対の比較で %3 により調整";
+inline constexpr const char *kPairsAdjustedBy = "*p* は%1の水準ごとに %2 対の比較で %3 により調整";
 /// %1 the other factors, %2 and %3 as above.
 inline constexpr const char *kPairsAdjustedByCombination =
-    "*p* は %1 の水準の組み合わせごとに %2 対の比較で %3 により調整";
+    "*p* は%1の水準の組み合わせごとに %2 対の比較で %3 により調整";
 inline constexpr const char *kPairsNotAdjusted = "*p* は調整していない";
 inline constexpr const char *kOnePairNotAdjusted = "比較が 1 対のため *p* は調整していない";
 inline constexpr const char *kSeparateErrorNote =
