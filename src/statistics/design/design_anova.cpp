@@ -277,7 +277,7 @@ EffectMoments effectMoments(const GroupMoments &moments) {
 }
 
 EffectTests testEffects(const Design &d, const EffectMoments &m, long double ciLevel,
-                        const CancelCheck &cancelled) {
+                        const CancelCheck &cancelled, const std::optional<EffectTerms> &only) {
     const FactorialBasis withinBasis(levelCounts(d.within));
     const FactorialBasis betweenBasis(levelCounts(d.between));
     const std::vector<Term> withinTerms = factorialTerms(static_cast<int>(d.within.size()));
@@ -306,7 +306,7 @@ EffectTests testEffects(const Design &d, const EffectMoments &m, long double ciL
         EffectSphericity sphericity;
         if (w == 0) {
             sphericity.mauchlyReason = sphericity.epsilonReason = texts::kBetweenEffect;
-        } else {
+        } else if (!only || only->within == w) {
             sphericity = withinSphericity(m, coords, errorDfPerCoordinate);
         }
         for (std::size_t t = 0; t < betweenTerms.size(); ++t) {
@@ -342,6 +342,10 @@ EffectTests testEffects(const Design &d, const EffectMoments &m, long double ciL
             e.F = ratio(e.ms, e.errorMs);
             e.p =
                 upperTail(e.F, static_cast<long double>(e.df), static_cast<long double>(e.errorDf));
+            if (only && (only->between != b || only->within != w)) {
+                out.effects.push_back(std::move(e)); // its SS for generalized eta squared
+                continue;
+            }
             e.mauchly = sphericity.mauchly;
             e.mauchlyReason = sphericity.mauchlyReason;
             e.greenhouseGeisser = corrected(sphericity.greenhouseGeisser, e);
@@ -365,6 +369,11 @@ EffectTests testEffects(const Design &d, const EffectMoments &m, long double ciL
         }
     }
     generalizedEtaSquared(out.effects, finite(errorStrata), observed);
+    if (only) {
+        std::erase_if(out.effects, [&](const DesignEffect &e) {
+            return e.between != only->between || e.within != only->within;
+        });
+    }
     return out;
 }
 

@@ -153,11 +153,19 @@ struct EffectTests {
     std::vector<BetweenHypothesis> hypotheses; ///< the between terms in R's order
 };
 
+/// An effect by its terms.
+struct EffectTerms {
+    Term between = 0;
+    Term within = 0;
+};
+
 /// The effects of `design` (its factors' names, levels and `observed`; each subject's level is
 /// not read) from `moments`, which must fit it (k the within levels' product, g the between's),
-/// with intervals at ciLevel. Throws Cancelled when `cancelled` answers true.
+/// with intervals at ciLevel; with `only`, that effect alone (its generalized eta squared still
+/// counting the others). Throws Cancelled when `cancelled` answers true.
 EffectTests testEffects(const Design &design, const EffectMoments &moments, long double ciLevel,
-                        const CancelCheck &cancelled = {});
+                        const CancelCheck &cancelled = {},
+                        const std::optional<EffectTerms> &only = std::nullopt);
 
 struct DesignAnalysis {
     std::int32_t subjects = 0;

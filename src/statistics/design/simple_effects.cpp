@@ -114,12 +114,15 @@ std::vector<SimpleEffect> simpleEffects(const DesignAnalysis &analysis, const Ch
                     out.push_back(std::move(s));
                     continue;
                 }
-                EffectTests tests = testEffects(partDesign, *part, analysis.ciLevel, cancelled);
-                for (DesignEffect &row : tests.effects) {
-                    if (row.factors.size() == 1 && row.factors[0] == s.effect) {
-                        s.test = std::move(row);
-                        break;
-                    }
+                // the tested factor's main effect in the part's design
+                EffectTerms tested;
+                const int index =
+                    effect.index - (effect.between == at.between && at.index < effect.index);
+                (effect.between ? tested.between : tested.within) = Term{1} << index;
+                EffectTests tests =
+                    testEffects(partDesign, *part, analysis.ciLevel, cancelled, tested);
+                if (!tests.effects.empty()) {
+                    s.test = std::move(tests.effects.front());
                 }
                 out.push_back(std::move(s));
             }
