@@ -120,11 +120,14 @@ void checkFollowUps(const DesignAnalysis &a, const CheckedDesign &design, std::u
     options.adjust = kAdjustments[(choice >> 1) & 3u];
     options.adjustSimpleEffects = (choice & 8u) != 0;
     const FollowUps f = followUps(a, design, options);
-    for (const MarginalMean &m : f.marginalMeans) {
-        for (const Value *v : {&m.mean, &m.se, &m.ciLow, &m.ciHigh}) {
-            checkValue(*v, "a marginal mean that is not finite");
+    for (const MarginalMeansTable &t : f.marginalMeans) {
+        check(!t.means.empty() || !t.reason.empty(), "marginal means neither given nor left out");
+        for (const MarginalMean &m : t.means) {
+            for (const Value *v : {&m.mean, &m.se, &m.ciLow, &m.ciHigh}) {
+                checkValue(*v, "a marginal mean that is not finite");
+            }
+            check(!m.se.defined() || *m.se.value >= 0, "a negative SE");
         }
-        check(!m.se.defined() || *m.se.value >= 0, "a negative SE");
     }
     for (const PostHocTable &t : f.postHoc) {
         check(t.comparisons.empty() == !t.reason.empty() || t.familySize < 2,

@@ -9,10 +9,10 @@
 //
 // Counters: cells/s, and the peak resident memory beyond the matrix, per cell.
 #include "analysis/data_matrix.h"
-#include "statistics/sums/condition_moments.h"
 #include "statistics/design/design_anova.h"
 #include "statistics/design/design_follow_up.h"
 #include "statistics/summary/summary.h"
+#include "statistics/sums/condition_moments.h"
 #include "support/memory.h"
 #include "support/sample_sheet.h"
 

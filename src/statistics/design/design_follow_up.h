@@ -33,7 +33,7 @@
 // min(1, p m (m - 1) / 2), Tukey P(Q > sqrt(2) |t|) of the studentized range of m means with
 // the comparison's df (studentized_range.h), none. A family of one pair is not adjusted (as
 // emmeans). A table of pairs is left out beyond kMaxFamilyLevels levels of F or
-// kMaxPostHocComparisons pairs, with the reason.
+// kMaxPostHocComparisons pairs in all, with the reason.
 //
 // Simple effects. For every two-way interaction of factors A and B, the effect of A at each
 // level b of B, tested as the analysis of variance of the data at that level with every other
@@ -86,8 +86,11 @@ namespace rmanova::design {
 /// Beyond this many levels of the compared factor (4,950 pairs a family) a table of pairs is
 /// left out, as the one-way pairwise comparisons are.
 inline constexpr std::int32_t kMaxFamilyLevels = 100;
-/// ... and beyond this many pairs in all (an effect and its compared factor).
+/// A table of pairs that would take the pairs of all the tables before it and its own beyond
+/// this many is left out; so is an effect's table of marginal means beyond kMaxMarginalMeans
+/// in all. (The tables come in afex's order, the main effects first.)
 inline constexpr std::int64_t kMaxPostHocComparisons = 100'000;
+inline constexpr std::int64_t kMaxMarginalMeans = 100'000;
 
 /// A factor and one of its levels, by name: {"angle", "4"}.
 struct FactorLevel {
@@ -96,11 +99,18 @@ struct FactorLevel {
 };
 
 struct MarginalMean {
-    std::string effect;              ///< "treatment:phase"
     std::vector<FactorLevel> levels; ///< the effect's factors, in its order
     Value mean, se;
     std::int64_t df = 0; ///< N - g
     Value ciLow, ciHigh;
+};
+
+/// The marginal means of one effect's cells, the last factor varying fastest.
+struct MarginalMeansTable {
+    std::string effect;               ///< "treatment:phase"
+    std::vector<std::string> factors; ///< the effect's factors, between factors first
+    std::vector<MarginalMean> means;
+    std::string reason; ///< why the means are left out
 };
 
 struct PostHocComparison {
@@ -151,18 +161,18 @@ struct MultivariateEffect {
 };
 
 struct FollowUps {
-    long double ciLevel = 0.95L;                  ///< the marginal means' intervals'
-    std::vector<MarginalMean> marginalMeans;      ///< effect by effect, in afex's order
-    std::vector<PostHocTable> postHoc;            ///< effect by effect, factor by factor
-    std::vector<SimpleEffect> simpleEffects;      ///< interaction by interaction, both ways
-    Adjustment simpleAdjust = Adjustment::none;   ///< what adjusted the simple effects' p
-    std::string simpleNote;                       ///< which, for readers
-    std::vector<MultivariateEffect> multivariate; ///< in afex's order
+    long double ciLevel = 0.95L;                   ///< the marginal means' intervals'
+    std::vector<MarginalMeansTable> marginalMeans; ///< effect by effect, in afex's order
+    std::vector<PostHocTable> postHoc;             ///< effect by effect, factor by factor
+    std::vector<SimpleEffect> simpleEffects;       ///< interaction by interaction, both ways
+    Adjustment simpleAdjust = Adjustment::none;    ///< what adjusted the simple effects' p
+    std::string simpleNote;                        ///< which, for readers
+    std::vector<MultivariateEffect> multivariate;  ///< in afex's order
 };
 
 /// The marginal means of every effect of `analysis`, which must come from `design`.
-std::vector<MarginalMean> marginalMeans(const DesignAnalysis &analysis,
-                                        const CheckedDesign &design);
+std::vector<MarginalMeansTable> marginalMeans(const DesignAnalysis &analysis,
+                                              const CheckedDesign &design);
 
 /// The post hoc comparisons of every effect.
 std::vector<PostHocTable> postHocComparisons(const DesignAnalysis &analysis,

@@ -107,7 +107,10 @@ inline constexpr const char *kSimpleSidakForTukey =
 
 // Why a follow-up is left out or a number of it is not defined.
 inline constexpr const char *kTooManyFamilyLevels = "水準が多すぎるため対比較を省略 (%1 水準まで)";
-inline constexpr const char *kTooManyComparisons = "比較が多すぎるため対比較を省略 (%1 対まで)";
+inline constexpr const char *kTooManyComparisons =
+    "比較が多すぎるため対比較を省略 (全体で %1 対まで)";
+inline constexpr const char *kTooManyMarginalMeans =
+    "セルが多すぎるため周辺平均を省略 (全体で %1 個まで)";
 inline constexpr const char *kNoSatterthwaiteDf = "Satterthwaite の自由度を求められない";
 inline constexpr const char *kNoApproximationDf = "F 近似の自由度が正でない";
 

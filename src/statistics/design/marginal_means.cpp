@@ -1,5 +1,6 @@
 #include "statistics/design/cell_moments.h"
 #include "statistics/design/design_follow_up.h"
+#include "statistics/design/design_texts.h"
 #include "statistics/design/term_averages.h"
 #include "statistics/values/distributions.h"
 #include "statistics/values/reasons.h"
@@ -26,14 +27,25 @@ std::vector<std::int32_t> betweenLevels(const Design &d) {
     return out;
 }
 
+// The number of cells of `term` in a factorial of these levels.
+std::int64_t cellCount(const std::vector<std::int32_t> &levels, Term term) {
+    std::int64_t cells = 1;
+    for (std::size_t f = 0; f < levels.size(); ++f) {
+        if (term & (Term{1} << f)) {
+            cells *= levels[f];
+        }
+    }
+    return cells;
+}
+
 Value finite(long double v) {
     return std::isfinite(v) ? Value::of(v) : Value::undefined(reasons::kOverflow);
 }
 
 } // namespace
 
-std::vector<MarginalMean> marginalMeans(const DesignAnalysis &analysis,
-                                        const CheckedDesign &design) {
+std::vector<MarginalMeansTable> marginalMeans(const DesignAnalysis &analysis,
+                                              const CheckedDesign &design) {
     const Design &d = design.design;
     const std::vector<std::int32_t> wl = withinLevels(d);
     const std::vector<std::int32_t> bl = betweenLevels(d);
@@ -47,8 +59,21 @@ std::vector<MarginalMean> marginalMeans(const DesignAnalysis &analysis,
     std::map<Term, WithinAverages> withinTerms;
     std::map<Term, BetweenAverages> betweenTerms;
 
-    std::vector<MarginalMean> out;
+    std::vector<MarginalMeansTable> out;
+    std::int64_t given = 0;
     for (const DesignEffect &e : analysis.effects) {
+        MarginalMeansTable table;
+        table.effect = e.name;
+        table.factors = e.factors;
+        const std::int64_t count = cellCount(bl, e.between) * cellCount(wl, e.within);
+        if (given + count > kMaxMarginalMeans) {
+            table.reason =
+                texts::fill(texts::kTooManyMarginalMeans, {std::to_string(kMaxMarginalMeans)});
+            out.push_back(std::move(table));
+            continue;
+        }
+        given += count;
+        table.means.reserve(static_cast<std::size_t>(count));
         auto w = withinTerms.find(e.within);
         if (w == withinTerms.end()) {
             w = withinTerms.emplace(e.within, withinAverages(cells, wl, e.within)).first;
@@ -64,7 +89,6 @@ std::vector<MarginalMean> marginalMeans(const DesignAnalysis &analysis,
             const auto members = static_cast<long double>(groups.size());
             for (std::int32_t a = 0; a < within.cells.size; ++a) {
                 MarginalMean mm;
-                mm.effect = e.name;
                 for (std::size_t i = 0; i < between.cells.factors.size(); ++i) {
                     const BetweenFactor &f =
                         d.between[static_cast<std::size_t>(between.cells.factors[i])];
@@ -92,17 +116,19 @@ std::vector<MarginalMean> marginalMeans(const DesignAnalysis &analysis,
                         within.variances[static_cast<std::size_t>(a)] *
                         between.varianceFactor[static_cast<std::size_t>(t)];
                     mm.se = finite(std::sqrt(std::max(variance, 0.0L)));
-                    if (!mm.se.defined() || !mm.mean.defined() || !quantile) {
-                        mm.ciLow = mm.ciHigh =
-                            mm.se.defined() ? mm.mean : Value::undefined(reasons::kOverflow);
+                    if (!mm.se.defined() || !mm.mean.defined()) {
+                        mm.ciLow = mm.ciHigh = mm.se.defined() ? mm.mean : mm.se;
+                    } else if (!quantile) {
+                        mm.ciLow = mm.ciHigh = Value::undefined(reasons::kNoDegreesOfFreedom);
                     } else {
                         mm.ciLow = finite(*mm.mean.value - *quantile * *mm.se.value);
                         mm.ciHigh = finite(*mm.mean.value + *quantile * *mm.se.value);
                     }
                 }
-                out.push_back(std::move(mm));
+                table.means.push_back(std::move(mm));
             }
         }
+        out.push_back(std::move(table));
     }
     return out;
 }

@@ -255,6 +255,7 @@ std::vector<PostHocTable> postHocComparisons(const DesignAnalysis &analysis,
     std::map<std::int32_t, StudentizedRange> ranges;
 
     std::vector<PostHocTable> out;
+    std::int64_t given = 0; // pairs in the tables so far
     for (const DesignEffect &e : analysis.effects) {
         auto wt = withinTerms.find(e.within);
         if (wt == withinTerms.end()) {
@@ -302,12 +303,13 @@ std::vector<PostHocTable> postHocComparisons(const DesignAnalysis &analysis,
                 out.push_back(std::move(table));
                 continue;
             }
-            if (pairs * families > kMaxPostHocComparisons) {
+            if (given + pairs * families > kMaxPostHocComparisons) {
                 table.reason =
                     fill(texts::kTooManyComparisons, {std::to_string(kMaxPostHocComparisons)});
                 out.push_back(std::move(table));
                 continue;
             }
+            given += pairs * families;
             table.comparisons.reserve(static_cast<std::size_t>(pairs * families));
             for (std::int64_t cell = 0; cell < cellCount; ++cell) {
                 const auto t = static_cast<std::int32_t>(cell / within.cells.size);

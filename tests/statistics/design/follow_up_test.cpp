@@ -80,10 +80,12 @@ TEST(FollowUps, WithoutErrorDfNothingIsTestedAndEachSaysWhy) {
     const DesignAnalysis a = analyseDesign(x, design);
     for (const ErrorTerm error : {ErrorTerm::separate, ErrorTerm::pooled}) {
         const FollowUps f = followUps(a, design, {error, Adjustment::tukey, true});
-        for (const MarginalMean &m : f.marginalMeans) {
-            EXPECT_TRUE(m.mean.defined());
-            EXPECT_EQ(m.se.reason, reasons::kNoDegreesOfFreedom);
-            EXPECT_FALSE(m.ciLow.defined());
+        for (const MarginalMeansTable &t : f.marginalMeans) {
+            for (const MarginalMean &m : t.means) {
+                EXPECT_TRUE(m.mean.defined());
+                EXPECT_EQ(m.se.reason, reasons::kNoDegreesOfFreedom);
+                EXPECT_FALSE(m.ciLow.defined());
+            }
         }
         for (const PostHocTable &t : f.postHoc) {
             for (const PostHocComparison &c : t.comparisons) {
@@ -115,13 +117,14 @@ TEST(FollowUps, BeyondTheCovarianceLimitsOnlyWhatNeedsNoCovarianceIsGiven) {
     const DesignAnalysis a = analyseDesign(x, design, 0.95L, {}, limits);
     const std::string why = "条件が多すぎるため共分散行列を省略 (5 条件まで)";
 
-    const std::vector<MarginalMean> means = marginalMeans(a, design);
-    for (const MarginalMean &m : means) {
+    for (const MarginalMeansTable &t : marginalMeans(a, design)) {
         // a cell of every within factor is a condition, whose variance needs no covariance
-        const bool cell = m.effect == "angle:noise" || m.effect == "group:angle:noise";
-        EXPECT_EQ(m.se.defined(), cell) << m.effect;
-        if (!cell) {
-            EXPECT_EQ(m.se.reason, why);
+        const bool cell = t.effect == "angle:noise" || t.effect == "group:angle:noise";
+        for (const MarginalMean &m : t.means) {
+            EXPECT_EQ(m.se.defined(), cell) << t.effect;
+            if (!cell) {
+                EXPECT_EQ(m.se.reason, why);
+            }
         }
     }
     const std::vector<PostHocTable> separate =
@@ -159,7 +162,7 @@ TEST(FollowUps, PostHocTablesAreBoundedAndSayWhy) {
     };
     const Case cases[] = {
         {{101}, "水準が多すぎるため対比較を省略 (100 水準まで)"},
-        {{100, 21}, "比較が多すぎるため対比較を省略 (100000 対まで)"},
+        {{100, 21}, "比較が多すぎるため対比較を省略 (全体で 100000 対まで)"},
     };
     for (const Case &c : cases) {
         Design d;
@@ -180,6 +183,25 @@ TEST(FollowUps, PostHocTablesAreBoundedAndSayWhy) {
         EXPECT_EQ(t.reason, c.reason);
         EXPECT_TRUE(t.comparisons.empty());
     }
+}
+
+TEST(FollowUps, MarginalMeansAreBoundedInAllAndSayWhy) {
+    // 400 x 251 conditions: the main effects' 651 means, not the interaction's 100,400 more
+    Design d{{{"A", {}}, {"B", {}}}, {}};
+    for (int l = 0; l < 400; ++l) {
+        d.within[0].levels.push_back(std::to_string(l));
+    }
+    for (int l = 0; l < 251; ++l) {
+        d.within[1].levels.push_back(std::to_string(l));
+    }
+    const CheckedDesign design = checkDesign(std::move(d), 2, 400 * 251);
+    const std::vector<MarginalMeansTable> tables =
+        marginalMeans(analyseDesign(generatedTable(2, 400 * 251, 1), design), design);
+    ASSERT_EQ(tables.size(), 3u);
+    EXPECT_EQ(tables[0].means.size(), 400u);
+    EXPECT_EQ(tables[1].means.size(), 251u);
+    EXPECT_TRUE(tables[2].means.empty());
+    EXPECT_EQ(tables[2].reason, "セルが多すぎるため周辺平均を省略 (全体で 100000 個まで)");
 }
 
 // Subjects 10^9 apart change no digit of the within comparisons and of the simple effects at

@@ -1,25 +1,30 @@
 // The shape of followup_reference_cases.inc (make_followup_reference.R): what emmeans, afex and
 // car compute after the analysis of variance of the designs of design_reference_cases.inc.
+// Plain arrays of plain values, one row per number R gave, each naming its design (a compiler
+// takes thousands of these quickly, where nested vectors of strings would not be).
 #pragma once
 
 #include "design_reference.h"
 
-#include <string>
-#include <utility>
-#include <vector>
-
 namespace rmanova::design {
 
-using LevelsReference = std::vector<std::pair<std::string, std::string>>; // factor, level
+/// Up to four factors' levels: factor, level, factor, level, ...; the rest null.
+using LevelsReference = const char *[8];
+
+struct FollowUpDesignReference {
+    const char *design; // a name of design_reference_cases.inc
+    int observations;   // n k
+    double sum;         // of every value
+};
 
 struct MeanReference {
-    const char *effect;
+    const char *design, *effect;
     LevelsReference levels;
     double mean, se, df, low, high; // the interval at 95 %
 };
 
 struct PairReference {
-    const char *effect, *factor;
+    const char *design, *effect, *factor;
     LevelsReference at;
     const char *a, *b;
     bool separate; // the multivariate model, else the univariate one
@@ -27,29 +32,14 @@ struct PairReference {
 };
 
 struct SimpleReference {
-    const char *interaction, *effect;
-    std::pair<std::string, std::string> at;
+    const char *design, *interaction, *effect, *atFactor, *atLevel;
     double F, df1, df2, p, ges, pes, gg, ggP, hf, hfP; // kNone without a correction; hf uncapped
 };
 
-struct StatisticReference {
-    double value, F, df1, df2, p;
-};
-
 struct MultivariateReference {
-    const char *term;
+    const char *design, *term;
     int responses, hypothesisDf;
-    std::vector<StatisticReference> statistics; // Pillai, Wilks, Hotelling-Lawley, Roy
-};
-
-struct FollowUpReference {
-    const char *design; // a name of design_reference_cases.inc
-    int observations;   // n k
-    double sum;         // of every value
-    std::vector<MeanReference> means;
-    std::vector<PairReference> pairs;
-    std::vector<SimpleReference> simple;
-    std::vector<MultivariateReference> multivariate;
+    double statistics[20]; // Pillai, Wilks, Hotelling-Lawley, Roy: value, F, df1, df2, p each
 };
 
 struct PtukeyReference {

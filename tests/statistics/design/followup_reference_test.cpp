@@ -30,20 +30,44 @@ const std::vector<DesignReference> kDesigns = {
 #include "design_reference_cases.inc"
 };
 
-#define FOLLOWUP_CASES
-const std::vector<FollowUpReference> kFollowUps = {
+#define FOLLOWUP_DESIGNS
+const FollowUpDesignReference kFollowUpDesigns[] = {
 #include "followup_reference_cases.inc"
 };
-#undef FOLLOWUP_CASES
+#undef FOLLOWUP_DESIGNS
+
+#define FOLLOWUP_MEANS
+const MeanReference kMeans[] = {
+#include "followup_reference_cases.inc"
+};
+#undef FOLLOWUP_MEANS
+
+#define FOLLOWUP_PAIRS
+const PairReference kPairs[] = {
+#include "followup_reference_cases.inc"
+};
+#undef FOLLOWUP_PAIRS
+
+#define FOLLOWUP_SIMPLE
+const SimpleReference kSimple[] = {
+#include "followup_reference_cases.inc"
+};
+#undef FOLLOWUP_SIMPLE
+
+#define FOLLOWUP_MULTIVARIATE
+const MultivariateReference kMultivariate[] = {
+#include "followup_reference_cases.inc"
+};
+#undef FOLLOWUP_MULTIVARIATE
 
 #define PTUKEY_CASES
-const std::vector<PtukeyReference> kPtukey = {
+const PtukeyReference kPtukey[] = {
 #include "followup_reference_cases.inc"
 };
 #undef PTUKEY_CASES
 
 #define INTEGRAL_CASES
-const std::vector<PtukeyReference> kRangeIntegral = {
+const PtukeyReference kRangeIntegral[] = {
 #include "followup_reference_cases.inc"
 };
 #undef INTEGRAL_CASES
@@ -66,22 +90,27 @@ void expectValue(const Value &actual, double expected, double relative, const st
     expectNear(*actual.value, expected, relative, what, scale);
 }
 
+bool of(const char *design, const FollowUpDesignReference &f) {
+    return std::string(design) == f.design;
+}
+
 // The largest marginal mean: the scale of the data's differences.
-double scaleOf(const FollowUpReference &f) {
+double scaleOf(const FollowUpDesignReference &f) {
     double scale = 0;
-    for (const MeanReference &m : f.means) {
-        scale = std::max(scale, std::fabs(m.mean));
+    for (const MeanReference &m : kMeans) {
+        if (of(m.design, f)) {
+            scale = std::max(scale, std::fabs(m.mean));
+        }
     }
     return scale;
 }
 
 struct Case {
-    const FollowUpReference &reference;
     CheckedDesign design;
     DesignAnalysis analysis;
 };
 
-Case caseOf(const FollowUpReference &f) {
+Case caseOf(const FollowUpDesignReference &f) {
     const auto r = std::find_if(kDesigns.begin(), kDesigns.end(), [&](const DesignReference &d) {
         return std::string(d.name) == f.design;
     });
@@ -93,7 +122,7 @@ Case caseOf(const FollowUpReference &f) {
     EXPECT_DOUBLE_EQ(std::accumulate(r->x.begin(), r->x.end(), 0.0), f.sum);
     CheckedDesign design = checkDesign(designOf(*r), r->n, r->k);
     DesignAnalysis analysis = analyseDesign(matrixOf(*r), design);
-    return {f, std::move(design), std::move(analysis)};
+    return {std::move(design), std::move(analysis)};
 }
 
 std::string levelsKey(const std::vector<FactorLevel> &levels) {
@@ -106,23 +135,30 @@ std::string levelsKey(const std::vector<FactorLevel> &levels) {
 
 std::string levelsKey(const LevelsReference &levels) {
     std::string key;
-    for (const auto &[factor, level] : levels) {
-        key += factor + "=" + level + ";";
+    for (std::size_t i = 0; i < 8 && levels[i] != nullptr; i += 2) {
+        key += std::string(levels[i]) + "=" + levels[i + 1] + ";";
     }
     return key;
 }
 
 TEST(FollowUpReference, MarginalMeansAgreeWithEmmeans) {
-    for (const FollowUpReference &f : kFollowUps) {
+    for (const FollowUpDesignReference &f : kFollowUpDesigns) {
         SCOPED_TRACE(f.design);
         const Case c = caseOf(f);
-        const std::vector<MarginalMean> means = marginalMeans(c.analysis, c.design);
-        ASSERT_EQ(means.size(), f.means.size());
+        const std::vector<MarginalMeansTable> tables = marginalMeans(c.analysis, c.design);
         std::map<std::string, const MarginalMean *> byKey;
-        for (const MarginalMean &m : means) {
-            byKey[m.effect + "|" + levelsKey(m.levels)] = &m;
+        for (const MarginalMeansTable &t : tables) {
+            EXPECT_TRUE(t.reason.empty()) << t.reason;
+            for (const MarginalMean &m : t.means) {
+                byKey[t.effect + "|" + levelsKey(m.levels)] = &m;
+            }
         }
-        for (const MeanReference &want : f.means) {
+        std::size_t expected = 0;
+        for (const MeanReference &want : kMeans) {
+            if (!of(want.design, f)) {
+                continue;
+            }
+            ++expected;
             const std::string key = std::string(want.effect) + "|" + levelsKey(want.levels);
             SCOPED_TRACE(key);
             ASSERT_TRUE(byKey.count(key));
@@ -133,6 +169,7 @@ TEST(FollowUpReference, MarginalMeansAgreeWithEmmeans) {
             expectValue(m.ciLow, want.low, kValues, "CI low");
             expectValue(m.ciHigh, want.high, kValues, "CI high");
         }
+        EXPECT_EQ(byKey.size(), expected);
     }
 }
 
@@ -144,7 +181,7 @@ void expectTukey(const Value &actual, double expected, const std::string &what) 
 }
 
 TEST(FollowUpReference, PostHocComparisonsAgreeWithEmmeansForEveryErrorAndAdjustment) {
-    for (const FollowUpReference &f : kFollowUps) {
+    for (const FollowUpDesignReference &f : kFollowUpDesigns) {
         SCOPED_TRACE(f.design);
         const Case c = caseOf(f);
         const double scale = scaleOf(f);
@@ -165,8 +202,8 @@ TEST(FollowUpReference, PostHocComparisonsAgreeWithEmmeansForEveryErrorAndAdjust
                     }
                 }
                 std::size_t expected = 0;
-                for (const PairReference &want : f.pairs) {
-                    if (want.separate != (error == ErrorTerm::separate)) {
+                for (const PairReference &want : kPairs) {
+                    if (!of(want.design, f) || want.separate != (error == ErrorTerm::separate)) {
                         continue;
                     }
                     ++expected;
@@ -201,20 +238,26 @@ TEST(FollowUpReference, PostHocComparisonsAgreeWithEmmeansForEveryErrorAndAdjust
 }
 
 TEST(FollowUpReference, SimpleEffectsAgreeWithAovEzOnEachPartOfTheData) {
-    for (const FollowUpReference &f : kFollowUps) {
+    for (const FollowUpDesignReference &f : kFollowUpDesigns) {
         SCOPED_TRACE(f.design);
         const Case c = caseOf(f);
         const std::vector<SimpleEffect> effects = simpleEffects(c.analysis, c.design);
-        ASSERT_EQ(effects.size(), f.simple.size());
+        std::vector<const SimpleReference *> wanted;
+        for (const SimpleReference &r : kSimple) {
+            if (of(r.design, f)) {
+                wanted.push_back(&r);
+            }
+        }
+        ASSERT_EQ(effects.size(), wanted.size());
         for (std::size_t i = 0; i < effects.size(); ++i) {
-            const SimpleReference &want = f.simple[i];
+            const SimpleReference &want = *wanted[i];
             const SimpleEffect &s = effects[i];
             SCOPED_TRACE(std::string(want.interaction) + ": " + want.effect + " at " +
-                         want.at.first + " = " + want.at.second);
+                         want.atFactor + " = " + want.atLevel);
             EXPECT_EQ(s.interaction, want.interaction);
             EXPECT_EQ(s.effect, want.effect);
-            EXPECT_EQ(s.at.factor, want.at.first);
-            EXPECT_EQ(s.at.level, want.at.second);
+            EXPECT_EQ(s.at.factor, want.atFactor);
+            EXPECT_EQ(s.at.level, want.atLevel);
             ASSERT_TRUE(s.test) << s.reason;
             const DesignEffect &e = *s.test;
             expectValue(e.F, want.F, kValues, "F");
@@ -246,13 +289,15 @@ TEST(FollowUpReference, SimpleEffectsAgreeWithAovEzOnEachPartOfTheData) {
 }
 
 TEST(FollowUpReference, MultivariateTestsAgreeWithCar) {
-    for (const FollowUpReference &f : kFollowUps) {
+    for (const FollowUpDesignReference &f : kFollowUpDesigns) {
         SCOPED_TRACE(f.design);
         const Case c = caseOf(f);
         const std::vector<MultivariateEffect> tests = multivariateTests(c.analysis, c.design);
         std::map<std::string, const MultivariateReference *> byTerm;
-        for (const MultivariateReference &r : f.multivariate) {
-            byTerm[r.term] = &r;
+        for (const MultivariateReference &r : kMultivariate) {
+            if (of(r.design, f)) {
+                byTerm[r.term] = &r;
+            }
         }
         // every effect with a within part and more than one df, and only those
         std::size_t expected = 0;
@@ -271,12 +316,12 @@ TEST(FollowUpReference, MultivariateTestsAgreeWithCar) {
             const char *names[] = {"Pillai", "Wilks", "Hotelling-Lawley", "Roy"};
             for (std::size_t s = 0; s < 4; ++s) {
                 SCOPED_TRACE(names[s]);
-                const StatisticReference &r = want.statistics[s];
-                expectValue(got[s]->value, r.value, kValues, "statistic");
-                expectValue(got[s]->F, r.F, kValues, "F");
-                expectValue(got[s]->df1, r.df1, kValues, "df1");
-                expectValue(got[s]->df2, r.df2, kValues, "df2");
-                expectValue(got[s]->p, r.p, kP, "p");
+                const double *r = want.statistics + 5 * s;
+                expectValue(got[s]->value, r[0], kValues, "statistic");
+                expectValue(got[s]->F, r[1], kValues, "F");
+                expectValue(got[s]->df1, r[2], kValues, "df1");
+                expectValue(got[s]->df2, r[3], kValues, "df2");
+                expectValue(got[s]->p, r[4], kP, "p");
             }
         }
     }

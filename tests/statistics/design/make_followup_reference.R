@@ -23,7 +23,7 @@ f17 <- function(x) if (is.na(x)) "kNone" else sprintf("%.17g", x)
 quoted <- function(s) paste0("\"", s, "\"")
 strings <- function(s) paste0("{", paste(quoted(s), collapse = ", "), "}")
 levels_text <- function(names, values) {
-  paste0("{", paste(sprintf("{\"%s\", \"%s\"}", names, values), collapse = ", "), "}")
+  paste0("{", paste(sprintf("\"%s\", \"%s\"", names, values), collapse = ", "), "}")
 }
 
 fit_of <- function(long, within, between) {
@@ -36,26 +36,27 @@ fit_of <- function(long, within, between) {
 # The original level names of each factor of an emmeans grid (afex makes "1" into "X1").
 original <- function(long, f, emm_levels) levels(long[[f]])[seq_along(emm_levels)]
 
+buffers <- list(designs = c(), means = c(), pairs = c(), simple = c(), multivariate = c())
+add <- function(part, line) buffers[[part]] <<- c(buffers[[part]], line)
+
 write_case <- function(name, long, within, between = character(0)) {
   long$id <- factor(long$id)
   for (f in c(within, between)) long[[f]] <- factor(long[[f]])
   fit <- fit_of(long, within, between)
   effects <- rownames(fit$anova_table)
-  cat(sprintf("{\"%s\", %d, %s,\n", name, nrow(long), f17(sum(long$value))))
+  add("designs", sprintf("{\"%s\", %d, %s},", name, nrow(long), f17(sum(long$value))))
 
   # marginal means of every effect
-  cat(" {\n")
   for (e in effects) {
     fs <- strsplit(e, ":")[[1]]
     s <- as.data.frame(summary(emmeans(fit, fs)))
     for (r in seq_len(nrow(s))) {
       lv <- sapply(fs, function(f) original(long, f, levels(s[[f]]))[as.integer(s[[f]][r])])
-      cat(sprintf("  {\"%s\", %s, %s, %s, %s, %s, %s},\n", e, levels_text(fs, lv),
-                  f17(s$emmean[r]), f17(s$SE[r]), f17(s$df[r]), f17(s$lower.CL[r]),
-                  f17(s$upper.CL[r])))
+      add("means", sprintf("{\"%s\", \"%s\", %s, %s, %s, %s, %s, %s},", name, e,
+                           levels_text(fs, lv), f17(s$emmean[r]), f17(s$SE[r]), f17(s$df[r]),
+                           f17(s$lower.CL[r]), f17(s$upper.CL[r])))
     }
   }
-  cat(" },\n {\n")
 
   # post hoc: every effect, each factor compared at the others' levels, both models
   for (e in effects) {
@@ -75,25 +76,24 @@ write_case <- function(name, long, within, between = character(0)) {
                  else none$p.value
         if (all(none$df == round(none$df))) stopifnot(isTRUE(all.equal(tukey, tukey_emmeans)))
         flev <- original(long, f, levels(emm)[[f]])
+        labels <- as.character(pr@grid$contrast)
         for (r in seq_len(nrow(none))) {
-          labels <- as.character(pr@grid$contrast)
           pair <- pairs_of[match(labels[r], unique(labels)), ]
           at <- if (length(by)) {
             levels_text(by, sapply(by, function(b) {
               original(long, b, levels(pr@grid[[b]]))[as.integer(pr@grid[[b]][r])]
             }))
           } else "{}"
-          cat(sprintf("  {\"%s\", \"%s\", %s, \"%s\", \"%s\", %s, %s, %s, %s, %s, %s, %s, %s, %s},\n",
-                      e, f, at, flev[pair[1]], flev[pair[2]],
-                      if (model == "multivariate") "true" else "false",
-                      f17(none$estimate[r]), f17(none$SE[r]), f17(none$df[r]),
-                      f17(none$t.ratio[r]), f17(none$p.value[r]), f17(holm[r]), f17(bonf[r]),
-                      f17(tukey[r])))
+          add("pairs", sprintf("{\"%s\", \"%s\", \"%s\", %s, \"%s\", \"%s\", %s, %s, %s, %s, %s, %s, %s, %s, %s},",
+                               name, e, f, at, flev[pair[1]], flev[pair[2]],
+                               if (model == "multivariate") "true" else "false",
+                               f17(none$estimate[r]), f17(none$SE[r]), f17(none$df[r]),
+                               f17(none$t.ratio[r]), f17(none$p.value[r]), f17(holm[r]),
+                               f17(bonf[r]), f17(tukey[r])))
         }
       }
     }
   }
-  cat(" },\n {\n")
 
   # simple effects of every two-way interaction, both ways
   for (e in effects) {
@@ -113,15 +113,14 @@ write_case <- function(name, long, within, between = character(0)) {
           gg <- adj[tested, "GG eps"]; ggp <- adj[tested, "Pr(>F[GG])"]
           hf <- adj[tested, "HF eps"]; hfp <- adj[tested, "Pr(>F[HF])"]
         }
-        cat(sprintf("  {\"%s\", \"%s\", {\"%s\", \"%s\"}, %s, %s, %s, %s, %s, %s, %s, %s, %s, %s},\n",
-                    e, tested, at, level, f17(table[tested, "F"]), f17(table[tested, "num Df"]),
-                    f17(table[tested, "den Df"]), f17(table[tested, "Pr(>F)"]),
-                    f17(table[tested, "ges"]), f17(table[tested, "pes"]),
-                    f17(gg), f17(ggp), f17(hf), f17(hfp)))
+        add("simple", sprintf("{\"%s\", \"%s\", \"%s\", \"%s\", \"%s\", %s, %s, %s, %s, %s, %s, %s, %s, %s, %s},",
+                              name, e, tested, at, level, f17(table[tested, "F"]),
+                              f17(table[tested, "num Df"]), f17(table[tested, "den Df"]),
+                              f17(table[tested, "Pr(>F)"]), f17(table[tested, "ges"]),
+                              f17(table[tested, "pes"]), f17(gg), f17(ggp), f17(hf), f17(hfp)))
       }
     }
   }
-  cat(" },\n {\n")
 
   # car's multivariate tests of every term
   tests <- summary(fit$Anova, multivariate = TRUE)$multivariate.tests
@@ -131,18 +130,13 @@ write_case <- function(name, long, within, between = character(0)) {
     stats <- rbind(car:::Pillai(eigs, x$df, x$df.residual), car:::Wilks(eigs, x$df, x$df.residual),
                    car:::HL(eigs, x$df, x$df.residual), car:::Roy(eigs, x$df, x$df.residual))
     p <- pf(stats[, 2], stats[, 3], stats[, 4], lower.tail = FALSE)
-    cat(sprintf("  {\"%s\", %d, %d, {%s}},\n", term, length(eigs), as.integer(x$df),
-                paste(sprintf("{%s, %s, %s, %s, %s}", sapply(stats[, 1], f17), sapply(stats[, 2], f17),
-                              sapply(stats[, 3], f17), sapply(stats[, 4], f17), sapply(p, f17)),
-                      collapse = ", ")))
+    values <- as.vector(t(cbind(stats, p)))
+    add("multivariate", sprintf("{\"%s\", \"%s\", %d, %d, {%s}},", name, term, length(eigs),
+                                as.integer(x$df), paste(sapply(values, f17), collapse = ", ")))
   }
-  cat(" }},\n")
 }
 
 cat("// Generated by make_followup_reference.R; do not edit.\n")
-cat("// {design, observations, sum of the values, marginal means, post hoc, simple effects,\n")
-cat("//  multivariate tests}\n")
-cat("#ifdef FOLLOWUP_CASES\n")
 
 md <- afex::md_12.1
 names(md)[names(md) == "rt"] <- "value"
@@ -172,7 +166,11 @@ three <- do.call(rbind, lapply(1:12, function(i) {
                            rnorm(nrow(grid), 0, 1.5 + 0.3 * grid$C), 1))
 }))
 write_case("three within factors", three, c("A", "B", "C"))
-cat("#endif\n")
+for (part in names(buffers)) {
+  cat(sprintf("#ifdef FOLLOWUP_%s\n", toupper(part)))
+  cat(paste(buffers[[part]], collapse = "\n"), "\n", sep = "")
+  cat("#endif\n")
+}
 
 # the studentized range's upper tail: R's ptukey, whose error grows to 1e-3 at 2 df (it
 # takes 1 - P(Q <= q) from a 16-point rule in panels of fixed width) ...
