@@ -20,7 +20,7 @@
 // differences between conditions come from centredScatter alone, so that the subjects'
 // spread costs them no digits (as the one-way pairwise comparisons do).
 //
-// Parts of the design, for the simple effects (simple_effects.h):
+// Parts of the design, for the simple effects (design_follow_up.h):
 //   - the conditions S at one level of a within factor, the design of the other within
 //     factors: its basis Q_S over S (k' conditions) gives
 //       basis means  Q_S (contrastMeans_c)_S + sqrt(k') levelMeans_c e0

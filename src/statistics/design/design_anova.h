@@ -117,7 +117,7 @@ inline constexpr std::int32_t kAllGroups = -1;
 
 /// What the tests of the effects take from the data: the groups' means of the within basis's
 /// coordinates and the error sums pooled over the groups. effectMoments() takes them from the
-/// one pass; the simple effects (simple_effects.h) derive those of a part of the design.
+/// one pass; the simple effects (design_follow_up.h) derive those of a part of the design.
 struct EffectMoments {
     std::int32_t subjects = 0;        ///< N
     std::int32_t conditions = 0;      ///< k

@@ -5,7 +5,7 @@
 #     afex's default), and pairs(emmeans(fit, ~ F | others)) for every effect and each of its
 #     factors, on the multivariate model ("separate") and on the univariate one ("pooled"),
 #     each adjusted explicitly as none, holm, bonferroni and tukey. emmeans rounds the df with
-#     zapsmall() before ptukey(), which changes a Satterthwaite df in its 6th digit: the Tukey
+#     zapsmall() (to seven significant digits) before ptukey(), which moves a Satterthwaite df: the Tukey
 #     value recorded here is ptukey() at the unrounded df (for integer df the same as
 #     emmeans', which is checked below);
 #   - aov_ez on the data at each level of one factor of every two-way interaction (the simple
