@@ -2,6 +2,10 @@
 // and what afex and car compute for them.
 #pragma once
 
+#include "analysis/data_matrix.h"
+#include "statistics/design/design.h"
+
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -48,5 +52,26 @@ struct DesignReference {
     std::vector<EffectReference> effects; // in afex's order
     std::vector<CellReference> cells;
 };
+
+inline Design designOf(const DesignReference &r) {
+    Design d;
+    for (const WithinReference &w : r.within) {
+        d.within.push_back({w.name, w.levels});
+    }
+    for (const BetweenReference &b : r.between) {
+        d.between.push_back({b.name, b.levels,
+                             std::vector<std::int32_t>(b.levelOf.begin(), b.levelOf.end()),
+                             b.observed});
+    }
+    return d;
+}
+
+inline DataMatrix matrixOf(const DesignReference &r) {
+    DataMatrix x;
+    x.n = r.n;
+    x.k = r.k;
+    x.values.assign(r.x.begin(), r.x.end());
+    return x;
+}
 
 } // namespace rmanova::design

@@ -34,27 +34,6 @@ void expectValue(const Value &actual, double expected, double tolerance, const c
 constexpr double kValues = 1e-12;
 constexpr double kP = 1e-11;
 
-Design designOf(const DesignReference &r) {
-    Design d;
-    for (const WithinReference &w : r.within) {
-        d.within.push_back({w.name, w.levels});
-    }
-    for (const BetweenReference &b : r.between) {
-        d.between.push_back({b.name, b.levels,
-                             std::vector<std::int32_t>(b.levelOf.begin(), b.levelOf.end()),
-                             b.observed});
-    }
-    return d;
-}
-
-DataMatrix matrixOf(const DesignReference &r) {
-    DataMatrix x;
-    x.n = r.n;
-    x.k = r.k;
-    x.values.assign(r.x.begin(), r.x.end());
-    return x;
-}
-
 TEST(DesignReference, EffectsAgreeWithAfexAndCar) {
     for (const DesignReference &r : kReferences) {
         SCOPED_TRACE(r.name);
