@@ -196,6 +196,10 @@ write_case("obk.long", obk, c("phase", "hour"), c("treatment", "gender"))
 write_case("obk.long, 15 % missing", thin(obk, 0.15, 302, 5), c("phase", "hour"),
            c("treatment", "gender"))
 
+# a split plot: one within factor (obk.long's phase, over the hours) and a between factor
+split <- aggregate(value ~ id + treatment + phase, data = obk, FUN = mean)
+write_case("split plot, 20 % missing", thin(split, 0.2, 307, 6), "phase", "treatment")
+
 # the same data as the analysis of variance's fixtures (make_design_reference.R)
 set.seed(29)
 sizes <- c(4, 6, 5)
