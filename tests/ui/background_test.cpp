@@ -5,6 +5,7 @@
 #include "fake_dialogs.h"
 #include "shown_window.h"
 #include "statistics/anova/residuals.h"
+#include "statistics/render/summary_render.h"
 #include "statistics/summary/summary.h"
 #include "ui/analysis_window.h"
 #include "ui/application.h"
@@ -13,6 +14,7 @@
 #include "ui/import_dialog.h"
 #include "ui/means_plot.h"
 #include "ui/qq_plot.h"
+#include "ui/sentences_view.h"
 #include "ui/string_grid.h"
 #include "ui/worksheet_model.h"
 #include "worksheet/captions.h"
@@ -32,6 +34,7 @@
 #include <QTableView>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTest>
 #include <QUndoStack>
 #include <QXYSeries>
@@ -277,8 +280,8 @@ private slots:
                  double(expected.points.back().residual));
     }
 
-    void manySentencesAreShownWhenInSight() {
-        fill(6, 30); // a sentence for each of 435 pairs, in three tables
+    void manySentencesAreShownWithEachResult() {
+        fill(6, 30); // a sentence for each of 435 pairs, in the pairs' tables
         AnalysisWindow *window = openAnalysis();
         QVERIFY(window);
         const auto sentenceCount = [window] {
@@ -288,24 +291,24 @@ private slots:
             }
             return count;
         };
-        QVERIFY(sentenceCount() > AnalysisWindow::kSentencesAlways);
-        QCOMPARE(window->Sentences->text(), QString()); // the tables are in sight
+        QVERIFY(sentenceCount() > 1000);
+        // Shown while the tables are in sight, each on its own line.
+        QCOMPARE(window->Sentences->document()->blockCount(), int(sentenceCount()));
         for (int tab = 0; tab < window->Tabs->count(); ++tab) {
             if (window->Tabs->widget(tab)->isAncestorOf(window->Sentences)) {
                 window->Tabs->setCurrentIndex(tab);
             }
         }
         QVERIFY(window->Sentences->isVisible());
-        QCOMPARE(window->Sentences->text().count(QStringLiteral("<p>")),
-                 qsizetype(sentenceCount()));
+        QCOMPARE(window->Sentences->document()->blockCount(), int(sentenceCount()));
 
         // In sight, a new result's sentences come with it.
-        const QString before = window->Sentences->text();
+        const QString before = window->Sentences->toPlainText();
         QVERIFY(form->model().setData(form->model().index(1, 0), QStringLiteral("500")));
         QVERIFY(waitForAnalysis());
-        QVERIFY(window->Sentences->text() != before);
-        QCOMPARE(window->Sentences->text().count(QStringLiteral("<p>")),
-                 qsizetype(sentenceCount()));
+        QVERIFY(window->Sentences->toPlainText() != before);
+        QCOMPARE(window->Sentences->toPlainText(),
+                 QString::fromStdString(renderSentencesText(*window->tables())).trimmed());
     }
 
     void closingWhileComputingNeitherWaitsLongNorCrashes() {

@@ -17,6 +17,7 @@
 #include "ui/means_plot.h"
 #include "ui/qq_plot.h"
 #include "ui/qt_text.h"
+#include "ui/sentences_view.h"
 #include "ui/string_grid.h"
 #include "ui/summary_table_model.h"
 #include "ui/summary_table_view.h"
@@ -55,7 +56,6 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextDocument>
 #include <QUndoStack>
 #include <QUrl>
 
@@ -857,9 +857,7 @@ private slots:
         QCOMPARE(copied->html(), QString::fromStdString(renderSentencesHtml(expected)));
         // The same sentences are shown, and can be selected.
         QVERIFY(window->Sentences->textInteractionFlags() & Qt::TextSelectableByMouse);
-        QTextDocument shown;
-        shown.setHtml(window->Sentences->text());
-        QCOMPARE(shown.toPlainText().split('\n'),
+        QCOMPARE(window->Sentences->toPlainText().split('\n'),
                  QString::fromStdString(renderSentencesText(expected)).trimmed().split('\n'));
     }
 
