@@ -588,8 +588,7 @@ void AnalysisWindow::drawPlot(bool evenOutOfSight) {
     WithinSubjectCi->setEnabled(!s.mixedModel);
     WithinSubjectCi->setText(QStringLiteral("被験者内の %1% 信頼区間 (Cousineau–Morey)")
                                  .arg(QString::fromStdString(formatPercent(s.ciLevel))));
-    // Qt Charts takes a millisecond or two of this thread per condition: a plot of many
-    // conditions waits until its tab is in sight, so that edits elsewhere do not wait for it.
+    // A plot of many conditions out of sight waits until its tab is shown.
     const auto conditions = std::max(s.descriptives.size(), s.labels.size());
     if (!evenOutOfSight && !plotsInSight() && std::cmp_greater(conditions, kPlotAlwaysConditions)) {
         plotDue_ = true;

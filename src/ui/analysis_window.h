@@ -72,10 +72,9 @@ public:
     /// come by then, in milliseconds: a quicker result replaces the old one without a flicker.
     static constexpr int kBusyDelayMs = 200;
     /// Plots of at most this many conditions are drawn with each result; larger ones when the
-    /// plot's tab is shown (or the plot saved).
+    /// plot's tab is shown (or the plot saved), since a hidden plot need not be redrawn.
     static constexpr std::int64_t kPlotAlwaysConditions = 100;
-    /// The same for the Q-Q plot, by its points: Qt Charts makes an item of each point, some
-    /// twenty microseconds apiece.
+    /// The same for the Q-Q plot, by its points.
     static constexpr std::size_t kQqPlotAlwaysPoints = 500;
 
     /// The computation run on the worker thread: analyse() unless a test puts another here.

@@ -25,11 +25,8 @@
 #include "worksheet/captions.h"
 #include "worksheet/worksheet.h"
 
-#include <QAbstractAxis>
-#include <QBarCategoryAxis>
 #include <QAction>
 #include <QApplication>
-#include <QChart>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -43,11 +40,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLineSeries>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
-#include <QScatterSeries>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
@@ -141,6 +136,17 @@ bool choose(QComboBox *box, const QString &text) {
 
 double exactValue(const QTableView *table, int row, int column) {
     return table->model()->index(row, column).data(SummaryTableModel::ExactRole).toDouble();
+}
+
+// The marks a plot draws as points (means, subjects' values, residuals).
+qsizetype pointMarks(const CaptionedChart &plot) {
+    qsizetype marks = 0;
+    for (const PlotFigure::Layer &layer : plot.figure().layers) {
+        if (layer.kind == PlotFigure::Layer::Kind::Points) {
+            marks += static_cast<qsizetype>(layer.points.size());
+        }
+    }
+    return marks;
 }
 
 } // namespace
@@ -976,13 +982,7 @@ private slots:
         fill({{"A", "  ", ""}, {"1", "2", "4"}, {"3", "5", "4"}, {"2", "2", "5"}});
         AnalysisWindow *window = openAnalysis();
         QVERIFY(window);
-        QStringList categories;
-        for (QAbstractAxis *axis : window->Plot->chart()->axes(Qt::Horizontal)) {
-            if (auto *conditions = qobject_cast<QBarCategoryAxis *>(axis)) {
-                categories = conditions->categories();
-            }
-        }
-        QCOMPARE(categories, (QStringList{"A", "2", "3"}));
+        QCOMPARE(window->Plot->figure().x.categories, (QStringList{"A", "2", "3"}));
         QCOMPARE(cellText(window->tableView("pairwise"), 2, 0), QStringLiteral("2 - 3"));
     }
 
@@ -990,30 +990,17 @@ private slots:
         fill({{"A", "B", "C"}, {"1", "2", "4"}, {"3", "5", "4"}, {"2", "2", "5"}});
         AnalysisWindow *window = openAnalysis();
         QVERIFY(window);
-        QChart *chart = window->Plot->chart();
-        QStringList titles;
-        for (QAbstractAxis *axis : chart->axes()) {
-            titles.append(axis->titleText());
-        }
-        QCOMPARE(titles, (QStringList{"条件", "平均"}));
+        const PlotFigure &figure = window->Plot->figure();
+        QCOMPARE((QStringList{figure.x.title, figure.y.title}), (QStringList{"条件", "平均"}));
         QVERIFY(window->Plot->caption().contains(QStringLiteral("各平均の 95% 信頼区間")));
         window->WithinSubjectCi->setChecked(true);
         QVERIFY(window->Plot->caption().contains(QStringLiteral("Cousineau")));
         QVERIFY(window->Plot->caption().contains(QStringLiteral("Morey")));
 
-        // Each subject's values as points beside the means.
-        auto points = [chart] {
-            qsizetype n = 0;
-            for (QAbstractSeries *series : chart->series()) {
-                if (auto *scatter = qobject_cast<QScatterSeries *>(series)) {
-                    n += scatter->count();
-                }
-            }
-            return n;
-        };
-        QCOMPARE(points(), 0);
+        // Each subject's values as points beside the three means.
+        QCOMPARE(pointMarks(*window->Plot), 3);
         window->SubjectPoints->setChecked(true);
-        QCOMPARE(points(), 9);
+        QCOMPARE(pointMarks(*window->Plot), 3 + 9);
         QVERIFY(window->Plot->caption().contains(QStringLiteral("各被験者の値")));
     }
 
@@ -1036,19 +1023,10 @@ private slots:
         }
 
         // The Q-Q plot: a point per residual, titled axes, a caption.
-        QChart *chart = window->ResidualsPlot->chart();
-        QStringList titles;
-        for (QAbstractAxis *axis : chart->axes()) {
-            titles.append(axis->titleText());
-        }
-        QCOMPARE(titles, (QStringList{"標準正規分布の分位点", "残差"}));
-        qsizetype points = 0;
-        for (QAbstractSeries *series : chart->series()) {
-            if (auto *scatter = qobject_cast<QScatterSeries *>(series)) {
-                points += scatter->count();
-            }
-        }
-        QCOMPARE(points, 12);
+        const PlotFigure &figure = window->ResidualsPlot->figure();
+        QCOMPARE((QStringList{figure.x.title, figure.y.title}),
+                 (QStringList{"標準正規分布の分位点", "残差"}));
+        QCOMPARE(pointMarks(*window->ResidualsPlot), 12);
         QVERIFY(!window->ResidualsPlot->caption().isEmpty());
         dialogs.answer = dir.filePath("qq.png");
         window->SaveResidualsPlotButton->click();
@@ -1268,36 +1246,18 @@ private slots:
         // The plot: the model's means and intervals, and a caption that says so.
         QVERIFY(window->Plot->caption().contains(QStringLiteral("混合モデル")));
         QVERIFY(!window->WithinSubjectCi->isEnabled());
-        QList<QPointF> means;
-        for (QAbstractSeries *series : window->Plot->chart()->series()) {
-            auto *line = qobject_cast<QLineSeries *>(series);
-            if (line && line->pointsVisible()) {
-                means += line->points();
-            }
-        }
+        const std::vector<QPointF> &means = window->Plot->figure().layers.back().points;
         const MixedModel &model = *window->summary()->mixedModel;
-        QCOMPARE(means.size(), 3);
+        QCOMPARE(means.size(), 3U);
         for (int j = 0; j < 3; ++j) {
             QCOMPARE(means[j].y(), static_cast<double>(*model.means[j].mean.value));
         }
-        // Each subject's values, the blanks left out.
+        // Each subject's values, the blanks left out, beside the three means.
         window->SubjectPoints->setChecked(true);
-        qsizetype points = 0;
-        for (QAbstractSeries *series : window->Plot->chart()->series()) {
-            if (auto *scatter = qobject_cast<QScatterSeries *>(series)) {
-                points += scatter->count();
-            }
-        }
-        QCOMPARE(points, 13);
+        QCOMPARE(pointMarks(*window->Plot), 3 + 13);
         // The Q-Q plot: the residuals of the three subjects without a blank cell, whose
         // analysis of variance it stands beside.
-        qsizetype residuals = 0;
-        for (QAbstractSeries *series : window->ResidualsPlot->chart()->series()) {
-            if (auto *scatter = qobject_cast<QScatterSeries *>(series)) {
-                residuals += scatter->count();
-            }
-        }
-        QCOMPARE(residuals, 9);
+        QCOMPARE(pointMarks(*window->ResidualsPlot), 9);
 
         window->EmptyCells->setCurrentIndex(static_cast<int>(Choice::Fail));
         QVERIFY(waitForAnalysis());
