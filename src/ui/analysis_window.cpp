@@ -11,6 +11,7 @@
 #include "ui/application.h"
 #include "ui/error_text.h"
 #include "ui/means_plot.h"
+#include "ui/picture_file.h"
 #include "ui/qq_plot.h"
 #include "ui/qt_text.h"
 #include "ui/sentences_view.h"
@@ -209,7 +210,9 @@ void AnalysisWindow::createControls() {
     }
     saveDialog_.selectedNameFilter = saveDialog_.nameFilters.front();
     plotDialog_.kind = FileDialog::Kind::Save;
-    plotDialog_.title = QStringLiteral("図の保存 (拡張子が .svg なら SVG、ほかは PNG)");
+    plotDialog_.title = tr("図の保存 (拡張子が .svg なら SVG、.png なら PNG、ほかは選んだ種類)");
+    plotDialog_.nameFilters = pictureNameFilters();
+    plotDialog_.selectedNameFilter = plotDialog_.nameFilters.front();
 }
 
 QWidget *AnalysisWindow::createTablesPage() {
@@ -651,7 +654,7 @@ void AnalysisWindow::saveResidualsPlot() {
         if (residualsDue_) {
             drawResidualsPlot(true);
         }
-        ResidualsPlot->save(plotDialog_.fileName);
+        ResidualsPlot->save(plotDialog_.fileName, plotDialog_.selectedNameFilter);
     });
 }
 
@@ -704,7 +707,7 @@ void AnalysisWindow::savePlot() {
         if (plotDue_) {
             drawPlot(true);
         }
-        Plot->save(plotDialog_.fileName);
+        Plot->save(plotDialog_.fileName, plotDialog_.selectedNameFilter);
     });
 }
 

@@ -5,15 +5,25 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QHelpEvent>
+#include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QPixmap>
 #include <QToolTip>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace rmanova {
 namespace {
 
+constexpr double kMetresPerInch = 0.0254;
+constexpr qreal kScreenDpi = 96;      // the size the plot's lines and marks are given for
+constexpr double kPrintAspect = 0.75; // a print's plot: its height over its width
+constexpr qreal kCaptionPadding = 8;  // beside and under a print's caption, screen pixels
 constexpr qreal kGreyedOpacity = 0.4;
+
+int dotsPerMetre(double dpi) { return static_cast<int>(std::lround(dpi / kMetresPerInch)); }
 
 } // namespace
 
@@ -89,6 +99,73 @@ void CaptionedChart::setFigure(PlotFigure figure, const QString &caption) {
 
 void CaptionedChart::clear() { setFigure(PlotFigure{}, QString()); }
 
-void CaptionedChart::save(const QString &path) { savePicture(*this, path, caption()); }
+void CaptionedChart::drawPrint(QPainter &painter, const QSize &size) const {
+    painter.setFont(printFont());
+    const qreal unit = painter.device()->logicalDpiX() / kScreenDpi;
+    const qreal padding = kCaptionPadding * unit;
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
+    const qreal plotHeight = std::round(size.width() * kPrintAspect);
+    paintFigure(painter,
+                layOutFigure(metrics, QRectF(0, 0, size.width(), plotHeight), figure_, unit),
+                figure_, unit);
+    painter.setPen(Qt::black);
+    painter.drawText(
+        QRectF(padding, plotHeight, size.width() - 2 * padding, size.height() - plotHeight),
+        Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, caption());
+}
+
+QFont CaptionedChart::printFont() const {
+    QFont font = this->font();
+    font.setPointSizeF(kPrintPointSize);
+    return font;
+}
+
+QSize CaptionedChart::printSize() const {
+    // The caption's height at the print's resolution decides the picture's.
+    QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
+    probe.setDotsPerMeterX(dotsPerMetre(kPrintDpi));
+    probe.setDotsPerMeterY(dotsPerMetre(kPrintDpi));
+    const int width = printWidth();
+    const qreal padding = kCaptionPadding * kPrintDpi / kScreenDpi;
+    const QRectF caption =
+        QFontMetricsF(printFont(), &probe)
+            .boundingRect(QRectF(0, 0, width - 2 * padding, 1e6),
+                          Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, this->caption());
+    return {width, static_cast<int>(
+                       std::ceil(std::round(width * kPrintAspect) + caption.height() + padding))};
+}
+
+QImage CaptionedChart::printImage() const {
+    QImage image(printSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDotsPerMeterX(dotsPerMetre(kPrintDpi));
+    image.setDotsPerMeterY(dotsPerMetre(kPrintDpi));
+    QPainter painter(&image);
+    drawPrint(painter, image.size());
+    return image;
+}
+
+void CaptionedChart::save(const QString &path, const QString &filter) {
+    switch (pictureKind(path, filter)) {
+    case PictureKind::ScreenPng: {
+        const QPixmap shown = grab();
+        QImage image = shown.toImage();
+        const double dpi = logicalDpiX() * shown.devicePixelRatio();
+        image.setDotsPerMeterX(dotsPerMetre(dpi));
+        image.setDotsPerMeterY(dotsPerMetre(dpi));
+        savePng(image, path, caption());
+        return;
+    }
+    case PictureKind::PrintPng:
+        savePng(printImage(), path, caption());
+        return;
+    case PictureKind::Svg: { // the print's layout, as vectors
+        const QSize size = printSize();
+        saveSvg(path, size, kPrintDpi, caption(),
+                [&](QPainter &painter) { drawPrint(painter, size); });
+        return;
+    }
+    }
+}
 
 } // namespace rmanova

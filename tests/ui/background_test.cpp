@@ -13,6 +13,7 @@
 #include "ui/form1.h"
 #include "ui/import_dialog.h"
 #include "ui/means_plot.h"
+#include "ui/picture_file.h"
 #include "ui/qq_plot.h"
 #include "ui/sentences_view.h"
 #include "ui/string_grid.h"
@@ -270,7 +271,7 @@ private slots:
         dialogs.answer = dir.filePath(QStringLiteral("qq.png"));
         window->SaveResidualsPlotButton->click();
         QVERIFY2(dialogs.errors.isEmpty(), qPrintable(dialogs.errors.join('\n')));
-        QCOMPARE(QImage(*dialogs.answer).size(), window->ResidualsPlot->size());
+        QCOMPARE(QImage(*dialogs.answer).width(), printWidth());
         QCOMPARE(pointMarks(*window->ResidualsPlot), kSubjects * kConditions);
         QCOMPARE(highestResidual(*window->ResidualsPlot),
                  double(expected.points.back().residual));

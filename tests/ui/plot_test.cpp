@@ -1,6 +1,6 @@
 // The analysis window's plots as a user meets them: their axes (round ticks, ranges fitted to
-// what is drawn, condition labels that do not run together) and the tooltip of the mark under
-// the mouse.
+// what is drawn, condition labels that do not run together), the tooltip of the mark under the
+// mouse, and the pictures saved for print, for the screen and as SVG, read back from the files.
 #include "fake_dialogs.h"
 #include "shown_window.h"
 #include "statistics/anova/residuals.h"
@@ -9,6 +9,7 @@
 #include "ui/analysis_window.h"
 #include "ui/form1.h"
 #include "ui/means_plot.h"
+#include "ui/picture_file.h"
 #include "ui/plot_scale.h"
 #include "ui/qq_plot.h"
 #include "ui/worksheet_model.h"
@@ -17,8 +18,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QHelpEvent>
+#include <QImage>
+#include <QImageReader>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -99,6 +105,16 @@ QString tooltipAt(CaptionedChart &plot, const QPoint &at) {
     QHelpEvent help(QEvent::ToolTip, canvas->mapFrom(&plot, at), plot.mapToGlobal(at));
     QApplication::sendEvent(canvas, &help);
     return help.isAccepted() && QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+// The texts of an SVG's text elements, in order (a line of mixed scripts comes in pieces).
+QStringList svgTexts(const QString &svg) {
+    static const QRegularExpression text(QStringLiteral(">([^<>]*)</text>"));
+    QStringList texts;
+    for (const QRegularExpressionMatch &match : text.globalMatch(svg)) {
+        texts.append(match.captured(1));
+    }
+    return texts;
 }
 
 QString number(long double v) { return QString::fromStdString(formatStatistic(v)); }
@@ -295,6 +311,80 @@ private slots:
         QCOMPARE(tooltipAt(*window->ResidualsPlot, at),
                  QStringLiteral("残差 %1 (標準正規分布の分位点 %2)")
                      .arg(number(lowest.residual), number(lowest.normal)));
+    }
+
+    void aPlotIsSavedForPrintForTheScreenOrAsSvg_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("filter"); // the type chosen in the dialog; -1: the one proposed
+        QTest::addColumn<int>("kind");   // a PictureKind
+        const auto kind = [](PictureKind k) { return static_cast<int>(k); };
+        QTest::newRow("PNG proposed: for print") << "plot.png" << -1 << kind(PictureKind::PrintPng);
+        QTest::newRow("PNG of the screen's size")
+            << "plot.PNG" << kind(PictureKind::ScreenPng) << kind(PictureKind::ScreenPng);
+        QTest::newRow("SVG by name") << "plot.svg" << -1 << kind(PictureKind::Svg);
+        QTest::newRow("the name wins over the type")
+            << "plot.png" << kind(PictureKind::Svg) << kind(PictureKind::PrintPng);
+        QTest::newRow("no extension: the type chosen")
+            << "plot" << kind(PictureKind::Svg) << kind(PictureKind::Svg);
+    }
+
+    void aPlotIsSavedForPrintForTheScreenOrAsSvg() {
+        QFETCH(QString, name);
+        QFETCH(int, filter);
+        QFETCH(int, kind);
+        fillFiveByFour();
+        AnalysisWindow *window = openPlots();
+        QVERIFY(window);
+        const QString path = dir.filePath(name);
+        dialogs.answer = path;
+        if (filter >= 0) {
+            dialogs.filter = pictureNameFilters()[filter];
+        }
+        window->SaveResidualsPlotButton->click();
+        QVERIFY2(dialogs.errors.isEmpty(), qPrintable(dialogs.errors.join('\n')));
+        QCOMPARE(dialogs.fileCalls.size(), 1);
+        const QString caption = window->ResidualsPlot->caption();
+        switch (static_cast<PictureKind>(kind)) {
+        case PictureKind::PrintPng: {
+            // 85 mm at 300 dpi, written in the file, as is the title.
+            QImageReader reader(path);
+            QCOMPARE(reader.format(), QByteArray("png"));
+            const QImage image = reader.read();
+            QCOMPARE(image.width(), 1004);
+            QVERIFY(image.height() > 1004 * 3 / 4); // the plot and the caption under it
+            QCOMPARE(std::lround(image.dotsPerMeterX() * 0.0254), 300L);
+            QCOMPARE(std::lround(image.dotsPerMeterY() * 0.0254), 300L);
+            QCOMPARE(image.text(QStringLiteral("Title")), caption);
+            break;
+        }
+        case PictureKind::ScreenPng: {
+            const QImage image(path);
+            QCOMPARE(image.size(), window->ResidualsPlot->size() *
+                                       window->ResidualsPlot->devicePixelRatio());
+            QCOMPARE(std::lround(image.dotsPerMeterX() * 0.0254),
+                     std::lround(window->ResidualsPlot->logicalDpiX() *
+                                 window->ResidualsPlot->devicePixelRatio()));
+            break;
+        }
+        case PictureKind::Svg: {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString svg = QString::fromUtf8(file.readAll());
+            QVERIFY(svg.startsWith(QStringLiteral("<?xml")));
+            QVERIFY2(svg.contains(QStringLiteral("width=\"85.0")), qPrintable(svg.left(300)));
+            QVERIFY(svg.contains(QStringLiteral("<title>") + caption.toHtmlEscaped()));
+            // The axes' titles and ticks and the caption, as text.
+            const QStringList texts = svgTexts(svg);
+            for (const QString &tick : {QStringLiteral("−1"), QStringLiteral("2")}) {
+                QVERIFY2(texts.contains(tick), qPrintable(texts.join('|')));
+            }
+            for (const QString &text :
+                 {QStringLiteral("標準正規分布の分位点"), QStringLiteral("残差"), caption.left(12)}) {
+                QVERIFY2(texts.join(QString()).contains(text), qPrintable(text));
+            }
+            break;
+        }
+        }
     }
 };
 

@@ -15,6 +15,7 @@
 #include "ui/form1.h"
 #include "ui/import_dialog.h"
 #include "ui/means_plot.h"
+#include "ui/picture_file.h"
 #include "ui/qq_plot.h"
 #include "ui/qt_text.h"
 #include "ui/sentences_view.h"
@@ -1031,7 +1032,7 @@ private slots:
         dialogs.answer = dir.filePath("qq.png");
         window->SaveResidualsPlotButton->click();
         QVERIFY2(dialogs.errors.isEmpty(), qPrintable(dialogs.errors.join('\n')));
-        QCOMPARE(QImage(dir.filePath("qq.png")).size(), window->ResidualsPlot->size());
+        QCOMPARE(QImage(dir.filePath("qq.png")).width(), printWidth());
 
         // One level for every interval: the library's numbers at 90 %, and every header and
         // caption saying so.
@@ -1110,8 +1111,8 @@ private slots:
             QCOMPARE(bytes.toStdString(),
                      render(*window->tables(), static_cast<OutputFormat>(format)));
         } else if (name.endsWith(QStringLiteral(".png"))) {
-            // The picture is the plot with its caption under it.
-            QCOMPARE(QImage::fromData(bytes).size(), window->Plot->size());
+            // The picture is the plot with its caption under it, for print.
+            QCOMPARE(QImage::fromData(bytes).width(), printWidth());
             QVERIFY(!window->Plot->caption().isEmpty());
         } else {
             QVERIFY(QString::fromUtf8(bytes).contains(window->Plot->caption().left(8)));
