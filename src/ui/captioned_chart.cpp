@@ -35,7 +35,7 @@ public:
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
-    FigureLayout layout() const {
+    FigureLayout figureLayout() const {
         return layOutFigure(QFontMetricsF(font(), this), QRectF(rect()), chart_.figure(), 1);
     }
 
@@ -47,14 +47,14 @@ protected:
             painter.setOpacity(kGreyedOpacity); // the old result's, while the new one comes
         }
         if (!chart_.caption().isEmpty()) {
-            paintFigure(painter, layout(), chart_.figure(), 1);
+            paintFigure(painter, figureLayout(), chart_.figure(), 1);
         }
     }
 
     bool event(QEvent *event) override {
         if (event->type() == QEvent::ToolTip) {
             auto *help = static_cast<QHelpEvent *>(event);
-            const QString tip = plotTip(chart_.figure(), layout().plot, help->pos());
+            const QString tip = plotTip(chart_.figure(), figureLayout().plot, help->pos());
             if (tip.isEmpty()) {
                 QToolTip::hideText();
                 event->ignore();
@@ -89,7 +89,7 @@ const PlotFigure &CaptionedChart::figure() const { return figure_; }
 
 QString CaptionedChart::caption() const { return caption_->text(); }
 
-FigureLayout CaptionedChart::shownLayout() const { return canvas_->layout(); }
+FigureLayout CaptionedChart::shownLayout() const { return canvas_->figureLayout(); }
 
 void CaptionedChart::setFigure(PlotFigure figure, const QString &caption) {
     figure_ = std::move(figure);

@@ -122,10 +122,12 @@ AxisScale categoryTicks(const QFontMetricsF &metrics, const PlotFigure::Axis &ax
     return scale;
 }
 
-// A round mark of `size` device pixels in `color`, drawn once for a batch of points.
-QPixmap markPixmap(const QColor &color, qreal size) {
+// A round mark `size` across in `color`, drawn once for a batch of points, at `ratio` device
+// pixels to a pixel.
+QPixmap markPixmap(const QColor &color, qreal size, qreal ratio) {
     const int side = static_cast<int>(std::ceil(size)) + 2;
-    QPixmap mark(side, side);
+    QPixmap mark(QSize(side, side) * ratio);
+    mark.setDevicePixelRatio(ratio);
     mark.fill(Qt::transparent);
     QPainter painter(&mark);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -140,13 +142,14 @@ void paintPoints(QPainter &painter, const PlotFigure::Layer &layer, const Mappin
     const qreal size = layer.markerSize * unit;
     if (painter.paintEngine()->type() == QPaintEngine::Raster) {
         // One picture of the mark, copied to every point.
-        const QPixmap mark = markPixmap(layer.color, size);
+        const qreal ratio = painter.device()->devicePixelRatioF();
+        const QPixmap mark = markPixmap(layer.color, size, ratio);
         std::vector<QPainter::PixmapFragment> fragments;
         fragments.reserve(layer.points.size());
         for (const QPointF &point : layer.points) {
             if (drawable(point)) {
-                const QPointF at = map(point);
-                fragments.push_back(QPainter::PixmapFragment::create(at, mark.rect()));
+                fragments.push_back(QPainter::PixmapFragment::create(map(point), mark.rect(),
+                                                                     1 / ratio, 1 / ratio));
             }
         }
         painter.drawPixmapFragments(fragments.data(), static_cast<int>(fragments.size()), mark);
