@@ -11,8 +11,10 @@
 #include "ui/application.h"
 #include "ui/error_text.h"
 #include "ui/means_plot.h"
+#include "ui/picture_file.h"
 #include "ui/qq_plot.h"
 #include "ui/qt_text.h"
+#include "ui/sentences_view.h"
 #include "ui/summary_table_model.h"
 #include "ui/summary_table_view.h"
 #include "ui/worksheet_model.h"
@@ -171,17 +173,6 @@ MeansPlot::Content mixedModelMeans(const Summary &s) {
     return content;
 }
 
-QString sentencesHtml(const SummaryModel &model) {
-    QString html;
-    for (const Table &table : model.tables) {
-        for (const Sentence &sentence : table.sentences) {
-            html +=
-                QStringLiteral("<p>") + fromUtf8(sentenceHtml(sentence)) + QStringLiteral("</p>");
-        }
-    }
-    return html;
-}
-
 } // namespace
 
 AnalysisWindow::AnalysisWindow(WorksheetModel &model, Dialogs &dialogs,
@@ -273,7 +264,9 @@ void AnalysisWindow::createControls() {
     }
     saveDialog_.selectedNameFilter = saveDialog_.nameFilters.front();
     plotDialog_.kind = FileDialog::Kind::Save;
-    plotDialog_.title = QStringLiteral("図の保存 (拡張子が .svg なら SVG、ほかは PNG)");
+    plotDialog_.title = tr("図の保存 (拡張子が .svg なら SVG、.png なら PNG、ほかは選んだ種類)");
+    plotDialog_.nameFilters = pictureNameFilters();
+    plotDialog_.selectedNameFilter = plotDialog_.nameFilters.front();
 }
 
 QWidget *AnalysisWindow::createTablesPage() {
@@ -297,20 +290,12 @@ QWidget *AnalysisWindow::createOtherTestsPage() {
 
 QWidget *AnalysisWindow::createSentencesPage() {
     auto *page = new QWidget;
-    Sentences = new QLabel(page);
-    Sentences->setTextFormat(Qt::RichText);
-    Sentences->setWordWrap(true);
-    Sentences->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Sentences->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    auto *scroll = new QScrollArea(page);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(Sentences);
+    Sentences = new SentencesView(page);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(CopySentencesButton);
     auto *layout = new QVBoxLayout(page);
-    layout->addWidget(scroll, 1);
+    layout->addWidget(Sentences, 1);
     layout->addLayout(buttons);
     return page;
 }
@@ -405,9 +390,6 @@ void AnalysisWindow::connectControls() {
         if (residualsDue_) {
             drawResidualsPlot();
         }
-        if (sentencesDue_) {
-            showSentences();
-        }
     });
     for (QCheckBox *box : {WithinSubjectCi, SubjectLines, SubjectPoints}) {
         connect(box, &QCheckBox::toggled, this, [this] { drawPlot(); });
@@ -491,7 +473,8 @@ AnalysisResult AnalysisWindow::analyse(const Worksheet &sheet, const SummaryOpti
         } else if (!reading.summary) {
             result.message = QStringLiteral("分析できません");
         } else {
-            result.model = summaryModel(*reading.summary);
+            result.model = std::make_shared<const SummaryModel>(summaryModel(*reading.summary));
+            result.sentences = sentencesDocument(*result.model);
             result.summary = std::move(reading.summary);
             // The Q-Q plot of the subjects the analysis of variance beside it is computed
             // from; none without such subjects.
@@ -597,7 +580,7 @@ void AnalysisWindow::showResult(AnalysisResult result) {
         return;
     }
     summary_ = std::move(result.summary);
-    tables_ = std::move(result.model);
+    std::shared_ptr<const SummaryModel> previous = std::exchange(tables_, std::move(result.model));
     data_ = std::move(result.data);
     residuals_ = std::move(result.residuals);
     withBlanks_ = std::move(result.withBlanks);
@@ -616,7 +599,9 @@ void AnalysisWindow::showResult(AnalysisResult result) {
             plotSubjects_.append(subjectName(i));
         }
     }
+    Sentences->setSentences(std::move(result.sentences));
     showTables();
+    worker_->discard(std::move(previous)); // no view shows it any more
     pages_->setCurrentWidget(Tabs);
     for (QPushButton *button :
          {CopyButton, SaveButton, SavePlotButton, CopySentencesButton, SaveResidualsPlotButton}) {
@@ -701,7 +686,7 @@ AnalysisWindow::TableBlock AnalysisWindow::makeBlock(const Table &table) {
     bold.setBold(true);
     block.title->setFont(bold);
     block.view = new SummaryTableView(block.box);
-    block.model = new SummaryTableModel(table, block.view);
+    block.model = new SummaryTableModel(std::shared_ptr<const Table>(tables_, &table), block.view);
     block.view->setModel(block.model);
     block.absence = new QLabel(block.box);
     block.absence->setWordWrap(true);
@@ -726,9 +711,9 @@ void AnalysisWindow::fillBlock(TableBlock &block, const Table &table) {
     block.absence->setVisible(table.absent());
     if (table.absent()) {
         block.absence->setText(fromUtf8(fillIn(words::kUndefinedWithReason, {table.absentReason})));
-        block.model->setTable(Table{});
+        block.model->setTable(nullptr);
     } else {
-        block.model->setTable(table);
+        block.model->setTable(std::shared_ptr<const Table>(tables_, &table)); // shared, not copied
         block.view->fitToContents();
     }
     block.notes->setVisible(!table.absent() && !table.notes.empty());
@@ -756,7 +741,6 @@ void AnalysisWindow::showTables() {
     for (std::size_t t = 0; t < tables.size(); ++t) {
         fillBlock(blocks_[t], tables[t]);
     }
-    showSentences();
     QStringList design;
     for (const std::string &line : tables_->lines) {
         design.append(fromUtf8(line));
@@ -820,23 +804,6 @@ void AnalysisWindow::fitToContent() {
     }
 }
 
-void AnalysisWindow::showSentences() {
-    sentencesDue_ = false;
-    if (!tables_) {
-        return;
-    }
-    std::size_t count = 0;
-    for (const Table &table : tables_->tables) {
-        count += table.sentences.size();
-    }
-    const bool inSight = isVisible() && Tabs->currentWidget()->isAncestorOf(Sentences);
-    if (!inSight && count > kSentencesAlways) {
-        sentencesDue_ = true;
-        return;
-    }
-    Sentences->setText(sentencesHtml(*tables_));
-}
-
 void AnalysisWindow::drawPlot(bool evenOutOfSight) {
     plotDue_ = false;
     if (!summary_) {
@@ -851,8 +818,7 @@ void AnalysisWindow::drawPlot(bool evenOutOfSight) {
     WithinSubjectCi->setEnabled(!s.mixedModel);
     WithinSubjectCi->setText(QStringLiteral("被験者内の %1% 信頼区間 (Cousineau–Morey)")
                                  .arg(QString::fromStdString(formatPercent(s.ciLevel))));
-    // Qt Charts takes a millisecond or two of this thread per condition: a plot of many
-    // conditions waits until its tab is in sight, so that edits elsewhere do not wait for it.
+    // A plot of many conditions out of sight waits until its tab is shown.
     const auto conditions = std::max(s.descriptives.size(), s.labels.size());
     if (!evenOutOfSight && !plotsInSight() && std::cmp_greater(conditions, kPlotAlwaysConditions)) {
         plotDue_ = true;
@@ -916,7 +882,7 @@ void AnalysisWindow::saveResidualsPlot() {
         if (residualsDue_) {
             drawResidualsPlot(true);
         }
-        ResidualsPlot->save(plotDialog_.fileName);
+        ResidualsPlot->save(plotDialog_.fileName, plotDialog_.selectedNameFilter);
     });
 }
 
@@ -971,7 +937,7 @@ void AnalysisWindow::savePlot() {
         if (plotDue_) {
             drawPlot(true);
         }
-        Plot->save(plotDialog_.fileName);
+        Plot->save(plotDialog_.fileName, plotDialog_.selectedNameFilter);
     });
 }
 
