@@ -4,6 +4,7 @@
 #include "cli/worksheet_loading.h"
 #include "statistics/render/summary_render.h"
 #include "statistics/summary/summary.h"
+#include "statistics/summary/summary_design.h"
 #include "statistics/tables/summary_model.h"
 
 #include <new>
@@ -21,6 +22,8 @@ void runSummary(const SummaryRequest &request) {
     const SummaryOptions &options = request.options;
     std::string output;
     try {
+        // What the options alone refuse, before the file is read.
+        refuseMixedModelWithDesign(options, {});
         // The worksheet goes once its numbers are read: the analysis needs only those, and a
         // large worksheet takes as much memory as they do again.
         SummaryInput input =
@@ -34,6 +37,11 @@ void runSummary(const SummaryRequest &request) {
             throw CommandFailure(kExitNotANumber, message);
         }
         output = render(summaryModel(*reading.summary), request.format);
+    } catch (const DesignRefusal &e) {
+        // the options' fault is a usage error; a group column's content is the file's
+        throw CommandFailure(e.cause() == DesignRefusal::Cause::Options ? kExitUsage
+                                                                        : kExitWorksheetUnloaded,
+                             request.worksheetPath + ": " + e.what());
     } catch (const AnalysisUnavailable &e) {
         throw CommandFailure(kExitNoAnalysis, request.worksheetPath + ": " + e.what());
     } catch (const std::bad_alloc &) {

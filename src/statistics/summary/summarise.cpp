@@ -12,6 +12,11 @@
 // the subjects without a NaN are copied into a matrix of their own for the rest (the one pass
 // must never see a NaN), which the reading hands on with the result (the window plots their
 // residuals). With no blank cell at all the same matrix serves both.
+//
+// With a design (summary_design.h) the design's analysis runs in place of all of this. Its
+// subjects left out for a blank cell take their groups with them: the matrix is then read with
+// the blanks as NaN, and the subjects with one are taken out of it and of the group columns
+// together.
 #include "statistics/summary/summary.h"
 
 #include "analysis/data_matrix.h"
@@ -21,11 +26,13 @@
 #include "statistics/anova/pairwise.h"
 #include "statistics/anova/sphericity.h"
 #include "statistics/mixed/mixed_model.h"
+#include "statistics/summary/summary_design.h"
 #include "statistics/sums/condition_moments.h"
 #include "statistics/sums/decimal_moments.h"
 #include "statistics/sums/decimal_table.h"
 #include "statistics/values/checked_value.h"
 #include "statistics/values/reasons.h"
+#include "text/shift_jis.h"
 #include "worksheet/worksheet.h"
 
 #include <algorithm>
@@ -224,10 +231,21 @@ Summary summariseWithMixedModel(const DataMatrix &x, const std::vector<std::stri
     return mixedSummary(x, labels, cancelled, ciLevel).summary;
 }
 
-SummaryInput readSummaryInput(const Worksheet &sheet, const SummaryOptions &options) {
-    requireCiLevel(options.ciLevel); // before the data are read, not after
-    MatrixReading matrix =
-        readDataMatrix(sheet, {options.decimalSeparator, options.blanks, options.cancelled});
+std::string conditionNameOf(const std::string &label, std::int32_t j) {
+    return isBlankCell(label) ? std::to_string(j) : shiftJisToUtf8(label);
+}
+
+SummaryInput readSummaryInput(const Worksheet &sheet, const SummaryOptions &options,
+                              design::Design fileDesign) {
+    // before the data are read, not after
+    requireCiLevel(options.ciLevel);
+    refuseMixedModelWithDesign(options, fileDesign);
+    // Subjects left out with their groups: the blanks marked, the subjects taken out below.
+    const bool withGroups =
+        options.blanks == BlankCells::LeaveOutSubject && !fileDesign.between.empty();
+    MatrixReading matrix = readDataMatrix(sheet, {options.decimalSeparator,
+                                                  withGroups ? BlankCells::Missing : options.blanks,
+                                                  options.cancelled});
     SummaryInput input;
     if (matrix.failure) {
         input.failure = std::move(matrix.failure);
@@ -239,6 +257,10 @@ SummaryInput readSummaryInput(const Worksheet &sheet, const SummaryOptions &opti
     }
     input.data = std::move(matrix.matrix);
     input.excludedSubjects = matrix.leftOut;
+    if (withGroups) {
+        input.excludedSubjects = leaveOutIncompleteSubjects(input.data, fileDesign.between);
+    }
+    input.fileDesign = std::move(fileDesign);
     return input;
 }
 
@@ -248,7 +270,13 @@ SummaryReading summarise(SummaryInput input, const SummaryOptions &options) {
         reading.failure = std::move(input.failure);
         return reading;
     }
-    if (options.blanks == BlankCells::Missing) {
+    if (givesDesign(options, input.fileDesign)) {
+        design::CheckedDesign d = resolveDesign(options, std::move(input.fileDesign), input.data.n,
+                                                input.data.k, input.labels);
+        reading.summary = summariseDesign(input.data, std::move(d), input.labels, options.cancelled,
+                                          options.ciLevel);
+        reading.summary->excludedSubjects = input.excludedSubjects;
+    } else if (options.blanks == BlankCells::Missing) {
         MixedReading mixed =
             mixedSummary(input.data, input.labels, options.cancelled, options.ciLevel);
         reading.summary = std::move(mixed.summary);
