@@ -22,6 +22,15 @@
 //             p_kenward_roger},
 //    "means": [{condition, label, mean, se, df, ci95}],
 //    "pairwise": [{a, b, difference, se, t, df, p, p_holm}]}
+// With a factorial design its members take the place of the tables above, after "ci_level":
+//   "design": {"within": [{name, levels: [...]}],
+//              "between": [{name, levels: [...], sizes: [...], observed}]},
+//   "effects": [{effect, factors: [...], ss, df, ms, error_ss, error_df, error_ms, F, p,
+//                mauchly: {W, chi2, df, p} | null, greenhouse_geisser: {epsilon, df1, df2, p}
+//                | null, huynh_feldt: {...} | null, generalized_eta_squared,
+//                partial_eta_squared, partial_eta_squared_ci}],
+//   "cells": [{group: {factor: level, ...}, levels: {factor: level, ...}, n, mean, sd, se,
+//              ci95}]
 // Every interval ("ci95" and "_ci" alike, whatever the name says) is at the level "ci_level"
 // gives (0.95 unless asked otherwise). Labels are the worksheet's Shift-JIS converted to UTF-8
 // (bytes with no Shift-JIS meaning became U+FFFD in the model).
@@ -30,6 +39,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <vector>
 
 namespace rmanova {
 namespace {
@@ -59,6 +69,42 @@ Json cellJson(const Cell &cell, ColumnKind kind) {
     }
 }
 
+// A row's members in JSON's order: each shown column with its cell, and before shown column c
+// the JSON columns placed there.
+struct Member {
+    const Column *column;
+    const Cell *cell;
+};
+
+std::vector<Member> rowMembers(const Table &t, const Row &row) {
+    std::vector<Member> members;
+    members.reserve(t.columns.size() + t.jsonColumns.size());
+    for (std::size_t c = 0; c <= t.columns.size(); ++c) {
+        for (std::size_t j = 0; j < t.jsonColumns.size() && j < row.jsonCells.size(); ++j) {
+            if (t.jsonColumns[j].before == c) {
+                members.push_back({&t.jsonColumns[j].column, &row.jsonCells[j]});
+            }
+        }
+        if (c < t.columns.size()) {
+            members.push_back({&t.columns[c], &row.cells[c]});
+        }
+    }
+    return members;
+}
+
+Json memberJson(const Member &m) {
+    if (!m.column->list) {
+        return cellJson(*m.cell, m.column->kind);
+    }
+    Json items = Json::array();
+    for (const Cell &item : m.cell->items) {
+        items.push_back(cellJson(item, m.column->kind));
+    }
+    return items;
+}
+
+bool shown(const Member &m) { return !m.column->key.empty() && !m.cell->blank(); }
+
 Json rowJson(const Table &t, const Row &row) {
     if (!row.absentReason.empty()) {
         return nullptr;
@@ -67,16 +113,44 @@ Json rowJson(const Table &t, const Row &row) {
     for (const auto &[key, id] : row.ids) {
         j[key] = id;
     }
-    for (std::size_t c = 0; c < t.columns.size(); ++c) {
-        const std::string &key = t.columns[c].key;
-        if (key.empty() || row.cells[c].blank()) {
+    const std::vector<Member> members = rowMembers(t, row);
+    std::vector<bool> written(members.size(), false);
+    for (std::size_t m = 0; m < members.size(); ++m) {
+        if (written[m] || !shown(members[m])) {
             continue;
         }
-        // "a/b": member b of the object a, which the first of its columns opens
+        const std::string &key = members[m].column->key;
         const std::size_t slash = key.find('/');
-        Json &member =
-            slash == std::string::npos ? j[key] : j[key.substr(0, slash)][key.substr(slash + 1)];
-        member = cellJson(row.cells[c], t.columns[c].kind);
+        if (slash == std::string::npos) {
+            j[key] = memberJson(members[m]);
+            continue;
+        }
+        // "a/b": member b of the object a, which comes where its first member would, holding
+        // all of them; null with "a_reason" when none of them has a value (a test that does
+        // not exist for this row)
+        const std::string object = key.substr(0, slash);
+        Json inner = Json::object();
+        bool anyValue = false;
+        std::string reason;
+        for (std::size_t n = m; n < members.size(); ++n) {
+            const std::string &other = members[n].column->key;
+            if (!shown(members[n]) || other.compare(0, slash + 1, key, 0, slash + 1) != 0) {
+                continue;
+            }
+            const Cell &cell = *members[n].cell;
+            anyValue = anyValue || cell.value || cell.upper || cell.reason.empty();
+            if (reason.empty()) {
+                reason = cell.reason;
+            }
+            inner[other.substr(slash + 1)] = memberJson(members[n]);
+            written[n] = true;
+        }
+        if (anyValue || reason.empty()) {
+            j[object] = std::move(inner);
+        } else {
+            j[object] = nullptr;
+            j[object + "_reason"] = reason;
+        }
     }
     return j;
 }
@@ -112,6 +186,7 @@ Json tableJson(const Table &t) {
         return j;
     }
     case JsonShape::ArrayOfRows:
+    case JsonShape::None:
         break;
     }
     Json j = Json::array();
@@ -130,6 +205,9 @@ std::string renderJson(const SummaryModel &model) {
     j["excluded_subjects"] = model.excludedSubjects;
     j["ci_level"] = number(model.ciLevel);
     for (const Table &t : model.tables) {
+        if (t.json == JsonShape::None) {
+            continue;
+        }
         Json &object = t.jsonParent.empty() ? j : j[t.jsonParent];
         if (!object.is_object()) {
             object = Json::object();

@@ -93,7 +93,11 @@ std::string renderCsv(const SummaryModel &model);
 /// doubles in the shortest form that reads back to the same double (a value beyond the
 /// double range is null); a flag as true or false; a label as a string; a value that is not
 /// defined is null and a blank cell is left out; a key "a/b" puts the member b into an object
-/// a. An absent table is null, followed by "<member>_reason".
+/// a, which is null followed by "a_reason" when none of its cells has a value (a test that
+/// does not exist for the row); a list column is an array of its cells' items. A table's
+/// JsonColumns are members beside its shown columns', each before the shown column it names.
+/// An absent table is null, followed by "<member>_reason"; a table of JsonShape::None is not
+/// written.
 std::string renderJson(const SummaryModel &model);
 
 /// Every results sentence, one per line ("subject: sentence"), LF-terminated; "" when none.
