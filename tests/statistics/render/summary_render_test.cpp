@@ -4,9 +4,11 @@
 // RFC 4180 reader, a JSON parser) and compared with the model's cells, never with a copy of
 // an earlier output. What the readable formats show must be the model's texts; what CSV and
 // JSON carry must be its exact values.
+#include "statistics/design/design_reference.h"
 #include "statistics/mixed_reference.h"
 #include "statistics/render/display_width.h"
 #include "statistics/render/summary_render.h"
+#include "statistics/summary/summary_design.h"
 #include "statistics/tables/summary_model.h"
 #include "support/matrix.h"
 #include "text/shift_jis.h"
@@ -57,8 +59,37 @@ DataMatrix manyConditions() {
     return m;
 }
 
+// A reference design whose factors and levels are renamed with the characters some format
+// treats specially, and wide characters.
+SummaryModel designModel(const char *reference, std::vector<std::string> names,
+                         std::vector<std::vector<std::string>> levels, long double level = 0.95L) {
+    const design::DesignReference &r = design::designReference(reference);
+    design::Design d = design::designOf(r);
+    std::size_t f = 0;
+    const auto rename = [&](std::string &name, std::vector<std::string> &theLevels) {
+        name = names[f];
+        if (!levels[f].empty()) {
+            theLevels = levels[f];
+        }
+        ++f;
+    };
+    for (design::WithinFactor &w : d.within) {
+        rename(w.name, w.levels);
+    }
+    for (design::BetweenFactor &b : d.between) {
+        rename(b.name, b.levels);
+    }
+    std::vector<std::string> labels;
+    for (int j = 1; j <= r.k; ++j) {
+        labels.push_back(j == 2 ? "a|b" : sjis("条件") + std::to_string(j));
+    }
+    return summaryModel(summariseDesign(design::matrixOf(r), design::checkDesign(d, r.n, r.k),
+                                        labels, {}, level));
+}
+
 // Labels with every character some format treats specially, control characters and wide
-// characters; then data where much is not defined or absent, and another level.
+// characters; then data where much is not defined or absent, and another level; then
+// factorial designs.
 std::vector<Fixture> fixtures() {
     return {
         {"labels with marks", summaryModel(summarise(matrix({{10, 12, 15, 17, 9},
@@ -91,6 +122,15 @@ std::vector<Fixture> fixtures() {
         // Sums of squares at the top of the extended range: a pair's variance overflows.
         {"squares at the top of the range",
          summaryModel(summarise(matrix({{5e2465L, -5e2465L}, {-5e2465L, 5e2465L}}), {"A", "B"}))},
+        // Two within factors: a test of sphericity for two effects, none for the third.
+        {"design within subjects",
+         designModel("md_12.1", {"角度|θ", "x_y & 100% {#$~^\\}"},
+                     {{"0", "<i>\"4\"</i>", "*8*"}, {"な_し", "あ&り"}})},
+        // Groups of unequal sizes, a measured factor among them, another level.
+        {"design with groups",
+         designModel("obk.long, gender observed",
+                     {"phase", "hour", "treat|ment", "gen\"der"},
+                     {{}, {}, {"con_trol", "A & B", "50%"}, {"<F>", "M\\"}}, 0.9L)},
     };
 }
 
@@ -724,13 +764,22 @@ TEST(SummaryRender, CsvReadsBackToTheExactValues) {
 
 using Json = nlohmann::ordered_json;
 
+// A member's name as a part of a JSON pointer: "~" as "~0", "/" as "~1" (RFC 6901).
+std::string pointerPart(const std::string &name) {
+    std::string out;
+    for (const char c : name) {
+        out += c == '~' ? "~0" : c == '/' ? "~1" : std::string(1, c);
+    }
+    return out;
+}
+
 // Every number in `j`, by its JSON pointer.
 void numbersIn(const Json &j, const std::string &at, std::set<std::string> &out) {
     if (j.is_number()) {
         out.insert(at);
     } else if (j.is_structured()) {
         for (const auto &item : j.items()) {
-            numbersIn(item.value(), at + "/" + item.key(), out);
+            numbersIn(item.value(), at + "/" + pointerPart(item.key()), out);
         }
     }
 }
@@ -764,6 +813,10 @@ TEST(SummaryRender, JsonHoldsTheModelsExactValuesAndNothingElse) {
             const std::string parent = t.jsonParent.empty() ? "" : "/" + t.jsonParent;
             const std::string name = t.jsonMember.empty() ? t.id : t.jsonMember;
             const std::string base = t.json == JsonShape::Members ? parent : parent + "/" + name;
+            if (t.json == JsonShape::None) { // its numbers are another table's members
+                EXPECT_FALSE(j.contains(Json::json_pointer(parent + "/" + name)));
+                continue;
+            }
             if (t.absent()) {
                 EXPECT_TRUE(j.at(Json::json_pointer(parent + "/" + name)).is_null());
                 EXPECT_EQ(j.at(Json::json_pointer(parent + "/" + name + "_reason")),
@@ -783,6 +836,7 @@ TEST(SummaryRender, JsonHoldsTheModelsExactValuesAndNothingElse) {
                     break;
                 case JsonShape::OneRow:
                 case JsonShape::Members:
+                case JsonShape::None:
                     break;
                 }
                 const Json &object = j.at(Json::json_pointer(at));
@@ -794,38 +848,76 @@ TEST(SummaryRender, JsonHoldsTheModelsExactValuesAndNothingElse) {
                     EXPECT_EQ(object[key], id);
                     checked.insert(at + "/" + key);
                 }
+                // A cell as JSON writes it, at `member`.
+                const auto checkCell = [&](const Json &value, const std::string &member,
+                                           ColumnKind kind, const Cell &cell) {
+                    if (kind == ColumnKind::Label) {
+                        EXPECT_EQ(value, cell.text);
+                    } else if (kind == ColumnKind::Interval) {
+                        check(value[0], member + "/0", cell.value);
+                        check(value[1], member + "/1", cell.upper);
+                    } else if (kind == ColumnKind::Flag) {
+                        EXPECT_EQ(value, cell.value ? Json(*cell.value != 0) : Json(nullptr))
+                            << member;
+                    } else {
+                        check(value, member, cell.value);
+                        if (kind == ColumnKind::Count && cell.value) {
+                            EXPECT_TRUE(value.is_number_integer()) << member;
+                        }
+                    }
+                };
                 bool first = true; // ValuePerRow: the row's first keyed cell is its value
-                for (std::size_t c = 0; c < t.columns.size(); ++c) {
-                    const Column &column = t.columns[c];
-                    const Cell &cell = row.cells[c];
+                const auto checkColumn = [&](const Column &column, const Cell &cell) {
                     if (column.key.empty()) {
-                        continue;
+                        return;
                     }
                     // ValuePerRow: the first keyed cell under the row's key, later ones under
-                    // "<row key>_<column key>"; a key "a/b" is member b of the object a.
-                    std::string member = at + "/" + column.key;
+                    // "<row key>_<column key>"; a key "a/b" is member b of the object a, which
+                    // is null with "a_reason" when none of its cells has a value.
+                    const std::size_t slash = column.key.find('/');
+                    std::string member =
+                        at + "/" +
+                        (slash == std::string::npos
+                             ? pointerPart(column.key)
+                             : pointerPart(column.key.substr(0, slash)) + "/" +
+                                   pointerPart(column.key.substr(slash + 1)));
                     if (t.json == JsonShape::ValuePerRow) {
                         member = first ? at : base + "/" + row.key + "_" + column.key;
                         first = false;
                     }
+                    if (slash != std::string::npos && !cell.blank()) {
+                        const std::string object =
+                            at + "/" + pointerPart(column.key.substr(0, slash));
+                        if (j.at(Json::json_pointer(object)).is_null()) {
+                            EXPECT_FALSE(cell.value || cell.upper) << member;
+                            EXPECT_FALSE(cell.reason.empty()) << member;
+                            EXPECT_FALSE(j.at(Json::json_pointer(object + "_reason"))
+                                             .get<std::string>()
+                                             .empty());
+                            return;
+                        }
+                    }
                     const Json::json_pointer pointer(member);
                     if (cell.blank()) {
                         EXPECT_FALSE(j.contains(pointer)) << member;
-                    } else if (column.kind == ColumnKind::Label) {
-                        EXPECT_EQ(j.at(pointer), cell.text);
-                    } else if (column.kind == ColumnKind::Interval) {
-                        check(j.at(pointer)[0], member + "/0", cell.value);
-                        check(j.at(pointer)[1], member + "/1", cell.upper);
-                    } else if (column.kind == ColumnKind::Flag) {
-                        EXPECT_EQ(j.at(pointer),
-                                  cell.value ? Json(*cell.value != 0) : Json(nullptr))
-                            << member;
-                    } else {
-                        check(j.at(pointer), member, cell.value);
-                        if (column.kind == ColumnKind::Count && cell.value) {
-                            EXPECT_TRUE(j.at(pointer).is_number_integer()) << member;
+                    } else if (column.list) {
+                        const Json &items = j.at(pointer);
+                        ASSERT_EQ(items.size(), cell.items.size()) << member;
+                        for (std::size_t i = 0; i < cell.items.size(); ++i) {
+                            checkCell(items[i], member + "/" + std::to_string(i), column.kind,
+                                      cell.items[i]);
                         }
+                    } else {
+                        checkCell(j.at(pointer), member, column.kind, cell);
                     }
+                };
+                for (std::size_t c = 0; c < t.columns.size(); ++c) {
+                    checkColumn(t.columns[c], row.cells[c]);
+                }
+                // the members only JSON has
+                ASSERT_EQ(row.jsonCells.size(), t.jsonColumns.size());
+                for (std::size_t c = 0; c < t.jsonColumns.size(); ++c) {
+                    checkColumn(t.jsonColumns[c].column, row.jsonCells[c]);
                 }
             }
         }
