@@ -22,12 +22,9 @@ void runSummary(const SummaryRequest &request) {
     const SummaryOptions &options = request.options;
     std::string output;
     try {
-        // What the options alone refuse, before the file is read.
-        refuseMixedModelWithDesign(options, {});
-        // The worksheet goes once its numbers are read: the analysis needs only those, and a
-        // large worksheet takes as much memory as they do again.
-        SummaryInput input =
-            readSummaryInput(loadForCommand(request.worksheetPath, request.input), options);
+        // The analysis needs only the numbers: a worksheet file is read straight into them,
+        // and a data file's worksheet goes once they are read.
+        SummaryInput input = loadSummaryInput(request.worksheetPath, request.input, options);
         const SummaryReading reading = summarise(std::move(input), options);
         if (reading.failure) {
             std::string message = notANumberMessage(request.worksheetPath, *reading.failure);

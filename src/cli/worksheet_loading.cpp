@@ -4,8 +4,10 @@
 #include "cli/commands.h"
 #include "cli/shown_text.h"
 #include "data_file/import.h"
+#include "platform/read_whole_file.h"
 #include "text/shift_jis.h"
 #include "worksheet_file/worksheet_file.h"
+#include "worksheet_file/worksheet_reader.h"
 
 #include <cstdio>
 #include <exception>
@@ -24,12 +26,24 @@ void printWarning(const std::string &path, const DataFileWarning &warning) {
     std::fflush(stderr);
 }
 
+// `load()`, its failures as the command's: the file could not be loaded.
+template <typename Load> auto asCommand(const std::string &path, Load load) {
+    try {
+        return load();
+    } catch (const std::bad_alloc &) {
+        throw CommandFailure(kExitWorksheetUnloaded,
+                             "ファイル \"" + path + "\" を読み込むためのメモリが足りません");
+    } catch (const std::exception &e) {
+        throw CommandFailure(kExitWorksheetUnloaded, e.what());
+    }
+}
+
 } // namespace
 
 Worksheet loadForCommand(const std::string &path, const InputOptions &input) {
-    Worksheet sheet;
-    sheet.Initialise();
-    try {
+    return asCommand(path, [&] {
+        Worksheet sheet;
+        sheet.Initialise();
         if (input.format == DataFileFormat::Worksheet) {
             loadWorksheet(sheet, path);
         } else {
@@ -39,13 +53,25 @@ Worksheet loadForCommand(const std::string &path, const InputOptions &input) {
             }
             sheet = std::move(imported.worksheet);
         }
-    } catch (const std::bad_alloc &) {
-        throw CommandFailure(kExitWorksheetUnloaded,
-                             "ファイル \"" + path + "\" を読み込むためのメモリが足りません");
-    } catch (const std::exception &e) {
-        throw CommandFailure(kExitWorksheetUnloaded, e.what());
+        return sheet;
+    });
+}
+
+SummaryInput loadSummaryInput(const std::string &path, const InputOptions &input,
+                              const SummaryOptions &options) {
+    // What the options alone refuse, before the file is read.
+    const MatrixReadOptions reading = summaryReadOptions(options, {});
+    if (input.format != DataFileFormat::Worksheet) {
+        return readSummaryInput(loadForCommand(path, input), options);
     }
-    return sheet;
+    // The file is read and refused as loading reads and refuses it, and a table too large for
+    // the memory is a file that cannot be loaded, as its worksheet would be.
+    WorksheetNumbers numbers = asCommand(path, [&] {
+        const FileBytes file = readWholeFile(path, kMaxWorksheetFileBytes);
+        return readWorksheetNumbers(file, path, reading);
+    });
+    // a worksheet file holds no design of its own
+    return summaryInput(std::move(numbers.reading), std::move(numbers.labels), options, {});
 }
 
 std::string notANumberMessage(const std::string &path, const ConversionFailure &failure) {

@@ -2,10 +2,6 @@
 // and the summary, the model and every renderer must give up with std::bad_alloc and nothing
 // else, or give the same output as without the failure. Under the sanitizers this also shows
 // that nothing leaks on the way out.
-//
-// The JSON output is left out: nlohmann::json's destructor allocates (a stack that flattens
-// the value's members), so an allocation failing while a value is destroyed on the way out
-// ends the program in the library rather than reaching the caller.
 #include "statistics/render/summary_render.h"
 #include "statistics/summary/summary.h"
 #include "statistics/summary/summary_design.h"
@@ -139,13 +135,15 @@ TEST(AllocationFailure, TheDesignGivesUpWithBadAllocOrGivesTheSameSummary) {
 }
 
 TEST(AllocationFailure, TheModelAndEveryOutputGiveUpWithBadAllocOrAreTheSame) {
+    // Complete data, a mixed model, and one subject: values and tables not defined, each with
+    // its reason, and a label in Shift-JIS (前) with a line break.
     for (const Summary &summary :
          {summarise(completeData(), kLabels), summariseWithMixedModel(dataWithMissingValues()),
-          designSummary()}) {
+          summarise(unusualData()[5], {"\x91\x4f\n", "b", "c"}), designSummary()}) {
         const SummaryModel m = summaryModel(summary);
         for (const OutputFormat format :
              {OutputFormat::Text, OutputFormat::Html, OutputFormat::Markdown, OutputFormat::Latex,
-              OutputFormat::Csv}) {
+              OutputFormat::Csv, OutputFormat::Json}) {
             SCOPED_TRACE(outputFormatSuffix(format));
             const auto output = [&] { return render(m, format); };
             forEachAllocationFailure(output, output());

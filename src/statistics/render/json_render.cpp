@@ -4,9 +4,10 @@
 //   {"subjects", "conditions", "excluded_subjects", "ci_level",
 //    "anova": {"subjects": {ss, df, ms}, "conditions": {ss, df, ms, F, p}, "residual": {...}},
 //    "sphericity": {W, chi2, df, p} | null, ("sphericity_reason" after a null),
-//    "corrections": {"greenhouse_geisser": {epsilon, df1, df2, p} | null, "huynh_feldt": ...},
+//    "corrections": {"greenhouse_geisser": {epsilon, df1, df2, p} | null, "huynh_feldt": ...}
+//                   | null,
 //    "effect_sizes": {partial_eta_squared, partial_eta_squared_ci: [lo, hi],
-//                     generalized_eta_squared, omega_squared},
+//                     generalized_eta_squared, omega_squared} | null,
 //    "descriptives": [{condition, label, n, mean, sd, se, ci95: [lo, hi]}, ...],
 //    "pairwise": [{a, b, mean_difference, se, t, df, p, p_holm, p_bonferroni, ci95, cohens_dz,
 //                  cohens_dz_ci: [lo, hi]}, ...],
@@ -34,198 +35,357 @@
 // Every interval ("ci95" and "_ci" alike, whatever the name says) is at the level "ci_level"
 // gives (0.95 unless asked otherwise). Labels are the worksheet's Shift-JIS converted to UTF-8
 // (bytes with no Shift-JIS meaning became U+FFFD in the model).
+//
+// Every null says why, in a member "<name>_reason" right after it, in each of these cases:
+//   - a value that is not defined: the cell's reason ("ms":null,"ms_reason":"自由度が 0");
+//   - a value the model has beyond a double's range ("ss":null,"ss_reason":"値が倍精度の範囲を
+//     超える");
+//   - an interval with an end that is null ("ci95":[0.5,null],"ci95_reason":...);
+//   - a row of an object of rows that does not exist ("greenhouse_geisser":null,...);
+//   - an object of a row's members none of whose values is defined, such as the test of
+//     sphericity of an effect with one df ("mauchly":null,"mauchly_reason":...);
+//   - a table that cannot be given, or none of whose values is defined, such as the
+//     multivariate test of fewer subjects than conditions ("multivariate":null,
+//     "multivariate_reason":...): the distinct reasons of its cells, joined by "、".
+// (A row of an array of rows that does not exist would be a null without a reason: no table
+// has one.)
+//
+// The object is written as it goes (json_writer.h), never built as a tree of values first.
+#include "statistics/render/json_writer.h"
 #include "statistics/render/summary_render.h"
+#include "statistics/tables/vocabulary.h"
+#include "statistics/values/reasons.h"
 
-#include <nlohmann/json.hpp>
-
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 namespace rmanova {
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-Json number(const std::optional<long double> &v) {
-    if (!v) {
-        return nullptr;
+// `v` as JSON's number, or null when there is none or it lies beyond a double's range.
+// Returns whether it was a number.
+bool number(JsonWriter &w, const std::optional<long double> &v) {
+    const double d = v ? static_cast<double>(*v) : 0;
+    if (!v || !std::isfinite(d)) {
+        w.null();
+        return false;
     }
-    const auto d = static_cast<double>(*v);
-    return std::isfinite(d) ? Json(d) : Json(nullptr);
+    w.number(d);
+    return true;
 }
 
-Json cellJson(const Cell &cell, ColumnKind kind) {
+void reasonMember(JsonWriter &w, std::string_view name, std::string_view reason) {
+    if (reason.empty()) {
+        return;
+    }
+    std::string key(name);
+    key += "_reason";
+    w.key(key);
+    w.string(reason);
+}
+
+// Why `cell` is null: its own reason, or that the number it has is beyond a double's range.
+std::string_view nullReason(const Cell &cell) {
+    if (!cell.reason.empty()) {
+        return cell.reason;
+    }
+    return cell.value || cell.upper ? reasons::kBeyondDoubleRange : "";
+}
+
+// `cell` as JSON's value of its kind; returns whether it was null.
+bool cellValue(JsonWriter &w, const Cell &cell, ColumnKind kind) {
     switch (kind) {
     case ColumnKind::Label:
-        return cell.text;
+        w.string(cell.text);
+        return false;
     case ColumnKind::Count:
-        return cell.value ? Json(static_cast<std::int64_t>(*cell.value)) : Json(nullptr);
-    case ColumnKind::Interval:
-        return Json::array({number(cell.value), number(cell.upper)});
+        if (cell.value) {
+            w.integer(static_cast<std::int64_t>(*cell.value));
+            return false;
+        }
+        w.null();
+        return true;
+    case ColumnKind::Interval: {
+        w.beginArray();
+        const bool low = number(w, cell.value);
+        const bool high = number(w, cell.upper);
+        w.endArray();
+        return !low || !high;
+    }
     case ColumnKind::Flag:
-        return cell.value ? Json(*cell.value != 0) : Json(nullptr);
+        if (cell.value) {
+            w.boolean(*cell.value != 0);
+            return false;
+        }
+        w.null();
+        return true;
     default:
-        return number(cell.value);
+        return !number(w, cell.value);
     }
 }
 
-// A row's members in JSON's order: each shown column with its cell, and before shown column c
-// the JSON columns placed there.
+// The member `name` for `cell`, and after a null the reason.
+void cellMember(JsonWriter &w, std::string_view name, const Cell &cell, ColumnKind kind) {
+    w.key(name);
+    if (cellValue(w, cell, kind)) {
+        reasonMember(w, name, nullReason(cell));
+    }
+}
+
+// A member of a row: a column (shown, or JSON's own) and the row's cell of it.
 struct Member {
     const Column *column;
     const Cell *cell;
+
+    bool written() const { return !column->key.empty() && !cell->blank(); }
+    bool hasValue() const {
+        return column->kind == ColumnKind::Label || cell->value || cell->upper;
+    }
 };
 
-std::vector<Member> rowMembers(const Table &t, const Row &row) {
-    std::vector<Member> members;
-    members.reserve(t.columns.size() + t.jsonColumns.size());
+// The row's members in JSON's order: each shown column, and before shown column c the JSON
+// columns placed there.
+std::vector<Member> members(const Table &t, const Row &row) {
+    std::vector<Member> out;
+    out.reserve(t.columns.size() + t.jsonColumns.size());
     for (std::size_t c = 0; c <= t.columns.size(); ++c) {
         for (std::size_t j = 0; j < t.jsonColumns.size() && j < row.jsonCells.size(); ++j) {
             if (t.jsonColumns[j].before == c) {
-                members.push_back({&t.jsonColumns[j].column, &row.jsonCells[j]});
+                out.push_back({&t.jsonColumns[j].column, &row.jsonCells[j]});
             }
         }
         if (c < t.columns.size()) {
-            members.push_back({&t.columns[c], &row.cells[c]});
+            out.push_back({&t.columns[c], &row.cells[c]});
         }
     }
-    return members;
+    return out;
 }
 
-Json memberJson(const Member &m) {
+// The member `name` for `m`: its cell, or a list column's items as an array.
+void member(JsonWriter &w, std::string_view name, const Member &m) {
     if (!m.column->list) {
-        return cellJson(*m.cell, m.column->kind);
+        cellMember(w, name, *m.cell, m.column->kind);
+        return;
     }
-    Json items = Json::array();
+    w.key(name);
+    w.beginArray();
     for (const Cell &item : m.cell->items) {
-        items.push_back(cellJson(item, m.column->kind));
+        cellValue(w, item, m.column->kind);
     }
-    return items;
+    w.endArray();
 }
 
-bool shown(const Member &m) { return !m.column->key.empty() && !m.cell->blank(); }
-
-Json rowJson(const Table &t, const Row &row) {
-    if (!row.absentReason.empty()) {
-        return nullptr;
-    }
-    Json j = Json::object();
+// The members of `row`: its ids, then each keyed cell that is not blank. The cells of keys
+// "a/b", "a/c" are the members b and c of an object a, which comes where the first of them
+// would; it is null with "a_reason" when none of its values is defined (a test that does not
+// exist for the row).
+void rowMembers(JsonWriter &w, const Table &t, const Row &row) {
     for (const auto &[key, id] : row.ids) {
-        j[key] = id;
+        w.key(key);
+        w.integer(id);
     }
-    const std::vector<Member> members = rowMembers(t, row);
-    std::vector<bool> written(members.size(), false);
-    for (std::size_t m = 0; m < members.size(); ++m) {
-        if (written[m] || !shown(members[m])) {
+    const std::vector<Member> all = members(t, row);
+    std::vector<bool> written(all.size(), false);
+    for (std::size_t m = 0; m < all.size(); ++m) {
+        if (written[m] || !all[m].written()) {
             continue;
         }
-        const std::string &key = members[m].column->key;
+        const std::string_view key = all[m].column->key;
         const std::size_t slash = key.find('/');
-        if (slash == std::string::npos) {
-            j[key] = memberJson(members[m]);
+        if (slash == std::string_view::npos) {
+            member(w, key, all[m]);
             continue;
         }
-        // "a/b": member b of the object a, which comes where its first member would, holding
-        // all of them; null with "a_reason" when none of them has a value (a test that does
-        // not exist for this row)
-        const std::string object = key.substr(0, slash);
-        Json inner = Json::object();
-        bool anyValue = false;
-        std::string reason;
-        for (std::size_t n = m; n < members.size(); ++n) {
-            const std::string &other = members[n].column->key;
-            if (!shown(members[n]) || other.compare(0, slash + 1, key, 0, slash + 1) != 0) {
+        const std::string_view object = key.substr(0, slash + 1); // "a/"
+        std::vector<std::size_t> inner;
+        bool defined = false;
+        std::vector<std::string_view> reasons;
+        for (std::size_t n = m; n < all.size(); ++n) {
+            if (all[n].written() && all[n].column->key.starts_with(object)) {
+                inner.push_back(n);
+                written[n] = true;
+                defined = defined || all[n].hasValue();
+                const std::string_view reason = nullReason(*all[n].cell);
+                if (!reason.empty() &&
+                    std::find(reasons.begin(), reasons.end(), reason) == reasons.end()) {
+                    reasons.push_back(reason);
+                }
+            }
+        }
+        w.key(object.substr(0, slash));
+        if (!defined) {
+            w.null();
+            std::string joined;
+            for (const std::string_view reason : reasons) {
+                joined += joined.empty() ? "" : words::kListSeparator;
+                joined += reason;
+            }
+            reasonMember(w, object.substr(0, slash), joined);
+            continue;
+        }
+        w.beginObject();
+        for (const std::size_t n : inner) {
+            member(w, all[n].column->key.substr(object.size()), all[n]);
+        }
+        w.endObject();
+    }
+}
+
+// `row` as an object, or null (with the reason under `name` when it has one) where it does
+// not exist.
+void rowObject(JsonWriter &w, const Table &t, const Row &row, std::string_view name) {
+    if (!row.absentReason.empty()) {
+        w.null();
+        reasonMember(w, name, row.absentReason);
+        return;
+    }
+    w.beginObject();
+    rowMembers(w, t, row);
+    w.endObject();
+}
+
+// When a table that is there has no value to give (rows whose every number is not defined,
+// or that do not exist), the distinct reasons in reading order, joined; otherwise "".
+std::string reasonForNoValue(const Table &t) {
+    std::vector<std::string_view> reasons;
+    const auto add = [&reasons](std::string_view reason) {
+        if (!reason.empty() && std::find(reasons.begin(), reasons.end(), reason) == reasons.end()) {
+            reasons.push_back(reason);
+        }
+    };
+    for (const Row &row : t.rows) {
+        if (!row.absentReason.empty()) {
+            add(row.absentReason);
+            continue;
+        }
+        for (std::size_t c = 0; c < t.columns.size(); ++c) {
+            if (t.columns[c].key.empty() || t.columns[c].kind == ColumnKind::Label) {
                 continue;
             }
-            const Cell &cell = *members[n].cell;
-            anyValue = anyValue || cell.value || cell.upper || cell.reason.empty();
-            if (reason.empty()) {
-                reason = cell.reason;
+            const Cell &cell = row.cells[c];
+            if (cell.value || cell.upper) {
+                return {};
             }
-            inner[other.substr(slash + 1)] = memberJson(members[n]);
-            written[n] = true;
-        }
-        if (anyValue || reason.empty()) {
-            j[object] = std::move(inner);
-        } else {
-            j[object] = nullptr;
-            j[object + "_reason"] = reason;
+            add(cell.reason);
         }
     }
-    return j;
+    std::string joined;
+    for (const std::string_view reason : reasons) {
+        joined += joined.empty() ? "" : words::kListSeparator;
+        joined += reason;
+    }
+    return joined;
 }
 
-Json tableJson(const Table &t) {
-    switch (t.json) {
-    case JsonShape::OneRow:
-    case JsonShape::Members:
-        return t.rows.empty() ? Json(nullptr) : rowJson(t, t.rows.front());
-    case JsonShape::ObjectOfRows: {
-        Json j = Json::object();
-        for (const Row &row : t.rows) {
-            j[row.key] = rowJson(t, row);
-        }
-        return j;
+void table(JsonWriter &w, const Table &t) {
+    if (t.json == JsonShape::None) {
+        return; // its numbers are another table's members
     }
-    case JsonShape::ValuePerRow: {
-        Json j = Json::object();
+    const std::string &name = t.jsonMember.empty() ? t.id : t.jsonMember;
+    const std::string reason = t.absent() ? t.absentReason : reasonForNoValue(t);
+    if (!reason.empty()) {
+        w.key(name);
+        w.null();
+        reasonMember(w, name, reason);
+        return;
+    }
+    switch (t.json) {
+    case JsonShape::Members:
+        if (!t.rows.empty() && t.rows.front().absentReason.empty()) {
+            rowMembers(w, t, t.rows.front());
+        }
+        return;
+    case JsonShape::OneRow:
+        w.key(name);
+        if (t.rows.empty()) {
+            w.null();
+        } else {
+            rowObject(w, t, t.rows.front(), name);
+        }
+        return;
+    case JsonShape::ObjectOfRows:
+        w.key(name);
+        w.beginObject();
+        for (const Row &row : t.rows) {
+            w.key(row.key);
+            rowObject(w, t, row, row.key);
+        }
+        w.endObject();
+        return;
+    case JsonShape::ValuePerRow:
+        w.key(name);
+        w.beginObject();
         for (const Row &row : t.rows) {
             bool first = true;
             for (std::size_t c = 0; c < t.columns.size(); ++c) {
-                if (t.columns[c].key.empty()) {
+                const Column &column = t.columns[c];
+                if (column.key.empty()) {
                     continue;
                 }
                 if (first) {
-                    j[row.key] = cellJson(row.cells[c], t.columns[c].kind);
+                    cellMember(w, row.key, row.cells[c], column.kind);
                     first = false;
                 } else if (!row.cells[c].blank()) {
-                    j[row.key + "_" + t.columns[c].key] = cellJson(row.cells[c], t.columns[c].kind);
+                    cellMember(w, row.key + "_" + column.key, row.cells[c], column.kind);
                 }
             }
         }
-        return j;
-    }
-    case JsonShape::ArrayOfRows:
+        w.endObject();
+        return;
     case JsonShape::None:
+        return;
+    case JsonShape::ArrayOfRows:
         break;
     }
-    Json j = Json::array();
+    w.key(name);
+    w.beginArray();
     for (const Row &row : t.rows) {
-        j.push_back(rowJson(t, row));
+        rowObject(w, t, row, {});
     }
-    return j;
+    w.endArray();
 }
 
 } // namespace
 
 std::string renderJson(const SummaryModel &model) {
-    Json j = Json::object();
-    j["subjects"] = model.subjects;
-    j["conditions"] = model.conditions;
-    j["excluded_subjects"] = model.excludedSubjects;
-    j["ci_level"] = number(model.ciLevel);
-    for (const Table &t : model.tables) {
-        if (t.json == JsonShape::None) {
+    std::string out;
+    JsonWriter w(out);
+    w.beginObject();
+    w.key("subjects");
+    w.integer(model.subjects);
+    w.key("conditions");
+    w.integer(model.conditions);
+    w.key("excluded_subjects");
+    w.integer(model.excludedSubjects);
+    w.key("ci_level");
+    number(w, model.ciLevel);
+    // A table with a jsonParent goes into that object, which comes where its first table
+    // would, holding all of them in their order.
+    std::vector<bool> written(model.tables.size(), false);
+    for (std::size_t i = 0; i < model.tables.size(); ++i) {
+        const Table &t = model.tables[i];
+        if (written[i]) {
             continue;
         }
-        Json &object = t.jsonParent.empty() ? j : j[t.jsonParent];
-        if (!object.is_object()) {
-            object = Json::object();
+        if (t.jsonParent.empty()) {
+            table(w, t);
+            continue;
         }
-        const std::string &name = t.jsonMember.empty() ? t.id : t.jsonMember;
-        if (t.absent()) {
-            object[name] = nullptr;
-            object[name + "_reason"] = t.absentReason;
-        } else if (t.json == JsonShape::Members) {
-            const Json row = tableJson(t);
-            if (row.is_object()) {
-                object.update(row);
+        w.key(t.jsonParent);
+        w.beginObject();
+        for (std::size_t j = i; j < model.tables.size(); ++j) {
+            if (model.tables[j].jsonParent == t.jsonParent) {
+                table(w, model.tables[j]);
+                written[j] = true;
             }
-        } else {
-            object[name] = tableJson(t);
         }
+        w.endObject();
     }
-    return j.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+    w.endObject();
+    out += '\n';
+    return out;
 }
 
 } // namespace rmanova

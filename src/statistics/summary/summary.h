@@ -156,6 +156,16 @@ SummaryInput readSummaryInput(const Worksheet &sheet, const SummaryOptions &opti
 /// ... and what the second makes of it.
 SummaryReading summarise(SummaryInput input, const SummaryOptions &options);
 
+/// The first step for numbers read without a worksheet (a worksheet file read straight into
+/// them, worksheet_reader.h): how readSummaryInput reads them for `options` and the file's
+/// design (the decimal separator, what a blank cell is, the cancel check; before anything is
+/// read, std::invalid_argument for a level that is not one and DesignRefusal for the mixed
+/// model of a design), and what it makes of them and the labels.
+MatrixReadOptions summaryReadOptions(const SummaryOptions &options,
+                                     const design::Design &fileDesign);
+SummaryInput summaryInput(MatrixReading matrix, std::vector<std::string> labels,
+                          const SummaryOptions &options, design::Design fileDesign);
+
 /// Condition j's name (1-based) from its label (Shift-JIS), wherever a table names a condition
 /// or a design makes the conditions a factor's levels: the label in UTF-8, or its number when
 /// the label is blank as a data cell is (empty, or nothing but ASCII spaces: isBlankCell).

@@ -31,5 +31,7 @@ inline constexpr const char *kAllRanksTied = "すべての順位が同順位";
 inline constexpr const char *kPerfectAgreement = "順位が全被験者で一致";
 inline constexpr const char *kAllDifferencesZero = "差がすべて 0";
 inline constexpr const char *kNoBracket = "信頼区間の端を求められない";
+// A value the analysis has, in extended precision, that no JSON number (a double) can hold.
+inline constexpr const char *kBeyondDoubleRange = "値が倍精度の範囲を超える";
 
 } // namespace rmanova::reasons

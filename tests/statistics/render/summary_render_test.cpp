@@ -88,8 +88,7 @@ SummaryModel designModel(const char *reference, std::vector<std::string> names,
 }
 
 // Labels with every character some format treats specially, control characters and wide
-// characters; then data where much is not defined or absent, and another level; then
-// factorial designs.
+// characters; then data where much is not defined or absent, and another level.
 std::vector<Fixture> fixtures() {
     return {
         {"labels with marks", summaryModel(summarise(matrix({{10, 12, 15, 17, 9},
@@ -128,8 +127,7 @@ std::vector<Fixture> fixtures() {
                      {{"0", "<i>\"4\"</i>", "*8*"}, {"な_し", "あ&り"}})},
         // Groups of unequal sizes, a measured factor among them, another level.
         {"design with groups",
-         designModel("obk.long, gender observed",
-                     {"phase", "hour", "treat|ment", "gen\"der"},
+         designModel("obk.long, gender observed", {"phase", "hour", "treat|ment", "gen\"der"},
                      {{}, {}, {"con_trol", "A & B", "50%"}, {"<F>", "M\\"}}, 0.9L)},
     };
 }
@@ -773,15 +771,53 @@ std::string pointerPart(const std::string &name) {
     return out;
 }
 
-// Every number in `j`, by its JSON pointer.
-void numbersIn(const Json &j, const std::string &at, std::set<std::string> &out) {
+// Every number in `j`, and every member "<name>_reason", by its JSON pointer.
+void numbersIn(const Json &j, const std::string &at, std::set<std::string> &numbers,
+               std::set<std::string> &reasons) {
     if (j.is_number()) {
-        out.insert(at);
+        numbers.insert(at);
     } else if (j.is_structured()) {
         for (const auto &item : j.items()) {
-            numbersIn(item.value(), at + "/" + pointerPart(item.key()), out);
+            if (j.is_object() && item.key().ends_with("_reason")) {
+                reasons.insert(at + "/" + pointerPart(item.key()));
+            } else {
+                numbersIn(item.value(), at + "/" + pointerPart(item.key()), numbers, reasons);
+            }
         }
     }
+}
+
+// Why JSON has null for a cell: its reason, or that its value is beyond a double's range.
+std::string nullReason(const Cell &cell) {
+    return !cell.reason.empty() ? cell.reason : "値が倍精度の範囲を超える";
+}
+
+// The reasons of a table none of whose values (numbers, flags) is defined, each once, joined;
+// "" when some value is defined.
+std::string noValueReason(const Table &t) {
+    std::vector<std::string> reasons;
+    const auto add = [&reasons](const std::string &r) {
+        if (!r.empty() && std::find(reasons.begin(), reasons.end(), r) == reasons.end()) {
+            reasons.push_back(r);
+        }
+    };
+    for (const Row &row : t.rows) {
+        add(row.absentReason);
+        for (std::size_t c = 0; row.absentReason.empty() && c < t.columns.size(); ++c) {
+            if (t.columns[c].key.empty() || t.columns[c].kind == ColumnKind::Label) {
+                continue;
+            }
+            if (row.cells[c].value || row.cells[c].upper) {
+                return "";
+            }
+            add(row.cells[c].reason);
+        }
+    }
+    std::string joined;
+    for (const std::string &r : reasons) {
+        joined += (joined.empty() ? "" : "、") + r;
+    }
+    return joined;
 }
 
 TEST(SummaryRender, JsonHoldsTheModelsExactValuesAndNothingElse) {
@@ -792,19 +828,29 @@ TEST(SummaryRender, JsonHoldsTheModelsExactValuesAndNothingElse) {
         const Json j = Json::parse(text);
         std::set<std::string> checked{"/subjects", "/conditions", "/excluded_subjects",
                                       "/ci_level"};
+        std::set<std::string> checkedReasons;
         EXPECT_EQ(j["subjects"], f.model.subjects);
         EXPECT_EQ(j["excluded_subjects"], f.model.excludedSubjects);
         EXPECT_EQ(j["ci_level"].get<double>(), static_cast<double>(f.model.ciLevel));
 
+        // A null says why in "<member>_reason" beside it.
+        auto expectReason = [&](const std::string &member, const std::string &reason) {
+            const Json::json_pointer pointer(member + "_reason");
+            ASSERT_TRUE(j.contains(pointer)) << member;
+            EXPECT_EQ(j.at(pointer), reason) << member;
+            checkedReasons.insert(member + "_reason");
+        };
+        // Whether `v` is written as a number (else null).
         auto check = [&](const Json &at, const std::string &pointer,
                          const std::optional<long double> &v) {
             SCOPED_TRACE(pointer);
             if (!v || !std::isfinite(static_cast<double>(*v))) { // no JSON number holds it
                 EXPECT_TRUE(at.is_null());
-                return;
+                return false;
             }
             EXPECT_EQ(at.get<double>(), static_cast<double>(*v));
             checked.insert(pointer);
+            return true;
         };
         for (const Table &t : f.model.tables) {
             SCOPED_TRACE(t.id);
@@ -817,10 +863,10 @@ TEST(SummaryRender, JsonHoldsTheModelsExactValuesAndNothingElse) {
                 EXPECT_FALSE(j.contains(Json::json_pointer(parent + "/" + name)));
                 continue;
             }
-            if (t.absent()) {
+            const std::string noValue = noValueReason(t);
+            if (t.absent() || !noValue.empty()) {
                 EXPECT_TRUE(j.at(Json::json_pointer(parent + "/" + name)).is_null());
-                EXPECT_EQ(j.at(Json::json_pointer(parent + "/" + name + "_reason")),
-                          t.absentReason);
+                expectReason(parent + "/" + name, t.absent() ? t.absentReason : noValue);
                 continue;
             }
             for (std::size_t r = 0; r < t.rows.size(); ++r) {
@@ -842,39 +888,96 @@ TEST(SummaryRender, JsonHoldsTheModelsExactValuesAndNothingElse) {
                 const Json &object = j.at(Json::json_pointer(at));
                 if (!row.absentReason.empty()) {
                     EXPECT_TRUE(object.is_null());
+                    if (t.json != JsonShape::ArrayOfRows) {
+                        expectReason(at, row.absentReason);
+                    }
                     continue;
                 }
                 for (const auto &[key, id] : row.ids) {
                     EXPECT_EQ(object[key], id);
                     checked.insert(at + "/" + key);
                 }
-                // A cell as JSON writes it, at `member`.
-                const auto checkCell = [&](const Json &value, const std::string &member,
-                                           ColumnKind kind, const Cell &cell) {
+                // A value as JSON writes it at `member`: a cell, or an item of a list (whose
+                // nulls have no reason of their own).
+                const auto checkValue = [&](const Json &value, const std::string &member,
+                                            ColumnKind kind, const Cell &cell, bool item) {
                     if (kind == ColumnKind::Label) {
                         EXPECT_EQ(value, cell.text);
                     } else if (kind == ColumnKind::Interval) {
-                        check(value[0], member + "/0", cell.value);
-                        check(value[1], member + "/1", cell.upper);
+                        const bool low = check(value[0], member + "/0", cell.value);
+                        const bool high = check(value[1], member + "/1", cell.upper);
+                        if ((!low || !high) && !item) {
+                            expectReason(member, nullReason(cell));
+                        }
                     } else if (kind == ColumnKind::Flag) {
                         EXPECT_EQ(value, cell.value ? Json(*cell.value != 0) : Json(nullptr))
                             << member;
+                        if (!cell.value && !item) {
+                            expectReason(member, cell.reason);
+                        }
                     } else {
-                        check(value, member, cell.value);
+                        if (!check(value, member, cell.value) && !item) {
+                            expectReason(member, nullReason(cell));
+                        }
                         if (kind == ColumnKind::Count && cell.value) {
                             EXPECT_TRUE(value.is_number_integer()) << member;
                         }
                     }
                 };
+                // The numbers' cells of each object "a/" of the row (and whether it has a
+                // label), for the object that is null as a whole when none of its values is
+                // defined.
+                std::map<std::string, std::vector<const Cell *>> objects;
+                std::set<std::string> labelled;
+                const auto collect = [&](const Column &column, const Cell &cell) {
+                    const std::size_t slash = column.key.find('/');
+                    if (slash != std::string::npos && !cell.blank()) {
+                        objects[column.key.substr(0, slash)].push_back(&cell);
+                        if (column.kind == ColumnKind::Label) {
+                            labelled.insert(column.key.substr(0, slash));
+                        }
+                    }
+                };
+                for (std::size_t c = 0; c < t.columns.size(); ++c) {
+                    collect(t.columns[c], row.cells[c]);
+                }
+                ASSERT_EQ(row.jsonCells.size(), t.jsonColumns.size());
+                for (std::size_t c = 0; c < t.jsonColumns.size(); ++c) {
+                    collect(t.jsonColumns[c].column, row.jsonCells[c]);
+                }
+                std::set<std::string> nullObjects;
+                for (const auto &[object, cells] : objects) {
+                    if (!labelled.contains(object) &&
+                        std::none_of(cells.begin(), cells.end(),
+                                     [](const Cell *c) { return c->value || c->upper; })) {
+                        std::vector<std::string> why;
+                        for (const Cell *c : cells) {
+                            if (std::find(why.begin(), why.end(), nullReason(*c)) == why.end()) {
+                                why.push_back(nullReason(*c));
+                            }
+                        }
+                        std::string joined;
+                        for (const std::string &w : why) {
+                            joined += (joined.empty() ? "" : "、") + w;
+                        }
+                        const std::string member = at + "/" + pointerPart(object);
+                        EXPECT_TRUE(j.at(Json::json_pointer(member)).is_null()) << member;
+                        expectReason(member, joined);
+                        nullObjects.insert(object);
+                    }
+                }
                 bool first = true; // ValuePerRow: the row's first keyed cell is its value
                 const auto checkColumn = [&](const Column &column, const Cell &cell) {
                     if (column.key.empty()) {
                         return;
                     }
                     // ValuePerRow: the first keyed cell under the row's key, later ones under
-                    // "<row key>_<column key>"; a key "a/b" is member b of the object a, which
-                    // is null with "a_reason" when none of its cells has a value.
+                    // "<row key>_<column key>"; a key "a/b" is member b of the object a.
                     const std::size_t slash = column.key.find('/');
+                    if (slash != std::string::npos &&
+                        nullObjects.contains(column.key.substr(0, slash))) {
+                        return;
+                    }
                     std::string member =
                         at + "/" +
                         (slash == std::string::npos
@@ -885,18 +988,6 @@ TEST(SummaryRender, JsonHoldsTheModelsExactValuesAndNothingElse) {
                         member = first ? at : base + "/" + row.key + "_" + column.key;
                         first = false;
                     }
-                    if (slash != std::string::npos && !cell.blank()) {
-                        const std::string object =
-                            at + "/" + pointerPart(column.key.substr(0, slash));
-                        if (j.at(Json::json_pointer(object)).is_null()) {
-                            EXPECT_FALSE(cell.value || cell.upper) << member;
-                            EXPECT_FALSE(cell.reason.empty()) << member;
-                            EXPECT_FALSE(j.at(Json::json_pointer(object + "_reason"))
-                                             .get<std::string>()
-                                             .empty());
-                            return;
-                        }
-                    }
                     const Json::json_pointer pointer(member);
                     if (cell.blank()) {
                         EXPECT_FALSE(j.contains(pointer)) << member;
@@ -904,26 +995,27 @@ TEST(SummaryRender, JsonHoldsTheModelsExactValuesAndNothingElse) {
                         const Json &items = j.at(pointer);
                         ASSERT_EQ(items.size(), cell.items.size()) << member;
                         for (std::size_t i = 0; i < cell.items.size(); ++i) {
-                            checkCell(items[i], member + "/" + std::to_string(i), column.kind,
-                                      cell.items[i]);
+                            checkValue(items[i], member + "/" + std::to_string(i), column.kind,
+                                       cell.items[i], true);
                         }
                     } else {
-                        checkCell(j.at(pointer), member, column.kind, cell);
+                        checkValue(j.at(pointer), member, column.kind, cell, false);
                     }
                 };
                 for (std::size_t c = 0; c < t.columns.size(); ++c) {
                     checkColumn(t.columns[c], row.cells[c]);
                 }
                 // the members only JSON has
-                ASSERT_EQ(row.jsonCells.size(), t.jsonColumns.size());
                 for (std::size_t c = 0; c < t.jsonColumns.size(); ++c) {
                     checkColumn(t.jsonColumns[c].column, row.jsonCells[c]);
                 }
             }
         }
         std::set<std::string> numbers;
-        numbersIn(j, "", numbers);
+        std::set<std::string> reasons;
+        numbersIn(j, "", numbers, reasons);
         EXPECT_EQ(numbers, checked) << "a number in the JSON that is not a model cell";
+        EXPECT_EQ(reasons, checkedReasons) << "a reason in the JSON beside no null";
     }
 }
 
