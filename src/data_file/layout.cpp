@@ -1,5 +1,6 @@
 #include "data_file/layout.h"
 
+#include "data_file/value_text.h"
 #include "text/integer_field.h"
 
 #include <algorithm>
@@ -16,7 +17,7 @@ ImportedWorksheet arrangeWithWarnings(const CellGrid &grid, const DataFileOption
         grid.failFile("ファイルが空です");
     }
     if (options.layout == DataLayout::Long) {
-        return {arrangeLong(grid, options), {}};
+        return arrangeLong(grid, options);
     }
     return arrangeWide(grid, options);
 }
@@ -102,6 +103,42 @@ std::size_t chosenColumn(const CellGrid &grid, std::size_t header, std::size_t w
         break;
     }
     return 0;
+}
+
+void refuseColumnTwice(const CellGrid &grid, std::size_t header,
+                       const std::vector<RoleColumn> &columns) {
+    for (std::size_t b = 1; b < columns.size(); ++b) {
+        for (std::size_t a = 0; a < b; ++a) {
+            if (columns[a].column != columns[b].column) {
+                continue;
+            }
+            const std::string place =
+                integerField(std::int64_t(columns[b].column + 1)) + " 列目 \"" +
+                quotedForMessage(grid.utf8Text(cellAt(grid.row(header), columns[b].column))) + "\"";
+            grid.failFile((columns[a].role == columns[b].role
+                               ? std::string(columns[a].role) + "の列に " + place + " が 2 回"
+                               : std::string(columns[a].role) + "の列と" +
+                                     std::string(columns[b].role) + "の列に同じ " + place + " が") +
+                          "選ばれています (別々の列を選んでください)");
+        }
+    }
+}
+
+std::string notAGroupReason(const CellGrid &grid, GridCell cell, std::string_view name) {
+    switch (cell.cellKind()) {
+    case CellKind::Error:
+        return "数式のエラー (" + quotedForMessage(grid.utf8Text(cell)) +
+               ") は群の値として読みません";
+    case CellKind::NoCachedValue:
+        return "数式の計算結果がファイルに保存されていません";
+    default:
+        break;
+    }
+    if (isBlank(grid.text(cell))) {
+        return "群の列 \"" + quotedForMessage(std::string(name)) +
+               "\" の値が空です (被験者ごとに群の値が必要です)";
+    }
+    return {};
 }
 
 bool looksLikeSubjectHeader(std::string_view utf8) {

@@ -29,7 +29,10 @@
 //
 // Anything the exact reading would refuse, skip or average gives up at once, so the messages of
 // a refused file are always that reading's; a refusal found only while the worksheet is built
-// (a label or a value) gives up as well.
+// (a label or a value) gives up as well. So does a table with several condition columns or a
+// group column (LongColumns::factors): its records' conditions are combinations of levels, and
+// a subject's group must be checked on each of its rows, which the exact reading does (in
+// about twice this one's time for a file in blocks, as it reads one in no order).
 #include "data_file/long_regular.h"
 
 #include "data_file/delimited_fields.h"
@@ -539,6 +542,9 @@ bool inFirstPartsOrder(std::string_view bytes, const LargeVector<Key> &reference
 
 std::optional<Worksheet> readRegularLongText(const RegularLongText &text,
                                              const DataFileOptions &options) {
+    if (text.columns.factors()) {
+        return std::nullopt;
+    }
     const std::size_t split =
         long_records::secondPartStart(text.bytes, text.start, text.bytesForTwoParts);
     Part first;

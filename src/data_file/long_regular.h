@@ -36,7 +36,8 @@ struct RegularLongText {
 };
 
 /// The worksheet readLongText builds from `text`, when its rows are in one of the two orders
-/// above and nothing in it would be refused; nullopt otherwise, having changed nothing.
+/// above, nothing in it would be refused and it has one condition column and no group column;
+/// nullopt otherwise, having changed nothing.
 std::optional<Worksheet> readRegularLongText(const RegularLongText &text,
                                              const DataFileOptions &options);
 

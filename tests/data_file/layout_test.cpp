@@ -35,10 +35,14 @@ struct Outcome {
     friend bool operator==(const Outcome &, const Outcome &) = default;
 };
 
+const Worksheet &worksheetOf(const Worksheet &sheet) { return sheet; }
+const Worksheet &worksheetOf(const ImportedWorksheet &imported) { return imported.worksheet; }
+
 template <typename Read> Outcome outcomeOf(Read read) {
     Outcome outcome;
     try {
-        const Worksheet sheet = read();
+        const auto result = read();
+        const Worksheet &sheet = worksheetOf(result);
         for (std::int32_t r = 0; r < sheet.RowCount(); ++r) {
             std::vector<std::string> &row = outcome.cells.emplace_back();
             for (std::int32_t c = 0; c < sheet.ColCount(); ++c) {
