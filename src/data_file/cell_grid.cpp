@@ -63,7 +63,9 @@ std::string CellGrid::place(std::uint32_t rowNumber, std::size_t column) const {
 }
 
 void CellGrid::fail(std::uint32_t rowNumber, std::size_t column, std::string_view reason) const {
-    failFile(place(rowNumber, column) + ": " + std::string(reason));
+    throw DataFileError(fileErrorMessage(path_, "を読み込めません",
+                                         place(rowNumber, column) + ": " + std::string(reason)),
+                        rowNumber, column);
 }
 
 void CellGrid::failFile(std::string_view reason) const {

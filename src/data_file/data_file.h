@@ -18,8 +18,9 @@
 //          "subject", "番号" or "被験者", an empty header, no value in it a number, or a
 //          header that is no number over numbers and distinct integers; the whole rule is in
 //          wide_layout.cpp), chosen, or chosen to be none; the ids are checked for duplicates
-//          and otherwise dropped (the worksheet numbers its subjects itself). A first column
-//          read as a condition that counts 1, 2, ..., n is warned of (DataFileWarning).
+//          and come beside the worksheet (ImportedWorksheet::subjectIds), whose captions number
+//          its subjects itself. A first column read as a condition that counts 1, 2, ..., n is
+//          warned of (DataFileWarning).
 //   long   the first row holds the column names; every further row is one observation: a
 //          subject, a condition and a value, in columns chosen by name or 1-based position
 //          (default 1, 2 and 3). Subjects come in order of first appearance, conditions in
@@ -178,10 +179,22 @@ struct DataFileWarning {
 };
 
 /// A data file that cannot be read or arranged into a worksheet. The message names the file,
-/// where in it, and the reason. Failures of the file system itself are FileError.
+/// where in it, and the reason; a failure at a cell also tells the cell, for a preview to mark.
+/// Failures of the file system itself are FileError.
 class DataFileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    DataFileError(const std::string &message, std::uint32_t rowNumber, std::size_t column)
+        : std::runtime_error(message), rowNumber_(rowNumber), column_(column) {}
+
+    /// The cell's row as the file numbers it and its column, from 1; 0 for a failure of no
+    /// cell (the file as a whole, a header, a choice of columns).
+    std::uint32_t rowNumber() const { return rowNumber_; }
+    std::size_t column() const { return column_; }
+
+private:
+    std::uint32_t rowNumber_ = 0;
+    std::size_t column_ = 0;
 };
 
 } // namespace rmanova

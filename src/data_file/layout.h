@@ -4,6 +4,7 @@
 
 #include "data_file/cell_grid.h"
 #include "data_file/data_file.h"
+#include "worksheet/subject_ids.h"
 #include "worksheet/worksheet.h"
 
 #include <cstddef>
@@ -19,6 +20,9 @@ struct ImportedWorksheet {
     Worksheet worksheet;
     std::vector<DataFileWarning> warnings;
     FileDesign design;
+    /// The subjects' ids as the file writes them (its subject column's texts, in UTF-8), one per
+    /// subject in the worksheet's order; none in wide layout without a subject column.
+    SubjectIds subjectIds;
 };
 
 /// The worksheet `grid` holds in the layout `options` chooses, with its captions, "ラベル" in

@@ -193,7 +193,7 @@ public:
         }
         sheet.make([] {});
 
-        // 3. The worksheet.
+        // 3. The worksheet, then its subjects' ids.
         imported.worksheet = sheet.fill(
             [&](std::uint32_t c, std::uint32_t s) -> const std::uint64_t & {
                 // The subjects' rows of slots lie in no order: the one a few subjects on is
@@ -209,10 +209,27 @@ public:
                 return mean.sum / mean.count;
             },
             table_.cells, &rowOfKey, this);
+        imported.subjectIds = subjectIds();
         return imported;
     }
 
 private:
+    // Each subject's text where it first appears, in the worksheet's order.
+    SubjectIds subjectIds() const {
+        std::vector<GridCell> cells(order_.size()); // by the subject's number
+        for (const Partition &partition : partitions_) {
+            for (std::size_t i = 0; i < partition.subjects.size(); ++i) {
+                cells[partition.base + i] = partition.subjects[i].cell;
+            }
+        }
+        SubjectIds ids;
+        ids.reserve(order_.size(), 0);
+        for (const std::uint32_t s : order_) {
+            ids.push_back(grid_.utf8Text(cells[s]));
+        }
+        return ids;
+    }
+
     // A table of `count` slots, all zero; large ones straight from the system, which clears
     // them.
     template <typename T> class Table {

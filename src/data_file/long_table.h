@@ -305,7 +305,7 @@ private:
 /// allocated, the conditions put in order, each observation in its slot with trials refused or
 /// averaged, a subject's group the same on each of its rows, the labels, the values; with its
 /// design, and the warning of conditions on no row. Throws DataFileError naming the file, the
-/// cell and the reason.
+/// cell and the reason. The subjects' ids are their cells' texts where each first appears.
 ImportedWorksheet reshapeLong(const CellGrid &grid, LongTable &table, const LongColumns &columns,
                               const DataFileOptions &options);
 

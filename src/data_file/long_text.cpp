@@ -351,11 +351,11 @@ ImportedWorksheet readLongText(std::string_view bytes, const DelimitedTextFormat
     }
     const LongColumns *chosen = columns ? &*columns : nullptr;
     if (chosen != nullptr) {
-        if (std::optional<Worksheet> sheet =
+        if (std::optional<ImportedWorksheet> sheet =
                 readRegularLongText({grid, bytes, headerParser.position(), headerParser.line(),
                                      format.delimiter, *chosen, budget, bytesForTwoParts},
                                     options)) {
-            return {std::move(*sheet), {}, {}};
+            return std::move(*sheet);
         }
     }
 

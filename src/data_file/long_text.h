@@ -18,7 +18,8 @@ namespace rmanova {
 /// The worksheet that the text `bytes`, read as `format` says, holds in long layout with the
 /// choices of `options` (data_file.h), with its warnings and design. Throws DataFileError naming
 /// `path`, the cell and the reason, exactly as arrangeWithWarnings(readDelimitedText(bytes,
-/// format, path), options) would, and gives what it gives.
+/// format, path), options) would, and gives what it gives. The subjects' ids come beside it, as
+/// arrangeLong gives them.
 ImportedWorksheet readLongText(std::string_view bytes, const DelimitedTextFormat &format,
                                const std::string &path, const DataFileOptions &options);
 

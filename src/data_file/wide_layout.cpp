@@ -370,15 +370,19 @@ ImportedWorksheet arrangeWide(const CellGrid &grid, const DataFileOptions &optio
     const auto n = static_cast<std::int64_t>(rows.size());
     checkWorksheetSize(grid, k, n);
 
+    SubjectIds ids;
     if (subjectColumn) {
         std::unordered_map<std::string_view, std::size_t> seen; // id -> its row in the grid
         seen.reserve(rows.size());
+        ids.reserve(rows.size(), 0);
         for (const std::size_t r : rows) {
             const GridCell id = cellAt(grid.row(r), *subjectColumn);
             const std::string_view text = grid.text(id);
             if (isBlank(text)) {
+                ids.push_back({});
                 continue;
             }
+            ids.push_back(grid.utf8Text(id));
             const auto [at, added] = seen.emplace(text, r);
             if (!added) {
                 grid.fail(grid.rowNumber(r), *subjectColumn + 1,
@@ -408,7 +412,7 @@ ImportedWorksheet arrangeWide(const CellGrid &grid, const DataFileOptions &optio
         return cell.empty() ? ValueSource{}
                             : ValueSource{ValueSource::Kind::Cell, cell, r, column + 1, 0};
     });
-    return {builder.finish(), std::move(warnings), std::move(design)};
+    return {builder.finish(), std::move(warnings), std::move(design), std::move(ids)};
 }
 
 } // namespace rmanova

@@ -9,18 +9,30 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace rmanova {
 
-/// What one computation gives: the summary, its tables and the numbers analysed; or the
-/// message that stands in their place.
+/// What one computation gives: the summary, its tables and the numbers analysed; or what
+/// stands in their place, a data cell that is not a number or a message.
 struct AnalysisResult {
     std::optional<Summary> summary;
     std::optional<SummaryModel> model;
     std::optional<DataMatrix> data;
-    QString message;                       ///< "" with a summary
+    QString message;                       ///< "" with a summary or a failure
     std::optional<ResidualPlot> residuals; ///< the Q-Q plot's points, with a summary
+    /// With a summary: the subjects (from 1) with a blank cell, which every table but the mixed
+    /// model's leaves out; `data` holds them only with the mixed model.
+    std::vector<std::int32_t> withBlanks;
+    /// In place of the numbers: the first data cell that is not a number (as the calculate
+    /// command finds it), with its subject's caption and its condition's label as the worksheet
+    /// holds them (Shift-JIS), so that the window can name them as the grid shows them.
+    std::optional<ConversionFailure> failure;
+    std::string failureCaption;
+    std::string failureLabel;
 };
 
 } // namespace rmanova

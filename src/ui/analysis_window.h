@@ -8,8 +8,13 @@
 // shortly after (changes in quick succession are computed once). Up to kAutomaticCells cells
 // this happens by itself. A larger worksheet is computed when the window opens and then on
 // request with the 更新 button: until it is pressed the window shows that the worksheet has
-// changed instead of the old numbers. A data cell that is not a number shows the calculate
-// command's message in place of the numbers.
+// changed instead of the old numbers. A data cell that is not a number is named in place of the
+// numbers by its subject (the data file's id, the grid's caption) and its condition (number and
+// label); an empty one with the two choices that read it, as buttons.
+//
+// The window opens at kFirstSize and grows to show its tables whole, up to the screen, until
+// the user sizes it; notes wrap at the page's width, and every table takes its full height in
+// the page, which alone scrolls.
 //
 // Computing and showing are apart: analyse() turns a worksheet into a result without touching
 // any widget, and runs on a worker thread on a copy of the worksheet (analysis_worker.h), so
@@ -24,6 +29,7 @@
 #include "ui/analysis_result.h"
 #include "ui/dialogs.h"
 
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -130,6 +136,9 @@ public:
     QPushButton *SaveButton;    ///< the tables in the file type chosen
     QPushButton *SavePlotButton;
     QPushButton *CopySentencesButton;
+    /// Beside the message for an empty cell: the choices that read it (EmptyCells's items).
+    QPushButton *LeaveOutButton;
+    QPushButton *MixedModelButton;
     QTabWidget *Tabs;        ///< 表, 順位検定・多変量・傾向, 結果の記述, 図
     QScrollArea *TablesPage; ///< every table, scrolling as a whole
     QLabel *Sentences;       ///< the results sentences, selectable
@@ -146,6 +155,8 @@ signals:
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // One table's place on the tables page.
@@ -177,6 +188,17 @@ private:
     void showBusy(bool busy);
     void showResult(AnalysisResult result);
     void showMessage(const QString &text);
+    // The message for a data cell that is not a number, and for an empty one the buttons of
+    // the choices that read it.
+    void showCellProblem(const AnalysisResult &result);
+    // Subject `subject` (from 1) as the user meets it: its id from the data file and its
+    // caption in the grid ("s03 (3番目)"), or the caption alone.
+    QString subjectName(std::int32_t subject) const;
+    // Grows the window to show its pages' content whole, up to the screen, unless the user
+    // has sized it.
+    void fitToContent();
+    // Keeps the notes within the width of their page, seen without scrolling sideways.
+    void wrapNotes();
     void showTables();
     TableBlock makeBlock(const Table &table);
     void fillBlock(TableBlock &block, const Table &table);
@@ -201,6 +223,8 @@ private:
     std::optional<SummaryModel> tables_;
     std::optional<DataMatrix> data_; // the analysed numbers, for the plot
     std::optional<ResidualPlot> residuals_;
+    std::vector<std::int32_t> withBlanks_; // the subjects with a blank cell, from 1
+    QStringList plotSubjects_;             // data_'s subjects' names, for the plot's points
     QTimer settle_;
     QTimer busyDelay_;
     bool pending_ = false;      // changed while hidden
@@ -211,7 +235,10 @@ private:
     Analyser analyser_;
     AnalysisWorker *worker_;
     QStackedWidget *pages_;
+    QWidget *messagePage_; // the message, and for an empty cell the choices' buttons
     QLabel *messageLabel_;
+    bool userSized_ = false; // sized by hand: the window no longer fits itself to its content
+    QSize fittedSize_;       // the size it last gave itself
     QWidget *tablesContent_;
     QVBoxLayout *tablesLayout_;
     QVBoxLayout *otherTestsLayout_;

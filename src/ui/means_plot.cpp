@@ -6,13 +6,16 @@
 
 #include <QBarCategoryAxis>
 #include <QChart>
+#include <QCursor>
 #include <QLineSeries>
 #include <QPen>
 #include <QScatterSeries>
+#include <QToolTip>
 #include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace rmanova {
 namespace {
@@ -113,6 +116,7 @@ void MeansPlot::show(const Content &content) {
         points->setMarkerSize(6);
         points->setColor(QColor(110, 110, 110, 120));
         points->setBorderColor(Qt::transparent);
+        std::vector<std::int32_t> subjectOf; // by point
         for (std::int32_t i = 1; i <= x.n; ++i) {
             const qreal spread = std::fmod(i * kGoldenFraction, 1.0) - 0.5;
             for (std::int32_t j = 1; j <= x.k; ++j) {
@@ -121,10 +125,30 @@ void MeansPlot::show(const Content &content) {
                 }
                 points->append(j - 1 - kPointsOffset + spread * kPointsSpread,
                                static_cast<double>(x(i, j)));
+                subjectOf.push_back(i);
                 extend(x(i, j));
             }
         }
         add(points);
+        if (content.subjectNames.size() == x.n) {
+            // A point's tooltip: its subject and value.
+            connect(points, &QXYSeries::hovered, points,
+                    [points, names = content.subjectNames,
+                     subjectOf = std::move(subjectOf)](const QPointF &point, bool state) {
+                        if (!state) {
+                            QToolTip::hideText();
+                            return;
+                        }
+                        for (int p = 0; p < points->count(); ++p) {
+                            if (points->at(p) == point) {
+                                QToolTip::showText(QCursor::pos(), tr("%1: %2")
+                                                                       .arg(names[subjectOf[p] - 1])
+                                                                       .arg(point.y(), 0, 'g', 15));
+                                return;
+                            }
+                        }
+                    });
+        }
     }
     const QPen barPen(QColor(30, 30, 30), 1.5);
     for (std::size_t j = 0; j < content.intervals.size(); ++j) {

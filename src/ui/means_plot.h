@@ -40,6 +40,8 @@ public:
         bool subjectLines = false;           ///< each subject's line behind the means
         bool subjectPoints = false;          ///< each subject's values beside the means
         long double level = kDefaultCiLevel; ///< the intervals', for the caption
+        /// One per subject of `subjects`, for its points' tooltips; none: no tooltips.
+        QStringList subjectNames;
     };
 
     explicit MeansPlot(QWidget *parent = nullptr);

@@ -83,6 +83,50 @@ inline constexpr const char *kSingularHypothesis = "仮説の行列が特異";
 inline constexpr const char *kTooManyGroupMatrices =
     "群と条件が多すぎるため群ごとの共分散行列を省略 (群の数 × 条件の数² が %1 まで)";
 
+// The follow-up tests' options (follow_up_options.h).
+inline constexpr const char *kUnknownErrorTerm =
+    "--error は separate か pooled で指定してください (「%1」は使えません)";
+inline constexpr const char *kUnknownAdjustment =
+    "--adjust は holm、bonferroni、tukey、none のいずれかで指定してください (「%1」は使えません)";
+
+// The follow-up tests' notes, for a table's readers; in the tables' markup (*p* in italics).
+// The adjustments' names.
+inline constexpr const char *kHolmName = "Holm";
+inline constexpr const char *kBonferroniName = "Bonferroni";
+inline constexpr const char *kTukeyName = "Tukey";
+inline constexpr const char *kSidakName = "Šidák";
+/// A factor's name in a note.
+inline constexpr const char *kQuotedName = "「%1」";
+inline constexpr const char *kNameSeparator = "、";
+inline constexpr const char *kSentenceSeparator = "。";
+/// %1 the number of pairs, %2 the adjustment's name.
+inline constexpr const char *kPairsAdjustedAll = "*p* は %1 対の比較で %2 により調整";
+/// %1 the other factor, %2 the number of pairs in a family, %3 the adjustment.
+inline constexpr const char *kPairsAdjustedBy = "*p* は%1の水準ごとに %2 対の比較で %3 により調整";
+/// %1 the other factors, %2 and %3 as above.
+inline constexpr const char *kPairsAdjustedByCombination =
+    "*p* は%1の水準の組み合わせごとに %2 対の比較で %3 により調整";
+inline constexpr const char *kPairsNotAdjusted = "*p* は調整していない";
+inline constexpr const char *kOnePairNotAdjusted = "比較が 1 対のため *p* は調整していない";
+inline constexpr const char *kSeparateErrorNote =
+    "誤差項は比較ごと (群でプールした条件の共分散から、*df* = *N* − 群の数)";
+inline constexpr const char *kPooledErrorNote =
+    "誤差項は効果の誤差項 (誤差層にまたがる比較は Satterthwaite の *df*)";
+inline constexpr const char *kSimpleNotAdjusted = "*p* は水準間で調整していない";
+/// %1 the adjustment's name.
+inline constexpr const char *kSimpleAdjusted = "*p* は単純効果ごとにその水準間で %1 により調整";
+inline constexpr const char *kSimpleSidakForTukey =
+    "*p* は単純効果ごとにその水準間で Šidák により調整 (Tukey の方法は対比較のためのもの)";
+
+// Why a follow-up is left out or a number of it is not defined.
+inline constexpr const char *kTooManyFamilyLevels = "水準が多すぎるため対比較を省略 (%1 水準まで)";
+inline constexpr const char *kTooManyComparisons =
+    "比較が多すぎるため対比較を省略 (全体で %1 対まで)";
+inline constexpr const char *kTooManyMarginalMeans =
+    "セルが多すぎるため周辺平均を省略 (全体で %1 個まで)";
+inline constexpr const char *kNoSatterthwaiteDf = "Satterthwaite の自由度を求められない";
+inline constexpr const char *kNoApproximationDf = "F 近似の自由度が正でない";
+
 /// `pattern` with %1, %2, ... replaced by parts[0], parts[1], ... (up to %9); a % not
 /// followed by a digit naming a part stays as it is.
 /// Example: fill("要因「%1」の水準「%2」が 2 回あります", {"角度", "0"}).

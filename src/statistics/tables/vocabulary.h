@@ -92,7 +92,9 @@ inline constexpr const char *kDescriptivesCi = "%1% 信頼区間 = 平均 ± *t*
 // Pairwise comparisons.
 inline constexpr const char *kPairwiseTitle = "多重比較 (対応のある t 検定)";
 inline constexpr const char *kPair = "条件の対";
-inline constexpr const char *kPairSeparator = " - ";
+/// Between the two conditions of a pair: a word, since a dash between numeric labels reads as
+/// a subtraction ("0 - 2").
+inline constexpr const char *kPairSeparator = " vs ";
 inline constexpr const char *kMeanDifference = "平均差";
 inline constexpr const char *kT = "*t*";
 inline constexpr const char *kPHolm = "*p* (Holm)";

@@ -1,8 +1,8 @@
 // What a design's analysis says where a number cannot be computed, and how it takes a design
 // that was checked for other data.
 #include "statistics/design/design_anova.h"
-#include "statistics/values/reasons.h"
 #include "statistics/sample_tables.h"
+#include "statistics/values/reasons.h"
 
 #include <gtest/gtest.h>
 

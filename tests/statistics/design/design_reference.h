@@ -5,6 +5,7 @@
 #include "analysis/data_matrix.h"
 #include "statistics/design/design.h"
 
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <string_view>

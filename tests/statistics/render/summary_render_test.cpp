@@ -548,6 +548,16 @@ private:
             {"\\ensuremath{\\times}", "×"},
             {"\\ensuremath{-}", "−"},
             {"\\textsuperscript{2}", "²"},
+            {"\\textsuperscript{0}", "⁰"},
+            {"\\textsuperscript{1}", "¹"},
+            {"\\textsuperscript{3}", "³"},
+            {"\\textsuperscript{4}", "⁴"},
+            {"\\textsuperscript{5}", "⁵"},
+            {"\\textsuperscript{6}", "⁶"},
+            {"\\textsuperscript{7}", "⁷"},
+            {"\\textsuperscript{8}", "⁸"},
+            {"\\textsuperscript{9}", "⁹"},
+            {"\\textsuperscript{\\ensuremath{-}}", "⁻"},
         };
         for (const auto &[token, plain] : kTokens) {
             if (s.substr(i).starts_with(token)) {
@@ -1066,7 +1076,7 @@ TEST(SummaryRender, SentencesAreListedOnePerLine) {
     ASSERT_EQ(text.size(), 1 + 2 + 10 + 2 + 10 + 10 + 1 + 4U);
     EXPECT_EQ(text[0], "条件: " + m.find("anova")->sentences[0].text.plain());
     EXPECT_EQ(text[12],
-              "<i>\"q\",'-- - 前 後 *[x]*: " + m.find("pairwise")->sentences[9].text.plain());
+              "<i>\"q\",'-- vs 前 後 *[x]*: " + m.find("pairwise")->sentences[9].text.plain());
     const HtmlReading html = readHtml("<div>" + renderSentencesHtml(m) + "</div>");
     ASSERT_EQ(html.error, "");
     ASSERT_EQ(html.paragraphs.size(), text.size());
