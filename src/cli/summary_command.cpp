@@ -4,6 +4,7 @@
 #include "cli/worksheet_loading.h"
 #include "statistics/render/summary_render.h"
 #include "statistics/summary/summary.h"
+#include "statistics/summary/summary_design.h"
 #include "statistics/tables/summary_model.h"
 
 #include <new>
@@ -33,6 +34,11 @@ void runSummary(const SummaryRequest &request) {
             throw CommandFailure(kExitNotANumber, message);
         }
         output = render(summaryModel(*reading.summary), request.format);
+    } catch (const DesignRefusal &e) {
+        // the options' fault is a usage error; a group column's content is the file's
+        throw CommandFailure(e.cause() == DesignRefusal::Cause::Options ? kExitUsage
+                                                                        : kExitWorksheetUnloaded,
+                             request.worksheetPath + ": " + e.what());
     } catch (const AnalysisUnavailable &e) {
         throw CommandFailure(kExitNoAnalysis, request.worksheetPath + ": " + e.what());
     } catch (const std::bad_alloc &) {

@@ -2,15 +2,18 @@
 
 #include "cli/shown_text.h"
 #include "cli/usage_error.h"
+#include "statistics/design/within_option.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <utility>
+#include <vector>
 
 namespace rmanova {
 namespace {
@@ -20,15 +23,19 @@ const QString kJson = QStringLiteral("json");
 const QString kMissing = QStringLiteral("missing");
 const QString kExcludeIncomplete = QStringLiteral("exclude-incomplete");
 const QString kCiLevel = QStringLiteral("ci-level");
+const QString kWithin = QStringLiteral("within");
+const QString kObserved = QStringLiteral("observed");
 
 // Every option above, in the order a refusal looks for them, with the name of its value
 // (none: a switch).
-const std::array<std::pair<QString, QString>, 5> kOptions{{
+const std::array<std::pair<QString, QString>, 7> kOptions{{
     {kFormat, QStringLiteral("FORMAT")},
     {kJson, {}},
     {kMissing, QStringLiteral("HOW")},
     {kExcludeIncomplete, {}},
     {kCiLevel, QStringLiteral("L")},
+    {kWithin, QStringLiteral("FACTORS")},
+    {kObserved, QStringLiteral("FACTOR")},
 }};
 
 // --missing NAME and what it means.
@@ -78,6 +85,36 @@ long double ciLevel(const QCommandLineParser &parser) {
     return level;
 }
 
+// --within "角度=0,4,8;騒音=なし,あり" or "A=3;B=2" (within_option.h), once, or again only
+// with the same text.
+std::vector<design::WithinFactor> withinFactors(const QCommandLineParser &parser) {
+    const QStringList texts = parser.values(kWithin);
+    if (texts.isEmpty()) {
+        return {};
+    }
+    if (texts.count(texts.back()) != texts.size()) {
+        throw UsageError("--within に違う値を 2 つ以上指定することはできません");
+    }
+    try {
+        return design::parseWithinOption(texts.back().toStdString());
+    } catch (const design::DesignError &e) {
+        throw UsageError(e.what());
+    }
+}
+
+// --observed FACTOR, as often as there are such factors; the names are checked against the
+// design's between factors once the file is read.
+std::vector<std::string> observedFactors(const QCommandLineParser &parser) {
+    std::vector<std::string> names;
+    for (const QString &name : parser.values(kObserved)) {
+        const std::string utf8 = name.toStdString();
+        if (std::find(names.begin(), names.end(), utf8) == names.end()) {
+            names.push_back(utf8);
+        }
+    }
+    return names;
+}
+
 } // namespace
 
 const char *const kSummaryOptionsHelp =
@@ -89,7 +126,11 @@ const char *const kSummaryOptionsHelp =
     "                          (ほかの表は空欄のない被験者で計算する)\n"
     "  --missing listwise      空欄のある被験者を除いて分析する\n"
     "  --exclude-incomplete    --missing listwise と同じ\n"
-    "  --ci-level L            すべての信頼区間の信頼水準 (0 < L < 1、既定 0.95)\n";
+    "  --ci-level L            すべての信頼区間の信頼水準 (0 < L < 1、既定 0.95)\n"
+    "  --within FACTORS        被験者内要因: \"角度=0,4,8;騒音=なし,あり\" (要因名=水準,…) か\n"
+    "                          \"A=3;B=2\" (要因名=水準の数)。条件は水準の組み合わせで、最後の\n"
+    "                          要因が最も速く変わる順。要因ごとの分散分析表になる\n"
+    "  --observed FACTOR       被験者間要因 FACTOR を操作でなく測定した要因とする (一般化 η²)\n";
 
 void addSummaryOptions(QCommandLineParser &parser) {
     for (const auto &[name, value] : kOptions) {
@@ -111,6 +152,8 @@ SummaryOptions summaryOptionsFor(const QCommandLineParser &parser, char decimalS
     options.decimalSeparator = decimalSeparator;
     options.blanks = blankCells(parser);
     options.ciLevel = ciLevel(parser);
+    options.within = withinFactors(parser);
+    options.observed = observedFactors(parser);
     return options;
 }
 

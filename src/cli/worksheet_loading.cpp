@@ -38,38 +38,61 @@ template <typename Load> auto asCommand(const std::string &path, Load load) {
     }
 }
 
+// The data file at `path` with its design, its warnings on standard error.
+ImportedWorksheet importForCommand(const std::string &path, const InputOptions &input) {
+    return asCommand(path, [&] {
+        ImportedWorksheet imported = importDataFileWithWarnings(path, input.data);
+        for (const DataFileWarning &warning : imported.warnings) {
+            printWarning(path, warning);
+        }
+        return imported;
+    });
+}
+
+// The design a data file holds, as the summary takes it: the same factors, levels and each
+// subject's level, without the columns they came from.
+design::Design summaryDesignOf(FileDesign file) {
+    design::Design d;
+    for (FileWithinFactor &f : file.within) {
+        d.within.push_back({std::move(f.name), std::move(f.levels)});
+    }
+    for (FileBetweenFactor &f : file.between) {
+        d.between.push_back({std::move(f.name), std::move(f.levels), std::move(f.levelOf), false});
+    }
+    return d;
+}
+
 } // namespace
 
 Worksheet loadForCommand(const std::string &path, const InputOptions &input) {
+    if (input.format != DataFileFormat::Worksheet) {
+        return std::move(importForCommand(path, input).worksheet);
+    }
     return asCommand(path, [&] {
         Worksheet sheet;
         sheet.Initialise();
-        if (input.format == DataFileFormat::Worksheet) {
-            loadWorksheet(sheet, path);
-        } else {
-            ImportedWorksheet imported = importDataFileWithWarnings(path, input.data);
-            for (const DataFileWarning &warning : imported.warnings) {
-                printWarning(path, warning);
-            }
-            sheet = std::move(imported.worksheet);
-        }
+        loadWorksheet(sheet, path);
         return sheet;
     });
 }
 
 SummaryInput loadSummaryInput(const std::string &path, const InputOptions &input,
                               const SummaryOptions &options) {
+    // What the options alone refuse, before the file is read.
+    const MatrixReadOptions reading = summaryReadOptions(options, {});
     if (input.format != DataFileFormat::Worksheet) {
-        return readSummaryInput(loadForCommand(path, input), options);
+        ImportedWorksheet imported = importForCommand(path, input);
+        return readSummaryInput(imported.worksheet, options,
+                                summaryDesignOf(std::move(imported.design)));
     }
-    const MatrixReadOptions reading = summaryReadOptions(options);
     // The file is read and refused as loading reads and refuses it, and a table too large for
     // the memory is a file that cannot be loaded, as its worksheet would be.
     WorksheetNumbers numbers = asCommand(path, [&] {
         const FileBytes file = readWholeFile(path, kMaxWorksheetFileBytes);
         return readWorksheetNumbers(file, path, reading);
     });
-    return summaryInput(std::move(numbers.reading), std::move(numbers.labels));
+    // a worksheet file holds no design of its own
+    return summaryInput(std::move(numbers.reading), std::move(numbers.labels), options, {});
 }
 
 std::string notANumberMessage(const std::string &path, const ConversionFailure &failure) {

@@ -2,6 +2,7 @@
 
 #include "statistics/anova/effect_size_intervals.h"
 #include "statistics/design/design_texts.h"
+#include "statistics/values/ci_level.h"
 #include "statistics/values/distributions.h"
 #include "statistics/values/reasons.h"
 
@@ -379,9 +380,7 @@ EffectTests testEffects(const Design &d, const EffectMoments &m, long double ciL
 
 DesignAnalysis analyseDesign(const DataMatrix &x, const CheckedDesign &design, long double ciLevel,
                              const CancelCheck &cancelled, const MomentLimits &limits) {
-    if (!(ciLevel > 0 && ciLevel < 1)) {
-        throw std::invalid_argument(texts::kBadCiLevel);
-    }
+    requireCiLevel(ciLevel);
     if (x.n != design.subjects || x.k != design.conditions) {
         throw std::invalid_argument(
             texts::fill(texts::kDesignNotForData,

@@ -58,6 +58,7 @@
 #include "statistics/design/factorial_basis.h"
 #include "statistics/design/group_moments.h"
 #include "statistics/sums/condition_moments.h"
+#include "statistics/values/ci_level.h"
 #include "statistics/values/value.h"
 
 #include <cstdint>
@@ -172,7 +173,7 @@ struct DesignAnalysis {
     std::int32_t conditions = 0;
     std::int32_t groups = 1;
     std::vector<std::int32_t> groupSizes;
-    long double ciLevel = 0.95L;
+    long double ciLevel = kDefaultCiLevel;
     std::vector<DesignEffect> effects; ///< in afex's order (above)
     /// The error terms, the within terms in R's order (the subjects' scores first): without
     /// groups the first is the one-way analysis's subjects row.
@@ -188,11 +189,11 @@ struct DesignAnalysis {
 };
 
 /// The analysis of `x` (N x k, no NaN) under `design`, which must have been checked for N x k
-/// (else std::invalid_argument), with every interval at ciLevel (0 < ciLevel < 1, else
-/// std::invalid_argument). Throws Cancelled when `cancelled` answers true. A pure function of
+/// (else std::invalid_argument), with every interval at ciLevel (else std::invalid_argument:
+/// requireCiLevel). Throws Cancelled when `cancelled` answers true. A pure function of
 /// its arguments.
 DesignAnalysis analyseDesign(const DataMatrix &x, const CheckedDesign &design,
-                             long double ciLevel = 0.95L, const CancelCheck &cancelled = {},
-                             const MomentLimits &limits = {});
+                             long double ciLevel = kDefaultCiLevel,
+                             const CancelCheck &cancelled = {}, const MomentLimits &limits = {});
 
 } // namespace rmanova::design

@@ -56,16 +56,29 @@ inline constexpr const char *kTooManyGroups =
 inline constexpr const char *kTooManyGroupsAndConditions =
     "群と条件が多すぎます (群の数 × 群の数 × 条件の数 が %1、%2 まで)";
 
+// A design from the summary's options and a data file.
+/// The within factor of a data file's conditions when only its group columns give a design.
+inline constexpr const char *kConditionsFactor = "条件";
+inline constexpr const char *kObservedNotBetween =
+    "--observed の「%1」は被験者間要因ではありません (被験者間要因: %2)";
+inline constexpr const char *kNoBetweenFactors = "なし";
+inline constexpr const char *kFactorSeparator = "、";
+inline constexpr const char *kMixedModelWithDesign =
+    "--missing mixed は要因計画の分析にはまだ使えません (空欄のある被験者は --missing listwise "
+    "で除いて分析できます)";
+inline constexpr const char *kWithinWithConditionColumns =
+    "--within は条件の列が 2 つ以上ある長い形式のファイルには指定できません (被験者内要因は"
+    "条件の列から作ります)";
+
 // The analysis asked for what it cannot do.
-inline constexpr const char *kBadCiLevel = "信頼水準は 0 と 1 の間で指定してください";
 inline constexpr const char *kDesignNotForData =
-    "計画 (被験者 %1 人、条件 %2 つ) がデータ (被験者 %3 人、条件 %4 つ) と合いません";
+    "計画 (被験者 %1 人、条件数 %2) がデータ (被験者 %3 人、条件数 %4) と合いません";
 
 // Why a number of a design's analysis is not defined.
 inline constexpr const char *kBetweenEffect = "被験者間の効果には球面性の仮定がない";
 inline constexpr const char *kOneDfEffect = "自由度 1 の効果では球面性は常に成り立つ";
 inline constexpr const char *kTooFewErrorDf =
-    "誤差の自由度が効果の自由度より小さく共分散行列が特異";
+    "残差の自由度が効果の自由度より小さく共分散行列が特異";
 inline constexpr const char *kSingularHypothesis = "仮説の行列が特異";
 inline constexpr const char *kTooManyGroupMatrices =
     "群と条件が多すぎるため群ごとの共分散行列を省略 (群の数 × 条件の数² が %1 まで)";

@@ -23,6 +23,15 @@
 //             p_kenward_roger},
 //    "means": [{condition, label, mean, se, df, ci95}],
 //    "pairwise": [{a, b, difference, se, t, df, p, p_holm}]}
+// With a factorial design its members take the place of the tables above, after "ci_level":
+//   "design": {"within": [{name, levels: [...]}],
+//              "between": [{name, levels: [...], sizes: [...], observed}]},
+//   "effects": [{effect, factors: [...], ss, df, ms, error_ss, error_df, error_ms, F, p,
+//                mauchly: {W, chi2, df, p} | null, greenhouse_geisser: {epsilon, df1, df2, p}
+//                | null, huynh_feldt: {...} | null, generalized_eta_squared,
+//                partial_eta_squared, partial_eta_squared_ci}],
+//   "cells": [{group: {factor: level, ...}, levels: {factor: level, ...}, n, mean, sd, se,
+//              ci95}]
 // Every interval ("ci95" and "_ci" alike, whatever the name says) is at the level "ci_level"
 // gives (0.95 unless asked otherwise). Labels are the worksheet's Shift-JIS converted to UTF-8
 // (bytes with no Shift-JIS meaning became U+FFFD in the model).
@@ -33,6 +42,8 @@
 //     超える");
 //   - an interval with an end that is null ("ci95":[0.5,null],"ci95_reason":...);
 //   - a row of an object of rows that does not exist ("greenhouse_geisser":null,...);
+//   - an object of a row's members none of whose values is defined, such as the test of
+//     sphericity of an effect with one df ("mauchly":null,"mauchly_reason":...);
 //   - a table that cannot be given, or none of whose values is defined, such as the
 //     multivariate test of fewer subjects than conditions ("multivariate":null,
 //     "multivariate_reason":...): the distinct reasons of its cells, joined by "、".
@@ -83,77 +94,140 @@ std::string_view nullReason(const Cell &cell) {
     return cell.value || cell.upper ? reasons::kBeyondDoubleRange : "";
 }
 
-// The member `name` for `cell`, and after a null the reason.
-void cellMember(JsonWriter &w, std::string_view name, const Cell &cell, ColumnKind kind) {
-    w.key(name);
-    bool isNull = false;
+// `cell` as JSON's value of its kind; returns whether it was null.
+bool cellValue(JsonWriter &w, const Cell &cell, ColumnKind kind) {
     switch (kind) {
     case ColumnKind::Label:
         w.string(cell.text);
-        return;
+        return false;
     case ColumnKind::Count:
         if (cell.value) {
             w.integer(static_cast<std::int64_t>(*cell.value));
-        } else {
-            w.null();
-            isNull = true;
+            return false;
         }
-        break;
+        w.null();
+        return true;
     case ColumnKind::Interval: {
         w.beginArray();
         const bool low = number(w, cell.value);
         const bool high = number(w, cell.upper);
         w.endArray();
-        isNull = !low || !high;
-        break;
+        return !low || !high;
     }
     case ColumnKind::Flag:
         if (cell.value) {
             w.boolean(*cell.value != 0);
-        } else {
-            w.null();
-            isNull = true;
+            return false;
         }
-        break;
+        w.null();
+        return true;
     default:
-        isNull = !number(w, cell.value);
+        return !number(w, cell.value);
     }
-    if (isNull) {
+}
+
+// The member `name` for `cell`, and after a null the reason.
+void cellMember(JsonWriter &w, std::string_view name, const Cell &cell, ColumnKind kind) {
+    w.key(name);
+    if (cellValue(w, cell, kind)) {
         reasonMember(w, name, nullReason(cell));
     }
 }
 
+// A member of a row: a column (shown, or JSON's own) and the row's cell of it.
+struct Member {
+    const Column *column;
+    const Cell *cell;
+
+    bool written() const { return !column->key.empty() && !cell->blank(); }
+    bool hasValue() const {
+        return column->kind == ColumnKind::Label || cell->value || cell->upper;
+    }
+};
+
+// The row's members in JSON's order: each shown column, and before shown column c the JSON
+// columns placed there.
+std::vector<Member> members(const Table &t, const Row &row) {
+    std::vector<Member> out;
+    out.reserve(t.columns.size() + t.jsonColumns.size());
+    for (std::size_t c = 0; c <= t.columns.size(); ++c) {
+        for (std::size_t j = 0; j < t.jsonColumns.size() && j < row.jsonCells.size(); ++j) {
+            if (t.jsonColumns[j].before == c) {
+                out.push_back({&t.jsonColumns[j].column, &row.jsonCells[j]});
+            }
+        }
+        if (c < t.columns.size()) {
+            out.push_back({&t.columns[c], &row.cells[c]});
+        }
+    }
+    return out;
+}
+
+// The member `name` for `m`: its cell, or a list column's items as an array.
+void member(JsonWriter &w, std::string_view name, const Member &m) {
+    if (!m.column->list) {
+        cellMember(w, name, *m.cell, m.column->kind);
+        return;
+    }
+    w.key(name);
+    w.beginArray();
+    for (const Cell &item : m.cell->items) {
+        cellValue(w, item, m.column->kind);
+    }
+    w.endArray();
+}
+
 // The members of `row`: its ids, then each keyed cell that is not blank. The cells of keys
 // "a/b", "a/c" are the members b and c of an object a, which comes where the first of them
-// would.
+// would; it is null with "a_reason" when none of its values is defined (a test that does not
+// exist for the row).
 void rowMembers(JsonWriter &w, const Table &t, const Row &row) {
     for (const auto &[key, id] : row.ids) {
         w.key(key);
         w.integer(id);
     }
-    const auto shown = [&](std::size_t c) {
-        return !t.columns[c].key.empty() && !row.cells[c].blank();
-    };
-    std::vector<bool> written(t.columns.size(), false);
-    for (std::size_t c = 0; c < t.columns.size(); ++c) {
-        if (written[c] || !shown(c)) {
+    const std::vector<Member> all = members(t, row);
+    std::vector<bool> written(all.size(), false);
+    for (std::size_t m = 0; m < all.size(); ++m) {
+        if (written[m] || !all[m].written()) {
             continue;
         }
-        const std::string_view key = t.columns[c].key;
+        const std::string_view key = all[m].column->key;
         const std::size_t slash = key.find('/');
         if (slash == std::string_view::npos) {
-            cellMember(w, key, row.cells[c], t.columns[c].kind);
+            member(w, key, all[m]);
             continue;
         }
         const std::string_view object = key.substr(0, slash + 1); // "a/"
-        w.key(object.substr(0, slash));
-        w.beginObject();
-        for (std::size_t d = c; d < t.columns.size(); ++d) {
-            const std::string_view other = t.columns[d].key;
-            if (shown(d) && other.starts_with(object)) {
-                cellMember(w, other.substr(object.size()), row.cells[d], t.columns[d].kind);
-                written[d] = true;
+        std::vector<std::size_t> inner;
+        bool defined = false;
+        std::vector<std::string_view> reasons;
+        for (std::size_t n = m; n < all.size(); ++n) {
+            if (all[n].written() && all[n].column->key.starts_with(object)) {
+                inner.push_back(n);
+                written[n] = true;
+                defined = defined || all[n].hasValue();
+                const std::string_view reason = nullReason(*all[n].cell);
+                if (!reason.empty() &&
+                    std::find(reasons.begin(), reasons.end(), reason) == reasons.end()) {
+                    reasons.push_back(reason);
+                }
             }
+        }
+        w.key(object.substr(0, slash));
+        if (!defined) {
+            w.null();
+            std::string joined;
+            for (const std::string_view reason : reasons) {
+                joined += joined.empty() ? "" : words::kListSeparator;
+                joined += reason;
+            }
+            reasonMember(w, object.substr(0, slash), joined);
+            continue;
+        }
+        w.beginObject();
+        for (const std::size_t n : inner) {
+            member(w, all[n].column->key.substr(object.size()), all[n]);
         }
         w.endObject();
     }
@@ -206,6 +280,9 @@ std::string reasonForNoValue(const Table &t) {
 }
 
 void table(JsonWriter &w, const Table &t) {
+    if (t.json == JsonShape::None) {
+        return; // its numbers are another table's members
+    }
     const std::string &name = t.jsonMember.empty() ? t.id : t.jsonMember;
     const std::string reason = t.absent() ? t.absentReason : reasonForNoValue(t);
     if (!reason.empty()) {
@@ -256,6 +333,8 @@ void table(JsonWriter &w, const Table &t) {
             }
         }
         w.endObject();
+        return;
+    case JsonShape::None:
         return;
     case JsonShape::ArrayOfRows:
         break;

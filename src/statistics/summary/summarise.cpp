@@ -13,6 +13,11 @@
 // the subjects without a NaN are copied into a matrix of their own for the rest (the one pass
 // must never see a NaN), which the reading hands on with the result (the window plots their
 // residuals). With no blank cell at all the same matrix serves both.
+//
+// With a design (summary_design.h) the design's analysis runs in place of all of this. Its
+// subjects left out for a blank cell take their groups with them: the matrix is then read with
+// the blanks as NaN, and the subjects with one are taken out of it and of the group columns
+// together.
 #include "statistics/summary/summary.h"
 
 #include "analysis/data_matrix.h"
@@ -22,11 +27,13 @@
 #include "statistics/anova/pairwise.h"
 #include "statistics/anova/sphericity.h"
 #include "statistics/mixed/mixed_model.h"
+#include "statistics/summary/summary_design.h"
 #include "statistics/sums/condition_moments.h"
 #include "statistics/sums/decimal_moments.h"
 #include "statistics/sums/decimal_table.h"
 #include "statistics/values/checked_value.h"
 #include "statistics/values/reasons.h"
+#include "text/shift_jis.h"
 #include "worksheet/worksheet.h"
 
 #include <algorithm>
@@ -226,12 +233,32 @@ Summary summariseWithMixedModel(const DataMatrix &x, const std::vector<std::stri
     return mixedSummary(x, labels, cancelled, ciLevel).summary;
 }
 
-MatrixReadOptions summaryReadOptions(const SummaryOptions &options) {
-    requireCiLevel(options.ciLevel); // before the data are read, not after
-    return {options.decimalSeparator, options.blanks, options.cancelled};
+std::string conditionNameOf(const std::string &label, std::int32_t j) {
+    return isBlankCell(label) ? std::to_string(j) : shiftJisToUtf8(label);
 }
 
-SummaryInput summaryInput(MatrixReading matrix, std::vector<std::string> labels) {
+namespace {
+
+// Subjects left out listwise with their groups: read with the blanks marked, then taken out of
+// the matrix and the group columns together (summaryInput).
+bool leavesOutWithGroups(const SummaryOptions &options, const design::Design &fileDesign) {
+    return options.blanks == BlankCells::LeaveOutSubject && !fileDesign.between.empty();
+}
+
+} // namespace
+
+MatrixReadOptions summaryReadOptions(const SummaryOptions &options,
+                                     const design::Design &fileDesign) {
+    // before the data are read, not after
+    requireCiLevel(options.ciLevel);
+    refuseMixedModelWithDesign(options, fileDesign);
+    return {options.decimalSeparator,
+            leavesOutWithGroups(options, fileDesign) ? BlankCells::Missing : options.blanks,
+            options.cancelled};
+}
+
+SummaryInput summaryInput(MatrixReading matrix, std::vector<std::string> labels,
+                          const SummaryOptions &options, design::Design fileDesign) {
     SummaryInput input;
     if (matrix.failure) {
         input.failure = std::move(matrix.failure);
@@ -240,11 +267,16 @@ SummaryInput summaryInput(MatrixReading matrix, std::vector<std::string> labels)
     input.labels = std::move(labels);
     input.data = std::move(matrix.matrix);
     input.excludedSubjects = matrix.leftOut;
+    if (leavesOutWithGroups(options, fileDesign)) {
+        input.excludedSubjects = leaveOutIncompleteSubjects(input.data, fileDesign.between);
+    }
+    input.fileDesign = std::move(fileDesign);
     return input;
 }
 
-SummaryInput readSummaryInput(const Worksheet &sheet, const SummaryOptions &options) {
-    MatrixReading matrix = readDataMatrix(sheet, summaryReadOptions(options));
+SummaryInput readSummaryInput(const Worksheet &sheet, const SummaryOptions &options,
+                              design::Design fileDesign) {
+    MatrixReading matrix = readDataMatrix(sheet, summaryReadOptions(options, fileDesign));
     std::vector<std::string> labels;
     if (!matrix.failure) {
         labels.reserve(static_cast<std::size_t>(matrix.matrix.k));
@@ -252,7 +284,7 @@ SummaryInput readSummaryInput(const Worksheet &sheet, const SummaryOptions &opti
             labels.emplace_back(sheet.Cells(j, 1));
         }
     }
-    return summaryInput(std::move(matrix), std::move(labels));
+    return summaryInput(std::move(matrix), std::move(labels), options, std::move(fileDesign));
 }
 
 SummaryReading summarise(SummaryInput input, const SummaryOptions &options) {
@@ -261,7 +293,13 @@ SummaryReading summarise(SummaryInput input, const SummaryOptions &options) {
         reading.failure = std::move(input.failure);
         return reading;
     }
-    if (options.blanks == BlankCells::Missing) {
+    if (givesDesign(options, input.fileDesign)) {
+        design::CheckedDesign d = resolveDesign(options, std::move(input.fileDesign), input.data.n,
+                                                input.data.k, input.labels);
+        reading.summary = summariseDesign(input.data, std::move(d), input.labels, options.cancelled,
+                                          options.ciLevel);
+        reading.summary->excludedSubjects = input.excludedSubjects;
+    } else if (options.blanks == BlankCells::Missing) {
         MixedReading mixed =
             mixedSummary(input.data, input.labels, options.cancelled, options.ciLevel);
         reading.summary = std::move(mixed.summary);

@@ -681,10 +681,7 @@ std::string conditionName(const Summary &s, std::int32_t j) {
                found != s.descriptives.end()) {
         label = &found->label;
     }
-    if (label && !isBlankCell(*label)) {
-        return utf8Label(*label);
-    }
-    return formatCount(j);
+    return label ? conditionNameOf(*label, j) : formatCount(j);
 }
 
 const Table *SummaryModel::find(std::string_view id) const {
@@ -705,6 +702,13 @@ SummaryModel summaryModel(const Summary &s) {
         m.lines.push_back(fillIn(words::kExcluded, {formatCount(s.excludedSubjects)}));
     }
     using Builder = Table (*)(const Summary &);
+    if (s.design) {
+        for (Table &t : designTables(s)) {
+            noteUndefined(t);
+            m.tables.push_back(std::move(t));
+        }
+        return m;
+    }
     if (s.mixedModel) {
         const MixedModel &f = *s.mixedModel;
         m.lines.push_back(fillIn(words::kMixedDesign,
@@ -738,5 +742,25 @@ SummaryModel summaryModel(const Summary &s) {
     }
     return m;
 }
+
+namespace table_cells {
+
+Column column(std::string_view header, ColumnKind kind, std::string key) {
+    return rmanova::column(header, kind, std::move(key));
+}
+std::string atLevel(const char *pattern, long double level) {
+    return rmanova::atLevel(pattern, level);
+}
+Cell label(std::string text) { return labelCell(std::move(text)); }
+Cell count(std::int64_t n) { return countCell(n); }
+Cell number(const Value &v, ColumnKind kind) { return numberCell(v, kind); }
+Cell number(long double v, ColumnKind kind) { return numberCell(v, kind); }
+Cell interval(const Value &low, const Value &high, ColumnKind kind) {
+    return intervalCell(low, high, kind);
+}
+Cell undefined(const std::string &reason) { return undefinedCell(reason); }
+Cell flag(bool flag) { return flagCell(flag); }
+
+} // namespace table_cells
 
 } // namespace rmanova

@@ -4,7 +4,7 @@
 // a relative 1e-12, p-values to 1e-11: R works in doubles (its sums of squares from a QR
 // decomposition are off in the 15th digit: 289920.00000000041 for 289920), this in extended
 // precision.
-#include "design_reference.h"
+#include "statistics/design/design_reference.h"
 #include "statistics/design/design_anova.h"
 
 #include <gtest/gtest.h>
@@ -17,9 +17,7 @@
 namespace rmanova::design {
 namespace {
 
-const std::vector<DesignReference> kReferences = {
-#include "design_reference_cases.inc"
-};
+const std::vector<DesignReference> &kReferences = designReferences();
 
 void expectRelative(long double actual, double expected, double tolerance, const char *what) {
     EXPECT_LE(std::fabs(static_cast<double>(actual) - expected), tolerance * std::fabs(expected))

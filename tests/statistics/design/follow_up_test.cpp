@@ -103,7 +103,7 @@ TEST(FollowUps, WithoutErrorDfNothingIsTestedAndEachSaysWhy) {
             EXPECT_FALSE(s.pAdjusted.defined());
         }
         for (const MultivariateEffect &m : f.multivariate) {
-            EXPECT_EQ(m.reason, "誤差の自由度が効果の自由度より小さく共分散行列が特異");
+            EXPECT_EQ(m.reason, "残差の自由度が効果の自由度より小さく共分散行列が特異");
             EXPECT_EQ(m.pillai.p.reason, m.reason);
         }
     }
