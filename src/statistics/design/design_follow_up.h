@@ -74,6 +74,7 @@
 #include "statistics/design/design.h"
 #include "statistics/design/design_anova.h"
 #include "statistics/design/follow_up_options.h"
+#include "statistics/values/ci_level.h"
 #include "statistics/values/value.h"
 
 #include <cstdint>
@@ -161,7 +162,7 @@ struct MultivariateEffect {
 };
 
 struct FollowUps {
-    long double ciLevel = 0.95L;                   ///< the marginal means' intervals'
+    long double ciLevel = kDefaultCiLevel;         ///< the marginal means' intervals'
     std::vector<MarginalMeansTable> marginalMeans; ///< effect by effect, in afex's order
     std::vector<PostHocTable> postHoc;             ///< effect by effect, factor by factor
     std::vector<SimpleEffect> simpleEffects;       ///< interaction by interaction, both ways

@@ -27,6 +27,7 @@
 #include "statistics/mixed/mixed_model.h"
 #include "statistics/mixed/satterthwaite.h"
 #include "statistics/values/checked_value.h"
+#include "statistics/values/ci_level.h"
 #include "statistics/values/distributions.h"
 #include "statistics/values/reasons.h"
 
@@ -178,9 +179,7 @@ std::string emptyCellsText(const design::CheckedDesign &design,
 
 DesignMixedModel fitDesignMixedModel(const DataMatrix &x, const design::CheckedDesign &design,
                                      long double confidence, const CancelCheck &cancelled) {
-    if (!(confidence > 0 && confidence < 1)) {
-        throw std::invalid_argument(design::texts::kBadCiLevel);
-    }
+    requireCiLevel(confidence);
     if (x.n != design.subjects || x.k != design.conditions ||
         design.groupOf.size() != static_cast<std::size_t>(x.n)) {
         throw std::invalid_argument(

@@ -31,6 +31,7 @@
 #include "analysis/data_matrix.h"
 #include "statistics/design/design.h"
 #include "statistics/design/factorial_basis.h"
+#include "statistics/values/ci_level.h"
 #include "statistics/values/value.h"
 
 #include <cstdint>
@@ -93,7 +94,7 @@ struct DesignMixedModel {
 /// `confidence` (0 < confidence < 1, else std::invalid_argument). Throws Cancelled when
 /// `cancelled` answers true.
 DesignMixedModel fitDesignMixedModel(const DataMatrix &x, const design::CheckedDesign &design,
-                                     long double confidence = 0.95L,
+                                     long double confidence = kDefaultCiLevel,
                                      const CancelCheck &cancelled = {});
 
 } // namespace rmanova::mixed
