@@ -97,7 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 check(outcomeOf([&] {
                           return long_text_detail::readLongText(bytes, format, "fuzz", options,
                                                                 twoParts, kMaxWorksheetCells,
-                                                                partitionBits);
+                                                                partitionBits)
+                              .worksheet;
                       }) == expected);
             }
         }

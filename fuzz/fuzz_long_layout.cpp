@@ -3,15 +3,23 @@
 // subject (of 7) and a condition (of 5), the second its value (blank, an integer, a decimal
 // with a point or a comma, or a text that is no number). The first byte picks the trials'
 // handling, the conditions' order and the worksheet's decimal symbol, and whether the rows are
-// made in blocks instead (subject by subject or condition by condition, then a few changed).
+// made in blocks instead (subject by subject or condition by condition, then a few changed),
+// and whether the conditions are two columns of levels (a x b, the five conditions of six
+// combinations) with a group column beside them, each subject's group from its name or, to be
+// changed or blank, from its value's byte.
 // Checks that:
 //   - subjects come in order of first appearance, conditions too or sorted, every pair ever
 //     seen has its row and column, a pair never given a value is an empty cell;
 //   - with trials refused, the table is refused exactly when a pair has two values, and the
 //     message names the second row; averaged, each cell reads as the mean of its values;
 //   - a value that is no number is refused exactly when it would be used;
+//   - with two condition columns, the conditions are the product of their levels (each in order
+//     of first appearance or sorted), labelled "a_b", a combination on no row an empty
+//     condition; a group that is blank or not its subject's first row's is refused naming the
+//     earliest such row (or the earliest trial's, when that comes first); the design gives the
+//     levels and each subject's group;
 //   - reading straight from the bytes, in one part and in two, its records in one partition and
-//     in four, gives the same worksheet or the same message.
+//     in four, gives the same worksheet, design and warnings, or the same message.
 #include "analysis/number_reader.h"
 #include "data_file/delimited_text.h"
 #include "data_file/layout.h"
@@ -42,7 +50,38 @@ struct Row {
     std::string subject;
     std::string condition;
     std::string value;
+    std::string group; // with factors
 };
+
+// The two condition columns' levels of condition `condition` (0-4).
+std::string levelA(int condition) { return std::to_string(condition / 3 * 5 + 2); }
+std::string levelB(int condition) { return std::to_string(10 - condition % 3); }
+
+// Everything a reading gives, as one text to compare.
+std::string readingText(const ImportedWorksheet &read) {
+    std::string text;
+    for (std::int32_t r = 0; r < read.worksheet.RowCount(); ++r) {
+        for (std::int32_t c = 0; c < read.worksheet.ColCount(); ++c) {
+            text += std::string(read.worksheet.Cells(c, r)) + '\0';
+        }
+    }
+    for (const DataFileWarning &warning : read.warnings) {
+        text += "warning: " + warning.text + '\0';
+    }
+    for (const FileWithinFactor &factor : read.design.within) {
+        text += "within " + factor.name + '\0';
+        for (const std::string &level : factor.levels) {
+            text += level + '\0';
+        }
+    }
+    for (const FileBetweenFactor &factor : read.design.between) {
+        text += "between " + factor.name + '\0';
+        for (std::size_t s = 0; s < factor.levelOf.size(); ++s) {
+            text += factor.label(s) + '\0';
+        }
+    }
+    return text;
+}
 
 std::string valueText(std::uint8_t b) {
     switch (b % 5) {
@@ -70,6 +109,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     options.trials = data[0] & 1 ? TrialHandling::Mean : TrialHandling::Refuse;
     options.conditionOrder = data[0] & 2 ? ConditionOrder::Sorted : ConditionOrder::FirstAppearance;
     options.decimalSeparator = data[0] & 4 ? ',' : '.';
+    const bool factors = (data[0] & 32) != 0;
+    const bool changingGroups = (data[0] & 64) != 0;
+    if (factors) {
+        const auto column = [](const char *name) {
+            return ColumnChoice{ColumnChoice::By::Name, name, 0};
+        };
+        options.subject = column("s");
+        options.condition = column("a");
+        options.moreConditions = {column("b")};
+        options.between = {column("g")};
+        options.value = column("v");
+    }
 
     // Subjects 3 and 5 have names alike in their first 8 bytes.
     const auto subjectName = [](int subject) {
@@ -114,16 +165,42 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 {subjectName(data[i] % 7), conditionName(data[i] / 7 % 5), valueText(data[i + 1])});
         }
     }
-    std::string csv = "s;c;v\n";
+    // The group of each row: its subject's, from the digits of its name, or from its value.
+    for (Row &row : rows) {
+        if (changingGroups) {
+            const std::uint8_t b = static_cast<std::uint8_t>(row.value.empty() ? 0 : row.value[0]);
+            row.group = b % 3 == 0 ? " " : "G" + std::to_string(b % 3);
+        } else {
+            row.group =
+                "G" +
+                std::to_string(
+                    std::stoi(row.subject.substr(row.subject.find_first_of("0123456789"))) % 2);
+        }
+    }
+    std::string csv = factors ? "v;b;s;g;a\n" : "s;c;v\n";
     for (const Row &row : rows) {
-        csv += row.subject + ";" + row.condition + ";" + row.value + "\n";
+        if (factors) {
+            const int c = (std::stoi(row.condition) - 1) / 3;
+            csv += row.value + ";" + levelB(c) + ";" + row.subject + ";" + row.group + ";" +
+                   levelA(c) + "\n";
+        } else {
+            csv += row.subject + ";" + row.condition + ";" + row.value + "\n";
+        }
     }
 
-    // The plain reshaping.
+    // The plain reshaping. With factors a row's condition is "a_b", and the conditions the
+    // product of the levels.
+    const auto conditionOf = [&](const Row &row) {
+        const int c = (std::stoi(row.condition) - 1) / 3;
+        return factors ? levelA(c) + "_" + levelB(c) : row.condition;
+    };
     std::vector<std::string> subjects;
     std::vector<std::string> conditions;
+    std::vector<std::string> levelsA;
+    std::vector<std::string> levelsB;
+    std::map<std::string, std::string> groupOf; // by subject: its first row's
+    std::size_t groupLine = 0;                  // the first row of a group that is blank or changes
     std::map<std::pair<std::string, std::string>, std::vector<long double>> cells;
-    std::map<std::pair<std::string, std::string>, std::size_t> firstLine;
     bool notANumber = false;
     bool trials = false;
     std::size_t trialLine = 0;
@@ -131,14 +208,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const Row &row = rows[i];
         if (std::find(subjects.begin(), subjects.end(), row.subject) == subjects.end()) {
             subjects.push_back(row.subject);
+            groupOf[row.subject] = row.group;
         }
-        if (std::find(conditions.begin(), conditions.end(), row.condition) == conditions.end()) {
-            conditions.push_back(row.condition);
+        if (groupLine == 0 && (row.group == " " || row.group != groupOf[row.subject])) {
+            groupLine = i + 2;
+        }
+        const int c = (std::stoi(row.condition) - 1) / 3;
+        for (auto &[levels, level] :
+             {std::pair{&levelsA, levelA(c)}, std::pair{&levelsB, levelB(c)},
+              std::pair{&conditions, factors ? std::string() : row.condition}}) {
+            if (std::find(levels->begin(), levels->end(), level) == levels->end()) {
+                levels->push_back(level);
+            }
         }
         if (row.value.find_first_not_of(' ') == std::string::npos) {
             continue;
         }
-        const auto key = std::pair{row.subject, row.condition};
+        const auto key = std::pair{row.subject, conditionOf(row)};
         auto value = readNumber(row.value, '.');
         value = value ? value : readNumber(row.value, ',');
         notANumber = notANumber || !value;
@@ -149,9 +235,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         cells[key].push_back(value.value_or(0));
     }
     if (options.conditionOrder == ConditionOrder::Sorted) {
-        std::sort(
-            conditions.begin(), conditions.end(),
-            [](const std::string &a, const std::string &b) { return std::stoi(a) < std::stoi(b); });
+        for (std::vector<std::string> *levels : {&conditions, &levelsA, &levelsB}) {
+            std::sort(levels->begin(), levels->end(),
+                      [](const std::string &a, const std::string &b) {
+                          return std::stoi(a) < std::stoi(b);
+                      });
+        }
+    }
+    if (factors) {
+        conditions.clear();
+        for (const std::string &a : levelsA) {
+            for (const std::string &b : levelsB) {
+                conditions.push_back(a + "_" + b);
+            }
+        }
+    } else {
+        groupLine = 0;
     }
 
     const std::string bytes = csv;
@@ -164,48 +263,61 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
          {std::pair{kBytesForTwoParts, 0U}, std::pair{std::size_t{1}, 0U},
           std::pair{kBytesForTwoParts, 2U}, std::pair{std::size_t{1}, 2U}}) {
         try {
-            const Worksheet read = long_text_detail::readLongText(
-                bytes, format, "fuzz", options, twoParts, kMaxWorksheetCells, partitionBits);
-            std::string cells;
-            for (std::int32_t r = 0; r < read.RowCount(); ++r) {
-                for (std::int32_t c = 0; c < read.ColCount(); ++c) {
-                    cells += std::string(read.Cells(c, r)) + '\0';
-                }
-            }
-            straight.push_back(cells);
+            straight.push_back(readingText(long_text_detail::readLongText(
+                bytes, format, "fuzz", options, twoParts, kMaxWorksheetCells, partitionBits)));
         } catch (const DataFileError &e) {
             straight.push_back(std::string("failed: ") + e.what());
         }
     }
     check(std::all_of(straight.begin(), straight.end(),
                       [&](const std::string &s) { return s == straight[0]; }));
-    Worksheet sheet;
+    ImportedWorksheet imported;
+    const Worksheet &sheet = imported.worksheet;
+    const bool refusedTrials = trials && options.trials == TrialHandling::Refuse;
     try {
-        sheet = arrangeWorksheet(readDelimitedText(bytes, format, "fuzz"), options);
+        imported = arrangeWithWarnings(readDelimitedText(bytes, format, "fuzz"), options);
     } catch (const DataFileError &e) {
         check(straight[0] == std::string("failed: ") + e.what());
         const std::string message = e.what();
         if (subjects.empty()) {
             return 0; // a header only
         }
-        if (trials && options.trials == TrialHandling::Refuse) {
-            check(message.find(": " + std::to_string(trialLine) + " 行目 3 列目: 被験者") !=
-                  std::string::npos);
+        const std::string valueColumn = factors ? " 行目 1 列目: 被験者" : " 行目 3 列目: 被験者";
+        const auto names = [&](std::size_t line, const std::string &what) {
+            return message.find(": " + std::to_string(line) + what) != std::string::npos;
+        };
+        if (groupLine != 0 && (!refusedTrials || groupLine <= trialLine)) {
+            // With averaged trials, one that is no number may be met first.
+            check(names(groupLine, " 行目 4 列目: ") ||
+                  (!refusedTrials && notANumber &&
+                   message.find("数値ではありません") != std::string::npos));
+            return 0;
+        }
+        if (refusedTrials) {
+            check(names(trialLine, valueColumn));
             return 0;
         }
         check(notANumber);
         return 0;
     }
-    check(!subjects.empty() && !(trials && options.trials == TrialHandling::Refuse));
+    check(!subjects.empty() && !refusedTrials && groupLine == 0);
     check(!notANumber);
-    {
-        std::string cells;
-        for (std::int32_t r = 0; r < sheet.RowCount(); ++r) {
-            for (std::int32_t c = 0; c < sheet.ColCount(); ++c) {
-                cells += std::string(sheet.Cells(c, r)) + '\0';
-            }
+    check(straight[0] == readingText(imported));
+    if (factors) {
+        check(imported.design.within.size() == 2 && imported.design.within[0].levels == levelsA &&
+              imported.design.within[1].levels == levelsB);
+        check(imported.design.between.size() == 1);
+        for (std::size_t s = 0; s < subjects.size(); ++s) {
+            check(imported.design.between[0].label(s) == groupOf[subjects[s]]);
         }
-        check(straight[0] == cells);
+        const bool combinationOnNoRow =
+            std::any_of(conditions.begin(), conditions.end(), [&](const std::string &c) {
+                return std::none_of(rows.begin(), rows.end(),
+                                    [&](const Row &row) { return conditionOf(row) == c; });
+            });
+        check(imported.warnings.size() == (combinationOnNoRow ? 1U : 0U));
+    } else {
+        check(imported.design.empty() && imported.warnings.empty());
     }
     check(sheet.ColCount() == static_cast<std::int32_t>(conditions.size()) + 1);
     check(sheet.RowCount() == static_cast<std::int32_t>(subjects.size()) + 2);

@@ -2,6 +2,9 @@
 // condition by condition, subject by subject with each subject's conditions in a random order,
 // and all rows in an order of no pattern, which the reading of blocks leaves to the general
 // one), in one run: 10 conditions of 10^5, 10^6 and 10^7 / 10 subjects,
+// and the long CSV with its 10 conditions in two condition columns (2 x 5 levels) and with a
+// group column besides (3 groups), subject by subject and in no order, which the general reading
+// takes (`..._factors`: --condition a --condition b; `..._groups`: and --between g),
 // values of two decimals. The CSV files are read as `rmanova report data.csv` reads them
 // (importDelimitedTextFile: the long layout straight from the bytes, the wide one through the
 // grid; importDataFile does no more for a CSV). Reports the cells per second, the file's size
@@ -28,7 +31,20 @@ namespace {
 namespace fs = std::filesystem;
 using bench::kConditions;
 
-enum class Form { Worksheet, Wide, LongBySubject, LongByCondition, LongRandomWithin, LongShuffled };
+enum class Form {
+    Worksheet,
+    Wide,
+    LongBySubject,
+    LongByCondition,
+    LongRandomWithin,
+    LongShuffled,
+    FactorsBySubject,
+    GroupsBySubject,
+    GroupsShuffled,
+};
+
+bool hasFactors(Form form) { return form >= Form::FactorsBySubject; }
+bool hasGroups(Form form) { return form >= Form::GroupsBySubject; }
 
 // A scratch folder for the files, removed at exit.
 const fs::path &benchFolder() {
@@ -43,8 +59,9 @@ const fs::path &benchFolder() {
 
 // The file of `form` holding bench::sampleSheet(subjects), written once.
 fs::path fileFor(Form form, std::int32_t subjects) {
-    static const char *const kNames[] = {"worksheet.txt", "wide.csv",   "long-s.csv",
-                                         "long-c.csv",    "long-w.csv", "long-r.csv"};
+    static const char *const kNames[] = {"worksheet.txt", "wide.csv",     "long-s.csv",
+                                         "long-c.csv",    "long-w.csv",   "long-r.csv",
+                                         "factors-s.csv", "groups-s.csv", "groups-r.csv"};
     const fs::path path =
         benchFolder() / (std::to_string(subjects) + "-" + kNames[static_cast<int>(form)]);
     if (fs::exists(path)) {
@@ -75,7 +92,18 @@ fs::path fileFor(Form form, std::int32_t subjects) {
     } else {
         // Subject by subject (each subject's conditions in a random order for LongRandomWithin),
         // or condition by condition; LongShuffled puts all the rows in an order of no pattern.
+        // With factors, condition c is the levels a<1 + (c - 1) / 5> and b<1 + (c - 1) % 5>
+        // of two columns; the subjects are in 3 groups.
         const bool byCondition = form == Form::LongByCondition;
+        const auto keys = [&](std::int32_t s, std::int32_t c) {
+            std::string subject = "s" + std::to_string(s);
+            if (!hasFactors(form)) {
+                return subject + "," + std::string(sheet.Cells(c, 1));
+            }
+            std::string levels = subject + ",a" + std::to_string(1 + (c - 1) / 5) + ",b" +
+                                 std::to_string(1 + (c - 1) % 5);
+            return hasGroups(form) ? levels + ",g" + std::to_string(s % 3) : levels;
+        };
         const std::int32_t outer = byCondition ? kConditions : subjects;
         const std::int32_t inner = byCondition ? subjects : kConditions;
         std::vector<std::string> rows;
@@ -85,17 +113,18 @@ fs::path fileFor(Form form, std::int32_t subjects) {
             for (std::int32_t i = 1; i <= inner; ++i) {
                 const std::int32_t s = byCondition ? i : o;
                 const std::int32_t c = byCondition ? o : i;
-                rows.push_back("s" + std::to_string(s) + "," + std::string(sheet.Cells(c, 1)) +
-                               "," + std::string(value(c, s)) + "\r\n");
+                rows.push_back(keys(s, c) + "," + std::string(value(c, s)) + "\r\n");
             }
             if (form == Form::LongRandomWithin) {
                 std::shuffle(rows.end() - inner, rows.end(), random);
             }
         }
-        if (form == Form::LongShuffled) {
+        if (form == Form::LongShuffled || form == Form::GroupsShuffled) {
             std::shuffle(rows.begin(), rows.end(), random);
         }
-        text = "subject,condition,value\r\n";
+        text = !hasFactors(form) ? "subject,condition,value\r\n"
+               : hasGroups(form) ? "subject,a,b,g,value\r\n"
+                                 : "subject,a,b,value\r\n";
         for (const std::string &row : rows) {
             text += row;
         }
@@ -109,6 +138,14 @@ void BM_Read(benchmark::State &state, Form form) {
     const fs::path path = fileFor(form, subjects);
     DataFileOptions options;
     options.layout = form == Form::Wide ? DataLayout::Wide : DataLayout::Long;
+    if (hasFactors(form)) {
+        options.condition = {ColumnChoice::By::Name, "a", 0};
+        options.moreConditions = {{ColumnChoice::By::Name, "b", 0}};
+        options.value = {ColumnChoice::By::Name, "value", 0};
+    }
+    if (hasGroups(form)) {
+        options.between = {{ColumnChoice::By::Name, "g", 0}};
+    }
     std::int64_t peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -121,7 +158,7 @@ void BM_Read(benchmark::State &state, Form form) {
         if (form == Form::Worksheet) {
             loadWorksheet(*sheet, path.string());
         } else {
-            *sheet = importDelimitedTextFile(path.string(), options);
+            *sheet = importDelimitedTextFile(path.string(), options).worksheet;
         }
 
         state.PauseTiming();
@@ -152,6 +189,9 @@ RMANOVA_READ(long_csv_by_subject, Form::LongBySubject);
 RMANOVA_READ(long_csv_by_condition, Form::LongByCondition);
 RMANOVA_READ(long_csv_random_within, Form::LongRandomWithin);
 RMANOVA_READ(long_csv_shuffled, Form::LongShuffled);
+RMANOVA_READ(long_csv_by_subject_factors, Form::FactorsBySubject);
+RMANOVA_READ(long_csv_by_subject_groups, Form::GroupsBySubject);
+RMANOVA_READ(long_csv_shuffled_groups, Form::GroupsShuffled);
 
 } // namespace
 } // namespace rmanova

@@ -89,7 +89,8 @@ struct MatrixReading {
     std::int32_t leftOut = 0; ///< subjects left out for a blank cell
 };
 
-/// Reads every data cell of `sheet` (i = 1..n outer, j = 1..k inner) with readNumberInto and
+/// Reads every data cell of `sheet` (i = 1..n outer, j = 1..k inner) with readNumberInto
+/// (matrix_reading.h, which reads other sources of the same cells the same way) and
 /// stops at the first cell that is not a number, in that order. A large worksheet is read on
 /// two threads, each taking half of the subjects; the failure reported is still the first in
 /// reading order. Throws Cancelled when options.cancelled answers true or options.progress

@@ -6,7 +6,9 @@
 
 #include <array>
 #include <optional>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace rmanova {
 namespace {
@@ -16,6 +18,7 @@ const QString kLayout = QStringLiteral("layout");
 const QString kSubject = QStringLiteral("subject");
 const QString kNoSubject = QStringLiteral("no-subject");
 const QString kCondition = QStringLiteral("condition");
+const QString kBetween = QStringLiteral("between");
 const QString kValue = QStringLiteral("value");
 const QString kConditionOrder = QStringLiteral("condition-order");
 const QString kTrials = QStringLiteral("trials");
@@ -43,6 +46,21 @@ constexpr Word kForLong{" --layout long のとき", "--layout long"};
 constexpr Word kForWide{" --layout wide のとき", "--layout wide"};
 constexpr Word kSubjectAndNoSubject{"--subject と --no-subject は一緒には指定できません",
                                     "--subject and --no-subject cannot be given together"};
+constexpr Word kBetweenForWorksheet{
+    "ワークシートのファイルには群の列がありません (--between は CSV, TSV, .xlsx, .ods "
+    "のファイルだけのオプションです)",
+    "a worksheet file has no group columns (--between is an option for CSV, TSV, .xlsx and "
+    ".ods files only)"};
+/// %1 the option, %2 the column as given.
+constexpr Word kColumnTwice{"--%1 に同じ列 \"%2\" が 2 回指定されています",
+                            "--%1 names the column \"%2\" twice"};
+/// %1 and %2 the options, %3 the column as given.
+constexpr Word kSameColumn{"--%1 と --%2 に同じ列 \"%3\" が指定されています",
+                           "--%1 and --%2 name the same column \"%3\""};
+/// %1 the limit, %2 the columns named.
+constexpr Word kTooManyFactorColumns{
+    "--condition と --between の列は合わせて %1 列までです (%2 列)",
+    "--condition and --between name at most %1 columns together (%2 {2|column|columns} named)"};
 
 // The value of --`option` among `choices` (compared without case), or nullopt when not given.
 template <typename T, std::size_t N>
@@ -62,16 +80,66 @@ std::optional<T> choice(const QCommandLineParser &parser, const QString &option,
     throw InputOptionError(fillIn(kBadChoice, {text(option), allowed, text(parser.value(option))}));
 }
 
+ColumnChoice columnNamed(const QString &option, const QString &value) {
+    if (value.isEmpty()) {
+        throw InputOptionError(fillIn(kNoColumn, {text(option)}));
+    }
+    return {ColumnChoice::By::NameOrPosition, text(value), 0};
+}
+
 ColumnChoice column(const QCommandLineParser &parser, const QString &option) {
-    ColumnChoice chosen;
-    if (parser.isSet(option)) {
-        if (parser.value(option).isEmpty()) {
-            throw InputOptionError(fillIn(kNoColumn, {text(option)}));
-        }
-        chosen.by = ColumnChoice::By::NameOrPosition;
-        chosen.name = text(parser.value(option));
+    return parser.isSet(option) ? columnNamed(option, parser.value(option)) : ColumnChoice{};
+}
+
+// Every column --`option` names, in order.
+std::vector<ColumnChoice> columns(const QCommandLineParser &parser, const QString &option) {
+    std::vector<ColumnChoice> chosen;
+    for (const QString &value : parser.values(option)) {
+        chosen.push_back(columnNamed(option, value));
     }
     return chosen;
+}
+
+// Refuses a further condition column or a group column that names by the same text a column
+// named for another role, or for its own twice. The subject's, the first condition's and the
+// value's columns among themselves are left to the reader, as they were before there were more.
+void refuseColumnTwice(const DataFileOptions &data) {
+    struct Named {
+        std::string_view option;
+        const ColumnChoice *choice;
+    };
+    std::vector<Named> named;
+    for (const auto &[option, choice] :
+         {std::pair{"subject", &data.subject}, std::pair{"condition", &data.condition},
+          std::pair{"value", &data.value}}) {
+        if (choice->by == ColumnChoice::By::NameOrPosition) {
+            named.push_back({option, choice});
+        }
+    }
+    const std::size_t firstNew = named.size();
+    for (const ColumnChoice &choice : data.moreConditions) {
+        named.push_back({"condition", &choice});
+    }
+    for (const ColumnChoice &choice : data.between) {
+        named.push_back({"between", &choice});
+    }
+    for (std::size_t b = firstNew; b < named.size(); ++b) {
+        for (std::size_t a = 0; a < b; ++a) {
+            if (named[a].choice->name != named[b].choice->name) {
+                continue;
+            }
+            throw InputOptionError(
+                named[a].option == named[b].option
+                    ? fillIn(kColumnTwice, {named[a].option, named[b].choice->name})
+                    : fillIn(kSameColumn,
+                             {named[a].option, named[b].option, named[b].choice->name}));
+        }
+    }
+    const std::size_t factors = 1 + data.moreConditions.size() + data.between.size();
+    if (factors > kMaxFactorColumns) {
+        throw InputOptionError(fillIn(
+            kTooManyFactorColumns, {std::to_string(kMaxFactorColumns), std::to_string(factors)}));
+    }
 }
 
 char delimiter(const QCommandLineParser &parser) {
@@ -111,15 +179,20 @@ const Word kInputOptionsHelp{
     "  --subject COL           被験者の列 (既定: long は 1 列目。wide は 1 列目の見出しと値から\n"
     "                          判定)\n"
     "  --no-subject            wide: 被験者の列はない (1 列目も条件として読む)\n"
-    "  --condition COL         long: 条件の列 (既定: 2 列目)\n"
+    "  --condition COL         long: 条件の列 (既定: 2 列目)。繰り返すと列ごとの被験者内\n"
+    "                          要因になり、条件はその水準の組み合わせ (最後の列が最も速く\n"
+    "                          変わり、ラベルは水準を _ でつないだもの: pre_1, pre_2, …)\n"
     "  --value COL             long: 値の列 (既定: 3 列目)\n"
-    "  --condition-order appearance|sorted   long: 条件の順序 (既定: 現れた順)\n"
+    "  --between COL           群 (被験者間要因) の列 (繰り返し可): 条件ではなく、どの被験者にも\n"
+    "                          値が必要。long では被験者のどの行でも同じ値\n"
+    "  --condition-order appearance|sorted   long: 条件の順序、列ごと (既定: 現れた順)\n"
     "  --trials refuse|mean    long: 同じ被験者・条件に値が複数あるとき: refuse 受け付けない\n"
     "                          (既定)、mean 平均する\n"
     "  --sheet NAME            .xlsx, .ods: シートの名前 (既定: 最初のシート)\n"
     "  --delimiter C           CSV, TSV: 区切り文字 (tab も可。既定: , ; tab から判定)\n"
     "  --encoding utf-8|shift-jis   CSV, TSV: 文字コード (既定: UTF-8 でなければ Shift-JIS)\n"
-    "  COL は 1 行目の列の名前か、1 から数えた列の番号\n",
+    "  COL は 1 行目の列の名前か、1 から数えた列の番号\n"
+    "  report と convert は計画を使いません: 群の列は読み飛ばし、条件は水準の組み合わせです\n",
     "\n"
     "The file read (WORKSHEET may also be a CSV, TSV, .xlsx or .ods file):\n"
     "  --input-format worksheet|csv|tsv|xlsx|ods   the file's format (default: by its extension)\n"
@@ -129,19 +202,27 @@ const Word kInputOptionsHelp{
     "  --subject COL           the subjects' column (default: long the 1st; wide decides from the\n"
     "                          first column's header and values)\n"
     "  --no-subject            wide: there is no subjects' column (the 1st is a condition too)\n"
-    "  --condition COL         long: the conditions' column (default: the 2nd)\n"
+    "  --condition COL         long: the conditions' column (default: the 2nd). Given again, each\n"
+    "                          column is a within-subject factor and the conditions are the\n"
+    "                          combinations of their levels (the last column fastest, labels the\n"
+    "                          levels joined by _: pre_1, pre_2, ...)\n"
     "  --value COL             long: the values' column (default: the 3rd)\n"
-    "  --condition-order appearance|sorted   long: the conditions' order (default: as they\n"
-    "                          appear)\n"
+    "  --between COL           a column of groups (a between-subject factor; may be repeated): no\n"
+    "                          condition, every subject needs a value; long: the same on all of a\n"
+    "                          subject's rows\n"
+    "  --condition-order appearance|sorted   long: the conditions' order, per column (default:\n"
+    "                          as they appear)\n"
     "  --trials refuse|mean    long: several values of one subject and condition: refuse them\n"
     "                          (default), or take their mean\n"
     "  --sheet NAME            .xlsx, .ods: the sheet's name (default: the first sheet)\n"
     "  --delimiter C           CSV, TSV: the delimiter (or tab; default: found among , ; tab)\n"
     "  --encoding utf-8|shift-jis   CSV, TSV: the encoding (default: Shift-JIS unless UTF-8)\n"
-    "  COL is a column's name in the first row, or its number counted from 1\n"};
+    "  COL is a column's name in the first row, or its number counted from 1\n"
+    "  report and convert take no design: they skip group columns, and the conditions are the\n"
+    "  combinations of levels\n"};
 
 void addInputOptions(QCommandLineParser &parser) {
-    for (const QString &name : {kInputFormat, kLayout, kSubject, kCondition, kValue,
+    for (const QString &name : {kInputFormat, kLayout, kSubject, kCondition, kValue, kBetween,
                                 kConditionOrder, kTrials, kSheet, kDelimiter, kEncoding}) {
         parser.addOption(QCommandLineOption(name, name, QStringLiteral("value")));
     }
@@ -161,6 +242,9 @@ InputOptions inputOptionsFor(const QCommandLineParser &parser, const std::string
     const bool isText = input.format == DataFileFormat::Csv || input.format == DataFileFormat::Tsv;
     const bool spreadsheet =
         input.format == DataFileFormat::Xlsx || input.format == DataFileFormat::Ods;
+    if (input.format == DataFileFormat::Worksheet && parser.isSet(kBetween)) {
+        throw InputOptionError(kBetweenForWorksheet);
+    }
     refuseUnless(input.format != DataFileFormat::Worksheet, parser,
                  {kLayout, kSubject, kNoSubject, kCondition, kValue, kConditionOrder, kTrials,
                   kSheet, kDelimiter, kEncoding},
@@ -184,8 +268,14 @@ InputOptions inputOptionsFor(const QCommandLineParser &parser, const std::string
     if (parser.isSet(kNoSubject)) {
         data.subject.by = ColumnChoice::By::None;
     }
-    data.condition = column(parser, kCondition);
+    std::vector<ColumnChoice> conditions = columns(parser, kCondition);
+    if (!conditions.empty()) {
+        data.condition = conditions.front();
+        data.moreConditions.assign(conditions.begin() + 1, conditions.end());
+    }
     data.value = column(parser, kValue);
+    data.between = columns(parser, kBetween);
+    refuseColumnTwice(data);
     data.conditionOrder =
         choice<ConditionOrder, 2>(
             parser, kConditionOrder,

@@ -5,12 +5,17 @@
 //   --layout wide|long                          default: wide
 //   --subject COL                               the subject column (wide default: recognised)
 //   --no-subject                                wide: there is none (column 1 is a condition)
-//   --condition COL  --value COL                long: the columns (default: 1, 2, 3)
-//   --condition-order appearance|sorted         long: the conditions' order
+//   --condition COL  --value COL                long: the columns (default: 1, 2, 3); several
+//                                               --condition: each a within-subject factor
+//   --between COL                               wide, long: a group column (repeatable)
+//   --condition-order appearance|sorted         long: the conditions' order (each column's)
 //   --trials refuse|mean                        long: several values for one combination
 //   --sheet NAME                                .xlsx, .ods
 //   --delimiter C  --encoding utf-8|shift-jis   CSV, TSV
-// COL is a column's name in the first row, or its position from 1.
+// COL is a column's name in the first row, or its position from 1. Options that name one
+// column for two roles by the same text (--subject id --between id, --condition g --between g,
+// a column twice) are usage errors; the file's reader refuses the ones told apart only by the
+// file (a name and a position of one column).
 #pragma once
 
 #include "data_file/data_file.h"

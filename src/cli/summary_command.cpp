@@ -5,6 +5,7 @@
 #include "cli/worksheet_loading.h"
 #include "statistics/render/summary_render.h"
 #include "statistics/summary/summary.h"
+#include "statistics/summary/summary_design.h"
 #include "statistics/tables/summary_model.h"
 
 #include <new>
@@ -24,10 +25,9 @@ void runSummary(const SummaryRequest &request) {
     const SummaryOptions &options = request.options;
     std::string output;
     try {
-        // The worksheet goes once its numbers are read: the analysis needs only those, and a
-        // large worksheet takes as much memory as they do again.
-        SummaryInput input = readSummaryInput(
-            loadForCommand(request.worksheetPath, request.input, options.language), options);
+        // The analysis needs only the numbers: a worksheet file is read straight into them,
+        // and a data file's worksheet goes once they are read.
+        SummaryInput input = loadSummaryInput(request.worksheetPath, request.input, options);
         const SummaryReading reading = summarise(std::move(input), options);
         if (reading.failure) {
             const std::string cell = notANumberMessage(request.worksheetPath, *reading.failure);
@@ -38,6 +38,11 @@ void runSummary(const SummaryRequest &request) {
             throw CommandFailure(kExitNotANumber, std::move(message));
         }
         output = render(summaryModel(*reading.summary, options.language), request.format);
+    } catch (const DesignRefusal &e) {
+        // the options' fault is a usage error; a group column's content is the file's
+        throw CommandFailure(
+            e.cause() == DesignRefusal::Cause::Options ? kExitUsage : kExitWorksheetUnloaded,
+            fillIn(cli_words::kFileAndMessage, {request.worksheetPath, e.message()}));
     } catch (const AnalysisUnavailable &e) {
         throw CommandFailure(kExitNoAnalysis, fillIn(cli_words::kFileAndMessage,
                                                      {request.worksheetPath, e.message()}));

@@ -2,15 +2,18 @@
 
 #include "cli/shown_text.h"
 #include "cli/usage_error.h"
+#include "statistics/design/within_option.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <utility>
+#include <vector>
 
 namespace rmanova {
 namespace {
@@ -22,15 +25,19 @@ const QString kExcludeIncomplete = QStringLiteral("exclude-incomplete");
 const QString kCiLevel = QStringLiteral("ci-level");
 // Not only summary's: the messages of every command follow it.
 const QString kLanguage = QStringLiteral("language");
+const QString kWithin = QStringLiteral("within");
+const QString kObserved = QStringLiteral("observed");
 
 // Every option above, in the order a refusal looks for them, with the name of its value
 // (none: a switch).
-const std::array<std::pair<QString, QString>, 5> kOptions{{
+const std::array<std::pair<QString, QString>, 7> kOptions{{
     {kFormat, QStringLiteral("FORMAT")},
     {kJson, {}},
     {kMissing, QStringLiteral("HOW")},
     {kExcludeIncomplete, {}},
     {kCiLevel, QStringLiteral("L")},
+    {kWithin, QStringLiteral("FACTORS")},
+    {kObserved, QStringLiteral("FACTOR")},
 }};
 
 // The messages of a wrong value. %1 the value as given.
@@ -47,6 +54,8 @@ constexpr Word kBadCiLevel{"--ci-level には 0 と 1 の間の数を指定し�
 constexpr Word kBadFormat{"--format には %1 のどれかを指定してください: \"%2\"",
                           "--format takes one of %1: \"%2\""};
 /// %1 the --format value.
+constexpr Word kWithinTwice{"--within に違う値を 2 つ以上指定することはできません",
+                            "--within cannot be given two different values"};
 constexpr Word kJsonAndFormat{"--json と --format %1 は同時に指定できません",
                               "--json and --format %1 cannot be given together"};
 
@@ -97,6 +106,36 @@ long double ciLevel(const QCommandLineParser &parser) {
 // The languages by their codes, the default first.
 constexpr std::array<Language, 2> kLanguages{Language::Japanese, Language::English};
 
+// --within "角度=0,4,8;騒音=なし,あり" or "A=3;B=2" (within_option.h), once, or again only
+// with the same text.
+std::vector<design::WithinFactor> withinFactors(const QCommandLineParser &parser) {
+    const QStringList texts = parser.values(kWithin);
+    if (texts.isEmpty()) {
+        return {};
+    }
+    if (texts.count(texts.back()) != texts.size()) {
+        throw UsageError(kWithinTwice);
+    }
+    try {
+        return design::parseWithinOption(texts.back().toStdString());
+    } catch (const design::DesignError &e) {
+        throw UsageError(e.message());
+    }
+}
+
+// --observed FACTOR, as often as there are such factors; the names are checked against the
+// design's between factors once the file is read.
+std::vector<std::string> observedFactors(const QCommandLineParser &parser) {
+    std::vector<std::string> names;
+    for (const QString &name : parser.values(kObserved)) {
+        const std::string utf8 = name.toStdString();
+        if (std::find(names.begin(), names.end(), utf8) == names.end()) {
+            names.push_back(utf8);
+        }
+    }
+    return names;
+}
+
 } // namespace
 
 const Word kSummaryOptionsHelp{
@@ -109,6 +148,10 @@ const Word kSummaryOptionsHelp{
     "  --missing listwise      空欄のある被験者を除いて分析する\n"
     "  --exclude-incomplete    --missing listwise と同じ\n"
     "  --ci-level L            すべての信頼区間の信頼水準 (0 < L < 1、既定 0.95)\n"
+    "  --within FACTORS        被験者内要因: \"角度=0,4,8;騒音=なし,あり\" (要因名=水準,…) か\n"
+    "                          \"A=3;B=2\" (要因名=水準の数)。条件は水準の組み合わせで、最後の\n"
+    "                          要因が最も速く変わる順。要因ごとの分散分析表になる\n"
+    "  --observed FACTOR       被験者間要因 FACTOR を操作でなく測定した要因とする (一般化 η²)\n"
     "  --language ja|en        表とメッセージの言語: ja 日本語 (既定)、en 英語 (report と\n"
     "                          convert ではメッセージだけ)\n",
     "\n"
@@ -122,6 +165,13 @@ const Word kSummaryOptionsHelp{
     "  --missing listwise      leave out the subjects with an empty cell\n"
     "  --exclude-incomplete    the same as --missing listwise\n"
     "  --ci-level L            the level of every confidence interval (0 < L < 1, default 0.95)\n"
+    "  --within FACTORS        within-subject factors: \"angle=0,4,8;noise=off,on\" "
+    "(name=level,...)\n"
+    "                          or \"A=3;B=2\" (name=number of levels). The conditions are the\n"
+    "                          combinations of levels, the last factor varying fastest; an ANOVA\n"
+    "                          table of the effects\n"
+    "  --observed FACTOR       the between-subject factor FACTOR was measured, not manipulated\n"
+    "                          (generalized η²)\n"
     "  --language ja|en        the language of the tables and the messages: ja Japanese\n"
     "                          (default), en English (report and convert: the messages only)\n"};
 
@@ -164,6 +214,8 @@ SummaryOptions summaryOptionsFor(const QCommandLineParser &parser, char decimalS
     options.blanks = blankCells(parser);
     options.ciLevel = ciLevel(parser);
     options.language = languageFor(parser);
+    options.within = withinFactors(parser);
+    options.observed = observedFactors(parser);
     return options;
 }
 

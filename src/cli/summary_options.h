@@ -5,6 +5,8 @@
 //   --missing mixed|listwise    SummaryOptions::blanks: Missing | LeaveOutSubject (default Fail)
 //   --exclude-incomplete        the same as --missing listwise
 //   --ci-level L                SummaryOptions::ciLevel, 0 < L < 1 written as a number ("0.9")
+//   --within FACTORS            SummaryOptions::within (statistics/design/within_option.h)
+//   --observed FACTOR           SummaryOptions::observed, repeatable
 //   --language ja|en            SummaryOptions::language (default ja); every command takes it,
 //                               for its messages
 //   --format FORMAT             text|json|html|markdown|latex|csv (summary_render.h)

@@ -4,8 +4,10 @@
 #include "cli/commands.h"
 #include "cli/shown_text.h"
 #include "data_file/import.h"
+#include "platform/read_whole_file.h"
 #include "text/shift_jis.h"
 #include "worksheet_file/worksheet_file.h"
+#include "worksheet_file/worksheet_reader.h"
 
 #include <cstdio>
 #include <exception>
@@ -26,21 +28,10 @@ void printWarning(const std::string &path, const DataFileWarning &warning, Langu
     std::fflush(stderr);
 }
 
-} // namespace
-
-Worksheet loadForCommand(const std::string &path, const InputOptions &input, Language language) {
-    Worksheet sheet;
-    sheet.Initialise();
+// `load()`, its failures as the command's: the file could not be loaded.
+template <typename Load> auto asCommand(const std::string &path, Load load) {
     try {
-        if (input.format == DataFileFormat::Worksheet) {
-            loadWorksheet(sheet, path);
-        } else {
-            ImportedWorksheet imported = importDataFileWithWarnings(path, input.data);
-            for (const DataFileWarning &warning : imported.warnings) {
-                printWarning(path, warning, language);
-            }
-            sheet = std::move(imported.worksheet);
-        }
+        return load();
     } catch (const std::bad_alloc &) {
         static constexpr Word kNoMemoryToRead{"ファイル \"%1\" を読み込むためのメモリが足りません",
                                               "not enough memory to read \"%1\""};
@@ -48,7 +39,64 @@ Worksheet loadForCommand(const std::string &path, const InputOptions &input, Lan
     } catch (const std::exception &e) {
         throw CommandFailure(kExitWorksheetUnloaded, messageOf(e));
     }
-    return sheet;
+}
+
+// The data file at `path` with its design, its warnings on standard error.
+ImportedWorksheet importForCommand(const std::string &path, const InputOptions &input,
+                                   Language language) {
+    return asCommand(path, [&] {
+        ImportedWorksheet imported = importDataFileWithWarnings(path, input.data);
+        for (const DataFileWarning &warning : imported.warnings) {
+            printWarning(path, warning, language);
+        }
+        return imported;
+    });
+}
+
+// The design a data file holds, as the summary takes it: the same factors, levels and each
+// subject's level, without the columns they came from.
+design::Design summaryDesignOf(FileDesign file) {
+    design::Design d;
+    for (FileWithinFactor &f : file.within) {
+        d.within.push_back({std::move(f.name), std::move(f.levels)});
+    }
+    for (FileBetweenFactor &f : file.between) {
+        d.between.push_back({std::move(f.name), std::move(f.levels), std::move(f.levelOf), false});
+    }
+    return d;
+}
+
+} // namespace
+
+Worksheet loadForCommand(const std::string &path, const InputOptions &input, Language language) {
+    if (input.format != DataFileFormat::Worksheet) {
+        return std::move(importForCommand(path, input, language).worksheet);
+    }
+    return asCommand(path, [&] {
+        Worksheet sheet;
+        sheet.Initialise();
+        loadWorksheet(sheet, path);
+        return sheet;
+    });
+}
+
+SummaryInput loadSummaryInput(const std::string &path, const InputOptions &input,
+                              const SummaryOptions &options) {
+    // What the options alone refuse, before the file is read.
+    const MatrixReadOptions reading = summaryReadOptions(options, {});
+    if (input.format != DataFileFormat::Worksheet) {
+        ImportedWorksheet imported = importForCommand(path, input, options.language);
+        return readSummaryInput(imported.worksheet, options,
+                                summaryDesignOf(std::move(imported.design)));
+    }
+    // The file is read and refused as loading reads and refuses it, and a table too large for
+    // the memory is a file that cannot be loaded, as its worksheet would be.
+    WorksheetNumbers numbers = asCommand(path, [&] {
+        const FileBytes file = readWholeFile(path, kMaxWorksheetFileBytes);
+        return readWorksheetNumbers(file, path, reading);
+    });
+    // a worksheet file holds no design of its own
+    return summaryInput(std::move(numbers.reading), std::move(numbers.labels), options, {});
 }
 
 std::string notANumberMessage(const std::string &path, const ConversionFailure &failure) {

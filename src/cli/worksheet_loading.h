@@ -3,6 +3,7 @@
 
 #include "analysis/data_matrix.h"
 #include "cli/input_options.h"
+#include "statistics/summary/summary.h"
 #include "worksheet/worksheet.h"
 
 #include <string>
@@ -14,6 +15,14 @@ namespace rmanova {
 /// ..."); throws CommandFailure (kExitWorksheetUnloaded) naming the file and the reason.
 Worksheet loadForCommand(const std::string &path, const InputOptions &input = {},
                          Language language = Language::Japanese);
+
+/// What the summary reads of the file at `path` (readSummaryInput of loadForCommand's
+/// worksheet, with the design a data file holds: its group columns and a long file's condition
+/// columns): a worksheet file is read straight into its numbers, without the worksheet, which
+/// would take as much memory again and the time to fill it. Throws as loadForCommand, and
+/// DesignRefusal (statistics/summary/summary_design.h) for the mixed model of a design.
+SummaryInput loadSummaryInput(const std::string &path, const InputOptions &input,
+                              const SummaryOptions &options);
 
 /// A cell that is not a number as the window shows it, in UTF-8 and naming the file, with the
 /// cell's text on one line as shownText (cli/shown_text.h) shows it:

@@ -65,7 +65,10 @@ Message CellGrid::place(std::uint32_t rowNumber, std::size_t column) const {
 }
 
 void CellGrid::fail(std::uint32_t rowNumber, std::size_t column, const Message &reason) const {
-    failFile(fillIn(data_file_words::kAtPlace, {place(rowNumber, column), reason}));
+    throw DataFileError(
+        fileErrorMessage(path_, file_words::kCannotRead,
+                         fillIn(data_file_words::kAtPlace, {place(rowNumber, column), reason})),
+        rowNumber, column);
 }
 
 void CellGrid::failFile(const Message &reason) const {

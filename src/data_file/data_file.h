@@ -18,14 +18,25 @@
 //          "subject", "番号" or "被験者", an empty header, no value in it a number, or a
 //          header that is no number over numbers and distinct integers; the whole rule is in
 //          wide_layout.cpp), chosen, or chosen to be none; the ids are checked for duplicates
-//          and otherwise dropped (the worksheet numbers its subjects itself). A first column
-//          read as a condition that counts 1, 2, ..., n is warned of (DataFileWarning).
+//          and come beside the worksheet (ImportedWorksheet::subjectIds), whose captions number
+//          its subjects itself. A first column read as a condition that counts 1, 2, ..., n is
+//          warned of (DataFileWarning).
 //   long   the first row holds the column names; every further row is one observation: a
 //          subject, a condition and a value, in columns chosen by name or 1-based position
 //          (default 1, 2 and 3). Subjects come in order of first appearance, conditions in
 //          order of first appearance or sorted (as numbers when all are, else by their
 //          characters); a combination never observed is an empty cell; several values for one
 //          combination (trials) are refused or averaged, as chosen.
+//
+// A factorial design (FileDesign, below). Group columns (`between`), in either layout, hold
+// each subject's level of a between-subject factor: such a column is no condition, and every
+// subject needs a value in it that is not blank. In long layout a group's value must be the
+// same on every row of a subject, and several condition columns make the within-subject
+// factors: each column's distinct values are its levels (ordered as one condition column's
+// would be), and the worksheet's conditions are the product of the levels, the last column
+// varying fastest, each labelled with its levels joined by "_" (as R's pivot_wider names the
+// columns of a wide file made from the same rows: "pre_1", "pre_2", ...). A combination of
+// levels on no row at all is still a condition, every cell of it empty, and is warned of.
 // In both, a row whose cells are all empty is skipped, and in wide layout so is a column empty
 // from top to bottom at the right.
 //
@@ -58,6 +69,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rmanova {
 
@@ -86,12 +98,19 @@ struct ColumnChoice {
     std::int32_t position = 0;
 };
 
+/// At most this many condition and group columns together (a design's factors).
+inline constexpr std::size_t kMaxFactorColumns = 10;
+
 struct DataFileOptions {
     DataFileFormat format = DataFileFormat::Csv; ///< Worksheet: importDataFile loads it
     DataLayout layout = DataLayout::Wide;
     ColumnChoice subject;   ///< wide and long
     ColumnChoice condition; ///< long only
     ColumnChoice value;     ///< long only
+    /// Long only: the second and later condition columns; with any, each condition column is a
+    /// within-subject factor.
+    std::vector<ColumnChoice> moreConditions;
+    std::vector<ColumnChoice> between; ///< wide and long: the group columns, in order
     ConditionOrder conditionOrder = ConditionOrder::FirstAppearance;
     TrialHandling trials = TrialHandling::Refuse;
     std::string sheet;                            ///< .xlsx, .ods: UTF-8 name; empty: the first
@@ -100,10 +119,61 @@ struct DataFileOptions {
     char decimalSeparator = '.';                  ///< the worksheet's decimal symbol
 };
 
+/// The factorial design a data file holds beside its worksheet: what its group columns and,
+/// in long layout, its condition columns say. Empty (no factor at all) when it holds none: a
+/// wide file without group columns (its within-subject factors come from the command line's
+/// --within), a long file with one condition column and no group column (the one-way design),
+/// a worksheet file. All texts are UTF-8, as the file writes them.
+///
+///   MEMBER                      WHAT                                      obk.long (afex)
+///   within[f].name              condition column f's header               "phase", "hour"
+///   within[f].column            its column in the file, from 1            5, 6
+///   within[f].levels            its distinct values in the worksheet's    {"pre", "post",
+///                               order (first appearance, or sorted)        "fup"}, {"1"..."5"}
+///   between[g].name             group column g's header                   "treatment", "gender"
+///   between[g].column           its column in the file, from 1            2, 3
+///   between[g].levels           its distinct values, in order of first    {"control", "A",
+///                               appearance over the worksheet's subjects   "B"}, {"M", "F"}
+///   between[g].levelOf[s]       subject s's level (an index into levels), {0, 0, ..., 2},
+///                               one per subject in the worksheet's order   {0, 0, 1, ...}
+///
+/// Within factors are given only by a long file with several condition columns, or with one
+/// and a group column: then the worksheet's conditions are their levels' product, the last
+/// factor varying fastest (condition 2 of obk.long is "pre_2": phase pre, hour 2). A group
+/// column gives every subject a level; nothing here is checked against a design's needs (at
+/// least two levels, every combination of groups present): that is the analysis' part.
+struct FileWithinFactor {
+    std::string name;
+    std::size_t column = 0;
+    std::vector<std::string> levels;
+    friend bool operator==(const FileWithinFactor &, const FileWithinFactor &) = default;
+};
+
+struct FileBetweenFactor {
+    std::string name;
+    std::size_t column = 0;
+    std::vector<std::string> levels;
+    std::vector<std::int32_t> levelOf;
+    /// Subject `subject`'s label (from 0, in the worksheet's order).
+    const std::string &label(std::size_t subject) const {
+        return levels[static_cast<std::size_t>(levelOf[subject])];
+    }
+    friend bool operator==(const FileBetweenFactor &, const FileBetweenFactor &) = default;
+};
+
+struct FileDesign {
+    std::vector<FileWithinFactor> within;
+    std::vector<FileBetweenFactor> between;
+    bool empty() const { return within.empty() && between.empty(); }
+    friend bool operator==(const FileDesign &, const FileDesign &) = default;
+};
+
 /// A choice the reading made where the file leaves a doubt, to be told to the user.
 struct DataFileWarning {
     enum class Kind {
-        MaybeSubjectIds, ///< a first column read as a condition, though it may hold the ids
+        MaybeSubjectIds,   ///< a first column read as a condition, though it may hold the ids
+        EmptyCombinations, ///< a combination of condition columns' levels on no row: a condition
+                           ///< of empty cells
     };
     Kind kind;
     std::size_t column; ///< the column it is about, from 1
@@ -111,10 +181,22 @@ struct DataFileWarning {
 };
 
 /// A data file that cannot be read or arranged into a worksheet. The message names the file,
-/// where in it, and the reason. Failures of the file system itself are FileError.
+/// where in it, and the reason, in both languages; a failure at a cell also tells the cell, for
+/// a preview to mark. Failures of the file system itself are FileError.
 class DataFileError : public TranslatedError<std::runtime_error> {
 public:
     using TranslatedError::TranslatedError;
+    DataFileError(Message message, std::uint32_t rowNumber, std::size_t column)
+        : TranslatedError(std::move(message)), rowNumber_(rowNumber), column_(column) {}
+
+    /// The cell's row as the file numbers it and its column, from 1; 0 for a failure of no
+    /// cell (the file as a whole, a header, a choice of columns).
+    std::uint32_t rowNumber() const { return rowNumber_; }
+    std::size_t column() const { return column_; }
+
+private:
+    std::uint32_t rowNumber_ = 0;
+    std::size_t column_ = 0;
 };
 
 } // namespace rmanova

@@ -43,6 +43,7 @@ inline constexpr Word kEmptyFile{"ファイルが空です", "the file is empty"
 inline constexpr Word kSubjectRole{"被験者", "subject"};
 inline constexpr Word kConditionRole{"条件", "condition"};
 inline constexpr Word kValueRole{"値", "value"};
+inline constexpr Word kGroupRole{"群", "group"};
 /// %1 the role, %2 the name, %3 and %4 the two columns.
 inline constexpr Word kColumnTwice{"%1の列 \"%2\" が 2 つあります (%3 列目と %4 列目)",
                                    "there are two %1 columns \"%2\" (columns %3 and %4)"};
@@ -58,6 +59,20 @@ inline constexpr Word kSameColumns{
     "被験者、条件、値には別々の列を選んでください (%1 列目、%2 列目、%3 列目)",
     "choose different columns for the subject, the condition and the value (columns %1, %2 "
     "and %3)"};
+/// A column of the file in a message: %1 its number, %2 its header.
+inline constexpr Word kColumnPlace{"%1 列目 \"%2\"", "column %1 \"%2\""};
+/// %1 the role, %2 the column (kColumnPlace).
+inline constexpr Word kColumnChosenTwice{
+    "%1の列に %2 が 2 回選ばれています (別々の列を選んでください)",
+    "%2 is chosen twice for the %1 columns (choose different columns)"};
+/// %1 and %2 the roles, %3 the column (kColumnPlace).
+inline constexpr Word kColumnChosenForTwo{
+    "%1の列と%2の列に同じ %3 が選ばれています (別々の列を選んでください)",
+    "the same %3 is chosen for the %1 column and the %2 column (choose different columns)"};
+/// %1 the limit, %2 the columns chosen.
+inline constexpr Word kTooManyFactorColumns{
+    "条件の列と群の列は合わせて %1 列までです (%2 列)",
+    "at most %1 condition and group columns together (%2 {2|column|columns} chosen)"};
 /// %1 the fields there are, %2 the last column read.
 inline constexpr Word kShortRow{"フィールドが %1 個しかありません (%2 列目まで読みます)",
                                 "only %1 {1|field|fields} (columns up to %2 are read)"};
@@ -67,21 +82,52 @@ inline constexpr Word kWrongFieldCount{"フィールドが %1 個あります (�
 /// %1 the subject, %2 the row of the first.
 inline constexpr Word kRepeatedSubject{"被験者 \"%1\" が %2 行目にもあります",
                                        "the subject \"%1\" is also in row %2"};
-/// %1 the subject, %2 the condition, %3 the row of the first value.
+/// %1 the subject, %2 the condition (with several condition columns, the labels of its levels
+/// joined by _), %3 the row of the first value.
 inline constexpr Word kRepeatedObservation{
     "被験者 \"%1\"、条件 \"%2\" の値が %3 行目にもあります "
     "(同じ組み合わせの値は平均する指定のときだけ"
     "読みます)",
     "the subject \"%1\" has a value for the condition \"%2\" in row %3 too (several values of "
     "one combination are read only when they are averaged)"};
-/// A first column read as data that counts like the subjects' numbers: %1 its header, %2 and
-/// %3 the first and last numbers, %4 the --subject value that chooses it.
+/// A group column: %1 the subject, %2 the column's header, %3 the value here, %4 the row of
+/// the subject's first value, %5 the value there.
+inline constexpr Word kGroupChanges{
+    "被験者 \"%1\" の群の列 \"%2\" の値 \"%3\" が %4 行目の \"%5\" と違います "
+    "(群の値は被験者のどの行でも同じにしてください)",
+    "the group \"%3\" of the subject \"%1\" in the group column \"%2\" differs from \"%5\" in "
+    "row %4 (a subject's group must be the same on all its rows)"};
+/// %1 the cell's text.
+inline constexpr Word kErrorAsGroup{"数式のエラー (%1) は群の値として読みません",
+                                    "a formula error (%1) is not read as a group"};
+/// %1 the column's header.
+inline constexpr Word kEmptyGroupValue{
+    "群の列 \"%1\" の値が空です (被験者ごとに群の値が必要です)",
+    "the group column \"%1\" has no value here (every subject needs a group)"};
+/// The condition columns' combinations of levels on no row, read as conditions without values:
+/// %1 the columns, %2 the first such combination's labels joined by _, %3 how many more.
+inline constexpr Word kEmptyCombination{
+    "条件の列 %1 の水準の組み合わせ \"%2\" には行がないため、値のない条件として読みました",
+    "the combination \"%2\" of the levels of the condition columns %1 is on no row, so it was "
+    "read as a condition without values"};
+inline constexpr Word kEmptyCombinations{
+    "条件の列 %1 の水準の組み合わせ \"%2\" ほか %3 個には行がないため、値のない条件として読みま"
+    "した",
+    "the combination \"%2\" of the levels of the condition columns %1 and %3 more "
+    "{3|combination|combinations} are on no row, so they were read as conditions without "
+    "values"};
+/// Between the columns' names in kEmptyCombination: "\"A\"、\"B\" と \"C\"".
+inline constexpr Word kNameSeparator{"、", ", "};
+inline constexpr Word kLastNameSeparator{" と ", " and "};
+/// A first column read as data that counts like the subjects' numbers (the first column that
+/// is no group column): %1 its number, %2 its header, %3 and %4 the first and last numbers, %5
+/// the --subject value that chooses it.
 inline constexpr Word kMayBeSubjectIds{
-    "1 列目 \"%1\" は値が %2 から %3 "
+    "%1 列目 \"%2\" は値が %3 から %4 "
     "までの連番で、被験者の番号かもしれませんが、条件として読みました "
-    "(被験者の番号なら --subject %4、条件なら --no-subject を指定してください)",
-    "column 1 \"%1\" counts from %2 to %3 and may hold the subjects' numbers, but was read as a "
-    "condition (give --subject %4 if it holds the subjects' numbers, or --no-subject if it is a "
+    "(被験者の番号なら --subject %5、条件なら --no-subject を指定してください)",
+    "column %1 \"%2\" counts from %3 to %4 and may hold the subjects' numbers, but was read as a "
+    "condition (give --subject %5 if it holds the subjects' numbers, or --no-subject if it is a "
     "condition)"};
 
 // The worksheet to be made. %1 conditions, %2 subjects, %3 the cells, %4 the limit.
@@ -92,6 +138,11 @@ inline constexpr Word kWorksheetTooLarge{
     "表が大きすぎます: %1 条件 × %2 被験者で %3 セル (上限 %4 セル)",
     "the table is too large: %1 {1|condition|conditions} × %2 {2|subject|subjects} make %3 "
     "cells (at most %4 cells)"};
+/// %1 the condition columns' numbers of levels joined by " × ", %2 the limit.
+inline constexpr Word kTooManyCombinations{
+    "表が大きすぎます: 条件の列の水準の組み合わせが %1 個あり、上限の %2 セルを超えます",
+    "the table is too large: the condition columns' levels make %1 combinations, more than the "
+    "limit of %2 cells"};
 
 // Cells.
 inline constexpr Word kNoCachedValue{"数式の計算結果がファイルに保存されていません",
@@ -164,18 +215,31 @@ inline constexpr const Word *kAllWords[] = {
     &kSubjectRole,
     &kConditionRole,
     &kValueRole,
+    &kGroupRole,
     &kColumnTwice,
     &kNoColumnAt,
     &kNoColumnNamed,
     &kSameColumns,
+    &kColumnPlace,
+    &kColumnChosenTwice,
+    &kColumnChosenForTwo,
+    &kTooManyFactorColumns,
     &kShortRow,
     &kWrongFieldCount,
     &kRepeatedSubject,
     &kRepeatedObservation,
+    &kGroupChanges,
+    &kErrorAsGroup,
+    &kEmptyGroupValue,
+    &kEmptyCombination,
+    &kEmptyCombinations,
+    &kNameSeparator,
+    &kLastNameSeparator,
     &kMayBeSubjectIds,
     &kNoConditionColumn,
     &kNoDataRows,
     &kWorksheetTooLarge,
+    &kTooManyCombinations,
     &kNoCachedValue,
     &kLabelNotShiftJis,
     &kLabelLineBreak,

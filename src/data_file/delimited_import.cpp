@@ -8,12 +8,12 @@
 
 namespace rmanova {
 
-Worksheet importDelimitedTextFile(const std::string &path, const DataFileOptions &options) {
+ImportedWorksheet importDelimitedTextFile(const std::string &path, const DataFileOptions &options) {
     if (options.layout == DataLayout::Long) {
         const FileBytes bytes = readWholeFile(path, kMaxWorksheetFileBytes);
         return readLongText(bytes, detectDelimitedTextFormat(bytes, options, path), path, options);
     }
-    return arrangeWorksheet(readDelimitedTextFile(path, options), options);
+    return arrangeWithWarnings(readDelimitedTextFile(path, options), options);
 }
 
 } // namespace rmanova

@@ -2,16 +2,17 @@
 #pragma once
 
 #include "data_file/data_file.h"
-#include "worksheet/worksheet.h"
+#include "data_file/layout.h"
 
 #include <string>
 
 namespace rmanova {
 
 /// The worksheet the CSV or TSV file at `path` (options.format) holds, arranged as `options`
-/// say: in long layout read straight from the file's bytes (long_text.h), in wide layout through
-/// the grid (delimited_text.h, layout.h). Throws FileError when the file cannot be read or holds
-/// more than kMaxWorksheetFileBytes, DataFileError naming the file as the readings do.
-Worksheet importDelimitedTextFile(const std::string &path, const DataFileOptions &options);
+/// say, with its warnings and design: in long layout read straight from the file's bytes
+/// (long_text.h), in wide layout through the grid (delimited_text.h, layout.h). Throws FileError
+/// when the file cannot be read or holds more than kMaxWorksheetFileBytes, DataFileError naming
+/// the file as the readings do.
+ImportedWorksheet importDelimitedTextFile(const std::string &path, const DataFileOptions &options);
 
 } // namespace rmanova

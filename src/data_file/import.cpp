@@ -52,7 +52,7 @@ ImportedWorksheet importDataFileWithWarnings(const std::string &path,
         loadWorksheet(imported.worksheet, path);
     } else if ((options.format == DataFileFormat::Csv || options.format == DataFileFormat::Tsv) &&
                options.layout == DataLayout::Long) {
-        imported.worksheet = importDelimitedTextFile(path, options);
+        imported = importDelimitedTextFile(path, options);
     } else {
         const CellGrid grid = readDataFile(path, options);
         reportProgress(progress, 0.5);

@@ -36,10 +36,11 @@ DataFilePreview previewDataFile(const std::string &path, const DataFileOptions &
                                 std::size_t rows);
 
 /// The worksheet the whole data file at `path` holds, arranged as `options` say (data_file.h),
-/// all or nothing, with the warnings of the choices made where the file leaves a doubt; a
-/// worksheet file (options.format Worksheet) is loaded as 読出 loads it. Throws FileError,
-/// DataFileError or WorksheetFileError naming the file, the cell where there is one, and the
-/// reason. `progress` hears of the steps (the file read, the table arranged) and stops the
+/// all or nothing, with the warnings of the choices made where the file leaves a doubt and the
+/// design the file holds (its group columns and condition columns: FileDesign, data_file.h); a
+/// worksheet file (options.format Worksheet) is loaded as 読出 loads it, without a design. Throws
+/// FileError, DataFileError or WorksheetFileError naming the file, the cell where there is one, and
+/// the reason. `progress` hears of the steps (the file read, the table arranged) and stops the
 /// import with Cancelled between them.
 ImportedWorksheet importDataFileWithWarnings(const std::string &path,
                                              const DataFileOptions &options,

@@ -1,6 +1,7 @@
 #include "data_file/layout.h"
 
 #include "data_file/data_file_words.h"
+#include "data_file/value_text.h"
 #include "text/integer_field.h"
 
 #include <algorithm>
@@ -17,7 +18,7 @@ ImportedWorksheet arrangeWithWarnings(const CellGrid &grid, const DataFileOption
         grid.failFile(data_file_words::kEmptyFile);
     }
     if (options.layout == DataLayout::Long) {
-        return {arrangeLong(grid, options), {}};
+        return arrangeLong(grid, options);
     }
     return arrangeWide(grid, options);
 }
@@ -105,6 +106,41 @@ std::size_t chosenColumn(const CellGrid &grid, std::size_t header, std::size_t w
         break;
     }
     return 0;
+}
+
+void refuseColumnTwice(const CellGrid &grid, std::size_t header,
+                       const std::vector<RoleColumn> &columns) {
+    for (std::size_t b = 1; b < columns.size(); ++b) {
+        for (std::size_t a = 0; a < b; ++a) {
+            if (columns[a].column != columns[b].column) {
+                continue;
+            }
+            const Message place = fillIn(
+                data_file_words::kColumnPlace,
+                {integerField(std::int64_t(columns[b].column + 1)),
+                 quotedForMessage(grid.utf8Text(cellAt(grid.row(header), columns[b].column)))});
+            grid.failFile(
+                columns[a].role == columns[b].role
+                    ? fillIn(data_file_words::kColumnChosenTwice, {*columns[a].role, place})
+                    : fillIn(data_file_words::kColumnChosenForTwo,
+                             {*columns[a].role, *columns[b].role, place}));
+        }
+    }
+}
+
+Message notAGroupReason(const CellGrid &grid, GridCell cell, std::string_view name) {
+    switch (cell.cellKind()) {
+    case CellKind::Error:
+        return fillIn(data_file_words::kErrorAsGroup, {quotedForMessage(grid.utf8Text(cell))});
+    case CellKind::NoCachedValue:
+        return data_file_words::kNoCachedValue;
+    default:
+        break;
+    }
+    if (isBlank(grid.text(cell))) {
+        return fillIn(data_file_words::kEmptyGroupValue, {quotedForMessage(std::string(name))});
+    }
+    return {};
 }
 
 bool looksLikeSubjectHeader(std::string_view utf8) {

@@ -1,9 +1,10 @@
 // Long layout over a grid: one row per observation (subject, condition, value).
 //   1. the header is the first row that is not empty; it names the columns chosen;
 //   2. each row that is not empty becomes a record: its condition gets a number in order of
-//      first appearance, its subject its head, and a value that is not blank its slot. A
-//      subject or condition seen only with blank values still gets its row or column, of empty
-//      cells;
+//      first appearance (with several condition columns or group columns, each column's level
+//      does, and the record's condition is the number of their combination), its subject its
+//      head, and a value that is not blank its slot. A subject or condition seen only with
+//      blank values still gets its row or column, of empty cells;
 //   3. the table is reshaped (long_table.h), which numbers the subjects.
 // A CSV file is read straight from its bytes the same way (long_text.h), without the grid.
 #include "data_file/data_file_words.h"
@@ -18,12 +19,19 @@ namespace rmanova {
 
 using namespace layout_detail;
 
-Worksheet arrangeLong(const CellGrid &grid, const DataFileOptions &options) {
+ImportedWorksheet arrangeLong(const CellGrid &grid, const DataFileOptions &options) {
     const std::size_t header = nextRowWithCells(grid, 0);
     const LongColumns columns = longColumns(grid, header, options);
-    const std::size_t needed = std::max({columns.subject, columns.condition, columns.value}) + 1;
+    std::size_t needed = std::max({columns.subject, columns.condition, columns.value}) + 1;
+    for (const std::size_t column : columns.more) {
+        needed = std::max(needed, column + 1);
+    }
 
     LongTable table;
+    if (columns.factors()) {
+        table.factors = LongFactors(columns.conditionColumns(),
+                                    columns.more.size() + 1 - columns.conditionColumns());
+    }
     LongRecords &records = table.parts.emplace_back(partitionBits(grid.rowCount())).records;
     for (std::size_t r = nextRowWithCells(grid, header + 1); r < grid.rowCount();
          r = nextRowWithCells(grid, r + 1)) {
@@ -40,9 +48,25 @@ Worksheet arrangeLong(const CellGrid &grid, const DataFileOptions &options) {
                 grid.fail(rowNumber, column + 1, data_file_words::kNoCachedValue);
             }
         }
-        const std::uint32_t c = table.conditions.indexOf(grid.text(condition));
-        if (c == table.conditionCells.size()) {
-            table.conditionCells.push_back({condition, rowNumber});
+        std::uint32_t c = 0;
+        if (columns.factors()) {
+            for (std::size_t f = 0; f < table.factors.columnCount(); ++f) {
+                const std::size_t column = columns.factorColumn(f);
+                const GridCell cell = cellAt(row, column);
+                if (cell.cellKind() == CellKind::NoCachedValue ||
+                    (f >= columns.conditionColumns() && cell.cellKind() == CellKind::Error)) {
+                    grid.fail(rowNumber, column + 1, notAGroupReason(grid, cell, columns.names[f]));
+                }
+                const std::string_view text = grid.text(cell);
+                table.factors.setLevel(f, text, keyHead(text), true, rowNumber,
+                                       [cell] { return cell; });
+            }
+            c = table.factors.combination();
+        } else {
+            c = table.conditions.indexOf(grid.text(condition));
+            if (c == table.conditionCells.size()) {
+                table.conditionCells.push_back({condition, rowNumber});
+            }
         }
         const GridCell value = cellAt(row, columns.value);
         const bool blank = value.cellKind() == CellKind::Text && isBlank(grid.text(value));

@@ -1,5 +1,6 @@
 // What both readers of long CSV text (long_text.cpp, long_regular.cpp) share: a record's fields
-// counted against the grid's limit, the subject's, the condition's and the value's fields kept,
+// counted against the grid's limit, the subject's, the condition's and the value's fields kept
+// (and those of the further condition columns and the group columns, LongColumns::more),
 // a failure of the text itself as a value to be reported in the file's order, the split of a
 // large text into two parts read by two threads, and the quick reading of the common record.
 #pragma once
@@ -59,7 +60,15 @@ struct Field {
 class RecordSink {
 public:
     RecordSink(std::string_view bytes, const LongColumns *columns, FieldCount &fields)
-        : bytes_(bytes), columns_(columns), fields_(fields) {}
+        : bytes_(bytes), columns_(columns), fields_(fields) {
+        if (columns != nullptr) {
+            for (std::size_t i = 0; i < columns->more.size(); ++i) {
+                const std::size_t c = columns->more[i];
+                moreOf_.resize(std::max(moreOf_.size(), c + 1), kNotKept);
+                moreOf_[c] = static_cast<std::uint8_t>(3 + i);
+            }
+        }
+    }
 
     void startRecord() {
         recordFields_ = 0;
@@ -92,17 +101,22 @@ public:
     const Field &subject() const { return kept_[0]; }
     const Field &condition() const { return kept_[1]; }
     const Field &value() const { return kept_[2]; }
+    /// The field of column columns->more[i].
+    const Field &more(std::size_t i) const { return kept_[3 + i]; }
 
 private:
+    static constexpr std::uint8_t kNotKept = 0xFF;
+
     Field *keptField(std::size_t column) {
         if (columns_ == nullptr) {
             return nullptr;
         }
         const std::size_t c = column - 1;
-        return c == columns_->subject     ? &kept_[0]
-               : c == columns_->condition ? &kept_[1]
-               : c == columns_->value     ? &kept_[2]
-                                          : nullptr;
+        return c == columns_->subject                         ? &kept_[0]
+               : c == columns_->condition                     ? &kept_[1]
+               : c == columns_->value                         ? &kept_[2]
+               : c < moreOf_.size() && moreOf_[c] != kNotKept ? &kept_[moreOf_[c]]
+                                                              : nullptr;
     }
 
     std::string_view bytes_;
@@ -110,13 +124,18 @@ private:
     FieldCount &fields_;
     std::size_t recordFields_ = 0;
     bool empty_ = true;
-    Field kept_[3];
-    std::string copies_[3];
+    std::vector<std::uint8_t> moreOf_; // by column: its kept field, if one of LongColumns::more
+    Field kept_[3 + kMaxMoreColumns];
+    std::string copies_[3 + kMaxMoreColumns];
 };
 
 /// The fields a record needs for the chosen columns.
 inline std::size_t neededFields(const LongColumns &columns) {
-    return std::max({columns.subject, columns.condition, columns.value}) + 1;
+    std::size_t needed = std::max({columns.subject, columns.condition, columns.value}) + 1;
+    for (const std::size_t column : columns.more) {
+        needed = std::max(needed, column + 1);
+    }
+    return needed;
 }
 
 /// About how many records `bytes` holds, from its first 64 KiB: room for what a part keeps.
@@ -165,15 +184,17 @@ inline std::uint64_t hashOf(std::string_view bytes, const Key &key) {
             static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(size)};
 }
 
-/// One record's chosen fields, by role; a field of no role goes to kNoRole.
-enum Role : std::uint8_t { kSubject, kCondition, kValue, kNoRole };
+/// One record's chosen fields, by role; a field of no role goes to kNoRole, column
+/// LongColumns::more[i]'s to kMore + i.
+enum Role : std::uint8_t { kSubject, kCondition, kValue, kNoRole, kMore };
 struct Record {
     std::size_t start = 0;
     std::uint32_t line = 0;
-    Key fields[4];
+    Key fields[kMore + kMaxMoreColumns];
     const Key &subject() const { return fields[kSubject]; }
     const Key &condition() const { return fields[kCondition]; }
     const Key &value() const { return fields[kValue]; }
+    const Key &more(std::size_t i) const { return fields[kMore + i]; }
 };
 
 /// Where reading is, kept in a loop's own variables rather than in the parser: the stores of
@@ -194,11 +215,15 @@ public:
     QuickRecords(std::string_view bytes, char delimiter, const LongColumns &columns,
                  std::size_t budget)
         : bytes_(bytes), delimiter_(delimiter), needed_(neededFields(columns)), budget_(budget),
-          firstThreeColumns_(columns.subject == 0 && columns.condition == 1 && columns.value == 2),
+          firstThreeColumns_(columns.subject == 0 && columns.condition == 1 && columns.value == 2 &&
+                             columns.more.empty()),
           roles_(needed_, kNoRole) {
         roles_[columns.subject] = kSubject;
         roles_[columns.condition] = kCondition;
         roles_[columns.value] = kValue;
+        for (std::size_t i = 0; i < columns.more.size(); ++i) {
+            roles_[columns.more[i]] = static_cast<Role>(kMore + i);
+        }
     }
 
     [[gnu::always_inline]] static std::uint32_t maskOf(const __m128i low, const __m128i high,

@@ -29,7 +29,10 @@
 //
 // Anything the exact reading would refuse, skip or average gives up at once, so the messages of
 // a refused file are always that reading's; a refusal found only while the worksheet is built
-// (a label or a value) gives up as well.
+// (a label or a value) gives up as well. So does a table with several condition columns or a
+// group column (LongColumns::factors): its records' conditions are combinations of levels, and
+// a subject's group must be checked on each of its rows, which the exact reading does (in
+// about twice this one's time for a file in blocks, as it reads one in no order).
 #include "data_file/long_regular.h"
 
 #include "data_file/delimited_fields.h"
@@ -537,8 +540,11 @@ bool inFirstPartsOrder(std::string_view bytes, const LargeVector<Key> &reference
 
 } // namespace
 
-std::optional<Worksheet> readRegularLongText(const RegularLongText &text,
-                                             const DataFileOptions &options) {
+std::optional<ImportedWorksheet> readRegularLongText(const RegularLongText &text,
+                                                     const DataFileOptions &options) {
+    if (text.columns.factors()) {
+        return std::nullopt;
+    }
     const std::size_t split =
         long_records::secondPartStart(text.bytes, text.start, text.bytesForTwoParts);
     Part first;
@@ -659,13 +665,26 @@ std::optional<Worksheet> readRegularLongText(const RegularLongText &text,
         const std::size_t firstRecords = first.values.size();
         const bool bySubject = order == Order::BySubject;
         const std::vector<GridCell> noCells;
-        return sheet.fill(
+        Worksheet worksheet = sheet.fill(
             [&](std::uint32_t c, std::uint32_t s) -> const std::uint64_t & {
                 const std::size_t r = bySubject ? std::size_t{s} * k + c : std::size_t{c} * n + s;
                 return r < firstRecords ? first.values[r] : second.values[r - firstRecords];
             },
             [](std::uint64_t) { return 0.0L; }, noCells,
             [](const void *, std::uint64_t) { return std::uint32_t{0}; }, nullptr);
+        // The subjects' ids: the blocks' keys by subject, the first block's by condition.
+        SubjectIds ids;
+        ids.reserve(n, 0);
+        const auto addId = [&](const Key &key) {
+            ids.push_back(text.grid.utf8Text(text.grid.sourceCell(key.offset, key.size)));
+        };
+        if (bySubject) {
+            std::for_each(first.blocks.begin(), first.blocks.end(), addId);
+            std::for_each(second.blocks.begin(), second.blocks.end(), addId);
+        } else {
+            std::for_each(first.reference.begin(), first.reference.end(), addId);
+        }
+        return ImportedWorksheet{std::move(worksheet), {}, {}, std::move(ids)};
     } catch (const DataFileError &) { // beyond the limits, or a label or a value refused: the
         return std::nullopt;          // exact reading names it
     }

@@ -35,9 +35,10 @@ struct RegularLongText {
     std::size_t bytesForTwoParts; ///< from this size on, two threads read
 };
 
-/// The worksheet readLongText builds from `text`, when its rows are in one of the two orders
-/// above and nothing in it would be refused; nullopt otherwise, having changed nothing.
-std::optional<Worksheet> readRegularLongText(const RegularLongText &text,
-                                             const DataFileOptions &options);
+/// The worksheet readLongText builds from `text`, with its subjects' ids, when its rows are in
+/// one of the two orders above, nothing in it would be refused and it has one condition column
+/// and no group column; nullopt otherwise, having changed nothing.
+std::optional<ImportedWorksheet> readRegularLongText(const RegularLongText &text,
+                                                     const DataFileOptions &options);
 
 } // namespace rmanova

@@ -8,9 +8,10 @@
 //      numbers, else by their characters);
 //   2. each partition's records go to their slots, the partition's subjects' rows of slots lying
 //      together, in the file's order; a second value for a slot is a trial: refused with both
-//      rows named, or summed for the mean. The failure of the earliest row among the partitions'
-//      is the one the file's order meets first, since a trial and its first value are always in
-//      one partition;
+//      rows named, or summed for the mean. With group columns, each record's group must be its
+//      subject's first row's, and not blank. The failure of the earliest row among the
+//      partitions' is the one the file's order meets first, since a trial and its first value
+//      (a group and its subject's first row) are always in one partition;
 //   3. the records are let go, the worksheet's cells made, the labels set, and the values filled
 //      row by row, each subject's row of slots fetched a few subjects ahead.
 //
@@ -25,6 +26,7 @@
 #include "data_file/value_text.h"
 #include "data_file/worksheet_builder.h"
 #include "text/integer_field.h"
+#include "worksheet_file/worksheet_file.h"
 
 #include <algorithm>
 #include <atomic>
@@ -32,11 +34,15 @@
 #include <exception>
 #include <numeric>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace rmanova {
 
 using layout_detail::chosenColumn;
+using layout_detail::notAGroupReason;
+using layout_detail::refuseColumnTwice;
+using layout_detail::RoleColumn;
 
 namespace {
 
@@ -53,9 +59,10 @@ struct FirstRow {
 
 // What the reshaping finds in one partition of the table's records.
 struct Partition {
-    std::vector<FirstRow> subjects;       // numbered in order of first appearance
-    std::vector<std::uint32_t> subjectOf; // by record, in the file's order: its subject
-    std::uint32_t base = 0;               // the number of its first subject among all
+    std::vector<FirstRow> subjects;              // numbered in order of first appearance
+    std::vector<std::uint32_t> subjectOf;        // by record, in the file's order: its subject
+    std::vector<std::uint32_t> firstCombination; // with factors, by subject: its first row's
+    std::uint32_t base = 0;                      // the number of its first subject among all
     std::vector<MeanSum> means;
     std::uint32_t failureRow = 0xFFFFFFFF; // the row where placing its records failed
     std::exception_ptr failure;
@@ -126,7 +133,7 @@ public:
         : grid_(grid), table_(table), columns_(columns), options_(options),
           partitions_(table.parts.front().records.partitions()) {}
 
-    Worksheet run() {
+    ImportedWorksheet run() {
         // 1. Each partition's subjects in order of first appearance, then all of them.
         forEachPartition(partitions_.size(),
                          [&](std::size_t p, KeyIndex &index) { numberSubjects(p, index); });
@@ -137,9 +144,16 @@ public:
                 keys.push_back(std::uint64_t{first.rowNumber} << 32 | keys.size());
             }
         }
-        LongSheet sheet(grid_, table_.conditionCells, keys.size(), columns_, options_);
+        LongSheet sheet =
+            columns_.factors()
+                ? LongSheet(grid_, table_.factors, keys.size(), columns_, options_)
+                : LongSheet(grid_, table_.conditionCells, keys.size(), columns_, options_);
+        sheet_ = &sheet;
         k_ = sheet.conditions();
         order_ = inRowOrder(std::move(keys));
+        if (columns_.factors() && columns_.conditionColumns() < table_.factors.columnCount()) {
+            findGroups();
+        }
 
         // 2. The slots, each partition's subjects together; of the partitions' failures, the
         // one of the earliest row. The records are then done with, and their room goes to the
@@ -147,8 +161,13 @@ public:
         Slots slots(order_.size() * k_);
         Rows rows(order_.size() * k_);
         rows_ = &rows;
-        forEachPartition(partitions_.size(),
-                         [&](std::size_t p, KeyIndex &) { place(p, slots, rows); });
+        forEachPartition(partitions_.size(), [&](std::size_t p, KeyIndex &) {
+            if (columns_.factors()) {
+                place<true>(p, slots, rows);
+            } else {
+                place<false>(p, slots, rows);
+            }
+        });
         const Partition *failed = nullptr;
         for (const Partition &partition : partitions_) {
             if (partition.failure &&
@@ -165,10 +184,18 @@ public:
         for (Partition &partition : partitions_) {
             partition.subjectOf = {};
         }
+        ImportedWorksheet imported;
+        if (columns_.factors()) {
+            imported.design.within = sheet.withinFactors();
+            imported.design.between = betweenFactors();
+            if (std::optional<DataFileWarning> warning = sheet.emptyCombinationsWarning()) {
+                imported.warnings.push_back(std::move(*warning));
+            }
+        }
         sheet.make([] {});
 
-        // 3. The worksheet.
-        return sheet.fill(
+        // 3. The worksheet, then its subjects' ids.
+        imported.worksheet = sheet.fill(
             [&](std::uint32_t c, std::uint32_t s) -> const std::uint64_t & {
                 // The subjects' rows of slots lie in no order: the one a few subjects on is
                 // fetched while this one is filled.
@@ -183,9 +210,27 @@ public:
                 return mean.sum / mean.count;
             },
             table_.cells, &rowOfKey, this);
+        imported.subjectIds = subjectIds();
+        return imported;
     }
 
 private:
+    // Each subject's text where it first appears, in the worksheet's order.
+    SubjectIds subjectIds() const {
+        std::vector<GridCell> cells(order_.size()); // by the subject's number
+        for (const Partition &partition : partitions_) {
+            for (std::size_t i = 0; i < partition.subjects.size(); ++i) {
+                cells[partition.base + i] = partition.subjects[i].cell;
+            }
+        }
+        SubjectIds ids;
+        ids.reserve(order_.size(), 0);
+        for (const std::uint32_t s : order_) {
+            ids.push_back(grid_.utf8Text(cells[s]));
+        }
+        return ids;
+    }
+
     // A table of `count` slots, all zero; large ones straight from the system, which clears
     // them.
     template <typename T> class Table {
@@ -236,9 +281,102 @@ private:
             const std::uint32_t s = index.find(grid_.text(cell), record.subjectHead);
             if (s == partition.subjects.size()) {
                 partition.subjects.push_back({record.rowNumber + part.rowShift, cell});
+                if (columns_.factors()) {
+                    partition.firstCombination.push_back(conditionOf(record, part));
+                }
             }
             partition.subjectOf[i] = s;
         });
+    }
+
+    // With group columns: each combination's group (its group columns' levels, numbered), and the
+    // first of its group columns whose level is no group (kNone when all are).
+    void findGroups() {
+        const LongFactors &factors = table_.factors;
+        const std::size_t from = columns_.conditionColumns();
+        KeyIndex groups;
+        groupOf_.resize(factors.combinations());
+        noGroupAt_.assign(factors.combinations(), kNone);
+        std::vector<std::vector<bool>> noGroup(factors.columnCount());
+        for (std::size_t f = from; f < factors.columnCount(); ++f) {
+            for (const ConditionCell &level : factors.column(f).cells) {
+                noGroup[f].push_back(!notAGroupReason(grid_, level.cell, "").empty());
+            }
+        }
+        for (std::uint32_t c = 0; c < factors.combinations(); ++c) {
+            const std::span<const std::uint32_t> levels = factors.levelsOf(c);
+            const std::span<const std::uint32_t> group = levels.subspan(from);
+            const std::string_view key(reinterpret_cast<const char *>(group.data()),
+                                       group.size() * sizeof(std::uint32_t));
+            groupOf_[c] = groups.indexOf(key, keyHead(key), false);
+            for (std::size_t f = from; f < levels.size(); ++f) {
+                if (noGroup[f][levels[f]]) {
+                    noGroupAt_[c] = static_cast<std::uint32_t>(f);
+                    break;
+                }
+            }
+        }
+    }
+
+    // With factors: the failure of a record of combination `c` at `row` whose group is no
+    // group, or not its subject `s`'s first row's.
+    void checkGroup(const Partition &partition, std::uint32_t s, std::uint32_t c,
+                    std::uint32_t row) const {
+        const LongFactors &factors = table_.factors;
+        if (noGroupAt_[c] != kNone) {
+            const std::size_t f = noGroupAt_[c];
+            const GridCell cell = factors.column(f).cells[factors.levelsOf(c)[f]].cell;
+            grid_.fail(row, columns_.factorColumn(f) + 1,
+                       notAGroupReason(grid_, cell, columns_.names[f]));
+        }
+        const std::uint32_t first = partition.firstCombination[s];
+        if (groupOf_[c] == groupOf_[first]) {
+            return;
+        }
+        const std::span<const std::uint32_t> levels = factors.levelsOf(c);
+        const std::span<const std::uint32_t> firstLevels = factors.levelsOf(first);
+        std::size_t f = columns_.conditionColumns();
+        while (levels[f] == firstLevels[f]) {
+            ++f;
+        }
+        const auto text = [&](std::uint32_t level) {
+            return quotedForMessage(grid_.utf8Text(factors.column(f).cells[level].cell));
+        };
+        grid_.fail(row, columns_.factorColumn(f) + 1,
+                   fillIn(data_file_words::kGroupChanges,
+                          {quotedForMessage(grid_.utf8Text(partition.subjects[s].cell)),
+                           quotedForMessage(columns_.names[f]), text(levels[f]),
+                           integerField(std::int64_t{partition.subjects[s].rowNumber}),
+                           text(firstLevels[f])}));
+    }
+
+    // With factors: the group columns' factors, each subject's level from its first row.
+    std::vector<FileBetweenFactor> betweenFactors() const {
+        const LongFactors &factors = table_.factors;
+        std::vector<std::uint32_t> firstCombination; // by subject's number
+        firstCombination.reserve(order_.size());
+        for (const Partition &partition : partitions_) {
+            firstCombination.insert(firstCombination.end(), partition.firstCombination.begin(),
+                                    partition.firstCombination.end());
+        }
+        std::vector<FileBetweenFactor> between;
+        for (std::size_t f = columns_.conditionColumns(); f < factors.columnCount(); ++f) {
+            FileBetweenFactor &factor = between.emplace_back();
+            factor.name = columns_.names[f];
+            factor.column = columns_.factorColumn(f) + 1;
+            factor.levelOf.reserve(order_.size());
+            // The levels in order of first appearance over the subjects in the worksheet's order.
+            std::vector<std::int32_t> number(factors.column(f).cells.size(), -1);
+            for (const std::uint32_t subject : order_) {
+                const std::uint32_t level = factors.levelsOf(firstCombination[subject])[f];
+                if (number[level] < 0) {
+                    number[level] = static_cast<std::int32_t>(factor.levels.size());
+                    factor.levels.push_back(grid_.utf8Text(factors.column(f).cells[level].cell));
+                }
+                factor.levelOf.push_back(number[level]);
+            }
+        }
+        return between;
     }
 
     static std::uint32_t conditionOf(const LongRecord &record, const LongTable::Part &part) {
@@ -268,18 +406,35 @@ private:
 
     // Puts each record of partition `p` with a value in its slot, in the file's order: a slot
     // already taken is a trial, refused naming both rows, or summed into the partition's means.
-    // The first failure is kept with its row.
-    void place(std::size_t p, Slots &slots, Rows &rows) {
+    // With factors, every record's group is checked first. The first failure is kept with its
+    // row.
+    template <bool kFactors> void place(std::size_t p, Slots &slots, Rows &rows) {
         Partition &partition = partitions_[p];
         const ValueReader values(options_.decimalSeparator, grid_.decimalComma());
         std::uint64_t *const base = &slots[std::size_t{partition.base} * k_];
         std::uint32_t *const baseRows = &rows[std::size_t{partition.base} * k_];
         forEachRecord(p, [&](const LongRecord &record, const LongTable::Part &part, std::size_t i) {
+            if constexpr (kFactors) {
+                if (partition.failure) {
+                    return;
+                }
+                if (!noGroupAt_.empty()) { // there are group columns
+                    try {
+                        checkGroup(partition, partition.subjectOf[i], conditionOf(record, part),
+                                   record.rowNumber + part.rowShift);
+                    } catch (const DataFileError &) {
+                        partition.failure = std::current_exception();
+                        partition.failureRow = record.rowNumber + part.rowShift;
+                        return;
+                    }
+                }
+            }
             if (record.value == value_slot::kNone || partition.failure) {
                 return;
             }
             const std::uint32_t s = partition.subjectOf[i];
-            const std::uint32_t c = conditionOf(record, part);
+            const std::uint32_t combination = conditionOf(record, part);
+            const std::uint32_t c = kFactors ? sheet_->columnOf(combination) : combination;
             std::uint64_t value = record.value;
             if (value_slot::tag(value) == value_slot::kCell) {
                 value += std::uint64_t{part.cellBase} << 32;
@@ -297,7 +452,9 @@ private:
                     grid_.fail(row, columns_.value + 1,
                                fillIn(data_file_words::kRepeatedObservation,
                                       {quotedForMessage(grid_.utf8Text(partition.subjects[s].cell)),
-                                       quotedForMessage(grid_.utf8Text(table_.conditions.text(c))),
+                                       quotedForMessage(
+                                           kFactors ? sheet_->conditionName(combination)
+                                                    : grid_.utf8Text(table_.conditions.text(c))),
                                        integerField(std::int64_t{firstRow})}));
                 }
                 if (value_slot::tag(slot) != value_slot::kMean) {
@@ -316,15 +473,19 @@ private:
     }
 
     static constexpr std::size_t kAhead = 16;
+    static constexpr std::uint32_t kNone = 0xFFFFFFFF;
 
     const CellGrid &grid_;
     LongTable &table_;
     const LongColumns &columns_;
     const DataFileOptions &options_;
     std::vector<Partition> partitions_;
+    const LongSheet *sheet_ = nullptr;
     std::uint32_t k_ = 0;
     std::vector<std::uint32_t> order_; // by subject in the worksheet: its number
     const Rows *rows_ = nullptr;
+    std::vector<std::uint32_t> groupOf_;   // with factors, by combination
+    std::vector<std::uint32_t> noGroupAt_; // with factors, by combination
 };
 
 } // namespace
@@ -348,6 +509,32 @@ LongColumns longColumns(const CellGrid &grid, std::size_t header, const DataFile
                              {integerField(std::int64_t(columns.subject + 1)),
                               integerField(std::int64_t(columns.condition + 1)),
                               integerField(std::int64_t(columns.value + 1))}));
+    }
+    const std::size_t factorColumns = 1 + options.moreConditions.size() + options.between.size();
+    if (factorColumns == 1) {
+        return columns;
+    }
+    if (factorColumns > kMaxFactorColumns) {
+        grid.failFile(fillIn(data_file_words::kTooManyFactorColumns,
+                             {integerField(static_cast<std::int64_t>(kMaxFactorColumns)),
+                              integerField(static_cast<std::int64_t>(factorColumns))}));
+    }
+    std::vector<RoleColumn> roles{{&data_file_words::kSubjectRole, columns.subject},
+                                  {&data_file_words::kConditionRole, columns.condition},
+                                  {&data_file_words::kValueRole, columns.value}};
+    for (const ColumnChoice &choice : options.moreConditions) {
+        columns.more.push_back(column(choice, 0, data_file_words::kConditionRole));
+        roles.push_back({&data_file_words::kConditionRole, columns.more.back()});
+    }
+    columns.moreConditions = columns.more.size();
+    for (const ColumnChoice &choice : options.between) {
+        columns.more.push_back(column(choice, 0, data_file_words::kGroupRole));
+        roles.push_back({&data_file_words::kGroupRole, columns.more.back()});
+    }
+    refuseColumnTwice(grid, header, roles);
+    for (std::size_t f = 0; f <= columns.more.size(); ++f) {
+        columns.names.push_back(
+            grid.utf8Text(layout_detail::cellAt(grid.row(header), columns.factorColumn(f))));
     }
     return columns;
 }
@@ -409,14 +596,53 @@ std::uint64_t value_slot::of(const CellGrid &grid, GridCell cell, std::vector<Gr
 LongSheet::LongSheet(const CellGrid &grid, const std::vector<ConditionCell> &conditionCells,
                      std::size_t subjects, const LongColumns &columns,
                      const DataFileOptions &options)
-    : grid_(grid), conditionCells_(conditionCells), columns_(columns), options_(options),
+    : grid_(grid), conditionCells_(&conditionCells), columns_(columns), options_(options),
       subjects_(static_cast<std::uint32_t>(subjects)) {
     checkWorksheetSize(grid, static_cast<std::int64_t>(conditionCells.size()),
                        static_cast<std::int64_t>(subjects));
-    places_ = conditionPlaces(grid, conditionCells, options);
-    byPlace_.resize(places_.size());
-    for (std::uint32_t c = 0; c < places_.size(); ++c) {
-        byPlace_[places_[c]] = c;
+    const std::vector<std::uint32_t> places = conditionPlaces(grid, conditionCells, options);
+    byPlace_.resize(places.size());
+    for (std::uint32_t c = 0; c < places.size(); ++c) {
+        byPlace_[places[c]] = c;
+    }
+}
+
+LongSheet::LongSheet(const CellGrid &grid, const LongFactors &factors, std::size_t subjects,
+                     const LongColumns &columns, const DataFileOptions &options)
+    : grid_(grid), factors_(&factors), columns_(columns), options_(options),
+      subjects_(static_cast<std::uint32_t>(subjects)) {
+    // The product of the levels, checked before anything of its size is made: each count is
+    // below 2^32 and the product so far at most the limit, so that no product overflows.
+    const std::size_t m = columns.conditionColumns();
+    std::int64_t product = 1;
+    std::string counts;
+    for (std::size_t f = 0; f < m; ++f) {
+        const auto levels = static_cast<std::int64_t>(factors.column(f).cells.size());
+        counts += (f == 0 ? "" : " × ") + integerField(levels);
+        product = std::min(product * levels, kMaxWorksheetCells + 1);
+    }
+    if (product > kMaxWorksheetCells) {
+        grid.failFile(fillIn(data_file_words::kTooManyCombinations,
+                             {counts, integerField(kMaxWorksheetCells)}));
+    }
+    checkWorksheetSize(grid, product, static_cast<std::int64_t>(subjects));
+    strides_.assign(m, 1);
+    for (std::size_t f = m - 1; f > 0; --f) {
+        strides_[f - 1] = strides_[f] * static_cast<std::uint32_t>(factors.column(f).cells.size());
+    }
+    for (std::size_t f = 0; f < m; ++f) {
+        levelPlaces_.push_back(conditionPlaces(grid, factors.column(f).cells, options));
+    }
+    byPlace_.resize(static_cast<std::size_t>(product));
+    std::iota(byPlace_.begin(), byPlace_.end(), 0);
+    columnOf_.resize(factors.combinations());
+    for (std::uint32_t c = 0; c < factors.combinations(); ++c) {
+        const std::span<const std::uint32_t> levels = factors.levelsOf(c);
+        std::uint32_t place = 0;
+        for (std::size_t f = 0; f < m; ++f) {
+            place += levelPlaces_[f][levels[f]] * strides_[f];
+        }
+        columnOf_[c] = place;
     }
 }
 
@@ -425,12 +651,98 @@ void LongSheet::makeBuilder() {
                      static_cast<std::int32_t>(conditions()), static_cast<std::int32_t>(subjects_));
 }
 
-void LongSheet::setLabels() {
-    for (std::uint32_t p = 0; p < conditions(); ++p) {
-        const ConditionCell &label = conditionCells_[byPlace_[p]];
-        builder_->setLabel(static_cast<std::int32_t>(p + 1), label.cell, label.rowNumber,
-                           columns_.condition + 1);
+std::vector<std::vector<std::uint32_t>> LongSheet::levelsInOrder() const {
+    std::vector<std::vector<std::uint32_t>> inOrder;
+    for (const std::vector<std::uint32_t> &places : levelPlaces_) {
+        std::vector<std::uint32_t> &levels = inOrder.emplace_back(places.size());
+        for (std::uint32_t l = 0; l < places.size(); ++l) {
+            levels[places[l]] = l;
+        }
     }
+    return inOrder;
+}
+
+void LongSheet::setLabels() {
+    if (factors_ == nullptr) {
+        for (std::uint32_t p = 0; p < conditions(); ++p) {
+            const ConditionCell &label = (*conditionCells_)[byPlace_[p]];
+            builder_->setLabel(static_cast<std::int32_t>(p + 1), label.cell, label.rowNumber,
+                               columns_.condition + 1);
+        }
+        return;
+    }
+    // Each level's label once, checked where it first appears, in the worksheet's order; each
+    // condition's is its levels' joined by "_".
+    const std::vector<std::vector<std::uint32_t>> inOrder = levelsInOrder();
+    std::vector<std::vector<std::string>> labels(inOrder.size()); // by column, by place in it
+    for (std::size_t f = 0; f < inOrder.size(); ++f) {
+        for (const std::uint32_t level : inOrder[f]) {
+            const ConditionCell &cell = factors_->column(f).cells[level];
+            labels[f].push_back(
+                builder_->labelText(cell.cell, cell.rowNumber, columns_.factorColumn(f) + 1));
+        }
+    }
+    std::string label;
+    for (std::uint32_t p = 0; p < conditions(); ++p) {
+        label.clear();
+        for (std::size_t f = 0; f < inOrder.size(); ++f) {
+            label += (f == 0 ? "" : "_") + labels[f][p / strides_[f] % labels[f].size()];
+        }
+        builder_->setLabelText(static_cast<std::int32_t>(p + 1), label);
+    }
+}
+
+std::string LongSheet::conditionName(std::uint32_t c) const {
+    std::string name;
+    const std::span<const std::uint32_t> levels = factors_->levelsOf(c);
+    for (std::size_t f = 0; f < columns_.conditionColumns(); ++f) {
+        name += (f == 0 ? "" : "_") + grid_.utf8Text(factors_->column(f).cells[levels[f]].cell);
+    }
+    return name;
+}
+
+std::vector<FileWithinFactor> LongSheet::withinFactors() const {
+    std::vector<FileWithinFactor> within;
+    const std::vector<std::vector<std::uint32_t>> inOrder = levelsInOrder();
+    for (std::size_t f = 0; f < inOrder.size(); ++f) {
+        FileWithinFactor &factor = within.emplace_back();
+        factor.name = columns_.names[f];
+        factor.column = columns_.factorColumn(f) + 1;
+        for (const std::uint32_t level : inOrder[f]) {
+            factor.levels.push_back(grid_.utf8Text(factors_->column(f).cells[level].cell));
+        }
+    }
+    return within;
+}
+
+std::optional<DataFileWarning> LongSheet::emptyCombinationsWarning() const {
+    std::vector<bool> held(conditions(), false);
+    for (const std::uint32_t place : columnOf_) {
+        held[place] = true;
+    }
+    const auto empty = static_cast<std::int64_t>(std::count(held.begin(), held.end(), false));
+    if (empty == 0) {
+        return std::nullopt;
+    }
+    const std::size_t first = std::find(held.begin(), held.end(), false) - held.begin();
+    const std::vector<std::vector<std::uint32_t>> inOrder = levelsInOrder();
+    Message names;
+    std::string label;
+    for (std::size_t f = 0; f < inOrder.size(); ++f) {
+        if (f > 0) {
+            names += Message(f + 1 == inOrder.size() ? data_file_words::kLastNameSeparator
+                                                     : data_file_words::kNameSeparator);
+        }
+        const std::string name = "\"" + quotedForMessage(columns_.names[f]) + "\"";
+        names += Message(name, name);
+        const std::uint32_t level = inOrder[f][first / strides_[f] % inOrder[f].size()];
+        label += (f == 0 ? "" : "_") + grid_.utf8Text(factors_->column(f).cells[level].cell);
+    }
+    return DataFileWarning{
+        DataFileWarning::Kind::EmptyCombinations, columns_.condition + 1,
+        empty > 1 ? fillIn(data_file_words::kEmptyCombinations,
+                           {names, quotedForMessage(label), integerField(empty - 1)})
+                  : fillIn(data_file_words::kEmptyCombination, {names, quotedForMessage(label)})};
 }
 
 LongRecords::LongRecords(unsigned bits) : bits_(bits), buckets_(std::size_t{1} << bits) {}
@@ -478,8 +790,8 @@ unsigned partitionBits(std::size_t records) {
     return bits;
 }
 
-Worksheet reshapeLong(const CellGrid &grid, LongTable &table, const LongColumns &columns,
-                      const DataFileOptions &options) {
+ImportedWorksheet reshapeLong(const CellGrid &grid, LongTable &table, const LongColumns &columns,
+                              const DataFileOptions &options) {
     return Reshaping(grid, table, columns, options).run();
 }
 

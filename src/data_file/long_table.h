@@ -4,11 +4,18 @@
 // (long_regular.h) finds each value's slot itself. All of them build the worksheet from the
 // slots with a LongSheet, so that they build the same worksheet and refuse the same things with
 // the same messages.
+//
+// Add a long-file rule here, in LongSheet or in the reshaping, and every reader has it; a rule
+// the reading of blocks cannot follow makes it give up (readRegularLongText), so that the
+// general reading decides. With several condition columns or a group column (LongFactors) a
+// record's condition is its combination of levels, and the reading of blocks gives up.
 #pragma once
 
 #include "data_file/cell_grid.h"
 #include "data_file/data_file.h"
 #include "data_file/key_index.h"
+#include "data_file/layout.h"
+#include "data_file/long_factors.h"
 #include "data_file/second_thread.h"
 #include "data_file/worksheet_builder.h"
 #include "platform/large_block_allocator.h"
@@ -18,23 +25,36 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace rmanova {
 
-/// A condition's cell where it first appears: its label.
-struct ConditionCell {
-    GridCell cell;
-    std::uint32_t rowNumber;
-};
+/// At most this many columns of levels besides the first condition column.
+inline constexpr std::size_t kMaxMoreColumns = kMaxFactorColumns - 1;
 
 /// The chosen columns, from 0.
 struct LongColumns {
     std::size_t subject = 0;
     std::size_t condition = 1;
     std::size_t value = 2;
+    /// With several condition columns or a group column: the condition columns after the
+    /// first, then the group columns (at most kMaxMoreColumns), and how many of them are
+    /// condition columns. Empty otherwise.
+    std::vector<std::size_t> more = {};
+    std::size_t moreConditions = 0;
+    /// With `more`: the headers (UTF-8) of the condition columns, the first included, then of
+    /// the group columns.
+    std::vector<std::string> names = {};
+
+    /// Whether the records' conditions are combinations of levels (LongFactors).
+    bool factors() const { return !more.empty(); }
+    /// Column `i` of the factors (the first condition column, the others, the group columns).
+    std::size_t factorColumn(std::size_t i) const { return i == 0 ? condition : more[i - 1]; }
+    /// The number of factor columns that are condition columns.
+    std::size_t conditionColumns() const { return 1 + moreConditions; }
 };
 
 /// One row of a long table as its reader found it.
@@ -121,8 +141,9 @@ inline constexpr std::size_t kRecordsPerPartition = 8192;
 /// kRecordsPerPartition, at most 1024.
 unsigned partitionBits(std::size_t records);
 
-/// A long table as its reader found it: the conditions in order of first appearance, and the
-/// records in one part or two (a text read by two threads), in the file's order.
+/// A long table as its reader found it: the conditions in order of first appearance (with
+/// factors, the levels of each column and the combinations), and the records in one part or
+/// two (a text read by two threads), in the file's order.
 struct LongTable {
     struct Part {
         explicit Part(LongRecords partRecords) : records(std::move(partRecords)) {}
@@ -134,15 +155,17 @@ struct LongTable {
         std::vector<std::uint32_t> conditionOf; ///< each of its conditions' number; empty: its own
     };
 
-    KeyIndex conditions;
-    std::vector<ConditionCell> conditionCells; ///< one per condition
-    std::vector<GridCell> cells;               ///< the values of cell slots (value_slot)
-    std::vector<Part> parts;                   ///< all with the same partitions
+    KeyIndex conditions;                       ///< without factors
+    std::vector<ConditionCell> conditionCells; ///< one per condition, without factors
+    LongFactors factors;         ///< with factors: the records' conditions are its combinations
+    std::vector<GridCell> cells; ///< the values of cell slots (value_slot)
+    std::vector<Part> parts;     ///< all with the same partitions
 };
 
 /// The columns `options` choose among the cells of the grid's row `header`: by name or position
 /// (by default 1, 2 and 3). Throws DataFileError naming the file for a column the header does
-/// not have, and for one column chosen for two roles.
+/// not have, for one column chosen for two roles, and for more than kMaxFactorColumns condition
+/// and group columns.
 LongColumns longColumns(const CellGrid &grid, std::size_t header, const DataFileOptions &options);
 
 /// The positions of the conditions in the worksheet, from 0, in the order `options` choose:
@@ -214,15 +237,30 @@ inline bool isText(std::uint64_t slot) { return tag(slot) != kMean && tag(slot) 
 /// The worksheet of a long table from its values' slots: the size checked before anything of
 /// it is allocated, the conditions put in order (first appearance, or sorted), the worksheet's
 /// cells made, the labels, the values. Conditions are numbered in order of first appearance,
-/// subjects from 0.
+/// subjects from 0. With factors the worksheet's conditions are the product of the condition
+/// columns' levels (each column's put in order), the last varying fastest; a slot's condition
+/// is then its place in the worksheet, and each combination's is columnOf(combination).
 class LongSheet {
 public:
     /// Throws DataFileError naming the file for a table beyond the worksheet's limits.
     LongSheet(const CellGrid &grid, const std::vector<ConditionCell> &conditionCells,
               std::size_t subjects, const LongColumns &columns, const DataFileOptions &options);
+    /// With factors.
+    LongSheet(const CellGrid &grid, const LongFactors &factors, std::size_t subjects,
+              const LongColumns &columns, const DataFileOptions &options);
 
-    std::uint32_t conditions() const { return static_cast<std::uint32_t>(places_.size()); }
+    std::uint32_t conditions() const { return static_cast<std::uint32_t>(byPlace_.size()); }
     std::uint32_t subjects() const { return subjects_; }
+
+    /// With factors: the condition (the place) of combination `c`'s slots.
+    std::uint32_t columnOf(std::uint32_t c) const { return columnOf_[c]; }
+    /// With factors: the UTF-8 label of combination `c`'s condition, its levels joined by "_".
+    std::string conditionName(std::uint32_t c) const;
+    /// With factors: the within-subject factors, each column's levels in the worksheet's order;
+    /// empty without.
+    std::vector<FileWithinFactor> withinFactors() const;
+    /// With factors: the warning of the worksheet's conditions no combination has, if any.
+    std::optional<DataFileWarning> emptyCombinationsWarning() const;
 
     /// Makes the worksheet's cells, while `alongside` runs on a second thread for a large table
     /// (in turn for a small one). The making's failure (memory) comes first, then alongside's.
@@ -240,14 +278,20 @@ public:
 private:
     void makeBuilder();
     void setLabels();
+    // With factors: the levels of each condition column in order, and where a level is
+    // placed within its column.
+    std::vector<std::vector<std::uint32_t>> levelsInOrder() const;
 
     const CellGrid &grid_;
-    const std::vector<ConditionCell> &conditionCells_;
+    const std::vector<ConditionCell> *conditionCells_ = nullptr; // without factors
+    const LongFactors *factors_ = nullptr;                       // with
     LongColumns columns_;
     const DataFileOptions &options_;
     std::uint32_t subjects_;
-    std::vector<std::uint32_t> places_;  // by condition: its place in the worksheet, from 0
-    std::vector<std::uint32_t> byPlace_; // by place: its condition
+    std::vector<std::uint32_t> byPlace_; // by place: its condition (with factors, the place)
+    std::vector<std::vector<std::uint32_t>> levelPlaces_; // with factors: by column, by level
+    std::vector<std::uint32_t> strides_;                  // with factors: of each column's place
+    std::vector<std::uint32_t> columnOf_;                 // with factors: by combination
     std::optional<WorksheetBuilder> builder_;
 };
 
@@ -259,10 +303,11 @@ private:
 /// The worksheet of `table`, whose cells are cells of `grid` (which names the file in
 /// messages), as data_file.h describes the long layout: the size checked before anything is
 /// allocated, the conditions put in order, each observation in its slot with trials refused or
-/// averaged, the labels, the values. Throws DataFileError naming the file, the cell and the
-/// reason.
-Worksheet reshapeLong(const CellGrid &grid, LongTable &table, const LongColumns &columns,
-                      const DataFileOptions &options);
+/// averaged, a subject's group the same on each of its rows, the labels, the values; with its
+/// design, and the warning of conditions on no row. Throws DataFileError naming the file, the
+/// cell and the reason. The subjects' ids are their cells' texts where each first appears.
+ImportedWorksheet reshapeLong(const CellGrid &grid, LongTable &table, const LongColumns &columns,
+                              const DataFileOptions &options);
 
 } // namespace rmanova
 

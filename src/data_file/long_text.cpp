@@ -4,9 +4,11 @@
 //      the columns are chosen from it;
 //   2. the records after it, in one or two parts: each record's fields are counted (the common
 //      record read quickly, any other parsed), and only the subject's, the condition's and the
-//      value's are kept; while the record's bytes are still in the cache, the condition gets
-//      its number, the subject its head and hash, and the value its slot, and the record goes
-//      to its subject's partition (long_table.h);
+//      value's are kept (and the further condition columns' and the group columns'); while the
+//      record's bytes are still in the cache, the condition gets its number (with factors, each
+//      column its level and the record the number of their combination, long_factors.h), the
+//      subject its head and hash, and the value its slot, and the record goes to its subject's
+//      partition (long_table.h);
 //   3. the table is reshaped (long_table.h) as the grid's would be.
 //
 // Two parts: a text of kBytesForTwoParts and more is split after the line end nearest its
@@ -106,6 +108,7 @@ struct Part {
     explicit Part(unsigned partitionBits) : records(partitionBits) {}
     KeyIndex conditions;
     std::vector<ConditionCell> conditionCells;
+    LongFactors factors; // with factors, in place of the two above
     LongRecords records;
     std::vector<GridCell> cells; // the values of cell slots
     std::string arena;           // kept fields with doubled quotes; the cells' offsets are in it
@@ -122,9 +125,14 @@ public:
                       char delimiter, const LongColumns *columns, std::size_t budget)
         : part_(part), bytes_(bytes), fields_(budget), sink_(bytes, columns, fields_),
           parser_(bytes, start, delimiter, line), columns_(columns),
-          needed_(columns == nullptr ? 0 : long_records::neededFields(*columns)) {
+          needed_(columns == nullptr ? 0 : long_records::neededFields(*columns)),
+          factors_(columns != nullptr && columns->factors()) {
         if (columns != nullptr) {
             quick_.emplace(bytes, delimiter, *columns, budget);
+            if (columns->factors()) {
+                part.factors = LongFactors(columns->conditionColumns(),
+                                           columns->more.size() + 1 - columns->conditionColumns());
+            }
         }
     }
 
@@ -177,9 +185,19 @@ private:
         const Field &subject = sink_.subject();
         const Field &condition = sink_.condition();
         const Field &value = sink_.value();
-        const std::uint32_t c = part_.conditions.indexOf(condition.text, !condition.pieced);
-        if (c == part_.conditionCells.size()) {
-            part_.conditionCells.push_back({cellOf(condition), line});
+        std::uint32_t c = 0;
+        if (factors_) {
+            for (std::size_t f = 0; f < part_.factors.columnCount(); ++f) {
+                const Field &field = f == 0 ? condition : sink_.more(f - 1);
+                part_.factors.setLevel(f, field.text, keyHead(field.text, readable(field)),
+                                       !field.pieced, line, [&] { return cellOf(field); });
+            }
+            c = part_.factors.combination();
+        } else {
+            c = part_.conditions.indexOf(condition.text, !condition.pieced);
+            if (c == part_.conditionCells.size()) {
+                part_.conditionCells.push_back({cellOf(condition), line});
+            }
         }
         // The subject's head and hash, and the value's slot, while their bytes are at hand.
         const std::uint64_t head = keyHead(subject.text, readable(subject));
@@ -190,11 +208,23 @@ private:
     // A record the quick reading read: its fields are views of the bytes.
     void observe(const long_records::Record &record) {
         const long_records::Key &condition = record.condition();
-        const std::uint32_t c =
-            part_.conditions.indexOf(long_records::textOf(bytes_, condition), condition.head, true);
-        if (c == part_.conditionCells.size()) {
-            part_.conditionCells.push_back(
-                {GridCell{condition.offset, condition.size, 0, 0}, record.line});
+        std::uint32_t c = 0;
+        if (factors_) {
+            for (std::size_t f = 0; f < part_.factors.columnCount(); ++f) {
+                const long_records::Key &key = f == 0 ? condition : record.more(f - 1);
+                part_.factors.setLevel(f, long_records::textOf(bytes_, key), key.head, true,
+                                       record.line, [&] {
+                                           return GridCell{key.offset, key.size, 0, 0};
+                                       });
+            }
+            c = part_.factors.combination();
+        } else {
+            c = part_.conditions.indexOf(long_records::textOf(bytes_, condition), condition.head,
+                                         true);
+            if (c == part_.conditionCells.size()) {
+                part_.conditionCells.push_back(
+                    {GridCell{condition.offset, condition.size, 0, 0}, record.line});
+            }
         }
         const long_records::Key &subject = record.subject();
         const long_records::Key &value = record.value();
@@ -253,21 +283,23 @@ private:
     Parser parser_;
     const LongColumns *columns_;
     std::size_t needed_;
+    bool factors_; // the records' conditions are combinations of levels
     std::optional<QuickRecords> quick_;
     long_records::Record record_;
 };
 
 // Moves a part's cells in its arena to where the arena lies in the grid's, giving the offset
-// they move by (the records' subjects move as they are read).
-std::uint32_t placeArena(CellGrid &grid, Part &part, std::vector<ConditionCell>::iterator cellsFrom,
-                         std::vector<ConditionCell>::iterator cellsTo) {
+// they move by (the records' subjects move as they are read): its conditions' (or levels') and
+// its values'.
+std::uint32_t placeArena(CellGrid &grid, Part &part) {
     if (part.arena.empty()) {
         return 0;
     }
     const std::uint32_t base = grid.appendArena(part.arena);
-    for (auto cell = cellsFrom; cell != cellsTo; ++cell) {
-        cell->cell.offset += cell->cell.inArena ? base : 0;
+    for (ConditionCell &cell : part.conditionCells) {
+        cell.cell.offset += cell.cell.inArena ? base : 0;
     }
+    part.factors.moveArenaCells(base);
     for (GridCell &cell : part.cells) {
         cell.offset += cell.inArena ? base : 0;
     }
@@ -278,10 +310,10 @@ std::uint32_t placeArena(CellGrid &grid, Part &part, std::vector<ConditionCell>:
 
 namespace long_text_detail {
 
-Worksheet readLongText(std::string_view bytes, const DelimitedTextFormat &format,
-                       const std::string &path, const DataFileOptions &options,
-                       std::size_t bytesForTwoParts, std::size_t maxFields,
-                       std::optional<unsigned> partitionBits) {
+ImportedWorksheet readLongText(std::string_view bytes, const DelimitedTextFormat &format,
+                               const std::string &path, const DataFileOptions &options,
+                               std::size_t bytesForTwoParts, std::size_t maxFields,
+                               std::optional<unsigned> partitionBits) {
     CellGrid grid(path, format.encoding, "", maxFields);
     prepareTextGrid(grid, bytes, format.delimiter);
 
@@ -320,7 +352,7 @@ Worksheet readLongText(std::string_view bytes, const DelimitedTextFormat &format
     }
     const LongColumns *chosen = columns ? &*columns : nullptr;
     if (chosen != nullptr) {
-        if (std::optional<Worksheet> sheet =
+        if (std::optional<ImportedWorksheet> sheet =
                 readRegularLongText({grid, bytes, headerParser.position(), headerParser.line(),
                                      format.delimiter, *chosen, budget, bytesForTwoParts},
                                     options)) {
@@ -400,14 +432,15 @@ Worksheet readLongText(std::string_view bytes, const DelimitedTextFormat &format
     // The table: the first part's, and the second's conditions looked up in it.
     LongTable table;
     table.parts.reserve(2);
+    const std::uint32_t firstBase = placeArena(grid, first);
     table.conditions = std::move(first.conditions);
     table.conditionCells = std::move(first.conditionCells);
+    table.factors = std::move(first.factors);
     LongTable::Part &firstPart = table.parts.emplace_back(std::move(first.records));
-    firstPart.arenaBase =
-        placeArena(grid, first, table.conditionCells.begin(), table.conditionCells.end());
+    firstPart.arenaBase = firstBase;
     table.cells = std::move(first.cells);
     if (secondCounts) {
-        const std::size_t newCells = table.conditionCells.size();
+        const std::uint32_t secondBase = placeArena(grid, second);
         std::vector<std::uint32_t> conditionOf(second.conditions.size());
         for (std::uint32_t c = 0; c < second.conditions.size(); ++c) {
             conditionOf[c] =
@@ -418,9 +451,12 @@ Worksheet readLongText(std::string_view bytes, const DelimitedTextFormat &format
                 table.conditionCells.push_back(cell);
             }
         }
+        if (columns->factors()) {
+            conditionOf =
+                table.factors.merge(second.factors, static_cast<std::uint32_t>(lineShift));
+        }
         LongTable::Part &secondPart = table.parts.emplace_back(std::move(second.records));
-        secondPart.arenaBase = placeArena(grid, second, table.conditionCells.begin() + newCells,
-                                          table.conditionCells.end());
+        secondPart.arenaBase = secondBase;
         secondPart.rowShift = static_cast<std::uint32_t>(lineShift);
         secondPart.cellBase = static_cast<std::uint32_t>(table.cells.size());
         secondPart.conditionOf = std::move(conditionOf);
@@ -431,8 +467,8 @@ Worksheet readLongText(std::string_view bytes, const DelimitedTextFormat &format
 
 } // namespace long_text_detail
 
-Worksheet readLongText(std::string_view bytes, const DelimitedTextFormat &format,
-                       const std::string &path, const DataFileOptions &options) {
+ImportedWorksheet readLongText(std::string_view bytes, const DelimitedTextFormat &format,
+                               const std::string &path, const DataFileOptions &options) {
     return long_text_detail::readLongText(bytes, format, path, options, kBytesForTwoParts,
                                           static_cast<std::size_t>(kMaxWorksheetCells));
 }

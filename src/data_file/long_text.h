@@ -5,6 +5,7 @@
 
 #include "data_file/data_file.h"
 #include "data_file/delimited_text.h"
+#include "data_file/layout.h"
 #include "worksheet/worksheet.h"
 
 #include <cstddef>
@@ -15,10 +16,12 @@
 namespace rmanova {
 
 /// The worksheet that the text `bytes`, read as `format` says, holds in long layout with the
-/// choices of `options` (data_file.h). Throws DataFileError naming `path`, the cell and the
-/// reason, exactly as arrangeWorksheet(readDelimitedText(bytes, format, path), options) would.
-Worksheet readLongText(std::string_view bytes, const DelimitedTextFormat &format,
-                       const std::string &path, const DataFileOptions &options);
+/// choices of `options` (data_file.h), with its warnings and design. Throws DataFileError naming
+/// `path`, the cell and the reason, exactly as arrangeWithWarnings(readDelimitedText(bytes,
+/// format, path), options) would, and gives what it gives. The subjects' ids come beside it, as
+/// arrangeLong gives them.
+ImportedWorksheet readLongText(std::string_view bytes, const DelimitedTextFormat &format,
+                               const std::string &path, const DataFileOptions &options);
 
 /// Texts from this many bytes on are read in two halves by two threads.
 inline constexpr std::size_t kBytesForTwoParts = std::size_t{1} << 20;
@@ -29,10 +32,10 @@ namespace long_text_detail {
 /// `maxFields` fields (kMaxWorksheetCells), and the records of the exact reading in
 /// 2^partitionBits partitions (long_table.h; by default as many as the text's size calls for),
 /// so that tests can split small texts, reach the limit and partition a few records.
-Worksheet readLongText(std::string_view bytes, const DelimitedTextFormat &format,
-                       const std::string &path, const DataFileOptions &options,
-                       std::size_t bytesForTwoParts, std::size_t maxFields,
-                       std::optional<unsigned> partitionBits = std::nullopt);
+ImportedWorksheet readLongText(std::string_view bytes, const DelimitedTextFormat &format,
+                               const std::string &path, const DataFileOptions &options,
+                               std::size_t bytesForTwoParts, std::size_t maxFields,
+                               std::optional<unsigned> partitionBits = std::nullopt);
 
 } // namespace long_text_detail
 } // namespace rmanova

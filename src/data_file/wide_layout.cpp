@@ -3,9 +3,11 @@
 //   2. in a text file every row must have as many fields as the header;
 //   3. the width is the last column holding anything, header included (an export's trailing
 //      empty columns go);
-//   4. the subject column: chosen (--subject), none (--no-subject), or decided by the rule
-//      below. Its ids must not repeat;
-//   5. the worksheet, row by row: labels from the header, values from the rows.
+//   4. the group columns (--between), each a between-subject factor and no condition: every
+//      subject's cell in them must hold a value;
+//   5. the subject column: chosen (--subject), none (--no-subject), or decided by the rule
+//      below among the columns that are no group column. Its ids must not repeat;
+//   6. the worksheet, row by row: labels from the header, values from the rows.
 //
 // The rule for column 1 when nothing is chosen, case by case, the first that fits ("a number"
 // is a number cell or a text the worksheet or the file reads as one; a property of the values
@@ -30,7 +32,8 @@
 // and integers that increase from row to row, and column 2 reads as ids by the rule above among
 // the columns after it, both are left out and column 2 holds the ids. A single column is never
 // the ids. The warning (DataFileWarning) names the column and the options that change the
-// choice: --subject COL (the ids) and --no-subject (a condition).
+// choice: --subject COL (the ids) and --no-subject (a condition). Group columns are not among
+// the columns the rule sees: "column 1" is the first column that is no group column.
 #include "data_file/data_file_words.h"
 #include "data_file/layout.h"
 #include "data_file/value_text.h"
@@ -56,11 +59,13 @@ struct FirstColumns {
     std::optional<std::int64_t> countsFrom; // column 1 read as data counts 0 or 1, 2, ...
 };
 
+// The rule over `columns`, the file's columns it sees (from 0, in order): what it decides are
+// places among them.
 class FirstColumnRule {
 public:
     FirstColumnRule(const CellGrid &grid, std::size_t header, const std::vector<std::size_t> &rows,
-                    std::size_t width, char sheetSeparator)
-        : grid_(grid), header_(header), rows_(rows), width_(width),
+                    const std::vector<std::size_t> &columns, char sheetSeparator)
+        : grid_(grid), header_(header), rows_(rows), columns_(columns), width_(columns.size()),
           values_(sheetSeparator, grid.decimalComma()) {}
 
     FirstColumns decide() const {
@@ -78,9 +83,11 @@ public:
     }
 
 private:
-    GridCell headerCell(std::size_t column) const { return cellAt(grid_.row(header_), column); }
+    GridCell headerCell(std::size_t column) const {
+        return cellAt(grid_.row(header_), columns_[column]);
+    }
     GridCell cell(std::size_t row, std::size_t column) const {
-        return cellAt(grid_.row(row), column);
+        return cellAt(grid_.row(row), columns_[column]);
     }
 
     std::optional<long double> number(GridCell cell) const {
@@ -209,6 +216,7 @@ private:
     const CellGrid &grid_;
     std::size_t header_;
     const std::vector<std::size_t> &rows_;
+    const std::vector<std::size_t> &columns_;
     std::size_t width_;
     ValueReader values_;
 };
@@ -225,22 +233,24 @@ bool isPlainWord(std::string_view name) {
            });
 }
 
-// The words of the warning for a first column read as data that counts like ids.
-DataFileWarning mayBeIdsWarning(const CellGrid &grid, std::size_t header, std::int64_t from,
-                                std::size_t subjects) {
-    const std::string name = grid.utf8Text(cellAt(grid.row(header), 0));
+// The words of the warning for a first column read as data that counts like ids: the file's
+// column `column` (from 0).
+DataFileWarning mayBeIdsWarning(const CellGrid &grid, std::size_t header, std::size_t column,
+                                std::int64_t from, std::size_t subjects) {
+    const std::string name = grid.utf8Text(cellAt(grid.row(header), column));
+    const std::string position = integerField(static_cast<std::int64_t>(column + 1));
     // The column by its name where that can be typed as it is and names no other, else by its
     // place (unless a column's name is that number, which --subject would take first).
     std::size_t named = 0;
     bool numberTaken = false;
     for (const GridCell cell : grid.row(header)) {
         named += grid.utf8Text(cell) == name ? 1 : 0;
-        numberTaken = numberTaken || grid.utf8Text(cell) == "1";
+        numberTaken = numberTaken || grid.utf8Text(cell) == position;
     }
     std::string choice = name;
     if (!isPlainWord(name) || name.size() > 40 || named > 1) {
         if (!numberTaken) {
-            choice = "1";
+            choice = position;
         } else {
             choice = "'";
             for (const char c : name) {
@@ -250,9 +260,34 @@ DataFileWarning mayBeIdsWarning(const CellGrid &grid, std::size_t header, std::i
         }
     }
     const std::int64_t last = from + static_cast<std::int64_t>(subjects) - 1;
-    return {DataFileWarning::Kind::MaybeSubjectIds, 1,
-            fillIn(data_file_words::kMayBeSubjectIds,
-                   {quotedForMessage(name), integerField(from), integerField(last), choice})};
+    return {
+        DataFileWarning::Kind::MaybeSubjectIds, column + 1,
+        fillIn(data_file_words::kMayBeSubjectIds,
+               {position, quotedForMessage(name), integerField(from), integerField(last), choice})};
+}
+
+// The between-subject factor of group column `column`: each subject's value, in the order of
+// the rows; refused, naming the cell, where one holds none.
+FileBetweenFactor betweenFactor(const CellGrid &grid, std::size_t header,
+                                const std::vector<std::size_t> &rows, std::size_t column) {
+    FileBetweenFactor factor;
+    factor.name = grid.utf8Text(cellAt(grid.row(header), column));
+    factor.column = column + 1;
+    factor.levelOf.reserve(rows.size());
+    std::unordered_map<std::string_view, std::int32_t> levels;
+    for (const std::size_t r : rows) {
+        const GridCell cell = cellAt(grid.row(r), column);
+        if (const Message reason = notAGroupReason(grid, cell, factor.name); !reason.empty()) {
+            grid.fail(grid.rowNumber(r), column + 1, reason);
+        }
+        const auto [at, added] =
+            levels.emplace(grid.text(cell), static_cast<std::int32_t>(factor.levels.size()));
+        if (added) {
+            factor.levels.push_back(grid.utf8Text(cell));
+        }
+        factor.levelOf.push_back(at->second);
+    }
+    return factor;
 }
 
 } // namespace
@@ -283,6 +318,22 @@ ImportedWorksheet arrangeWide(const CellGrid &grid, const DataFileOptions &optio
         rows.push_back(r);
     }
 
+    std::vector<RoleColumn> roles;
+    std::vector<std::size_t> groupColumns;
+    std::vector<bool> isGroup(width, false);
+    for (const ColumnChoice &choice : options.between) {
+        groupColumns.push_back(
+            chosenColumn(grid, header, width, choice, data_file_words::kGroupRole));
+        roles.push_back({&data_file_words::kGroupRole, groupColumns.back()});
+        isGroup[groupColumns.back()] = true;
+    }
+    std::vector<std::size_t> ruled; // the columns the rule for column 1 sees
+    for (std::size_t c = 0; c < width; ++c) {
+        if (!isGroup[c]) {
+            ruled.push_back(c);
+        }
+    }
+
     std::optional<std::size_t> subjectColumn;
     std::optional<std::size_t> rowNumbers;
     std::vector<DataFileWarning> warnings;
@@ -291,21 +342,27 @@ ImportedWorksheet arrangeWide(const CellGrid &grid, const DataFileOptions &optio
         break;
     case ColumnChoice::By::Default: {
         const FirstColumns first =
-            FirstColumnRule(grid, header, rows, width, options.decimalSeparator).decide();
-        subjectColumn = first.subject;
-        rowNumbers = first.rowNumbers;
+            FirstColumnRule(grid, header, rows, ruled, options.decimalSeparator).decide();
+        const auto column = [&](std::optional<std::size_t> place) {
+            return place ? std::optional<std::size_t>(ruled[*place]) : std::nullopt;
+        };
+        subjectColumn = column(first.subject);
+        rowNumbers = column(first.rowNumbers);
         if (first.countsFrom) {
-            warnings.push_back(mayBeIdsWarning(grid, header, *first.countsFrom, rows.size()));
+            warnings.push_back(
+                mayBeIdsWarning(grid, header, ruled[0], *first.countsFrom, rows.size()));
         }
         break;
     }
     default:
         subjectColumn =
             chosenColumn(grid, header, width, options.subject, data_file_words::kSubjectRole);
+        roles.insert(roles.begin(), {&data_file_words::kSubjectRole, *subjectColumn});
         break;
     }
+    refuseColumnTwice(grid, header, roles);
     std::vector<std::size_t> conditionColumns;
-    for (std::size_t c = 0; c < width; ++c) {
+    for (const std::size_t c : ruled) {
         if (c != subjectColumn && c != rowNumbers) {
             conditionColumns.push_back(c);
         }
@@ -314,15 +371,19 @@ ImportedWorksheet arrangeWide(const CellGrid &grid, const DataFileOptions &optio
     const auto n = static_cast<std::int64_t>(rows.size());
     checkWorksheetSize(grid, k, n);
 
+    SubjectIds ids;
     if (subjectColumn) {
         std::unordered_map<std::string_view, std::size_t> seen; // id -> its row in the grid
         seen.reserve(rows.size());
+        ids.reserve(rows.size(), 0);
         for (const std::size_t r : rows) {
             const GridCell id = cellAt(grid.row(r), *subjectColumn);
             const std::string_view text = grid.text(id);
             if (isBlank(text)) {
+                ids.push_back({});
                 continue;
             }
+            ids.push_back(grid.utf8Text(id));
             const auto [at, added] = seen.emplace(text, r);
             if (!added) {
                 grid.fail(grid.rowNumber(r), *subjectColumn + 1,
@@ -331,6 +392,11 @@ ImportedWorksheet arrangeWide(const CellGrid &grid, const DataFileOptions &optio
                                   integerField(std::int64_t{grid.rowNumber(at->second)})}));
             }
         }
+    }
+
+    FileDesign design;
+    for (const std::size_t column : groupColumns) {
+        design.between.push_back(betweenFactor(grid, header, rows, column));
     }
 
     WorksheetBuilder builder(grid, options.decimalSeparator, grid.decimalComma(),
@@ -347,7 +413,7 @@ ImportedWorksheet arrangeWide(const CellGrid &grid, const DataFileOptions &optio
         return cell.empty() ? ValueSource{}
                             : ValueSource{ValueSource::Kind::Cell, cell, r, column + 1, 0};
     });
-    return {builder.finish(), std::move(warnings)};
+    return {builder.finish(), std::move(warnings), std::move(design), std::move(ids)};
 }
 
 } // namespace rmanova

@@ -64,6 +64,11 @@ WorksheetBuilder::WorksheetBuilder(const CellGrid &grid, char sheetSeparator, bo
 
 void WorksheetBuilder::setLabel(std::int32_t condition, GridCell cell, std::uint32_t rowNumber,
                                 std::size_t column) {
+    sheet_.setCell(condition, 1, labelText(cell, rowNumber, column));
+}
+
+std::string WorksheetBuilder::labelText(GridCell cell, std::uint32_t rowNumber,
+                                        std::size_t column) const {
     if (cell.cellKind() == CellKind::NoCachedValue) {
         grid_.fail(rowNumber, column, data_file_words::kNoCachedValue);
     }
@@ -84,7 +89,7 @@ void WorksheetBuilder::setLabel(std::int32_t condition, GridCell cell, std::uint
     if (shiftJis.find_first_of("\r\n\x1A") != std::string::npos) {
         grid_.fail(rowNumber, column, data_file_words::kLabelLineBreak);
     }
-    sheet_.setCell(condition, 1, shiftJis);
+    return shiftJis;
 }
 
 std::string_view WorksheetBuilder::worksheetText(ValueReader &values,

@@ -61,6 +61,12 @@ public:
     /// line break, Ctrl-Z, or a formula without a cached value.
     void setLabel(std::int32_t condition, GridCell cell, std::uint32_t rowNumber,
                   std::size_t column);
+    /// The Shift-JIS label setLabel would set from the cell, refused as it refuses it.
+    std::string labelText(GridCell cell, std::uint32_t rowNumber, std::size_t column) const;
+    /// Sets the label of condition `condition` (from 1) to a Shift-JIS text made of labelText's.
+    void setLabelText(std::int32_t condition, std::string_view shiftJis) {
+        sheet_.setCell(condition, 1, shiftJis);
+    }
 
     /// Fills every value: `sourceOf(condition, subject)` (both from 1) says where each comes
     /// from; may be called from two threads at once. A cell's or a text's worksheet text is

@@ -25,6 +25,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace rmanova {
 
@@ -105,7 +106,8 @@ std::string fillIn(std::string_view pattern, std::initializer_list<std::string_v
 /// `pattern` filled in both languages, each with the parts' texts of that language.
 Message fillIn(const Word &pattern, std::initializer_list<FillPart> parts);
 
-/// `items` joined by `separator` in each language: "a、b" and "a; b".
+/// `items` joined by `separator` in each language: "a、b" and "a; b". An item is a Word, a
+/// Message, or a text the same in both (a name from the data).
 template <typename Items> Message joined(const Items &items, const Word &separator) {
     Message out;
     bool first = true;
@@ -113,7 +115,12 @@ template <typename Items> Message joined(const Items &items, const Word &separat
         if (!first) {
             out += Message(separator);
         }
-        out += Message(item);
+        if constexpr (std::is_convertible_v<decltype(item), std::string_view>) {
+            const std::string both(item);
+            out += Message(both, both);
+        } else {
+            out += Message(item);
+        }
         first = false;
     }
     return out;

@@ -11,11 +11,14 @@
 #include "ui/application.h"
 #include "ui/error_text.h"
 #include "ui/means_plot.h"
+#include "ui/picture_file.h"
 #include "ui/qq_plot.h"
 #include "ui/qt_text.h"
+#include "ui/sentences_view.h"
 #include "ui/summary_table_model.h"
 #include "ui/summary_table_view.h"
 #include "ui/worksheet_model.h"
+#include "worksheet/subject_ids.h"
 #include "worksheet/worksheet.h"
 
 #include <QApplication>
@@ -23,12 +26,16 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -42,9 +49,13 @@
 namespace rmanova {
 namespace {
 
-// The first size shows every table of a 5 x 4 worksheet whole, in its full width.
+// The size the window opens at, before it grows to its tables (fitToContent).
 constexpr QSize kFirstSize(820, 600);
 constexpr int kTableSpacing = 14; // between one table's notes and the next title
+// The subjects with a blank cell named beside their count, at most.
+constexpr std::size_t kNamedSubjects = 10;
+// A cell's text in a message, at most this many characters.
+constexpr int kShownCellChars = 40;
 
 // A page of tables, one under the other, scrolling as a whole: its layout is `layout`.
 QScrollArea *tablePage(QWidget *content, QVBoxLayout *&layout) {
@@ -58,7 +69,9 @@ QScrollArea *tablePage(QWidget *content, QVBoxLayout *&layout) {
     return page;
 }
 
-// The file types 保存 offers, in the order of its list.
+// The file types 保存 offers after the first, which goes by the name's extension, in the order
+// of its list. With one of these chosen, the file is written in its format under a name with its
+// extension.
 struct SaveType {
     OutputFormat format;
     const char *name;
@@ -72,28 +85,67 @@ constexpr std::array<SaveType, 6> kSaveTypes{{
     {OutputFormat::Json, "JSON"},
 }};
 
-// The dialog's filter for a file type: "HTML (*.html *.htm)".
-QString saveFilter(const SaveType &type) {
+// A format's name patterns: "*.html *.htm".
+QStringList suffixPatterns(OutputFormat format) {
     QStringList patterns;
-    for (const std::string_view suffix : outputFormatSuffixes(type.format)) {
+    for (const std::string_view suffix : outputFormatSuffixes(format)) {
         patterns.append(QStringLiteral("*.") + QString::fromUtf8(suffix.data(), suffix.size()));
     }
-    return QString::fromUtf8(type.name) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
-           QLatin1Char(')');
+    return patterns;
 }
 
-// The format a file is saved in: its name's extension when that names one, else the file
-// type chosen in the dialog, else text.
-OutputFormat saveFormat(const QString &fileName, const QString &filter) {
-    if (const auto byName = outputFormatOfFileName(fileName.toStdString())) {
-        return *byName;
-    }
+// A dialog's filter: "HTML (*.html *.htm)".
+QString filterOf(const QString &name, const QStringList &patterns) {
+    return name + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+QString saveFilter(const SaveType &type) {
+    return filterOf(QString::fromUtf8(type.name), suffixPatterns(type.format));
+}
+
+// The first file type, every format's extensions.
+QString byNameFilter(const QString &name) {
+    QStringList patterns;
     for (const SaveType &type : kSaveTypes) {
-        if (filter == saveFilter(type)) {
-            return type.format;
-        }
+        patterns += suffixPatterns(type.format);
     }
-    return OutputFormat::Text;
+    return filterOf(name, patterns);
+}
+
+// What 保存 writes for the name and the file type the dialog gives, so that the two agree: with
+// a format's type, that format under the name with the type's extension, put in place of another
+// format's or added ("a.html" as テキスト -> "a.txt", "a.data" as CSV -> "a.data.csv"); with the
+// first type, the format of the name's extension, text for a name that names none.
+struct SaveTarget {
+    OutputFormat format;
+    QString fileName;
+};
+SaveTarget saveTarget(const QString &fileName, const QString &filter) {
+    const std::optional<OutputFormat> named = outputFormatOfFileName(fileName.toStdString());
+    for (const SaveType &type : kSaveTypes) {
+        if (filter != saveFilter(type)) {
+            continue;
+        }
+        if (named == type.format) {
+            return {type.format, fileName};
+        }
+        QString name = fileName;
+        if (named) {
+            name.chop(QFileInfo(fileName).suffix().size() + 1);
+        }
+        return {type.format,
+                name + QLatin1Char('.') + QString::fromStdString(outputFormatSuffix(type.format))};
+    }
+    return {named.value_or(OutputFormat::Text), fileName};
+}
+
+// A cell's text for a message, cut at kShownCellChars characters.
+QString shownCellText(const std::string &shiftJis) {
+    QString text = fromShiftJis(shiftJis);
+    if (text.size() > kShownCellChars) {
+        text = text.left(kShownCellChars) + QStringLiteral("…");
+    }
+    return text;
 }
 
 QString fromUtf8(const std::string &text) { return QString::fromStdString(text); }
@@ -121,17 +173,6 @@ MeansPlot::Content mixedModelMeans(const Summary &s) {
     return content;
 }
 
-QString sentencesHtml(const SummaryModel &model) {
-    QString html;
-    for (const Table &table : model.tables) {
-        for (const Sentence &sentence : table.sentences) {
-            html +=
-                QStringLiteral("<p>") + fromUtf8(sentenceHtml(sentence)) + QStringLiteral("</p>");
-        }
-    }
-    return html;
-}
-
 } // namespace
 
 AnalysisWindow::AnalysisWindow(WorksheetModel &model, Dialogs &dialogs,
@@ -143,7 +184,8 @@ AnalysisWindow::AnalysisWindow(WorksheetModel &model, Dialogs &dialogs,
     setWindowTitle(QStringLiteral("分析の詳細"));
     // Closing the main window ends the program even while this one is open.
     setAttribute(Qt::WA_QuitOnClose, false);
-    resize(kFirstSize);
+    resize(kFirstSize.boundedTo(screen()->availableGeometry().size()));
+    fittedSize_ = size();
 
     createControls();
     layOutWindow();
@@ -211,15 +253,20 @@ void AnalysisWindow::createControls() {
     SavePlotButton = new QPushButton(QStringLiteral("平均値の図を保存"), this);
     SaveResidualsPlotButton = new QPushButton(QStringLiteral("Q–Q 図を保存"), this);
     CopySentencesButton = new QPushButton(QStringLiteral("記述をコピー"), this);
+    LeaveOutButton = new QPushButton(QString::fromUtf8(words::kEmptyCellsLeaveOut.ja), this);
+    MixedModelButton = new QPushButton(QString::fromUtf8(words::kEmptyCellsMixed.ja), this);
 
     saveDialog_.kind = FileDialog::Kind::Save;
     saveDialog_.title = QStringLiteral("分析の保存");
+    saveDialog_.nameFilters.append(byNameFilter(tr("拡張子で決める")));
     for (const SaveType &type : kSaveTypes) {
         saveDialog_.nameFilters.append(saveFilter(type));
     }
     saveDialog_.selectedNameFilter = saveDialog_.nameFilters.front();
     plotDialog_.kind = FileDialog::Kind::Save;
-    plotDialog_.title = QStringLiteral("図の保存 (拡張子が .svg なら SVG、ほかは PNG)");
+    plotDialog_.title = tr("図の保存 (拡張子が .svg なら SVG、.png なら PNG、ほかは選んだ種類)");
+    plotDialog_.nameFilters = pictureNameFilters();
+    plotDialog_.selectedNameFilter = plotDialog_.nameFilters.front();
 }
 
 QWidget *AnalysisWindow::createTablesPage() {
@@ -231,30 +278,24 @@ QWidget *AnalysisWindow::createTablesPage() {
     TablesPage->setWidgetResizable(true);
     TablesPage->setFrameShape(QFrame::NoFrame);
     TablesPage->setWidget(tablesContent_);
+    TablesPage->viewport()->installEventFilter(this); // its width is the notes'
     return TablesPage;
 }
 
 QWidget *AnalysisWindow::createOtherTestsPage() {
     OtherTestsPage = tablePage(new QWidget, otherTestsLayout_);
+    OtherTestsPage->viewport()->installEventFilter(this);
     return OtherTestsPage;
 }
 
 QWidget *AnalysisWindow::createSentencesPage() {
     auto *page = new QWidget;
-    Sentences = new QLabel(page);
-    Sentences->setTextFormat(Qt::RichText);
-    Sentences->setWordWrap(true);
-    Sentences->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Sentences->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    auto *scroll = new QScrollArea(page);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(Sentences);
+    Sentences = new SentencesView(page);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(CopySentencesButton);
     auto *layout = new QVBoxLayout(page);
-    layout->addWidget(scroll, 1);
+    layout->addWidget(Sentences, 1);
     layout->addLayout(buttons);
     return page;
 }
@@ -288,12 +329,24 @@ void AnalysisWindow::layOutWindow() {
     Tabs->addTab(createSentencesPage(), QString::fromUtf8(words::kSentences.ja));
     Tabs->addTab(createPlotPage(), QStringLiteral("図"));
 
-    messageLabel_ = new QLabel;
+    messagePage_ = new QWidget;
+    messageLabel_ = new QLabel(messagePage_);
+    messageLabel_->setTextFormat(Qt::PlainText); // a cell's text in it is no markup
     messageLabel_->setWordWrap(true);
     messageLabel_->setAlignment(Qt::AlignCenter);
     messageLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto *choices = new QHBoxLayout;
+    choices->addStretch();
+    choices->addWidget(LeaveOutButton);
+    choices->addWidget(MixedModelButton);
+    choices->addStretch();
+    auto *message = new QVBoxLayout(messagePage_);
+    message->addStretch();
+    message->addWidget(messageLabel_);
+    message->addLayout(choices);
+    message->addStretch();
     pages_ = new QStackedWidget(this);
-    pages_->addWidget(messageLabel_);
+    pages_->addWidget(messagePage_);
     pages_->addWidget(Tabs);
 
     auto *top = new QHBoxLayout;
@@ -337,9 +390,6 @@ void AnalysisWindow::connectControls() {
         if (residualsDue_) {
             drawResidualsPlot();
         }
-        if (sentencesDue_) {
-            showSentences();
-        }
     });
     for (QCheckBox *box : {WithinSubjectCi, SubjectLines, SubjectPoints}) {
         connect(box, &QCheckBox::toggled, this, [this] { drawPlot(); });
@@ -350,6 +400,10 @@ void AnalysisWindow::connectControls() {
     connect(SavePlotButton, &QPushButton::clicked, this, &AnalysisWindow::savePlot);
     connect(SaveResidualsPlotButton, &QPushButton::clicked, this,
             &AnalysisWindow::saveResidualsPlot);
+    connect(LeaveOutButton, &QPushButton::clicked, this,
+            [this] { EmptyCells->setCurrentIndex(static_cast<int>(BlankCells::LeaveOutSubject)); });
+    connect(MixedModelButton, &QPushButton::clicked, this,
+            [this] { EmptyCells->setCurrentIndex(static_cast<int>(BlankCells::Missing)); });
 }
 
 void AnalysisWindow::showEvent(QShowEvent *event) {
@@ -367,6 +421,23 @@ void AnalysisWindow::hideEvent(QHideEvent *event) {
         pending_ = true;
     }
     QWidget::hideEvent(event);
+}
+
+void AnalysisWindow::resizeEvent(QResizeEvent *event) {
+    // A size the window did not give itself is the user's (or the desktop's, for them): from
+    // then on it stays as they make it.
+    if (isVisible() && event->size() != fittedSize_) {
+        userSized_ = true;
+    }
+    QWidget::resizeEvent(event);
+}
+
+bool AnalysisWindow::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::Resize &&
+        (watched == TablesPage->viewport() || watched == OtherTestsPage->viewport())) {
+        wrapNotes();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void AnalysisWindow::worksheetChanged() {
@@ -396,12 +467,14 @@ AnalysisResult AnalysisWindow::analyse(const Worksheet &sheet, const SummaryOpti
     try {
         SummaryReading reading = summarise(sheet, options);
         if (reading.failure) {
-            // The calculate command's own message for the same cell.
-            result.message = fromUtf8(conversionMessage(*reading.failure));
+            result.failureCaption = sheet.Cells(0, reading.failure->subject + 1);
+            result.failureLabel = sheet.Cells(reading.failure->condition, 1);
+            result.failure = std::move(reading.failure);
         } else if (!reading.summary) {
             result.message = QStringLiteral("分析できません");
         } else {
-            result.model = summaryModel(*reading.summary);
+            result.model = std::make_shared<const SummaryModel>(summaryModel(*reading.summary));
+            result.sentences = sentencesDocument(*result.model);
             result.summary = std::move(reading.summary);
             // The Q-Q plot of the subjects the analysis of variance beside it is computed
             // from; none without such subjects.
@@ -410,6 +483,16 @@ AnalysisResult AnalysisWindow::analyse(const Worksheet &sheet, const SummaryOpti
                 result.residuals = residualPlot(complete);
             }
             result.data = std::move(reading.data);
+            if (result.summary->excludedSubjects > 0) {
+                for (std::int32_t i = 1; i <= sheet.subjectCount(); ++i) {
+                    for (std::int32_t j = 1; j <= sheet.conditionCount(); ++j) {
+                        if (isBlankCell(sheet.Cells(j, i + 1))) {
+                            result.withBlanks.push_back(i);
+                            break;
+                        }
+                    }
+                }
+            }
         }
     } catch (const std::exception &error) {
         result.message = QString::fromUtf8(error.what());
@@ -475,7 +558,7 @@ long double AnalysisWindow::ciLevel() const {
 }
 
 QString AnalysisWindow::message() const {
-    return pages_->currentWidget() == messageLabel_ ? messageLabel_->text() : QString();
+    return pages_->currentWidget() == messagePage_ ? messageLabel_->text() : QString();
 }
 
 QTableView *AnalysisWindow::tableView(const QString &id) const {
@@ -488,15 +571,37 @@ QTableView *AnalysisWindow::tableView(const QString &id) const {
 }
 
 void AnalysisWindow::showResult(AnalysisResult result) {
+    if (result.failure) {
+        showCellProblem(result);
+        return;
+    }
     if (!result.summary || !result.model) {
         showMessage(result.message);
         return;
     }
     summary_ = std::move(result.summary);
-    tables_ = std::move(result.model);
+    std::shared_ptr<const SummaryModel> previous = std::exchange(tables_, std::move(result.model));
     data_ = std::move(result.data);
     residuals_ = std::move(result.residuals);
+    withBlanks_ = std::move(result.withBlanks);
+    // The plotted subjects' names, taken while the worksheet is the one analysed: every subject
+    // (the mixed model's), or those without a blank cell.
+    plotSubjects_.clear();
+    if (data_ && data_->n <= MeansPlot::kMaxSubjectPoints) {
+        const bool everyone = summary_->mixedModel != nullptr || withBlanks_.empty();
+        auto blank = withBlanks_.begin();
+        const std::int32_t subjects = model_.worksheet().subjectCount();
+        for (std::int32_t i = 1; i <= subjects && plotSubjects_.size() < data_->n; ++i) {
+            if (!everyone && blank != withBlanks_.end() && *blank == i) {
+                ++blank;
+                continue;
+            }
+            plotSubjects_.append(subjectName(i));
+        }
+    }
+    Sentences->setSentences(std::move(result.sentences));
     showTables();
+    worker_->discard(std::move(previous)); // no view shows it any more
     pages_->setCurrentWidget(Tabs);
     for (QPushButton *button :
          {CopyButton, SaveButton, SavePlotButton, CopySentencesButton, SaveResidualsPlotButton}) {
@@ -504,6 +609,52 @@ void AnalysisWindow::showResult(AnalysisResult result) {
     }
     drawPlot();
     drawResidualsPlot();
+    fitToContent();
+}
+
+QString AnalysisWindow::subjectName(std::int32_t subject) const {
+    const QString caption = fromShiftJis(model_.worksheet().Cells(0, subject + 1));
+    const std::string_view id = model_.subjectIds()[static_cast<std::size_t>(subject - 1)];
+    if (id.empty()) {
+        return caption;
+    }
+    return tr("%1 (%2)").arg(QString::fromUtf8(id.data(), static_cast<qsizetype>(id.size())),
+                             caption);
+}
+
+void AnalysisWindow::showCellProblem(const AnalysisResult &result) {
+    const ConversionFailure &cell = *result.failure;
+    // A blank label is the condition's number alone, as the tables name it.
+    const QString condition =
+        isBlankCell(result.failureLabel)
+            ? tr("条件 %1").arg(cell.condition)
+            : tr("条件 %1「%2」")
+                  .arg(QString::number(cell.condition), fromShiftJis(result.failureLabel));
+    const QString caption = fromShiftJis(result.failureCaption);
+    const std::string_view id = model_.subjectIds()[static_cast<std::size_t>(cell.subject - 1)];
+    const QString subject =
+        id.empty()
+            ? tr("被験者 %1").arg(caption)
+            : tr("被験者 %1 (%2)")
+                  .arg(QString::fromUtf8(id.data(), static_cast<qsizetype>(id.size())), caption);
+    const bool blank = isBlankCell(cell.text);
+    QString text;
+    if (blank) {
+        text = tr("%1 の %2 が空欄です。\n空欄のある被験者を除くか、混合モデルで全被験者の値を"
+                  "使うと分析できます。")
+                   .arg(subject, condition);
+    } else {
+        text = tr("%1 の %2 の「%3」は数値ではありません (小数点は「%4」)。\n数値に直すか空欄にして"
+                  "ください。")
+                   .arg(subject, condition, shownCellText(cell.text),
+                        QString(QLatin1Char(decimalSymbol_())));
+    }
+    showMessage(text);
+    // The choices for an empty cell where it stops the analysis; another text is an error
+    // whatever is chosen.
+    const bool offered = blank && options().blanks == BlankCells::Fail;
+    LeaveOutButton->setVisible(offered);
+    MixedModelButton->setVisible(offered);
 }
 
 void AnalysisWindow::showMessage(const QString &text) {
@@ -511,8 +662,12 @@ void AnalysisWindow::showMessage(const QString &text) {
     tables_.reset();
     data_.reset();
     residuals_.reset();
+    withBlanks_.clear();
+    plotSubjects_.clear();
     messageLabel_->setText(text);
-    pages_->setCurrentWidget(messageLabel_);
+    LeaveOutButton->setVisible(false);
+    MixedModelButton->setVisible(false);
+    pages_->setCurrentWidget(messagePage_);
     Status->clear();
     Plot->clear();
     ResidualsPlot->clear();
@@ -531,9 +686,10 @@ AnalysisWindow::TableBlock AnalysisWindow::makeBlock(const Table &table) {
     bold.setBold(true);
     block.title->setFont(bold);
     block.view = new SummaryTableView(block.box);
-    block.model = new SummaryTableModel(table, block.view);
+    block.model = new SummaryTableModel(std::shared_ptr<const Table>(tables_, &table), block.view);
     block.view->setModel(block.model);
     block.absence = new QLabel(block.box);
+    block.absence->setWordWrap(true);
     block.absence->setTextInteractionFlags(Qt::TextSelectableByMouse);
     block.notes = new QLabel(block.box);
     block.notes->setWordWrap(true);
@@ -556,9 +712,9 @@ void AnalysisWindow::fillBlock(TableBlock &block, const Table &table) {
     if (table.absent()) {
         block.absence->setText(
             fromUtf8(fillIn(words::kUndefinedWithReason.ja, {table.absentReason})));
-        block.model->setTable(Table{});
+        block.model->setTable(nullptr);
     } else {
-        block.model->setTable(table);
+        block.model->setTable(std::shared_ptr<const Table>(tables_, &table)); // shared, not copied
         block.view->fitToContents();
     }
     block.notes->setVisible(!table.absent() && !table.notes.empty());
@@ -586,29 +742,67 @@ void AnalysisWindow::showTables() {
     for (std::size_t t = 0; t < tables.size(); ++t) {
         fillBlock(blocks_[t], tables[t]);
     }
-    showSentences();
     QStringList design;
     for (const std::string &line : tables_->lines) {
         design.append(fromUtf8(line));
     }
+    if (!withBlanks_.empty()) {
+        // Which subjects those with a blank cell are, the first of them by name.
+        QStringList names;
+        for (std::size_t i = 0; i < withBlanks_.size() && i < kNamedSubjects; ++i) {
+            names.append(subjectName(withBlanks_[i]));
+        }
+        QString named = names.join(QString::fromUtf8(words::kListSeparator.ja));
+        if (withBlanks_.size() > kNamedSubjects) {
+            named += tr("ほか %1 人").arg(withBlanks_.size() - kNamedSubjects);
+        }
+        design.append(tr("空欄のある被験者: %1").arg(named));
+    }
     Status->setText(design.join(QStringLiteral("。")));
+    wrapNotes();
 }
 
-void AnalysisWindow::showSentences() {
-    sentencesDue_ = false;
-    if (!tables_) {
+void AnalysisWindow::wrapNotes() {
+    for (const TableBlock &block : blocks_) {
+        const QScrollArea *page =
+            OtherTestsPage->isAncestorOf(block.box) ? OtherTestsPage : TablesPage;
+        const QMargins margins = page->widget()->layout()->contentsMargins();
+        const int width = page->viewport()->width() - margins.left() - margins.right();
+        for (QLabel *label : {block.notes, block.absence}) {
+            label->setMaximumWidth(std::max(width, 0));
+        }
+    }
+}
+
+void AnalysisWindow::fitToContent() {
+    if (userSized_ || !isVisible() || pages_->currentWidget() != Tabs) {
         return;
     }
-    std::size_t count = 0;
-    for (const Table &table : tables_->tables) {
-        count += table.sentences.size();
+    // The layouts as they now are, so that the page's room is its own.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QSize content;
+    for (const QScrollArea *page : {TablesPage, OtherTestsPage}) {
+        content = content.expandedTo(page->widget()->sizeHint());
     }
-    const bool inSight = isVisible() && Tabs->currentWidget()->isAncestorOf(Sentences);
-    if (!inSight && count > kSentencesAlways) {
-        sentencesDue_ = true;
+    // The window around a page, and room for the page's scroll bar should it still be needed.
+    const QSize around = size() - Tabs->currentWidget()->size();
+    const QSize wanted =
+        around + content + QSize(TablesPage->verticalScrollBar()->sizeHint().width(), 0);
+    const QRect area = screen()->availableGeometry();
+    const QSize frame = frameGeometry().size() - size();
+    const QSize target = size().expandedTo(wanted).boundedTo(area.size() - frame);
+    if (target == size()) {
         return;
     }
-    Sentences->setText(sentencesHtml(*tables_));
+    fittedSize_ = target;
+    resize(target);
+    // Kept on the screen as it grows.
+    const QPoint at(
+        std::clamp(x(), area.left(), area.right() + 1 - target.width() - frame.width()),
+        std::clamp(y(), area.top(), area.bottom() + 1 - target.height() - frame.height()));
+    if (at != pos()) {
+        move(at);
+    }
 }
 
 void AnalysisWindow::drawPlot(bool evenOutOfSight) {
@@ -625,8 +819,7 @@ void AnalysisWindow::drawPlot(bool evenOutOfSight) {
     WithinSubjectCi->setEnabled(!s.mixedModel);
     WithinSubjectCi->setText(QStringLiteral("被験者内の %1% 信頼区間 (Cousineau–Morey)")
                                  .arg(QString::fromStdString(formatPercent(s.ciLevel))));
-    // Qt Charts takes a millisecond or two of this thread per condition: a plot of many
-    // conditions waits until its tab is in sight, so that edits elsewhere do not wait for it.
+    // A plot of many conditions out of sight waits until its tab is shown.
     const auto conditions = std::max(s.descriptives.size(), s.labels.size());
     if (!evenOutOfSight && !plotsInSight() && std::cmp_greater(conditions, kPlotAlwaysConditions)) {
         plotDue_ = true;
@@ -660,6 +853,7 @@ void AnalysisWindow::drawPlot(bool evenOutOfSight) {
     content.subjectPoints = SubjectPoints->isEnabled() && SubjectPoints->isChecked();
     if (content.subjectLines || content.subjectPoints) {
         content.subjects = data_;
+        content.subjectNames = plotSubjects_;
     }
     Plot->show(content);
 }
@@ -689,7 +883,7 @@ void AnalysisWindow::saveResidualsPlot() {
         if (residualsDue_) {
             drawResidualsPlot(true);
         }
-        ResidualsPlot->save(plotDialog_.fileName);
+        ResidualsPlot->save(plotDialog_.fileName, plotDialog_.selectedNameFilter);
     });
 }
 
@@ -727,9 +921,11 @@ void AnalysisWindow::saveAnalysis() {
         if (!tables_ || !dialogs_.execute(saveDialog_, this)) {
             return;
         }
-        const std::string bytes = rmanova::render(
-            *tables_, saveFormat(saveDialog_.fileName, saveDialog_.selectedNameFilter));
-        replaceTextFile(localPath(saveDialog_.fileName),
+        // The name follows the type chosen, and is proposed so next time.
+        const SaveTarget target = saveTarget(saveDialog_.fileName, saveDialog_.selectedNameFilter);
+        saveDialog_.fileName = target.fileName;
+        const std::string bytes = rmanova::render(*tables_, target.format);
+        replaceTextFile(localPath(target.fileName),
                         [&bytes](TextFileWriter &file) { file.write(bytes); });
     });
 }
@@ -742,7 +938,7 @@ void AnalysisWindow::savePlot() {
         if (plotDue_) {
             drawPlot(true);
         }
-        Plot->save(plotDialog_.fileName);
+        Plot->save(plotDialog_.fileName, plotDialog_.selectedNameFilter);
     });
 }
 

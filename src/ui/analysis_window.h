@@ -8,8 +8,13 @@
 // shortly after (changes in quick succession are computed once). Up to kAutomaticCells cells
 // this happens by itself. A larger worksheet is computed when the window opens and then on
 // request with the 更新 button: until it is pressed the window shows that the worksheet has
-// changed instead of the old numbers. A data cell that is not a number shows the calculate
-// command's message in place of the numbers.
+// changed instead of the old numbers. A data cell that is not a number is named in place of the
+// numbers by its subject (the data file's id, the grid's caption) and its condition (number and
+// label); an empty one with the two choices that read it, as buttons.
+//
+// The window opens at kFirstSize and grows to show its tables whole, up to the screen, until
+// the user sizes it; notes wrap at the page's width, and every table takes its full height in
+// the page, which alone scrolls.
 //
 // Computing and showing are apart: analyse() turns a worksheet into a result without touching
 // any widget, and runs on a worker thread on a copy of the worksheet (analysis_worker.h), so
@@ -24,12 +29,14 @@
 #include "ui/analysis_result.h"
 #include "ui/dialogs.h"
 
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -51,6 +58,7 @@ namespace rmanova {
 class AnalysisWorker;
 class MeansPlot;
 class QqPlot;
+class SentencesView;
 class SummaryTableModel;
 class SummaryTableView;
 class WorksheetModel;
@@ -70,15 +78,10 @@ public:
     /// come by then, in milliseconds: a quicker result replaces the old one without a flicker.
     static constexpr int kBusyDelayMs = 200;
     /// Plots of at most this many conditions are drawn with each result; larger ones when the
-    /// plot's tab is shown (or the plot saved).
+    /// plot's tab is shown (or the plot saved), since a hidden plot need not be redrawn.
     static constexpr std::int64_t kPlotAlwaysConditions = 100;
-    /// The same for the Q-Q plot, by its points: Qt Charts makes an item of each point, some
-    /// twenty microseconds apiece.
+    /// The same for the Q-Q plot, by its points.
     static constexpr std::size_t kQqPlotAlwaysPoints = 500;
-    /// The results sentences are shown with each result up to this many; more (a sentence for
-    /// each of thousands of pairs) when their tab is shown, their rich text being laid out on
-    /// this thread.
-    static constexpr std::size_t kSentencesAlways = 200;
 
     /// The computation run on the worker thread: analyse() unless a test puts another here.
     using Analyser = std::function<AnalysisResult(const Worksheet &, const SummaryOptions &)>;
@@ -103,8 +106,8 @@ public:
 
     /// The summary shown, or nullopt while a message stands in its place.
     const std::optional<Summary> &summary() const { return summary_; }
-    /// The tables shown, or nullopt while a message stands in their place.
-    const std::optional<SummaryModel> &tables() const { return tables_; }
+    /// The tables shown, or null while a message stands in their place.
+    const std::shared_ptr<const SummaryModel> &tables() const { return tables_; }
     /// The message shown instead of the numbers ("" while numbers are shown).
     QString message() const;
     /// The view of the table with `id` ("anova", "pairwise", ...), or nullptr when the table is
@@ -130,9 +133,12 @@ public:
     QPushButton *SaveButton;    ///< the tables in the file type chosen
     QPushButton *SavePlotButton;
     QPushButton *CopySentencesButton;
-    QTabWidget *Tabs;        ///< 表, 順位検定・多変量・傾向, 結果の記述, 図
-    QScrollArea *TablesPage; ///< every table, scrolling as a whole
-    QLabel *Sentences;       ///< the results sentences, selectable
+    /// Beside the message for an empty cell: the choices that read it (EmptyCells's items).
+    QPushButton *LeaveOutButton;
+    QPushButton *MixedModelButton;
+    QTabWidget *Tabs;         ///< 表, 順位検定・多変量・傾向, 結果の記述, 図
+    QScrollArea *TablesPage;  ///< every table, scrolling as a whole
+    SentencesView *Sentences; ///< the results sentences, selectable
     MeansPlot *Plot;
     QDoubleSpinBox *CiLevel;              ///< 信頼水準 of every interval, in percent
     QScrollArea *OtherTestsPage;          ///< the rank tests, the multivariate test, the contrasts
@@ -146,6 +152,8 @@ signals:
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // One table's place on the tables page.
@@ -177,6 +185,17 @@ private:
     void showBusy(bool busy);
     void showResult(AnalysisResult result);
     void showMessage(const QString &text);
+    // The message for a data cell that is not a number, and for an empty one the buttons of
+    // the choices that read it.
+    void showCellProblem(const AnalysisResult &result);
+    // Subject `subject` (from 1) as the user meets it: its id from the data file and its
+    // caption in the grid ("s03 (3番目)"), or the caption alone.
+    QString subjectName(std::int32_t subject) const;
+    // Grows the window to show its pages' content whole, up to the screen, unless the user
+    // has sized it.
+    void fitToContent();
+    // Keeps the notes within the width of their page, seen without scrolling sideways.
+    void wrapNotes();
     void showTables();
     TableBlock makeBlock(const Table &table);
     void fillBlock(TableBlock &block, const Table &table);
@@ -185,8 +204,6 @@ private:
     // Draws the Q-Q plot, or leaves it due when it is out of sight and has many points.
     void drawResidualsPlot(bool evenOutOfSight = false);
     bool plotsInSight() const;
-    // Shows the results sentences, or leaves them due when out of sight and many.
-    void showSentences();
     void copyTables();
     void copySentences();
     void saveAnalysis();
@@ -198,20 +215,24 @@ private:
     Dialogs &dialogs_;
     std::function<char()> decimalSymbol_;
     std::optional<Summary> summary_;
-    std::optional<SummaryModel> tables_;
+    std::shared_ptr<const SummaryModel> tables_;
     std::optional<DataMatrix> data_; // the analysed numbers, for the plot
     std::optional<ResidualPlot> residuals_;
+    std::vector<std::int32_t> withBlanks_; // the subjects with a blank cell, from 1
+    QStringList plotSubjects_;             // data_'s subjects' names, for the plot's points
     QTimer settle_;
     QTimer busyDelay_;
     bool pending_ = false;      // changed while hidden
     bool plotDue_ = false;      // the plot is not the result's yet: drawn when in sight
     bool residualsDue_ = false; // the same for the Q-Q plot
-    bool sentencesDue_ = false; // and for the results sentences
     bool outOfDate_ = false;    // the numbers shown are not the worksheet's any more
     Analyser analyser_;
     AnalysisWorker *worker_;
     QStackedWidget *pages_;
+    QWidget *messagePage_; // the message, and for an empty cell the choices' buttons
     QLabel *messageLabel_;
+    bool userSized_ = false; // sized by hand: the window no longer fits itself to its content
+    QSize fittedSize_;       // the size it last gave itself
     QWidget *tablesContent_;
     QVBoxLayout *tablesLayout_;
     QVBoxLayout *otherTestsLayout_;

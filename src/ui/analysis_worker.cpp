@@ -57,6 +57,10 @@ void AnalysisWorker::abandon() {
 
 bool AnalysisWorker::busy() const { return copy_ != nullptr || job_ != nullptr; }
 
+void AnalysisWorker::discard(std::shared_ptr<const void> garbage) {
+    pool_.start([garbage = std::move(garbage)]() mutable { garbage.reset(); });
+}
+
 void AnalysisWorker::copyStep() {
     if (!copy_) {
         return;

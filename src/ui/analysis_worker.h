@@ -8,6 +8,7 @@
 //   abandon()               the worksheet changed: a copy under way is dropped, a computation
 //                           is told to stop at its next check (its CancelCheck answers true)
 //                           and whatever it still returns is dropped
+//   discard(old)            an old result's tables are freed on the worker thread
 //
 // Every request has a generation number; a result whose generation is not the newest is never
 // delivered. One computation runs at a time: a new one waits until an abandoned one has
@@ -58,6 +59,9 @@ public:
     void abandon();
     /// Whether a request is under way (copying or computing) whose result will be delivered.
     bool busy() const;
+    /// Lets `garbage` go on the worker thread, after the computation under way if any: the
+    /// thousands of rows of a result's tables take milliseconds to free.
+    void discard(std::shared_ptr<const void> garbage);
 
 private:
     struct Job;

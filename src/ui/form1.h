@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ui/dialogs.h"
+#include "worksheet/subject_ids.h"
 #include "worksheet/worksheet.h"
 
 #include <QWidget>
@@ -137,7 +138,9 @@ private:
     void pasteClipboard();
     void chooseDataFile();
     void importChosenFile(const QString &fileName);
-    void replaceWorksheet(const std::function<void(Worksheet &)> &replace, const QString &step);
+    // Replaces the worksheet by `replace` and its subjects' ids by `ids`, as one step `step`.
+    void replaceWorksheet(const std::function<void(Worksheet &)> &replace, const QString &step,
+                          SubjectIds ids = {});
 
     WorksheetModel *model_;
     char decimalSymbol_ = '.';

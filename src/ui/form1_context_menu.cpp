@@ -151,13 +151,17 @@ void TForm1::setUpTools() {
 
 void TForm1::changeShapeUndoably(ShapeCommand command) {
     ShapeChangeRecord record = recordShapeChange(sheet_, command);
+    std::string removedId; // a deleted subject's, for the undo
+    if (command == ShapeCommand::DeleteSubject && record.place) {
+        removedId = model_->subjectIds()[static_cast<std::size_t>(*record.place - 2)];
+    }
     try {
         model_->changeShape(command);
     } catch (...) {
         undoStack_->clear(); // the worksheet may be half changed: the steps no longer fit it
         throw;
     }
-    undoStack_->push(new RowColumnChange(*model_, std::move(record)));
+    undoStack_->push(new RowColumnChange(*model_, std::move(record), std::move(removedId)));
 }
 
 void TForm1::stepThroughHistory(bool forward) {
@@ -223,15 +227,18 @@ void TForm1::loadFile(const QString &fileName) {
                      {});
 }
 
-void TForm1::replaceWorksheet(const std::function<void(Worksheet &)> &replace,
-                              const QString &step) {
+void TForm1::replaceWorksheet(const std::function<void(Worksheet &)> &replace, const QString &step,
+                              SubjectIds ids) {
     std::optional<Worksheet> before;
     if (std::int64_t{sheet_.ColCount()} * sheet_.RowCount() <= kMaxUndoableLoadCells) {
         before = sheet_;
     }
-    model_->rebuild(replace);
+    model_->rebuild([&](Worksheet &sheet) {
+        replace(sheet);
+        std::swap(model_->subjectIds(), ids); // the ids before are now `ids`
+    });
     if (before) {
-        auto *change = new LoadChange(*model_, std::move(*before));
+        auto *change = new LoadChange(*model_, std::move(*before), std::move(ids));
         if (!step.isEmpty()) {
             change->setText(step);
         }

@@ -69,19 +69,21 @@ void TForm1::importChosenFile(const QString &fileName) {
     rememberImportChoices(choices); // also when the file then fails: the user adjusts them
     DataFileDialog.fileName = fileName;
     // Read aside on the operation's thread; a cancel or a failure leaves the worksheet as it is.
-    Worksheet imported;
+    ImportedWorksheet imported;
     LongOperation operation(*this, dialogs_, QStringLiteral("取り込んでいます…"),
                             LongOperation::Cancelling::Offered);
-    operation.run(
-        [&](const Progress &progress) { imported = importDataFile(path, choices, progress); });
+    operation.run([&](const Progress &progress) {
+        imported = importDataFileWithWarnings(path, choices, progress);
+    });
     replaceWorksheet(
         [&imported](Worksheet &sheet) {
             // The current cell stays where it was, inside the new table, as after a load.
-            imported.setSelection(std::min(sheet.Selection().Left, imported.ColCount() - 1),
-                                  std::min(sheet.Selection().Top, imported.RowCount() - 1));
-            sheet = std::move(imported);
+            Worksheet &read = imported.worksheet;
+            read.setSelection(std::min(sheet.Selection().Left, read.ColCount() - 1),
+                              std::min(sheet.Selection().Top, read.RowCount() - 1));
+            sheet = std::move(read);
         },
-        QStringLiteral("取り込み"));
+        QStringLiteral("取り込み"), std::move(imported.subjectIds));
 }
 
 } // namespace rmanova

@@ -4,6 +4,7 @@
 #include "data_file/delimited_text.h"
 #include "data_file/import.h"
 #include "data_file/layout.h"
+#include "data_file/layout_guess.h"
 #include "platform/read_whole_file.h"
 #include "ui/qt_text.h"
 #include "worksheet_file/worksheet_file.h"
@@ -29,6 +30,7 @@ namespace {
 constexpr int kAutomatic = -1; // SubjectColumn's data for 自動
 constexpr int kNoColumn = 0;   // and for なし; a column's data is its position from 1
 constexpr int kMaxHeaderChars = 30;
+const QColor kMarkedCell(255, 205, 205); // the cell a failure names
 
 bool isSpreadsheet(DataFileFormat format) {
     return format == DataFileFormat::Xlsx || format == DataFileFormat::Ods;
@@ -133,6 +135,9 @@ ImportDialog::ImportDialog(const QString &path, const DataFileOptions &choices, 
     Message = new QLabel(this);
     Message->setWordWrap(true);
     Message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Proposal = new QLabel(this);
+    Proposal->setWordWrap(true);
+    Proposal->setVisible(false);
     Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     Buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("取り込み"));
     connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -162,6 +167,7 @@ ImportDialog::ImportDialog(const QString &path, const DataFileOptions &choices, 
     layout->addWidget(
         new QLabel(QStringLiteral("取り込まれる表 (先頭の %1 行から)").arg(kPreviewRows), this));
     layout->addWidget(Result, 1);
+    layout->addWidget(Proposal);
     layout->addWidget(Message);
     layout->addWidget(Buttons);
 
@@ -184,9 +190,11 @@ ImportDialog::ImportDialog(const QString &path, const DataFileOptions &choices, 
         preview_->bytes = readWholeFile(path_, kMaxWorksheetFileBytes);
     }
     readRows();
+    proposeLongLayout();
 
     const auto rearrange = [this] {
         if (!updating_) {
+            Proposal->setVisible(false); // the layout is the user's now
             fillColumnChoices(options());
             arrange();
         }
@@ -283,7 +291,6 @@ void ImportDialog::fillColumnChoices(const DataFileOptions &before) {
     // Each box keeps its choice (by name where the header has it) across a refill.
     const bool isLong = Layout->currentData().toInt() == static_cast<int>(DataLayout::Long);
     const std::vector<std::string> &header = preview_->header;
-    const bool spreadsheet = isSpreadsheet(choices_.format);
     updating_ = true;
     for (QComboBox *box : {SubjectColumn, ConditionColumn, ValueColumn}) {
         box->clear();
@@ -294,13 +301,7 @@ void ImportDialog::fillColumnChoices(const DataFileOptions &before) {
         SubjectColumn->addItem(QStringLiteral("なし"), kNoColumn);
     }
     for (std::size_t c = 0; c < header.size(); ++c) {
-        QString title = utf8(header[c]);
-        if (title.size() > kMaxHeaderChars) {
-            title = title.left(kMaxHeaderChars) + QStringLiteral("…");
-        }
-        const QString place = spreadsheet ? QStringLiteral("%1 列").arg(utf8(columnLetters(c + 1)))
-                                          : QStringLiteral("%1 列目").arg(c + 1);
-        const QString text = title.isEmpty() ? place : place + QStringLiteral(": ") + title;
+        const QString text = columnText(c);
         for (QComboBox *box : {SubjectColumn, ConditionColumn, ValueColumn}) {
             box->addItem(text, static_cast<int>(c + 1));
         }
@@ -312,6 +313,17 @@ void ImportDialog::fillColumnChoices(const DataFileOptions &before) {
         box->setEnabled(isLong);
     }
     updating_ = false;
+}
+
+QString ImportDialog::columnText(std::size_t c) const {
+    QString title = c < preview_->header.size() ? utf8(preview_->header[c]) : QString();
+    if (title.size() > kMaxHeaderChars) {
+        title = title.left(kMaxHeaderChars) + QStringLiteral("…");
+    }
+    const QString place = isSpreadsheet(choices_.format)
+                              ? QStringLiteral("%1 列").arg(utf8(columnLetters(c + 1)))
+                              : QStringLiteral("%1 列目").arg(c + 1);
+    return title.isEmpty() ? place : place + QStringLiteral(": ") + title;
 }
 
 ColumnChoice ImportDialog::columnChoice(const QComboBox *box) const {
@@ -365,6 +377,9 @@ void ImportDialog::selectColumn(QComboBox *box, const ColumnChoice &choice, int 
 void ImportDialog::arrange() {
     const Preview &preview = *preview_;
     showRoles();
+    QPushButton *import = Buttons->button(QDialogButtonBox::Ok);
+    import->setEnabled(false); // until the first rows are arranged
+    import->setToolTip(tr("ファイルの先頭を読めないため、取り込めません"));
     if (!preview.grid) {
         fillTable(Result, {}, {}, {});
         return; // the message says why
@@ -386,10 +401,73 @@ void ImportDialog::arrange() {
             }
         }
         fillTable(Result, cells, headers, rowHeaders);
+        import->setEnabled(true);
+        import->setToolTip({});
     } catch (const DataFileError &error) {
         fillTable(Result, {}, {}, {});
         Message->setText(QString::fromUtf8(error.what()));
+        markCell(error);
     }
+}
+
+void ImportDialog::markCell(const DataFileError &error) {
+    if (error.rowNumber() == 0 || !preview_->grid || FileRows->columnCount() == 0) {
+        return; // a failure of no cell
+    }
+    for (int r = 0; r < FileRows->rowCount(); ++r) {
+        if (preview_->grid->rowNumber(static_cast<std::size_t>(r)) != error.rowNumber()) {
+            continue;
+        }
+        // A field missing at the end of a short row: the row's last one.
+        const int c = static_cast<int>(
+            std::min<std::size_t>(error.column(),
+                                  static_cast<std::size_t>(FileRows->columnCount())) -
+            1);
+        QTableWidgetItem *item = FileRows->item(r, c);
+        if (item == nullptr) {
+            item = new QTableWidgetItem;
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            FileRows->setItem(r, c, item);
+        }
+        item->setBackground(kMarkedCell);
+        item->setToolTip(Message->text());
+        FileRows->setCurrentItem(item);
+        FileRows->scrollToItem(item);
+        return;
+    }
+}
+
+void ImportDialog::proposeLongLayout() {
+    const bool isLong = Layout->currentData().toInt() == static_cast<int>(DataLayout::Long);
+    if (isLong || !preview_->grid) {
+        return;
+    }
+    const std::optional<LongLayoutGuess> guess =
+        guessLongLayout(*preview_->grid, choices_.decimalSeparator);
+    if (!guess) {
+        return;
+    }
+    DataFileOptions guessed = options();
+    guessed.layout = DataLayout::Long;
+    const auto at = [](std::size_t column) {
+        return ColumnChoice{ColumnChoice::By::Position, "", static_cast<std::int32_t>(column)};
+    };
+    guessed.subject = at(guess->subject);
+    guessed.condition = at(guess->condition);
+    guessed.value = at(guess->value);
+    updating_ = true;
+    selectData(Layout, static_cast<int>(DataLayout::Long));
+    updating_ = false;
+    fillColumnChoices(guessed);
+    arrange();
+    Proposal->setText(
+        tr("ロング形式を提案します: 先頭の %1 行で %2 (%3 種類) と %4 (%5 種類) の値が繰り返し、"
+           "その組み合わせは重複なく現れ、%6 は数値です。ワイド形式で読むには「形式」を選び直して"
+           "ください。")
+            .arg(QString::number(guess->rows), columnText(guess->subject - 1),
+                 QString::number(guess->subjects), columnText(guess->condition - 1),
+                 QString::number(guess->conditions), columnText(guess->value - 1)));
+    Proposal->setVisible(true);
 }
 
 void ImportDialog::showRoles() {

@@ -4,7 +4,11 @@
 // encoding, the conditions' order, what to do with trials). Each choice is shown at once: a
 // change of the sheet, delimiter or encoding reads the first rows again, every other change
 // arranges them again. The dialog reads only the first rows; the whole file is imported once it
-// is confirmed (TForm1::importFile).
+// is confirmed (TForm1::importFile). While the first rows cannot be read or arranged, 取り込み is
+// disabled, the reason is shown and the cell it names marked in the file's rows, so that the
+// choices can be mended in place. A file proposed in wide layout whose first rows look long
+// (data_file/layout_guess.h) is proposed in long layout instead, with the columns guessed and
+// why.
 #pragma once
 
 #include "data_file/data_file.h"
@@ -50,6 +54,7 @@ public:
     QTableWidget *FileRows;     ///< the file's first rows as they are read
     QTableWidget *Result;       ///< the worksheet they make: labels, then subjects
     QLabel *Message;            ///< why the first rows cannot be read or arranged; else empty
+    QLabel *Proposal;           ///< why the long layout is proposed, until the layout is chosen
     QDialogButtonBox *Buttons;
 
 private:
@@ -61,6 +66,13 @@ private:
     /// `before` is taken while the boxes still match the header they were filled from.
     void fillColumnChoices(const DataFileOptions &before);
     void showRoles();
+    // The long layout with the guessed columns, where the wide one is proposed and the first
+    // rows look long.
+    void proposeLongLayout();
+    // Marks the cell `error` names among the file's rows.
+    void markCell(const DataFileError &error);
+    // Column `c` (from 0) as the column boxes name it: "2 列目: Time", "B 列: Time".
+    QString columnText(std::size_t c) const;
     ColumnChoice columnChoice(const QComboBox *box) const;
     void selectColumn(QComboBox *box, const ColumnChoice &choice, int fallback);
 

@@ -16,8 +16,10 @@ class SummaryTableView : public QTableView {
     Q_OBJECT
 
 public:
-    /// Tables up to this many rows are shown whole; longer ones scroll inside the view.
-    static constexpr int kMaxRowsShown = 30;
+    /// Tables up to this many rows are shown whole (4,950 pairs of 100 conditions); longer ones
+    /// (a row per condition of 10^5 conditions) scroll inside the view, whose height could not
+    /// hold them.
+    static constexpr int kMaxRowsShown = 100'000;
 
     explicit SummaryTableView(QWidget *parent = nullptr);
 

@@ -50,13 +50,22 @@ void CellEditChange::put(const std::string &text) {
     model_.worksheet().setSelection(col_, row_);
 }
 
-RowColumnChange::RowColumnChange(WorksheetModel &model, ShapeChangeRecord record)
-    : WorksheetChange(model), record_(std::move(record)) {
+RowColumnChange::RowColumnChange(WorksheetModel &model, ShapeChangeRecord record,
+                                 std::string removedId)
+    : WorksheetChange(model), record_(std::move(record)), removedId_(std::move(removedId)) {
     setText(shapeCommandText(record_.command));
 }
 
 void RowColumnChange::undo() {
     model_.rebuild([this](Worksheet &sheet) { revertShapeChange(sheet, record_); });
+    if (record_.place) { // the subject's row: worksheet row 2 is subject 1, id 0
+        const auto id = static_cast<std::size_t>(*record_.place - 2);
+        if (record_.command == ShapeCommand::AddSubject) {
+            model_.subjectIds().erase(id);
+        } else if (record_.command == ShapeCommand::DeleteSubject) {
+            model_.subjectIds().insert(id, removedId_);
+        }
+    }
 }
 
 void RowColumnChange::reapply() {
@@ -82,8 +91,8 @@ void PasteChange::reapply() {
     });
 }
 
-LoadChange::LoadChange(WorksheetModel &model, Worksheet before)
-    : WorksheetChange(model), other_(std::move(before)) {
+LoadChange::LoadChange(WorksheetModel &model, Worksheet before, SubjectIds idsBefore)
+    : WorksheetChange(model), other_(std::move(before)), otherIds_(std::move(idsBefore)) {
     setText(QStringLiteral("読み込み"));
 }
 
@@ -92,7 +101,10 @@ void LoadChange::undo() { swap(); }
 void LoadChange::reapply() { swap(); }
 
 void LoadChange::swap() {
-    model_.rebuild([this](Worksheet &sheet) { std::swap(sheet, other_); });
+    model_.rebuild([this](Worksheet &sheet) {
+        std::swap(sheet, other_);
+        std::swap(model_.subjectIds(), otherIds_);
+    });
 }
 
 } // namespace rmanova

@@ -7,6 +7,7 @@
 
 #include "worksheet/block_paste.h"
 #include "worksheet/shape_undo.h"
+#include "worksheet/subject_ids.h"
 #include "worksheet/worksheet.h"
 
 #include <QUndoCommand>
@@ -48,10 +49,10 @@ private:
     std::string after_;
 };
 
-/// One of the four row and condition commands.
+/// One of the four row and condition commands; a deleted subject's id comes back with it.
 class RowColumnChange : public WorksheetChange {
 public:
-    RowColumnChange(WorksheetModel &model, ShapeChangeRecord record);
+    RowColumnChange(WorksheetModel &model, ShapeChangeRecord record, std::string removedId = {});
     void undo() override;
 
 protected:
@@ -59,6 +60,7 @@ protected:
 
 private:
     ShapeChangeRecord record_;
+    std::string removedId_;
 };
 
 /// A block pasted at (left, top).
@@ -78,11 +80,11 @@ private:
     PasteUndo replaced_;
 };
 
-/// A loaded file: the worksheet before it is kept whole, and undo and redo swap it with the
-/// current one.
+/// A loaded file: the worksheet before it is kept whole with its subjects' ids, and undo and
+/// redo swap them with the current ones.
 class LoadChange : public WorksheetChange {
 public:
-    LoadChange(WorksheetModel &model, Worksheet before);
+    LoadChange(WorksheetModel &model, Worksheet before, SubjectIds idsBefore);
     void undo() override;
 
 protected:
@@ -91,6 +93,7 @@ protected:
 private:
     void swap();
     Worksheet other_;
+    SubjectIds otherIds_;
 };
 
 } // namespace rmanova

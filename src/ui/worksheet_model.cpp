@@ -112,12 +112,14 @@ void WorksheetModel::changeShape(ShapeCommand command) {
         const int row = insertedSubjectRow(sheet_) - 1;
         beginInsertRows({}, row, row);
         runBracketed(command, &WorksheetModel::endInsertRows);
+        ids_.insert(static_cast<std::size_t>(row - 1), {}); // the new subject has none
         break;
     }
     case ShapeCommand::DeleteSubject:
         if (const auto removed = removedSubjectRow(sheet_)) {
             beginRemoveRows({}, *removed - 1, *removed - 1);
             runBracketed(command, &WorksheetModel::endRemoveRows);
+            ids_.erase(static_cast<std::size_t>(*removed - 2));
         } else {
             runShapeCommand(sheet_, command);
         }

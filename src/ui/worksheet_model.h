@@ -9,7 +9,13 @@
 //
 // Cell texts are Shift-JIS bytes in the worksheet and QStrings here; an edit whose text has
 // no Shift-JIS form is refused (the cell keeps its text) and reported by textRefused().
+//
+// Beside the worksheet the model keeps the subjects' ids of the data file it was imported from
+// (worksheet/subject_ids.h): the four commands move them with their rows (a subject added has
+// none, a deleted subject's goes), and whoever replaces the whole worksheet replaces them too.
 #pragma once
+
+#include "worksheet/subject_ids.h"
 
 #include <QAbstractTableModel>
 
@@ -55,6 +61,13 @@ public:
     /// edit back, so it is not reported by cellEdited().
     void setCellText(int col, int row, std::string text);
 
+    /// The subjects' ids, subject 1's first: the ids of the data file imported, none for a
+    /// worksheet typed or loaded.
+    const SubjectIds &subjectIds() const { return ids_; }
+    /// The same for a change that moves them itself: a load or an import putting its own in
+    /// place, and the undo of a row command.
+    SubjectIds &subjectIds() { return ids_; }
+
 signals:
     /// An edit was refused because `character` has no Shift-JIS form.
     void textRefused(char32_t character);
@@ -67,6 +80,7 @@ private:
     void runBracketed(ShapeCommand command, void (WorksheetModel::*end)());
 
     Worksheet &sheet_;
+    SubjectIds ids_;
     bool changingShape_ = false;
 };
 

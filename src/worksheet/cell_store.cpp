@@ -43,6 +43,8 @@ void CellStore::set(std::int32_t col, std::int32_t row, std::string_view text) {
     if (text.size() <= kInlineBytes) {
         copyShort(fresh.bytes.data(), text); // text may be this cell's own
         fresh.bytes[15] = static_cast<char>(text.size());
+    } else if (fitsInline(text)) {
+        std::memcpy(fresh.bytes.data(), text.data(), fresh.bytes.size()); // its last byte at 15
     } else {
         if (text.size() > std::numeric_limits<std::uint32_t>::max()) {
             throw std::length_error("a cell text of 4 GiB or more");

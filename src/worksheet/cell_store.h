@@ -1,10 +1,14 @@
 // The worksheet's table of texts in 16 bytes per cell.
 //
-//   cell (16 bytes)       text of up to 15 bytes          longer text
-//   bytes 0..14           the text itself                 offset in the arena (8 bytes),
-//                                                         length (4 bytes)
-//   byte 15               its length, 0..15               kLong
+//   cell (16 bytes)   text of up to 15 bytes   text of 16 bytes       longer text
+//   bytes 0..14       the text itself          its first 15 bytes     offset in the arena
+//                                                                     (8 bytes), length (4)
+//   byte 15           its length, 0..15        its last byte, which   kLong (0xFF)
+//                                              is neither 0..15 nor
+//                                              0xFF
 //
+// A 16-byte text ending in a byte 0..15 or 0xFF (a control character, or no Shift-JIS byte)
+// is a longer text. So "523.123456789012", a value of 12 decimal places, takes its cell alone.
 // A longer text lies in one byte arena shared by the whole table. Overwriting or dropping it
 // leaves its bytes there as garbage; the arena is compacted when the garbage outgrows both
 // the live texts and a quarter of the cells' own size, so it never holds more than about
@@ -14,9 +18,10 @@
 // (within the same block, after growing it).
 //
 // Threads: while nothing changes the table, any number of threads may read it. The one change
-// threads may make at once is set() of texts of up to kInlineBytes into distinct cells that
-// hold no longer text: such a set writes its own 16 bytes and nothing else (the worksheet file
-// reader fills a new table from two threads this way, long texts left to one of them). Every
+// threads may make at once is set() of texts that fit in their cell (fitsInline) into distinct
+// cells that hold no longer text: such a set writes its own 16 bytes and nothing else (the
+// worksheet file reader fills a new table from two threads this way, long texts left to one
+// of them). Every
 // other change (a longer text, overwriting one, copyFrom, move, reshape) reaches the shared
 // arena or the table's shape and needs the table to itself.
 #pragma once
@@ -35,8 +40,18 @@ namespace rmanova {
 
 class CellStore {
 public:
-    /// The longest text held inside its cell.
+    /// Texts of up to this many bytes are held inside their cell, and some of one byte more
+    /// (fitsInline).
     static constexpr std::size_t kInlineBytes = 15;
+
+    /// Whether `text` is held inside its cell, taking no arena bytes: up to kInlineBytes, or
+    /// one byte more when its last byte can be told from a length and from kLong.
+    static bool fitsInline(std::string_view text) {
+        return text.size() <= kInlineBytes ||
+               (text.size() == kInlineBytes + 1 &&
+                static_cast<unsigned char>(text.back()) > kInlineBytes &&
+                static_cast<unsigned char>(text.back()) != kLong);
+    }
 
     /// A table of `cols` x `rows` empty texts.
     CellStore(std::int32_t cols, std::int32_t rows);
@@ -61,6 +76,13 @@ public:
     /// ones are empty.
     void reshape(std::int32_t cols, std::int32_t rows);
 
+    /// Room for `bytes` bytes of texts that do not fit inside their cells, for a filling that
+    /// knows a bound of them: setting them then never moves those already set, and the
+    /// arena takes the memory of the texts alone (the room beyond them is never touched), not
+    /// up to twice as much while it grows. Like any change but the threads rule's, it needs
+    /// the table to itself.
+    void reserveArena(std::size_t bytes) { arena_.reserve(bytes); }
+
     /// Bytes the arena holds, live and garbage (for tests and benchmarks).
     std::size_t arenaBytes() const { return arena_.size(); }
 
@@ -83,8 +105,12 @@ private:
         return size;
     }
     std::string_view text(const Cell &cell) const {
-        if (!isLong(cell)) {
-            return {cell.bytes.data(), static_cast<unsigned char>(cell.bytes[15])};
+        const auto last = static_cast<unsigned char>(cell.bytes[15]);
+        if (last <= kInlineBytes) {
+            return {cell.bytes.data(), last};
+        }
+        if (last != kLong) {
+            return {cell.bytes.data(), kInlineBytes + 1};
         }
         std::uint64_t offset = 0;
         std::memcpy(&offset, cell.bytes.data(), sizeof offset);

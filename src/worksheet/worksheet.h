@@ -7,7 +7,7 @@
 //
 // Column 0 and row 0 are captions; the current cell is never in them. k = ColCount - 1
 // conditions, n = RowCount - 2 subjects. The texts live in a CellStore: 16 bytes per cell,
-// plus the bytes of texts longer than 15.
+// plus the bytes of texts longer than 16 (or of 16 ending in a control character).
 #pragma once
 
 #include "worksheet/cell_store.h"
@@ -53,6 +53,9 @@ public:
     }
     /// `text` may be a view of one of this worksheet's own cells.
     void setCell(std::int32_t col, std::int32_t row, std::string_view text);
+    /// Room for `bytes` bytes of cell texts longer than their cells hold, for a reader that
+    /// knows a bound of them (CellStore::reserveArena).
+    void reserveTextBytes(std::size_t bytes) { cells_.reserveArena(bytes); }
     /// Copies of the `cols` x `rows` cells from (left, top), as a table of their own; and
     /// writing such a table back with its top-left at (left, top). A block reaching outside the
     /// worksheet is refused with std::out_of_range before anything changes.

@@ -16,6 +16,7 @@
 // the same worksheet; readWorksheetFileInOrder keeps the plain order to check it against.
 #include "worksheet_file/worksheet_reader.h"
 
+#include "analysis/matrix_reading.h"
 #include "platform/file_error.h"
 #include "text/integer_field.h"
 #include "text/shift_jis.h"
@@ -310,12 +311,19 @@ private:
     std::string scratch_;
 };
 
-// A cell of more than the inline bytes that the second thread leaves to the first
-// (CellStore's threads rule).
-struct LongCell {
-    std::int32_t col;
-    std::int32_t row;
-    std::string text;
+// Which texts a filling sets: all of them; only those that fit inside their cell (the second
+// thread, which leaves the others to the first, as CellStore's threads rule asks); or only
+// those that do not (the first thread, after the second is done).
+enum class Texts { All, Inline, Longer };
+
+// How the longer texts of a filling go into the worksheet: the room for all of them is
+// reserved when the first comes (`bytes`, the bytes of every cell line, bound them), so that
+// setting them never moves those already set; `skipped` says whether a filling of inline
+// texts only met one.
+struct LongerTexts {
+    std::size_t bytes = 0;
+    bool reserved = false;
+    bool skipped = false;
 };
 
 // Columns filled together, one cursor each: few enough that every cursor's bytes and the
@@ -350,10 +358,10 @@ private:
 };
 
 // Fills rows [from, end) of columns [1, cols) from the cursors at `starts` (one per column,
-// at the column's row `from`). Long texts go to `deferred` when it is given. The thread that
-// reports progress passes `reports`; the other one only watches for a stop.
+// at the column's row `from`), setting the texts `which` says. The thread that reports
+// progress passes `reports`; the other one only watches for a stop.
 void fillRows(Worksheet &sheet, const Reader &prototype, const std::vector<std::size_t> &starts,
-              std::int32_t from, std::int32_t end, std::vector<LongCell> *deferred,
+              std::int32_t from, std::int32_t end, Texts which, LongerTexts &longer,
               FillProgress &control, bool reports) {
     const std::int32_t cols = static_cast<std::int32_t>(starts.size()) + 1;
     const bool checks = control.reporting();
@@ -385,9 +393,17 @@ void fillRows(Worksheet &sheet, const Reader &prototype, const std::vector<std::
                     continue;
                 }
                 const std::string_view text = cursor.readCell();
-                if (deferred != nullptr && text.size() > CellStore::kInlineBytes) {
-                    deferred->push_back({c, r, std::string(text)});
+                if (CellStore::fitsInline(text)) {
+                    if (which != Texts::Longer) {
+                        sheet.setCell(c, r, text);
+                    }
+                } else if (which == Texts::Inline) {
+                    longer.skipped = true;
                 } else {
+                    if (!longer.reserved) {
+                        sheet.reserveTextBytes(longer.bytes);
+                        longer.reserved = true;
+                    }
                     sheet.setCell(c, r, text);
                 }
             }
@@ -433,23 +449,78 @@ Worksheet readWorksheetFile(std::string_view bytes, std::string_view path,
     }
 
     FillProgress control(progress);
+    LongerTexts first{reader.position() - starts.front()};
     if (!twoThreads) {
-        fillRows(sheet, prototype, starts, 1, shape.rows, nullptr, control, true);
+        fillRows(sheet, prototype, starts, 1, shape.rows, Texts::All, first, control, true);
         return sheet;
     }
-    // Each thread sets its own cells, as CellStore's threads rule allows; the other thread's
-    // long texts are set here once it is done. Declared after what it uses, the future waits
-    // for the second thread in its destructor when this one stops with an exception.
-    std::vector<LongCell> deferred;
-    auto second = std::async(std::launch::async, [&] {
-        fillRows(sheet, prototype, middles, middle, shape.rows, &deferred, control, false);
+    // Each thread sets its own cells, as CellStore's threads rule allows: the second only
+    // texts that fit inside their cell, and the longer ones it met are set here once it is
+    // done, by reading its half again. Declared after what it uses, the future waits for the
+    // second thread in its destructor when this one stops with an exception.
+    LongerTexts second;
+    auto other = std::async(std::launch::async, [&] {
+        fillRows(sheet, prototype, middles, middle, shape.rows, Texts::Inline, second, control,
+                 false);
     });
-    fillRows(sheet, prototype, starts, 1, middle, nullptr, control, true);
-    second.get();
-    for (const LongCell &cell : deferred) {
-        sheet.setCell(cell.col, cell.row, cell.text);
+    fillRows(sheet, prototype, starts, 1, middle, Texts::All, first, control, true);
+    other.get();
+    if (second.skipped) {
+        const Progress none;
+        FillProgress quiet(none);
+        fillRows(sheet, prototype, middles, middle, shape.rows, Texts::Longer, first, quiet, false);
     }
     return sheet;
+}
+
+WorksheetNumbers readWorksheetNumbers(std::string_view bytes, std::string_view path,
+                                      const MatrixReadOptions &options) {
+    Reader reader(bytes, path);
+    const WorksheetShape shape = reader.readShape();
+    const std::int32_t k = shape.cols - 1;
+    const std::int32_t n = shape.rows - 2;
+    // Where each column's label is, and where the second half's first subject is (row
+    // middle + 1), found as readWorksheetFile finds them.
+    const std::int32_t middle = matrix_reading::secondHalf(n, k);
+    const bool ctrlZ = reader.ctrlZAhead();
+    std::vector<std::size_t> labels;
+    std::vector<std::size_t> middles;
+    for (std::int32_t c = 1; c <= k; ++c) {
+        labels.push_back(reader.position());
+        reader.skipCells(static_cast<std::size_t>(std::min(middle, n + 1)), ctrlZ);
+        middles.push_back(reader.position());
+        reader.skipCells(static_cast<std::size_t>(n + 1 - std::min(middle, n + 1)), ctrlZ);
+    }
+    WorksheetNumbers numbers;
+    numbers.labels.reserve(static_cast<std::size_t>(k));
+    for (const std::size_t at : labels) {
+        Reader label = reader;
+        label.seek(at);
+        numbers.labels.emplace_back(label.atEnd() ? std::string_view() : label.readCell());
+    }
+
+    // A source of one range of subjects: a cursor per column, each reading its lines in
+    // order; a column the file ends in has empty cells from there, as in the worksheet.
+    struct Cells {
+        std::vector<Reader> cursors;
+        std::string_view text(std::int32_t, std::int32_t j) {
+            Reader &cursor = cursors[static_cast<std::size_t>(j - 1)];
+            return cursor.atEnd() ? std::string_view() : cursor.readCell();
+        }
+    };
+    const auto cellsFrom = [&](std::int32_t first) {
+        Cells cells{std::vector<Reader>(static_cast<std::size_t>(k), reader)};
+        for (std::size_t c = 0; c < cells.cursors.size(); ++c) {
+            Reader &cursor = cells.cursors[c];
+            cursor.seek(first == 1 ? labels[c] : middles[c]);
+            if (first == 1 && !cursor.atEnd()) {
+                cursor.readCell(); // past the label
+            }
+        }
+        return cells;
+    };
+    numbers.reading = matrix_reading::readMatrix(n, k, options, cellsFrom);
+    return numbers;
 }
 
 namespace detail {

@@ -1,11 +1,14 @@
 // Reading the bytes of a worksheet file (format in worksheet_file.h) straight into a new
-// worksheet, in one pass.
+// worksheet, in one pass; or straight into the numbers of its data cells.
 #pragma once
 
+#include "analysis/data_matrix.h"
 #include "platform/progress.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace rmanova {
 
@@ -30,6 +33,20 @@ WorksheetShape readWorksheetShape(std::string_view bytes, std::string_view path)
 /// a false answer stops the reading with Cancelled.
 Worksheet readWorksheetFile(std::string_view bytes, std::string_view path,
                             const Progress &progress = {});
+
+/// What the analysis reads of a worksheet file: the numbers of its data cells and the labels.
+struct WorksheetNumbers {
+    MatrixReading reading;
+    std::vector<std::string> labels; ///< Shift-JIS, one per condition (row 1)
+};
+
+/// The numbers and labels of the worksheet file `bytes`, read from its lines without a
+/// worksheet in between: the same as readDataMatrix(readWorksheetFile(bytes, path), options)
+/// and the labels Cells(j, 1) of that worksheet, with the same refusals and the same first
+/// cell that is not a number, in about the memory of the numbers (16 bytes a cell) instead
+/// of the worksheet's and the numbers'.
+WorksheetNumbers readWorksheetNumbers(std::string_view bytes, std::string_view path,
+                                      const MatrixReadOptions &options);
 
 namespace detail {
 

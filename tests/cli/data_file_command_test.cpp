@@ -276,6 +276,117 @@ TEST_F(DataFileCommands, MalformedFilesExitWithTwoNamingTheFileTheCellAndTheReas
     EXPECT_THAT(mixed.out, HasSubstr("\"mixed_model\":{\"method\":\"REML\""));
 }
 
+TEST_F(DataFileCommands, FilesWithADesignGiveTheWorksheetOfItsConditionsToReportAndConvert) {
+    // afex's obk.long long and wide (make_fixtures.R): report and convert read the conditions,
+    // phase x hour, and leave the group columns out, whichever reading takes the file.
+    const ProgramRun expected = run({"report", "r_obk.txt", "expected.txt"});
+    ASSERT_EQ(expected.exitCode, 0) << expected.err;
+    const Arguments forms[] = {
+        {"r_obk_long.csv", "--layout", "long", "--subject", "id", "--condition", "phase",
+         "--condition", "hour", "--value", "value", "--between", "treatment", "--between",
+         "gender"},
+        {"obk_long.xlsx", "--layout", "long", "--subject", "1", "--condition", "5", "--condition",
+         "6", "--value", "7", "--between", "2", "--between", "3"},
+        {"r_obk_wide.csv", "--between", "treatment", "--between", "gender"},
+        {"obk_wide.ods", "--between", "gender", "--between", "treatment"},
+    };
+    for (const Arguments &form : forms) {
+        SCOPED_TRACE(form[0]);
+        const auto with = [&](Arguments arguments) {
+            arguments.insert(arguments.begin() + 1, form.begin(), form.end());
+            return run(arguments);
+        };
+        const ProgramRun converted = with({"convert", "converted.txt"});
+        EXPECT_EQ(converted.exitCode, 0) << converted.err;
+        EXPECT_EQ(converted.err, "");
+        EXPECT_EQ(slurp(dir_ / "converted.txt"), slurp(dir_ / "r_obk.txt"));
+        const ProgramRun report = with({"report", "report.txt"});
+        EXPECT_EQ(report.exitCode, 0) << report.err;
+        EXPECT_EQ(slurp(dir_ / "report.txt"), slurp(dir_ / "expected.txt"));
+    }
+
+    // A combination of levels on no row: an empty condition, and a warning before the output.
+    put("gap.csv", "s,a,b,v\n1,x,p,1\n1,x,q,2\n1,y,p,3\n");
+    const ProgramRun gap = run({"convert", "gap.csv", "gap.txt", "--layout", "long", "--condition",
+                                "a", "--condition", "b", "--value", "v"});
+    EXPECT_EQ(gap.exitCode, 0) << gap.err;
+    EXPECT_EQ(gap.err, "rmanova: 警告: ファイル \"gap.csv\" の 条件の列 \"a\" と \"b\" の水準の"
+                       "組み合わせ \"y_q\" には行がないため、値のない条件として読みました\n");
+    EXPECT_EQ(slurp(dir_ / "gap.txt"), "3\r\n1\r\nx_p\r\n1\r\nx_q\r\n2\r\ny_p\r\n3\r\ny_q\r\n\r\n");
+}
+
+TEST_F(DataFileCommands, DesignOptionsThatDoNotFitAreRefused) {
+    put("groups.csv", "s,g,c,v\n1,M,x,1\n1,F,y,2\n");
+    put("blank.csv", "id,g,A\ns1,M,1\ns2,,2\n");
+    struct Case {
+        Arguments arguments;
+        int exitCode;
+        std::string message;
+    };
+    const Arguments obk{"r_obk_long.csv", "--layout", "long", "--subject", "id",
+                        "--value",        "value"};
+    const auto withObk = [&](Arguments more) {
+        Arguments arguments{"summary"};
+        arguments.insert(arguments.end(), obk.begin(), obk.end());
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return arguments;
+    };
+    Arguments eleven = withObk({"--condition", "phase"});
+    for (int i = 0; i < 10; ++i) {
+        eleven.insert(eleven.end(), {"--between", "g" + std::to_string(i)});
+    }
+    const Case cases[] = {
+        {{"summary", "typical.txt", "--between", "g"},
+         1,
+         "rmanova: ワークシートのファイルには群の列がありません (--between は CSV, TSV, .xlsx, "
+         ".ods のファイルだけのオプションです)"},
+        {{"summary", "typical_wide.csv", "--condition", "a", "--condition", "b"},
+         1,
+         "rmanova: --condition は --layout long のときだけのオプションです"},
+        {withObk({"--condition", "phase", "--condition", "phase"}), 1,
+         "rmanova: --condition に同じ列 \"phase\" が 2 回指定されています"},
+        {withObk({"--condition", "phase", "--between", "gender", "--between", "gender"}), 1,
+         "rmanova: --between に同じ列 \"gender\" が 2 回指定されています"},
+        {withObk({"--condition", "phase", "--between", "id"}), 1,
+         "rmanova: --subject と --between に同じ列 \"id\" が指定されています"},
+        {withObk({"--condition", "phase", "--condition", "hour", "--between", "hour"}), 1,
+         "rmanova: --condition と --between に同じ列 \"hour\" が指定されています"},
+        {withObk({"--condition", "phase", "--condition", "value"}), 1,
+         "rmanova: --value と --condition に同じ列 \"value\" が指定されています"},
+        {withObk({"--condition", "phase", "--between="}), 1,
+         "rmanova: --between には列の名前か番号を指定してください"},
+        {eleven, 1, "rmanova: --condition と --between の列は合わせて 10 列までです (11 列)"},
+        {withObk({"--condition", "phase", "--condition", "hour", "--between", "5"}), 2,
+         "rmanova: ファイル \"r_obk_long.csv\" を読み込めません: 条件の列と群の列に同じ 5 列目 "
+         "\"phase\" が選ばれています (別々の列を選んでください)"},
+        {{"convert", "groups.csv", "out.txt", "--layout", "long", "--between", "g", "--condition",
+          "c", "--value", "v"},
+         2,
+         "rmanova: ファイル \"groups.csv\" を読み込めません: 3 行目 2 列目: 被験者 \"1\" の群の列 "
+         "\"g\" の値 \"F\" が 2 行目の \"M\" と違います (群の値は被験者のどの行でも同じにしてく"
+         "ださい)"},
+        {{"convert", "blank.csv", "out.txt", "--between", "g"},
+         2,
+         "rmanova: ファイル \"blank.csv\" を読み込めません: 3 行目 2 列目: 群の列 \"g\" の値が空で"
+         "す (被験者ごとに群の値が必要です)"},
+        {{"convert", "no_cached_value.xlsx", "out.txt", "--between", "B"},
+         2,
+         "rmanova: ファイル \"no_cached_value.xlsx\" を読み込めません: シート \"Sheet\" の B3: 数"
+         "式の計算結果がファイルに保存されていません"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        const ProgramRun r = run(c.arguments);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_THAT(r.err, ::testing::StartsWith(c.message));
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "out.txt"));
+    const ProgramRun help = run({"--help"});
+    EXPECT_THAT(help.out, HasSubstr("--between COL"));
+}
+
 TEST_F(DataFileCommands, OptionsThatDoNotFitTheFileAreUsageErrors) {
     struct Case {
         Arguments arguments;

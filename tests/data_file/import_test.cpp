@@ -117,6 +117,52 @@ TEST(ImportDataFile, FilesThatRPandasAndSpreadsheetsWriteReadAsTheirWritersMeant
     }
 }
 
+TEST(ImportDataFile, AFactorialDesignReadsAlikeFromLongAndWideFilesOfEveryFormat) {
+    // afex's obk.long as R writes it long and wide (make_fixtures.R) and as a spreadsheet holds
+    // it (make_fixtures.py): 16 subjects in unequal groups of treatment x gender, under 3 phases
+    // x 5 hours. Each gives R's worksheet file of it, labels "pre_1", ..., and the groups; the
+    // long files the phases and hours too.
+    DataFileOptions longCsv = options(DataFileFormat::Csv, DataLayout::Long);
+    longCsv.subject = {ColumnChoice::By::Name, "id", 0};
+    longCsv.condition = {ColumnChoice::By::Name, "phase", 0};
+    longCsv.moreConditions = {{ColumnChoice::By::Name, "hour", 0}};
+    longCsv.value = {ColumnChoice::By::Name, "value", 0};
+    longCsv.between = {{ColumnChoice::By::Name, "treatment", 0},
+                       {ColumnChoice::By::NameOrPosition, "3", 0}};
+    DataFileOptions longXlsx = longCsv;
+    longXlsx.format = DataFileFormat::Xlsx;
+    DataFileOptions wideCsv = options(DataFileFormat::Csv);
+    wideCsv.between = longCsv.between;
+    DataFileOptions wideOds = wideCsv;
+    wideOds.format = DataFileFormat::Ods;
+
+    const std::vector<FileBetweenFactor> groups = {
+        {"treatment", 2, {"control", "A", "B"}, {0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2}},
+        {"gender", 3, {"M", "F"}, {0, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 0, 1, 1, 1, 1}}};
+    const std::vector<FileWithinFactor> phaseByHour = {{"phase", 5, {"pre", "post", "fup"}},
+                                                       {"hour", 6, {"1", "2", "3", "4", "5"}}};
+    struct Case {
+        const char *file;
+        DataFileOptions options;
+        FileDesign design;
+    };
+    const Case cases[] = {
+        {"r_obk_long.csv", longCsv, {phaseByHour, groups}},
+        {"obk_long.xlsx", longXlsx, {phaseByHour, groups}},
+        {"r_obk_wide.csv", wideCsv, {{}, groups}},
+        {"obk_wide.ods", wideOds, {{}, groups}},
+    };
+    const std::string expected = contents(fixture("r_obk.txt"));
+    ASSERT_FALSE(expected.empty());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const ImportedWorksheet imported = importDataFileWithWarnings(fixture(c.file), c.options);
+        EXPECT_EQ(formatWorksheet(imported.worksheet, "r_obk.txt"), expected);
+        EXPECT_EQ(imported.design, c.design);
+        EXPECT_TRUE(imported.warnings.empty());
+    }
+}
+
 TEST(ImportDataFile, StopsWhenItsProgressSaysSoAndHearsOfTheEnd) {
     struct Case {
         const char *file;

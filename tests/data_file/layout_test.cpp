@@ -30,18 +30,33 @@ namespace {
 using Rows = std::vector<std::vector<std::string>>;
 using test_support::body;
 
-// A worksheet with its captions and current cell, or the message of the failure that stopped it.
+// A worksheet with its captions and current cell, and the subjects' ids where the reading gives
+// them, or the message of the failure that stopped it.
 struct Outcome {
     std::vector<std::vector<std::string>> cells;
     GridRect selection{};
+    std::vector<std::string> ids;
     std::string failure;
     friend bool operator==(const Outcome &, const Outcome &) = default;
 };
 
+const Worksheet &worksheetOf(const Worksheet &sheet) { return sheet; }
+const Worksheet &worksheetOf(const ImportedWorksheet &imported) { return imported.worksheet; }
+std::vector<std::string> idsOf(const Worksheet &) { return {}; }
+std::vector<std::string> idsOf(const ImportedWorksheet &imported) {
+    std::vector<std::string> ids;
+    for (std::size_t i = 0; i < imported.subjectIds.size(); ++i) {
+        ids.emplace_back(imported.subjectIds[i]);
+    }
+    return ids;
+}
+
 template <typename Read> Outcome outcomeOf(Read read) {
     Outcome outcome;
     try {
-        const Worksheet sheet = read();
+        const auto result = read();
+        const Worksheet &sheet = worksheetOf(result);
+        outcome.ids = idsOf(result);
         for (std::int32_t r = 0; r < sheet.RowCount(); ++r) {
             std::vector<std::string> &row = outcome.cells.emplace_back();
             for (std::int32_t c = 0; c < sheet.ColCount(); ++c) {
@@ -63,7 +78,7 @@ Worksheet arrange(std::string_view csv, const DataFileOptions &options) {
     detecting.format = DataFileFormat::Csv;
     const DelimitedTextFormat format = detectDelimitedTextFormat(csv, detecting, "t.csv");
     const auto byGrid = [&] {
-        return arrangeWorksheet(readDelimitedText(csv, format, "t.csv"), options);
+        return arrangeWithWarnings(readDelimitedText(csv, format, "t.csv"), options);
     };
     if (options.layout == DataLayout::Long) {
         const Outcome expected = outcomeOf(byGrid);
@@ -82,7 +97,16 @@ Worksheet arrange(std::string_view csv, const DataFileOptions &options) {
             }
         }
     }
-    return byGrid();
+    return byGrid().worksheet;
+}
+
+// The subjects' ids the layouts give for `csv`, checked as arrange() checks the worksheet.
+std::vector<std::string> arrangedIds(std::string_view csv, const DataFileOptions &options) {
+    arrange(csv, options);
+    DataFileOptions detecting = options;
+    detecting.format = DataFileFormat::Csv;
+    const DelimitedTextFormat format = detectDelimitedTextFormat(csv, detecting, "t.csv");
+    return idsOf(arrangeWithWarnings(readDelimitedText(csv, format, "t.csv"), options));
 }
 
 ColumnChoice named(std::string name) {
@@ -453,6 +477,34 @@ TEST(LongLayout, ReshapesToOneRowPerSubject) {
     }
 }
 
+TEST(Layouts, GiveTheSubjectsIdsAsTheFileWritesThem) {
+    // One per subject in the worksheet's order; a blank id is none, and a table without a
+    // subject column has none. Each long case is read by every reading (arrange).
+    struct Case {
+        const char *name;
+        std::string csv;
+        DataFileOptions options;
+        std::vector<std::string> ids;
+    };
+    DataFileOptions noSubject;
+    noSubject.subject.by = ColumnChoice::By::None;
+    const Case cases[] = {
+        {"wide, an id column", "被験者,前,後\ns01,1,2\n  ,3,4\ns03,5,6\n", {}, {"s01", "", "s03"}},
+        {"wide, numbered subjects", "Chick,0,2\n7,40,45\n3,41,50\n", {}, {"7", "3"}},
+        {"wide, row numbers before the ids", ",id,A,B\n1,p1,3,4\n2,p2,5,6\n", {}, {"p1", "p2"}},
+        {"wide, no id column", "前,後\n1.5,2\n3,4.5\n", {}, {}},
+        {"wide, none chosen", "id,前\n1,2\n3,4\n", noSubject, {}},
+        {"long, by subject", "s,c,v\nb,x,1\nb,y,2\na,x,3\na,y,4\n", longLayout(), {"b", "a"}},
+        {"long, by condition", "s,c,v\np,x,1\nq,x,2\np,y,3\nq,y,4\n", longLayout(), {"p", "q"}},
+        {"long, in no order", "s,c,v\na,x,1\nb,y,2\na,y,3\nc,x,4\n", longLayout(), {"a", "b", "c"}},
+        {"long, quoted", "s,c,v\n\"a,1\",x,1\n\"b\"\"2\",x,2\n", longLayout(), {"a,1", "b\"2"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(arrangedIds(c.csv, c.options), c.ids);
+    }
+}
+
 TEST(LongLayout, RefusesBadInputNamingTheCell) {
     struct Case {
         const char *name;
@@ -717,7 +769,7 @@ std::optional<Outcome> regularOutcome(const std::string &csv, const DataFileOpti
     const RegularLongText text{grid, csv,     csv.find('\n') + 1, 2,
                                ',',  columns, kMaxWorksheetCells, bytesForTwoParts};
     std::optional<Outcome> outcome;
-    if (std::optional<Worksheet> sheet = readRegularLongText(text, options)) {
+    if (std::optional<ImportedWorksheet> sheet = readRegularLongText(text, options)) {
         outcome = outcomeOf([&] { return std::move(*sheet); });
     }
     return outcome;
@@ -728,7 +780,7 @@ std::optional<Outcome> regularOutcome(const std::string &csv, const DataFileOpti
 bool regularReadingAgrees(const std::string &csv, const DataFileOptions &options,
                           const LongColumns &columns = {}) {
     const Outcome expected = outcomeOf([&] {
-        return arrangeWorksheet(readDelimitedText(csv, DelimitedTextFormat{}, "t.csv"), options);
+        return arrangeWithWarnings(readDelimitedText(csv, DelimitedTextFormat{}, "t.csv"), options);
     });
     bool taken = false;
     for (const std::size_t twoParts : {kBytesForTwoParts, std::size_t{1}}) {

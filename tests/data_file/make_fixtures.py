@@ -422,6 +422,42 @@ def writer_files():
     doc.save(os.path.join(OUT, "spreadsheet_chick_weight.ods"))
 
 
+# A factorial design, afex's obk.long as make_fixtures.R writes it (so run that first), typed
+# into a spreadsheet program: the long table as .xlsx and the wide one as .ods, numbers in number
+# cells (the ids and hours too), texts in string cells. Both must read as fixtures/r_obk.txt.
+def design_files():
+    import pandas
+
+    def cells(frame):
+        yield list(frame.columns)
+        for row in frame.itertuples(index=False):
+            yield [v.item() if hasattr(v, "item") else v for v in row]
+
+    long = pandas.read_csv(os.path.join(OUT, "r_obk_long.csv"))
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = "obk.long"
+    for row in cells(long):
+        ws.append(row)
+    wb.save(os.path.join(OUT, "obk_long.xlsx"))
+
+    wide = pandas.read_csv(os.path.join(OUT, "r_obk_wide.csv"))
+    doc = OpenDocumentSpreadsheet()
+    table = Table(name="obk")
+    for row in cells(wide):
+        tr = TableRow()
+        for v in row:
+            if isinstance(v, (int, float)):
+                cell = TableCell(valuetype="float", value=v)
+            else:
+                cell = TableCell(valuetype="string")
+            cell.addElement(P(text=str(v)))
+            tr.addElement(cell)
+        table.addElement(tr)
+    doc.spreadsheet.addElement(table)
+    doc.save(os.path.join(OUT, "obk_wide.ods"))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     worksheet_file()
@@ -433,6 +469,7 @@ def main():
     cut_markup_files()
     long_cell_files()
     writer_files()
+    design_files()
 
 
 if __name__ == "__main__":

@@ -111,7 +111,7 @@ TEST(SummaryWithMixedModel, GivesTheModelFirstAndTheRestOfTheCompleteSubjects) {
     EXPECT_EQ(test.sentences[1].text.plain(), "F(2, 23.53) = 13.79, p < .001 (Satterthwaite)");
     const Table &pairs = *m.find("mixed_pairwise");
     ASSERT_EQ(pairs.sentences.size(), 3U);
-    EXPECT_EQ(pairs.sentences[1].subject, "A - C");
+    EXPECT_EQ(pairs.sentences[1].subject, "A vs C");
     EXPECT_EQ(pairs.sentences[1].text.plain(), "t(23.43) = 5.17, p < .001 (Holm)");
     EXPECT_EQ(pairs.rows[2].ids,
               (std::vector<std::pair<std::string, std::int64_t>>{{"a", 2}, {"b", 3}}));

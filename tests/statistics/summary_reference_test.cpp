@@ -95,14 +95,21 @@ TEST(SummaryReference, TheAnalysesBeyondTheAnovaAgreeWithR) {
         expectEnd(effects["partial_eta_squared_ci"][1], r.partialEta[3]);
         expectNumber(effects["omega_squared"], r.omega, 1e-10, 1e-15); // 0 where floored
 
+        // null as a whole, with the reason, when none of its values is defined
         const Json &multivariate = j["multivariate"];
-        expectValue(multivariate["T2"], r.multivariate[0]);
-        expectValue(multivariate["F"], r.multivariate[1]);
-        expectNumber(multivariate["df1"], r.multivariate[2], 0);
-        expectNumber(multivariate["df2"], r.multivariate[3], 0);
-        expectP(multivariate["p"], r.multivariate[4]);
-        expectValue(multivariate["pillai"], r.multivariate[5]);
-        expectValue(multivariate["wilks"], r.multivariate[6]);
+        if (multivariate.is_null()) {
+            EXPECT_TRUE(j.contains("multivariate_reason"));
+        }
+        const auto member = [&multivariate](const char *key) {
+            return multivariate.is_null() ? Json() : multivariate[key];
+        };
+        expectValue(member("T2"), r.multivariate[0]);
+        expectValue(member("F"), r.multivariate[1]);
+        expectNumber(member("df1"), r.multivariate[2], 0);
+        expectNumber(member("df2"), r.multivariate[3], 0);
+        expectP(member("p"), r.multivariate[4]);
+        expectValue(member("pillai"), r.multivariate[5]);
+        expectValue(member("wilks"), r.multivariate[6]);
 
         // Estimates that can be 0 to 1e-12 of the data's scale, as for the part alone.
         double scale = 0;

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "ui/dialogs.h"
+#include "ui/import_dialog.h"
 
+#include <QDialogButtonBox>
 #include <QList>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -30,7 +32,8 @@ public:
     /// The file dialogs' answer; none: the user dismisses them.
     std::optional<QString> answer;
     std::optional<QString> filter; ///< the file type chosen; none: the one proposed
-    /// Answers the data file's dialog as a user would: sets its controls, true for 取り込み.
+    /// Answers the data file's dialog as a user would: sets its controls, true for 取り込み,
+    /// which is then pressed (and does nothing while it is disabled).
     std::function<bool(ImportDialog &)> importAnswer;
     int importDialogs = 0;
     QString cancelAt;          ///< the progress dialog's text at which Cancel is pressed
@@ -67,7 +70,11 @@ public:
     }
     bool runImportDialog(ImportDialog &dialog) override {
         ++importDialogs;
-        return importAnswer && importAnswer(dialog);
+        if (!importAnswer || !importAnswer(dialog)) {
+            return false;
+        }
+        dialog.Buttons->button(QDialogButtonBox::Ok)->click();
+        return dialog.result() == QDialog::Accepted;
     }
 };
 

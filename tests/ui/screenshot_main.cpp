@@ -1,8 +1,8 @@
 // Draws the main window into a PNG file for the README: the window as it starts, with a
 // small worksheet typed in (two conditions, two subjects) and the editor open on the first
 // label. With a second file, also the analysis window over a 5 x 4 worksheet (five subjects,
-// four conditions) showing its tables, the window made as tall as they are so that each is
-// seen whole. Run it under a real display server (xvfb-run), so fonts render as on a desktop:
+// four conditions) showing its tables, at the size it gives itself to show them whole. Run it
+// under a real display server (xvfb-run), so fonts render as on a desktop:
 //   ui_screenshot docs/window.png [docs/analysis.png]
 #include "ui/analysis_window.h"
 #include "ui/application.h"
@@ -71,13 +71,6 @@ int main(int argc, char *argv[]) {
         form.showAnalysis();
         AnalysisWindow &analysis = *form.analysisWindow();
         analysis.Tabs->setCurrentWidget(analysis.TablesPage);
-        QApplication::processEvents();
-        // As tall as the tables, so that none is cut by the page's scrolling.
-        const int hidden = analysis.TablesPage->widget()->sizeHint().height() -
-                           analysis.TablesPage->viewport()->height();
-        if (hidden > 0) {
-            analysis.resize(analysis.width(), analysis.height() + hidden);
-        }
         QTimer::singleShot(500, &form, [&] {
             save(analysis, argv[2]);
             app.quit();

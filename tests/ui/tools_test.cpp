@@ -7,6 +7,7 @@
 #include "statistics/mixed/mixed_model.h"
 #include "statistics/render/summary_render.h"
 #include "statistics/summary/summary.h"
+#include "statistics/tables/number_format.h"
 #include "statistics/tables/summary_model.h"
 #include "text/shift_jis.h"
 #include "ui/analysis_window.h"
@@ -15,20 +16,21 @@
 #include "ui/form1.h"
 #include "ui/import_dialog.h"
 #include "ui/means_plot.h"
+#include "ui/picture_file.h"
+#include "ui/plot_figure.h"
 #include "ui/qq_plot.h"
 #include "ui/qt_text.h"
+#include "ui/sentences_view.h"
 #include "ui/string_grid.h"
 #include "ui/summary_table_model.h"
 #include "ui/summary_table_view.h"
 #include "ui/worksheet_model.h"
 #include "worksheet/captions.h"
+#include "worksheet/subject_ids.h"
 #include "worksheet/worksheet.h"
 
-#include <QAbstractAxis>
-#include <QBarCategoryAxis>
 #include <QAction>
 #include <QApplication>
-#include <QChart>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -42,11 +44,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLineSeries>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
-#include <QScatterSeries>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
@@ -56,8 +57,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+#include <QToolTip>
 #include <QUndoStack>
 #include <QUrl>
+#include <QWheelEvent>
 
 #include <functional>
 #include <memory>
@@ -143,6 +146,17 @@ double exactValue(const QTableView *table, int row, int column) {
     return table->model()->index(row, column).data(SummaryTableModel::ExactRole).toDouble();
 }
 
+// The marks a plot draws as points (means, subjects' values, residuals).
+qsizetype pointMarks(const CaptionedChart &plot) {
+    qsizetype marks = 0;
+    for (const PlotFigure::Layer &layer : plot.figure().layers) {
+        if (layer.kind == PlotFigure::Layer::Kind::Points) {
+            marks += static_cast<qsizetype>(layer.points.size());
+        }
+    }
+    return marks;
+}
+
 } // namespace
 
 class ToolsTest : public QObject {
@@ -225,6 +239,16 @@ private:
         QApplication::sendEvent(form.get(), &dropped);
     }
 
+    // The subjects' ids the window keeps beside the worksheet.
+    QStringList ids() const {
+        QStringList out;
+        const SubjectIds &held = form->model().subjectIds();
+        for (std::size_t i = 0; i < held.size(); ++i) {
+            out.append(QString::fromStdString(std::string(held[i])));
+        }
+        return out;
+    }
+
     // Opens the analysis window and waits for its first result.
     AnalysisWindow *openAnalysis() {
         key(Qt::Key_F5);
@@ -239,10 +263,12 @@ private:
 
     // Waits until the analysis window shows the result for the worksheet as it is.
     bool waitForAnalysis() {
-        return QTest::qWaitFor([this] {
-            const AnalysisWindow *window = form->analysisWindow();
-            return window != nullptr && !window->computing();
-        }, 60'000); // a bound for a busy machine, not a measure
+        return QTest::qWaitFor(
+            [this] {
+                const AnalysisWindow *window = form->analysisWindow();
+                return window != nullptr && !window->computing();
+            },
+            60'000); // a bound for a busy machine, not a measure
     }
 
 private slots:
@@ -615,14 +641,29 @@ private slots:
         QTest::addColumn<QByteArray>("file"); // none: the file is not there
         QTest::addColumn<bool>("isLong");
         QTest::addColumn<bool>("confirmed");
-        QTest::addColumn<QString>("reason"); // in the error box, after the file's name
-        QTest::newRow("a value that is no number") << QByteArray("A,B\n1,2\n3,x\n") << false << true
-                                                   << "3 行目 2 列目: \"x\" は数値ではありません";
-        QTest::newRow("trials refused") << QByteArray("s,c,v\na,x,1\na,x,2\n") << true << true
-                                        << "3 行目 3 列目: 被験者 \"a\"、条件 \"x\" の値が 2 "
-                                           "行目にもあります";
-        QTest::newRow("no such file") << QByteArray() << false << true << "";
-        QTest::newRow("the dialog dismissed") << QByteArray("A,B\n1,2\n") << false << false << "";
+        QTest::addColumn<QString>("reason"); // in the error box or the dialog, after the file
+        QTest::addColumn<int>("markedRow");  // the file's row the dialog marks; 0: none
+        QTest::addColumn<int>("markedColumn");
+        // In the first rows: the dialog keeps its choices, 取り込み disabled, the cell marked.
+        QTest::newRow("a value that is no number")
+            << QByteArray("A,B\n1,2\n3,x\n") << false << true
+            << "3 行目 2 列目: \"x\" は数値ではありません" << 3 << 2;
+        QTest::newRow("trials refused")
+            << QByteArray("s,c,v\na,x,1\na,x,2\n") << true << true
+            << "3 行目 3 列目: 被験者 \"a\"、条件 \"x\" の値が 2 行目にもあります" << 3 << 3;
+        QTest::newRow("a row too short") << QByteArray("A,B,C\n1,2,3\n4,5\n") << false << true
+                                         << "3 行目 3 列目: フィールドが 2 個あります" << 3 << 3;
+        // Past them: found by the import, in the error box.
+        QByteArray longFile("A,B\n");
+        for (int r = 0; r < 150; ++r) {
+            longFile += "1,2\n";
+        }
+        QTest::newRow("a value past the first rows")
+            << (longFile + "3,x\n") << false << true
+            << "152 行目 2 列目: \"x\" は数値ではありません" << 0 << 0;
+        QTest::newRow("no such file") << QByteArray() << false << true << "" << 0 << 0;
+        QTest::newRow("the dialog dismissed")
+            << QByteArray("A,B\n1,2\n") << false << false << "" << 0 << 0;
     }
 
     void aDataFileThatCannotBeImportedChangesNothing() {
@@ -630,6 +671,8 @@ private slots:
         QFETCH(bool, isLong);
         QFETCH(bool, confirmed);
         QFETCH(QString, reason);
+        QFETCH(int, markedRow);
+        QFETCH(int, markedColumn);
         fill({{"A", "B"}, {"1", "2"}});
         form->pasteText(QStringLiteral("5")); // a step to keep
         const Snapshot start = snapshot(sheet());
@@ -637,25 +680,126 @@ private slots:
             file.isNull() ? dir.filePath("missing.csv") : writeFile("bad.csv", file);
         dialogs.answer = path;
         QString shown;
+        bool importable = false;
+        QString marked; // the marked cell: its row header and column
         dialogs.importAnswer = [&](ImportDialog &dialog) {
             dialog.Layout->setCurrentIndex(isLong ? 1 : 0);
             shown = dialog.Message->text();
+            importable = dialog.Buttons->button(QDialogButtonBox::Ok)->isEnabled();
+            if (const QTableWidgetItem *cell = dialog.FileRows->currentItem();
+                cell != nullptr && cell->data(Qt::BackgroundRole).isValid()) {
+                marked = dialog.FileRows->verticalHeaderItem(cell->row())->text() +
+                         QStringLiteral(",%1").arg(cell->column() + 1);
+            }
             return confirmed;
         };
         form->ImportAction->trigger();
         QCOMPARE(snapshot(sheet()), start);
         QCOMPARE(form->undoStack().count(), 1);
         QCOMPARE(dialogs.importDialogs, file.isNull() ? 0 : 1); // no dialog for a missing file
+        if (markedRow > 0) {
+            // The first rows show why: 取り込み waits for a choice that mends it.
+            QVERIFY2(shown.contains(reason), qPrintable(shown));
+            QVERIFY(!importable);
+            QCOMPARE(marked, QStringLiteral("%1,%2").arg(markedRow).arg(markedColumn));
+            QVERIFY(dialogs.errors.isEmpty());
+            return;
+        }
         if (!confirmed) {
             QVERIFY(dialogs.errors.isEmpty());
             return;
         }
+        QVERIFY(importable || file.isNull());
         QCOMPARE(dialogs.errors.size(), 1);
         const QString named = QStringLiteral("ファイル \"%1\" を").arg(path);
         QVERIFY2(dialogs.errors[0].startsWith(named), qPrintable(dialogs.errors[0]));
         QVERIFY2(dialogs.errors[0].contains(reason), qPrintable(dialogs.errors[0]));
-        // The first rows already showed why.
-        QVERIFY2(shown.contains(reason), qPrintable(shown));
+    }
+
+    void theDialogKeepsItsChoicesUntilTheFirstRowsCanBeRead() {
+        // Read wide, the ids repeat; read long, trials are refused; averaged, it is a worksheet:
+        // 取り込み waits until then, and the choices made on the way stay.
+        dialogs.answer = writeFile("trials.csv", "s,c,v\na,x,1\na,x,2\nb,x,3\nb,x,4\n");
+        QStringList seen;
+        dialogs.importAnswer = [&](ImportDialog &dialog) {
+            QPushButton *import = dialog.Buttons->button(QDialogButtonBox::Ok);
+            const auto look = [&] {
+                seen.append(QStringLiteral("%1 %2").arg(
+                    import->isEnabled() ? "ready" : "waits",
+                    dialog.Message->text().section(QStringLiteral(": "), 2)));
+            };
+            look();
+            import->click(); // nothing happens
+            dialog.Layout->setCurrentIndex(1);
+            look();
+            import->click();
+            dialog.Trials->setCurrentIndex(1); // 平均する
+            look();
+            return dialog.result() == QDialog::Rejected; // still open, not yet taken
+        };
+        form->ImportAction->trigger();
+        QCOMPARE(seen, (QStringList{
+                           "waits 被験者 \"a\" が 2 行目にもあります",
+                           "waits 被験者 \"a\"、条件 \"x\" の値が 2 行目にもあります (同じ組み"
+                           "合わせの値は平均する指定のときだけ読みます)",
+                           "ready ",
+                       }));
+        QVERIFY2(dialogs.errors.isEmpty(), qPrintable(dialogs.errors.join('\n')));
+        QCOMPARE(body(sheet()), (QList<QStringList>{{"x"}, {"1.5"}, {"3.5"}}));
+    }
+
+    void aLongFileIsProposedInLongLayoutWithItsColumns() {
+        // R's ChickWeight as pivot_longer writes it; the last choice was wide (init).
+        dialogs.answer = QStringLiteral(RMANOVA_DATA_FIXTURES "/r_long.csv");
+        QStringList proposed;
+        QString why;
+        bool whyShown = false;
+        bool shownAfterWide = true;
+        dialogs.importAnswer = [&](ImportDialog &dialog) {
+            for (const QComboBox *box : {dialog.Layout, dialog.SubjectColumn,
+                                         dialog.ConditionColumn, dialog.ValueColumn}) {
+                proposed.append(box->currentText());
+            }
+            why = dialog.Proposal->text();
+            whyShown = dialog.Proposal->isVisibleTo(&dialog);
+            return dialog.Message->text().isEmpty();
+        };
+        form->ImportAction->trigger();
+        QVERIFY2(dialogs.errors.isEmpty(), qPrintable(dialogs.errors.join('\n')));
+        QVERIFY(proposed[0].startsWith(QStringLiteral("ロング形式")));
+        QCOMPARE(proposed.mid(1), (QStringList{"1 列目: Chick", "2 列目: Time", "3 列目: weight"}));
+        QVERIFY(whyShown);
+        QCOMPARE(why,
+                 QStringLiteral("ロング形式を提案します: 先頭の 99 行で 1 列目: Chick (9 種類) "
+                                "と 2 列目: Time (12 種類) の値が繰り返し、その組み合わせは重"
+                                "複なく現れ、3 列目: weight は数値です。ワイド形式で読むには"
+                                "「形式」を選び直してください。"));
+        const QList<QStringList> read = body(sheet());
+        QCOMPARE(read.size(), 46); // the labels, then 45 chicks
+        QCOMPARE(read[0].first(), QStringLiteral("0"));
+        QCOMPARE(read[0].size(), 12);
+
+        // Chosen wide again, the proposal goes; a wide file has none.
+        rememberImportChoices(DataFileOptions{});
+        dialogs.importAnswer = [&](ImportDialog &dialog) {
+            whyShown = dialog.Proposal->isVisibleTo(&dialog);
+            dialog.Layout->setCurrentIndex(0);
+            shownAfterWide = dialog.Proposal->isVisibleTo(&dialog);
+            return false;
+        };
+        form->ImportAction->trigger();
+        QVERIFY(whyShown);
+        QVERIFY(!shownAfterWide);
+        dialogs.answer = QStringLiteral(RMANOVA_DATA_FIXTURES "/typical_wide.csv");
+        rememberImportChoices(DataFileOptions{});
+        dialogs.importAnswer = [&](ImportDialog &dialog) {
+            proposed = {dialog.Layout->currentText()};
+            whyShown = dialog.Proposal->isVisibleTo(&dialog);
+            return false;
+        };
+        form->ImportAction->trigger();
+        QVERIFY(proposed[0].startsWith(QStringLiteral("ワイド形式")));
+        QVERIFY(!whyShown);
     }
 
     void aDroppedOrNamedDataFileOpensTheDialog() {
@@ -857,9 +1001,7 @@ private slots:
         QCOMPARE(copied->html(), QString::fromStdString(renderSentencesHtml(expected)));
         // The same sentences are shown, and can be selected.
         QVERIFY(window->Sentences->textInteractionFlags() & Qt::TextSelectableByMouse);
-        QTextDocument shown;
-        shown.setHtml(window->Sentences->text());
-        QCOMPARE(shown.toPlainText().split('\n'),
+        QCOMPARE(window->Sentences->toPlainText().split('\n'),
                  QString::fromStdString(renderSentencesText(expected)).trimmed().split('\n'));
     }
 
@@ -911,7 +1053,8 @@ private slots:
             QVERIFY(view->rowHeight(0) <= view->fontMetrics().height() + 10);
         }
 
-        // Beyond 30 rows a table scrolls inside its view, 30 rows high: 9 conditions, 36 pairs.
+        // A long table takes its height in the page, which alone scrolls and takes the wheel:
+        // 9 conditions, 36 pairs.
         window->Tabs->setCurrentWidget(window->TablesPage);
         QList<QStringList> nine{{"A", "B", "C", "D", "E", "F", "G", "H", "I"}};
         for (int subject = 0; subject < 3; ++subject) {
@@ -923,10 +1066,25 @@ private slots:
         }
         fill(nine);
         QTRY_COMPARE(window->tables()->find("pairwise")->rows.size(), 36U);
+        QVERIFY(waitForAnalysis());
         QTableView *pairs = window->tableView("pairwise");
-        QTRY_VERIFY(pairs->verticalScrollBar()->isVisible());
-        QCOMPARE(pairs->rowAt(pairs->viewport()->height() - 1),
-                 SummaryTableView::kMaxRowsShown - 1);
+        QVERIFY(!pairs->verticalScrollBar()->isVisible());
+        QCOMPARE(pairs->verticalScrollBar()->maximum(), 0);
+        QCOMPARE(pairs->rowAt(pairs->viewport()->height() - 1), 35);
+        QScrollBar *page = window->TablesPage->verticalScrollBar();
+        QVERIFY(page->maximum() > 0);
+        page->setValue(0);
+        const QPointF at = pairs->viewport()->rect().center();
+        const auto wheel = [&](QWidget *over) {
+            QWheelEvent event(at, over->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(over, &event);
+            return event.isAccepted();
+        };
+        QVERIFY(!wheel(pairs->viewport())); // left to the page around it
+        QCOMPARE(page->value(), 0);
+        QVERIFY(wheel(window->TablesPage->viewport()));
+        QVERIFY(page->value() > 0);
     }
 
     void aLongTableIsAsWideAsItsWidestCellsWherever() {
@@ -966,56 +1124,36 @@ private slots:
                                     .arg(view.columnWidth(c))
                                     .arg(measured)));
         }
+        // Every row in sight, for the page around it to scroll.
         QCOMPARE(view.height(), 2 * view.frameWidth() +
                                     view.horizontalHeader()->sizeHint().height() +
-                                    SummaryTableView::kMaxRowsShown * view.rowHeight(0));
-        QCOMPARE(view.width(), 2 * view.frameWidth() +
-                                   view.verticalScrollBar()->sizeHint().width() +
-                                   view.columnWidth(0) + view.columnWidth(1));
+                                    1000 * view.rowHeight(0));
+        QCOMPARE(view.width(), 2 * view.frameWidth() + view.columnWidth(0) + view.columnWidth(1));
     }
 
     void aBlankLabelIsTheConditionsNumberInThePlotAsInTheTables() {
         fill({{"A", "  ", ""}, {"1", "2", "4"}, {"3", "5", "4"}, {"2", "2", "5"}});
         AnalysisWindow *window = openAnalysis();
         QVERIFY(window);
-        QStringList categories;
-        for (QAbstractAxis *axis : window->Plot->chart()->axes(Qt::Horizontal)) {
-            if (auto *conditions = qobject_cast<QBarCategoryAxis *>(axis)) {
-                categories = conditions->categories();
-            }
-        }
-        QCOMPARE(categories, (QStringList{"A", "2", "3"}));
-        QCOMPARE(cellText(window->tableView("pairwise"), 2, 0), QStringLiteral("2 - 3"));
+        QCOMPARE(window->Plot->figure().x.categories, (QStringList{"A", "2", "3"}));
+        QCOMPARE(cellText(window->tableView("pairwise"), 2, 0), QStringLiteral("2 vs 3"));
     }
 
     void thePlotSaysWhatItShows() {
         fill({{"A", "B", "C"}, {"1", "2", "4"}, {"3", "5", "4"}, {"2", "2", "5"}});
         AnalysisWindow *window = openAnalysis();
         QVERIFY(window);
-        QChart *chart = window->Plot->chart();
-        QStringList titles;
-        for (QAbstractAxis *axis : chart->axes()) {
-            titles.append(axis->titleText());
-        }
-        QCOMPARE(titles, (QStringList{"条件", "平均"}));
+        const PlotFigure &figure = window->Plot->figure();
+        QCOMPARE((QStringList{figure.x.title, figure.y.title}), (QStringList{"条件", "平均"}));
         QVERIFY(window->Plot->caption().contains(QStringLiteral("各平均の 95% 信頼区間")));
         window->WithinSubjectCi->setChecked(true);
         QVERIFY(window->Plot->caption().contains(QStringLiteral("Cousineau")));
         QVERIFY(window->Plot->caption().contains(QStringLiteral("Morey")));
 
-        // Each subject's values as points beside the means.
-        auto points = [chart] {
-            qsizetype n = 0;
-            for (QAbstractSeries *series : chart->series()) {
-                if (auto *scatter = qobject_cast<QScatterSeries *>(series)) {
-                    n += scatter->count();
-                }
-            }
-            return n;
-        };
-        QCOMPARE(points(), 0);
+        // Each subject's values as points beside the three means.
+        QCOMPARE(pointMarks(*window->Plot), 3);
         window->SubjectPoints->setChecked(true);
-        QCOMPARE(points(), 9);
+        QCOMPARE(pointMarks(*window->Plot), 3 + 9);
         QVERIFY(window->Plot->caption().contains(QStringLiteral("各被験者の値")));
     }
 
@@ -1038,24 +1176,15 @@ private slots:
         }
 
         // The Q-Q plot: a point per residual, titled axes, a caption.
-        QChart *chart = window->ResidualsPlot->chart();
-        QStringList titles;
-        for (QAbstractAxis *axis : chart->axes()) {
-            titles.append(axis->titleText());
-        }
-        QCOMPARE(titles, (QStringList{"標準正規分布の分位点", "残差"}));
-        qsizetype points = 0;
-        for (QAbstractSeries *series : chart->series()) {
-            if (auto *scatter = qobject_cast<QScatterSeries *>(series)) {
-                points += scatter->count();
-            }
-        }
-        QCOMPARE(points, 12);
+        const PlotFigure &figure = window->ResidualsPlot->figure();
+        QCOMPARE((QStringList{figure.x.title, figure.y.title}),
+                 (QStringList{"標準正規分布の分位点", "残差"}));
+        QCOMPARE(pointMarks(*window->ResidualsPlot), 12);
         QVERIFY(!window->ResidualsPlot->caption().isEmpty());
         dialogs.answer = dir.filePath("qq.png");
         window->SaveResidualsPlotButton->click();
         QVERIFY2(dialogs.errors.isEmpty(), qPrintable(dialogs.errors.join('\n')));
-        QCOMPARE(QImage(dir.filePath("qq.png")).size(), window->ResidualsPlot->size());
+        QCOMPARE(QImage(dir.filePath("qq.png")).width(), printWidth());
 
         // One level for every interval: the library's numbers at 90 %, and every header and
         // caption saying so.
@@ -1084,58 +1213,73 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("filter");   // the file type chosen in the dialog
         QTest::addColumn<int>("format");       // an OutputFormat, or -1 for a picture
+        QTest::addColumn<QString>("saved");    // the name written: the type's
         QTest::addColumn<QByteArray>("start"); // the file's first bytes
         const auto format = [](OutputFormat f) { return static_cast<int>(f); };
+        // The first type, proposed, goes by the name's extension.
         QTest::newRow("text") << "analysis.txt"
-                              << "" << format(OutputFormat::Text)
+                              << "" << format(OutputFormat::Text) << "analysis.txt"
                               << QByteArray("反復測定分散分析\n");
-        QTest::newRow("JSON by name") << "analysis.json"
-                                      << "" << format(OutputFormat::Json) << QByteArray("{");
+        QTest::newRow("JSON by name")
+            << "analysis.json"
+            << "" << format(OutputFormat::Json) << "analysis.json" << QByteArray("{");
         QTest::newRow("HTML by name")
             << "analysis.HTM"
-            << "" << format(OutputFormat::Html) << QByteArray("<!DOCTYPE html>");
+            << "" << format(OutputFormat::Html) << "analysis.HTM" << QByteArray("<!DOCTYPE html>");
         QTest::newRow("Markdown by name")
             << "analysis.md"
-            << "" << format(OutputFormat::Markdown) << QByteArray("# ");
+            << "" << format(OutputFormat::Markdown) << "analysis.md" << QByteArray("# ");
+        // Another type decides, and the name follows it.
         QTest::newRow("LaTeX by type")
             << "analysis"
-            << "LaTeX (*.tex)" << format(OutputFormat::Latex) << QByteArray("% ");
-        QTest::newRow("CSV by type")
-            << "analysis.data"
-            << "CSV (*.csv)" << format(OutputFormat::Csv) << QByteArray("anova,");
-        QTest::newRow("the name wins")
-            << "analysis.json"
-            << "CSV (*.csv)" << format(OutputFormat::Json) << QByteArray("{");
+            << "LaTeX (*.tex)" << format(OutputFormat::Latex) << "analysis.tex" << QByteArray("% ");
+        QTest::newRow("CSV by type") << "analysis.data"
+                                     << "CSV (*.csv)" << format(OutputFormat::Csv)
+                                     << "analysis.data.csv" << QByteArray("anova,");
+        QTest::newRow("the type wins") << "analysis.html"
+                                       << "テキスト (*.txt)" << format(OutputFormat::Text)
+                                       << "analysis.txt" << QByteArray("反復測定分散分析\n");
+        QTest::newRow("another of the type's extensions")
+            << "analysis.htm"
+            << "HTML (*.html *.htm)" << format(OutputFormat::Html) << "analysis.htm"
+            << QByteArray("<!DOCTYPE html>");
         QTest::newRow("PNG") << "plot.png"
-                             << "" << -1 << QByteArray("\x89PNG");
+                             << "" << -1 << "plot.png" << QByteArray("\x89PNG");
         QTest::newRow("SVG") << "plot.SVG"
-                             << "" << -1 << QByteArray("<?xml");
+                             << "" << -1 << "plot.SVG" << QByteArray("<?xml");
     }
 
     void analysisAndPlotAreSaved() {
         QFETCH(QString, name);
         QFETCH(QString, filter);
         QFETCH(int, format);
+        QFETCH(QString, saved);
         QFETCH(QByteArray, start);
         const bool plot = format < 0;
         fill({{"A", "B"}, {"1", "2"}, {"3", "5"}, {"2", "2"}});
         AnalysisWindow *window = openAnalysis();
         QVERIFY(window);
-        const QString path = dir.filePath(name);
-        dialogs.answer = path;
+        dialogs.answer = dir.filePath(name);
         dialogs.filter = filter.isEmpty() ? std::nullopt : std::optional(filter);
-        (plot ? window->SavePlotButton : window->SaveButton)->click();
+        QPushButton *button = plot ? window->SavePlotButton : window->SaveButton;
+        button->click();
         QVERIFY2(dialogs.errors.isEmpty(), qPrintable(dialogs.errors.join('\n')));
-        QFile file(path);
+        QFile file(dir.filePath(saved));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
         QVERIFY(bytes.startsWith(start));
         if (!plot) {
             QCOMPARE(bytes.toStdString(),
                      render(*window->tables(), static_cast<OutputFormat>(format)));
+            if (saved != name) {
+                QVERIFY(!QFile::exists(dir.filePath(name)));
+            }
+            // The next save proposes the name written.
+            button->click();
+            QCOMPARE(dialogs.fileCalls.last().proposed, dir.filePath(saved));
         } else if (name.endsWith(QStringLiteral(".png"))) {
-            // The picture is the plot with its caption under it.
-            QCOMPARE(QImage::fromData(bytes).size(), window->Plot->size());
+            // The picture is the plot with its caption under it, for print.
+            QCOMPARE(QImage::fromData(bytes).width(), printWidth());
             QVERIFY(!window->Plot->caption().isEmpty());
         } else {
             QVERIFY(QString::fromUtf8(bytes).contains(window->Plot->caption().left(8)));
@@ -1143,9 +1287,9 @@ private slots:
 
         // A folder that does not exist: the error box names the file, nothing is written.
         dialogs.answer = dir.filePath("missing/" + name);
-        (plot ? window->SavePlotButton : window->SaveButton)->click();
+        button->click();
         QCOMPARE(dialogs.errors.size(), 1);
-        QVERIFY(dialogs.errors[0].contains("missing/" + name));
+        QVERIFY(dialogs.errors[0].contains("missing/" + saved));
     }
 
     void aLargeWorksheetIsComputedOnRequestAndNeverShownStale() {
@@ -1196,13 +1340,17 @@ private slots:
         typeAndStore(2, 2, QStringLiteral("4"));
         QTRY_COMPARE(exactValue(window->tableView("descriptives"), 1, 3), 4.5);
 
-        // Not a number: the calculate command's message, and no numbers.
+        // Not a number: no numbers, and the cell named as the grid shows it; the calculate
+        // command keeps its own message.
         typeAndStore(1, 3, QStringLiteral("abc"));
         QTRY_VERIFY(!window->message().isEmpty());
         QVERIFY(!window->summary());
+        QCOMPARE(window->message(),
+                 QStringLiteral("被験者 2番目 の 条件 1「A」 の「abc」は数値ではあ"
+                                "りません (小数点は「.」)。\n数値に直すか空欄にし"
+                                "てください。"));
         form->CalcButtonClick();
-        QCOMPARE(dialogs.messages.size(), 1);
-        QCOMPARE(window->message(), dialogs.messages[0]);
+        QCOMPARE(dialogs.messages, QStringList{"Error ===>  Cells[1,2] = abc"});
 
         // Back to numbers, then one subject left out by the listwise option.
         key(Qt::Key_Z, Qt::ControlModifier);
@@ -1214,6 +1362,8 @@ private slots:
         QVERIFY(window->summary());
         QCOMPARE(window->summary()->excludedSubjects, 1);
         QVERIFY(window->Status->text().contains(QStringLiteral("除外した被験者 1 人")));
+        QVERIFY2(window->Status->text().endsWith(QStringLiteral("空欄のある被験者: 3番目")),
+                 qPrintable(window->Status->text()));
     }
 
     void theChoiceForBlankCellsDecidesWhatIsAnalysed() {
@@ -1230,7 +1380,7 @@ private slots:
         QCOMPARE(window->EmptyCells->count(), 3);
         QCOMPARE(window->EmptyCells->currentText(), QStringLiteral("空欄はエラー"));
         QVERIFY(!window->summary());
-        QVERIFY2(window->message().contains(QStringLiteral("Cells[1,2]")),
+        QVERIFY2(window->message().startsWith(QStringLiteral("被験者 2番目 の 条件 2「B」 が空欄")),
                  qPrintable(window->message()));
 
         window->EmptyCells->setCurrentIndex(static_cast<int>(Choice::LeaveOutSubject));
@@ -1270,41 +1420,238 @@ private slots:
         // The plot: the model's means and intervals, and a caption that says so.
         QVERIFY(window->Plot->caption().contains(QStringLiteral("混合モデル")));
         QVERIFY(!window->WithinSubjectCi->isEnabled());
-        QList<QPointF> means;
-        for (QAbstractSeries *series : window->Plot->chart()->series()) {
-            auto *line = qobject_cast<QLineSeries *>(series);
-            if (line && line->pointsVisible()) {
-                means += line->points();
-            }
-        }
+        const std::vector<QPointF> &means = window->Plot->figure().layers.back().points;
         const MixedModel &model = *window->summary()->mixedModel;
-        QCOMPARE(means.size(), 3);
+        QCOMPARE(means.size(), 3U);
         for (int j = 0; j < 3; ++j) {
             QCOMPARE(means[j].y(), static_cast<double>(*model.means[j].mean.value));
         }
-        // Each subject's values, the blanks left out.
+        // Each subject's values, the blanks left out, beside the three means.
         window->SubjectPoints->setChecked(true);
-        qsizetype points = 0;
-        for (QAbstractSeries *series : window->Plot->chart()->series()) {
-            if (auto *scatter = qobject_cast<QScatterSeries *>(series)) {
-                points += scatter->count();
-            }
-        }
-        QCOMPARE(points, 13);
+        QCOMPARE(pointMarks(*window->Plot), 3 + 13);
         // The Q-Q plot: the residuals of the three subjects without a blank cell, whose
         // analysis of variance it stands beside.
-        qsizetype residuals = 0;
-        for (QAbstractSeries *series : window->ResidualsPlot->chart()->series()) {
-            if (auto *scatter = qobject_cast<QScatterSeries *>(series)) {
-                residuals += scatter->count();
-            }
-        }
-        QCOMPARE(residuals, 9);
+        QCOMPARE(pointMarks(*window->ResidualsPlot), 9);
 
         window->EmptyCells->setCurrentIndex(static_cast<int>(Choice::Fail));
         QVERIFY(waitForAnalysis());
         QVERIFY(!window->summary());
-        QVERIFY(window->message().contains(QStringLiteral("Cells[1,2]")));
+        QVERIFY(window->message().startsWith(QStringLiteral("被験者 2番目 の 条件 2「B」 が空欄")));
+    }
+
+    void aCellThatIsNoNumberIsNamedAsTheGridShowsIt_data() {
+        QTest::addColumn<QString>("label"); // condition 2's
+        QTest::addColumn<QString>("cell");  // subject 3's under it
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("choices"); // the two choices offered beside it
+        const QString empty = QStringLiteral("\n空欄のある被験者を除くか、混合モデルで全被験者の"
+                                             "値を使うと分析できます。");
+        const QString mend = QStringLiteral(" (小数点は「.」)。\n数値に直すか空欄にしてください。");
+        QTest::newRow("empty") << "B"
+                               << ""
+                               << "被験者 3番目 の 条件 2「B」 が空欄です。" + empty << true;
+        QTest::newRow("spaces, under a blank label")
+            << " "
+            << "  "
+            << "被験者 3番目 の 条件 2 が空欄です。" + empty << true;
+        QTest::newRow("a decimal comma")
+            << "B"
+            << "1,5"
+            << "被験者 3番目 の 条件 2「B」 の「1,5」は数値ではありません" + mend << false;
+        QTest::newRow("markup, shown as it is")
+            << "B"
+            << "<b>7</b>"
+            << "被験者 3番目 の 条件 2「B」 の「<b>7</b>」は数値ではありません" + mend << false;
+        QTest::newRow("a long text, cut")
+            << "B" << QString(60, QLatin1Char('x'))
+            << "被験者 3番目 の 条件 2「B」 の「" + QString(40, QLatin1Char('x')) +
+                   "…」は数値ではありません" + mend
+            << false;
+    }
+
+    void aCellThatIsNoNumberIsNamedAsTheGridShowsIt() {
+        QFETCH(QString, label);
+        QFETCH(QString, cell);
+        QFETCH(QString, message);
+        QFETCH(bool, choices);
+        fill({{"A", label, "C"},
+              {"1", "2", "3"},
+              {"2", "3", "4"},
+              {"3", cell, "5"},
+              {"4", "5", "7"}});
+        AnalysisWindow *window = openAnalysis();
+        QVERIFY(window);
+        QCOMPARE(window->message(), message);
+        QCOMPARE(window->LeaveOutButton->isVisibleTo(window), choices);
+        QCOMPARE(window->MixedModelButton->isVisibleTo(window), choices);
+        for (const QLabel *shown : window->findChildren<QLabel *>()) {
+            if (shown->text() == message) {
+                QCOMPARE(shown->textFormat(), Qt::PlainText);
+            }
+        }
+        // 計算 keeps its own message, byte for byte.
+        form->CalcButtonClick();
+        QCOMPARE(dialogs.messages, QStringList{"Error ===>  Cells[1,3] = " + cell});
+    }
+
+    void theChoicesBesideAnEmptyCellReadIt() {
+        fill({{"A", "B", "C"}, {"1", "2", "4"}, {"3", "", "4"}, {"2", "2", "5"}, {"4", "6", "7"}});
+        AnalysisWindow *window = openAnalysis();
+        QVERIFY(window);
+        QCOMPARE(window->LeaveOutButton->text(), window->EmptyCells->itemText(1));
+        QCOMPARE(window->MixedModelButton->text(), window->EmptyCells->itemText(2));
+
+        window->LeaveOutButton->click();
+        QCOMPARE(window->EmptyCells->currentIndex(), static_cast<int>(BlankCells::LeaveOutSubject));
+        QVERIFY(waitForAnalysis());
+        QVERIFY(window->summary());
+        QCOMPARE(window->summary()->excludedSubjects, 1);
+        QVERIFY2(window->Status->text().endsWith(QStringLiteral("空欄のある被験者: 2番目")),
+                 qPrintable(window->Status->text()));
+
+        window->EmptyCells->setCurrentIndex(static_cast<int>(BlankCells::Fail));
+        QVERIFY(waitForAnalysis());
+        QVERIFY(window->MixedModelButton->isVisibleTo(window));
+        window->MixedModelButton->click();
+        QVERIFY(waitForAnalysis());
+        QVERIFY(window->summary() && window->summary()->mixedModel);
+
+        // Any other text stays an error whatever is chosen: no choice is offered for it.
+        typeAndStore(3, 4, QStringLiteral("x"));
+        QTRY_VERIFY(!window->message().isEmpty());
+        QVERIFY(window->message().contains(QStringLiteral("被験者 3番目 の 条件 3「C」 の「x」")));
+        QVERIFY(!window->LeaveOutButton->isVisibleTo(window));
+    }
+
+    void aDataFilesSubjectIdsNameItsSubjectsInTheAnalysis() {
+        dialogs.answer = writeFile("ids.csv", "id,A,B,C\ns01,1,2,4\ns02,3,,4\ns03,2,2,5\n"
+                                              "s04,4,6,7\ns05,5,3,6\n");
+        dialogs.importAnswer = [](ImportDialog &) { return true; };
+        form->ImportAction->trigger();
+        QVERIFY2(dialogs.errors.isEmpty(), qPrintable(dialogs.errors.join('\n')));
+        QCOMPARE(ids(), (QStringList{"s01", "s02", "s03", "s04", "s05"}));
+        QVERIFY(test_support::showActive(*form)); // as once the dialog closes
+        AnalysisWindow *window = openAnalysis();
+        QVERIFY(window);
+        QVERIFY2(window->message().startsWith(
+                     QStringLiteral("被験者 s02 (2番目) の 条件 2「B」 が空欄です。")),
+                 qPrintable(window->message()));
+
+        // Left out, by name; and each subject's points say whose they are.
+        window->LeaveOutButton->click();
+        QVERIFY(waitForAnalysis());
+        QVERIFY2(window->Status->text().endsWith(QStringLiteral("空欄のある被験者: s02 (2番目)")),
+                 qPrintable(window->Status->text()));
+        window->Tabs->setCurrentWidget(window->Plot->parentWidget());
+        window->SubjectPoints->setChecked(true);
+        const PlotFigure::Layer *points = nullptr;
+        for (const PlotFigure::Layer &layer : window->Plot->figure().layers) {
+            if (points == nullptr && layer.kind == PlotFigure::Layer::Kind::Points && layer.tip) {
+                points = &layer;
+            }
+        }
+        QVERIFY(points);
+        QCOMPARE(points->points.size(), std::size_t{12}); // four subjects, three conditions
+        // The second subject left, s03, under A.
+        QCOMPARE(points->tip(3), QStringLiteral("被験者 s03 (3番目)、A: 2.000"));
+
+        // The ids follow the rows: a deleted subject's goes, an added subject has none, and
+        // undo puts them back.
+        window->Tabs->setCurrentWidget(window->TablesPage);
+        select(1, 2);
+        form->DelButtonClick();
+        QCOMPARE(ids(), (QStringList{"s02", "s03", "s04", "s05"}));
+        form->AddButtonClick();
+        QCOMPARE(ids(), (QStringList{"s02", "", "s03", "s04", "s05"}));
+        QVERIFY(waitForAnalysis());
+        QVERIFY2(
+            window->Status->text().endsWith(QStringLiteral("空欄のある被験者: s02 (1番目)、2番目")),
+            qPrintable(window->Status->text()));
+        QVERIFY(test_support::showActive(*form));
+        key(Qt::Key_Z, Qt::ControlModifier);
+        key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(ids(), (QStringList{"s01", "s02", "s03", "s04", "s05"}));
+        key(Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(ids(), (QStringList{"s02", "s03", "s04", "s05"}));
+
+        // A worksheet file holds none; undoing the load brings the data file's back.
+        dialogs.answer = dir.filePath("ids.txt");
+        form->SaveButtonClick();
+        form->LoadButtonClick();
+        QVERIFY2(dialogs.errors.isEmpty(), qPrintable(dialogs.errors.join('\n')));
+        QCOMPARE(ids(), QStringList{});
+        QVERIFY(waitForAnalysis());
+        QVERIFY(window->Status->text().endsWith(QStringLiteral("空欄のある被験者: 1番目")));
+        QVERIFY(test_support::showActive(*form));
+        key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(ids(), (QStringList{"s02", "s03", "s04", "s05"}));
+    }
+
+    void theWindowGrowsToShowItsTablesUpToTheScreen() {
+        fill({{"1週目", "2週目", "3週目", "4週目"},
+              {"10", "12", "15", "17"},
+              {"8", "11", "11", "15"},
+              {"9", "9", "13", "16"},
+              {"7", "10", "14", "13"},
+              {"11", "13", "14", "19"}});
+        AnalysisWindow *window = openAnalysis();
+        QVERIFY(window);
+        window->Tabs->setCurrentWidget(window->TablesPage);
+        const QRect area = window->screen()->availableGeometry();
+        QVERIFY(area.contains(window->frameGeometry()));
+        // Each way, the page shows the tables whole, or the window is as large as the screen.
+        const QSize content = window->TablesPage->widget()->size();
+        const QSize seen = window->TablesPage->viewport()->size();
+        QVERIFY2(content.width() <= seen.width() || window->frameGeometry().width() == area.width(),
+                 qPrintable(QStringLiteral("%1 in %2").arg(content.width()).arg(seen.width())));
+        QVERIFY2(content.height() <= seen.height() ||
+                     window->frameGeometry().height() == area.height(),
+                 qPrintable(QStringLiteral("%1 in %2").arg(content.height()).arg(seen.height())));
+        if (area.width() >= 1200 && area.height() >= 1200) { // the large screen's run (CMake)
+            QVERIFY(!window->TablesPage->horizontalScrollBar()->isVisible());
+            QVERIFY(!window->TablesPage->verticalScrollBar()->isVisible());
+        }
+
+        // Sized by hand, it stays so; its notes wrap within the page.
+        const QSize byHand(window->minimumSizeHint().width(), 420);
+        window->resize(byHand);
+        QTRY_COMPARE(window->size(), byHand);
+        typeAndStore(4, 3, QStringLiteral("12"));
+        QVERIFY(waitForAnalysis());
+        QTest::qWait(2 * AnalysisWindow::kSettleMs);
+        QCOMPARE(window->size(), byHand);
+        QWidget *viewport = window->TablesPage->viewport();
+        QVERIFY(window->TablesPage->widget()->width() > viewport->width()); // a table is wider
+        int notes = 0;
+        for (const QLabel *note : window->TablesPage->widget()->findChildren<QLabel *>()) {
+            if (note->isVisibleTo(window) && note->wordWrap() && !note->text().isEmpty()) {
+                ++notes;
+                const int right =
+                    note->mapTo(window->TablesPage->widget(), note->rect().topRight()).x();
+                QVERIFY2(right < viewport->width(), qPrintable(note->text()));
+            }
+        }
+        QVERIFY(notes > 0);
+    }
+
+    void tinyNumbersAndPairsOfNumericLabelsReadAsTheyMean() {
+        // Nearly collinear differences: Mauchly's W is of the order of 10^-15.
+        fill({{"0", "2", "4"},
+              {"1", "2", "3.0000001"},
+              {"2", "5", "7.9999999"},
+              {"3", "4", "5.0000002"},
+              {"4", "7", "10"},
+              {"6", "7", "7.9999999"}});
+        AnalysisWindow *window = openAnalysis();
+        QVERIFY(window);
+        QTableView *sphericity = window->tableView("sphericity");
+        QVERIFY(sphericity);
+        const QString w = cellText(sphericity, 0, 0);
+        QVERIFY2(w.contains(QStringLiteral(" × 10⁻")) && !w.contains(QLatin1Char('e')),
+                 qPrintable(w));
+        QCOMPARE(w.toStdString(), formatStatistic(exactValue(sphericity, 0, 0)));
+        QCOMPARE(cellText(window->tableView("pairwise"), 0, 0), QStringLiteral("0 vs 2"));
+        QCOMPARE(cellText(window->tableView("pairwise"), 2, 0), QStringLiteral("2 vs 4"));
     }
 };
 

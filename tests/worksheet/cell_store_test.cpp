@@ -36,9 +36,33 @@ void expectSame(const CellStore &store, PlainTable &plain) {
 }
 
 TEST(CellStore, KeepsTextsOnBothSidesOfTheInlineLimit) {
+    // 16 bytes fit when the last can be told from a length or the mark of a longer text.
+    struct Case {
+        std::string text;
+        bool inside;
+    };
+    const Case cases[] = {
+        {std::string(15, '\xFF'), true},       {"523.123456789012", true},
+        {std::string(15, 'a') + "\x10", true}, {std::string(15, 'a') + "\x0F", false},
+        {std::string(15, 'a') + '\0', false},  {std::string(15, 'a') + "\xFF", false},
+        {"1523.123456789012", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(CellStore::fitsInline(c.text), c.inside);
+        CellStore one(2, 1);
+        one.set(1, 0, c.text);
+        EXPECT_EQ(one.get(1, 0), c.text);
+        EXPECT_EQ(one.get(0, 0), "");
+        EXPECT_EQ(one.arenaBytes(), c.inside ? 0 : c.text.size());
+        one.set(0, 0, one.get(1, 0)); // its own text, from the arena or the cell
+        one.set(1, 0, "x");
+        EXPECT_EQ(one.get(0, 0), c.text);
+    }
+
     CellStore store(3, 2);
     const std::string inlineText(CellStore::kInlineBytes, 'a');
-    const std::string longText(CellStore::kInlineBytes + 1, 'b');
+    const std::string longText(CellStore::kInlineBytes + 2, 'b');
     store.set(0, 0, inlineText);
     store.set(1, 0, longText);
     store.set(2, 1, std::string("\0x\0", 3)); // bytes, not C strings
@@ -116,7 +140,7 @@ TEST(CellStore, RandomEditsMatchAPlainTableAndTheArenaStaysBounded) {
         for (std::int32_t rr = 0; rr < store.rows(); ++rr) {
             for (std::int32_t cc = 0; cc < store.cols(); ++cc) {
                 const std::size_t size = plain.at(cc, rr).size();
-                live += size > CellStore::kInlineBytes ? size : 0;
+                live += CellStore::fitsInline(plain.at(cc, rr)) ? 0 : size;
             }
         }
         const std::size_t cells = static_cast<std::size_t>(store.cols()) * store.rows();

@@ -2,6 +2,7 @@
 // the command must give up with std::bad_alloc, leaving the file and the worksheet as they
 // were, or do exactly what it does without the failure.
 #include "worksheet_file/worksheet_file.h"
+#include "worksheet_file/worksheet_reader.h"
 
 #include "support/allocation_failure.h"
 #include "support/scratch_folder.h"
@@ -91,6 +92,31 @@ TEST(WorksheetFileAllocationFailure, LoadingGivesUpLeavingTheWorksheet) {
             return contentOf(sheet);
         },
         contentOf(sampleSheet()), [&] { EXPECT_EQ(contentOf(sheet), contentOf(previous)); });
+}
+
+TEST(WorksheetFileAllocationFailure, ReadingTheNumbersGivesUpWithBadAllocOrReadsTheSame) {
+    // A blank left out, and a file with a text in it: the numbers, or the failing cell.
+    for (const char *file : {"1\r\n3\r\nbefore\r\n1.5\r\n3\r\n-4e2\r\nafter\r\n2\r\n\r\n5\r\n",
+                             "1\r\n2\r\nbefore\r\n1.5\r\nx\r\nafter\r\n2\r\n5\r\n"}) {
+        SCOPED_TRACE(file);
+        const auto read = [&] {
+            const WorksheetNumbers numbers =
+                readWorksheetNumbers(file, "sheet.txt", {'.', BlankCells::LeaveOutSubject});
+            const test_support::AllocationsPaused paused;
+            std::string all;
+            for (const std::string &label : numbers.labels) {
+                all += label + '\t';
+            }
+            for (const long double v : numbers.reading.matrix.values) {
+                all += std::to_string(static_cast<double>(v)) + '\t';
+            }
+            if (numbers.reading.failure) {
+                all += numbers.reading.failure->text;
+            }
+            return all + std::to_string(numbers.reading.leftOut);
+        };
+        forEachAllocationFailure(read, read());
+    }
 }
 
 } // namespace

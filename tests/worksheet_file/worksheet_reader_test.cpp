@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <random>
 
 #include <sys/mman.h>
@@ -415,6 +417,118 @@ TEST(WorksheetFile, FillsRowByRowAsTheFileOrderWould) {
             }
             expectSameCells(readWorksheetFile(file, kPath),
                             detail::readWorksheetFileInOrder(file, kPath));
+        }
+    }
+}
+
+// The numbers read straight from a file against those read from the worksheet it loads into.
+void expectSameNumbers(const std::string &file, const MatrixReadOptions &options) {
+    const Worksheet sheet = readWorksheetFile(file, kPath);
+    const MatrixReading expected = readDataMatrix(sheet, options);
+    const WorksheetNumbers actual = readWorksheetNumbers(file, kPath, options);
+    ASSERT_EQ(actual.reading.failure.has_value(), expected.failure.has_value());
+    if (expected.failure) {
+        EXPECT_EQ(actual.reading.failure->subject, expected.failure->subject);
+        EXPECT_EQ(actual.reading.failure->condition, expected.failure->condition);
+        EXPECT_EQ(actual.reading.failure->text, expected.failure->text);
+    }
+    EXPECT_EQ(actual.reading.leftOut, expected.leftOut);
+    EXPECT_EQ(actual.reading.matrix.n, expected.matrix.n);
+    EXPECT_EQ(actual.reading.matrix.k, expected.matrix.k);
+    ASSERT_EQ(actual.reading.matrix.values.size(), expected.matrix.values.size());
+    for (std::size_t q = 0; q < expected.matrix.values.size(); ++q) {
+        const long double a = actual.reading.matrix.values[q];
+        const long double e = expected.matrix.values[q];
+        ASSERT_TRUE(a == e || (std::isnan(a) && std::isnan(e))) << "value " << q;
+    }
+    ASSERT_EQ(actual.labels.size(), static_cast<std::size_t>(sheet.conditionCount()));
+    for (std::int32_t j = 1; j <= sheet.conditionCount(); ++j) {
+        EXPECT_EQ(actual.labels[static_cast<std::size_t>(j - 1)], sheet.Cells(j, 1)) << j;
+    }
+}
+
+TEST(WorksheetFile, TheNumbersReadStraightAreTheWorksheetsNumbers) {
+    // Every blank rule on the file forms above, and on generated files of numbers, blanks
+    // (empty or spaces) and a rare text, read by one and two threads (from 65,536 cells),
+    // with lone CRs, Ctrl-Z and files that end early.
+    std::vector<std::string> files = {
+        "1\r\n3\r\nA\r\n12\r\n9.5\r\n\r\nB\r\n15\r\n11\r\n7\r\n",
+        "1\n3\nA\n12\n9.5\n\nB\n15\n11\n7\n",
+        "1\r3\rA\r12\r9.5\r\rB\r15\r11\r7\r",
+        "",
+        "0\r\n1\r\n",
+        "1\r\n0\r\nA\r\nB\r\n",
+        "2\r\n2\r\nA\r\n1\r\n",
+        "0\r\n2\r\nA\rB\r\n1\r2\r\r\n3\r",
+        "1\r\n1\r\nA\x1Arest\r\n1\r\nB\r\n2\r\n",
+        "1\r\n2\r\nA\r\n 1 \r\n  \r\nB\r\n2.5\r\nx\r\n",
+        "0\r\n3\r\nL\x1A ignored\r\n1\r\n",
+        "0\r\n1\r\nA\r\n12",
+    };
+    std::mt19937 random(47);
+    const auto line = [&](bool texts) {
+        std::string text;
+        const auto pick = random() % 200;
+        if (pick < 4) {
+            text = pick < 2 ? "" : "   ";
+        } else if (texts && pick == 4) {
+            text = "x1";
+        } else {
+            text = std::to_string(random() % 1000) + "." + std::to_string(random() % 100);
+            if (random() % 64 == 0) {
+                text.insert(random() % (text.size() + 1), "\r");
+            }
+        }
+        return text + (random() % 2 == 0 ? "\r\n" : "\n");
+    };
+    struct Shape {
+        int conditions;
+        int subjects;
+    };
+    for (const Shape shape :
+         {Shape{1, 3}, Shape{3, 40}, Shape{20, 9}, Shape{10, 7000}, Shape{2, 40000}}) {
+        for (int variant = 0; variant < 4; ++variant) {
+            std::string file = std::to_string(shape.conditions - 1) + "\r\n" +
+                               std::to_string(shape.subjects) + "\r\n";
+            for (int i = 0; i < shape.conditions * (shape.subjects + 1); ++i) {
+                file += line(variant == 3);
+            }
+            if (variant == 1) { // ends early, in the middle of a line
+                file.resize(file.size() / 2 + random() % 5);
+            } else if (variant == 2) { // a Ctrl-Z in one line
+                file.insert(std::min<std::size_t>(file.size(), file.size() / 3 + random() % 100),
+                            "\x1A");
+            }
+            files.push_back(file);
+        }
+    }
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        for (const BlankCells blanks :
+             {BlankCells::Fail, BlankCells::LeaveOutSubject, BlankCells::Missing}) {
+            SCOPED_TRACE("file " + std::to_string(f) + ", blanks " +
+                         std::to_string(static_cast<int>(blanks)));
+            expectSameNumbers(files[f], {'.', blanks});
+        }
+    }
+    // a decimal comma
+    expectSameNumbers("1\r\n2\r\nA\r\n1,5\r\n2\r\nB\r\n3,25\r\n1.5\r\n", {',', BlankCells::Fail});
+}
+
+TEST(WorksheetFile, TheNumbersAreRefusedAsTheLoadRefusesTheFile) {
+    for (const char *file : {"1\r\n-1\r\n", "-2\r\n1\r\n", "x\r\n1\r\n", "9999\r\n99999\r\n"}) {
+        SCOPED_TRACE(file);
+        std::string expected;
+        try {
+            readWorksheetFile(file, kPath);
+        } catch (const WorksheetFileError &e) {
+            expected = e.what();
+        }
+        ASSERT_FALSE(expected.empty());
+        try {
+            readWorksheetNumbers(file, kPath, {});
+            ADD_FAILURE() << "no error";
+        } catch (const WorksheetFileError &e) {
+            EXPECT_EQ(e.what(), expected);
         }
     }
 }

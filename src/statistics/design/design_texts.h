@@ -85,11 +85,28 @@ inline constexpr Word kTooManyGroupsAndConditions{
     "群と条件が多すぎます (群の数 × 群の数 × 条件の数 が %1、%2 まで)",
     "too many groups and conditions (groups × groups × conditions is %1, at most %2)"};
 
+// A design from the summary's options and a data file.
+/// The within factor of a data file's conditions when only its group columns give a design.
+inline constexpr Word kConditionsFactor{"条件", "Condition"};
+inline constexpr Word kObservedNotBetween{
+    "--observed の「%1」は被験者間要因ではありません (被験者間要因: %2)",
+    "“%1” of --observed is not a between-subject factor (between-subject factors: %2)"};
+inline constexpr Word kNoBetweenFactors{"なし", "none"};
+inline constexpr Word kFactorSeparator{"、", ", "};
+inline constexpr Word kMixedModelWithDesign{
+    "--missing mixed は要因計画の分析にはまだ使えません (空欄のある被験者は --missing listwise "
+    "で除いて分析できます)",
+    "--missing mixed cannot be used with a factorial design yet (subjects with empty cells can "
+    "be left out with --missing listwise)"};
+inline constexpr Word kWithinWithConditionColumns{
+    "--within は条件の列が 2 つ以上ある長い形式のファイルには指定できません (被験者内要因は"
+    "条件の列から作ります)",
+    "--within cannot be given for a long file with two or more condition columns (its "
+    "within-subject factors are made from those columns)"};
+
 // The analysis asked for what it cannot do.
-inline constexpr Word kBadCiLevel{"信頼水準は 0 と 1 の間で指定してください",
-                                  "the confidence level must be between 0 and 1"};
 inline constexpr Word kDesignNotForData{
-    "計画 (被験者 %1 人、条件 %2 つ) がデータ (被験者 %3 人、条件 %4 つ) と合いません",
+    "計画 (被験者 %1 人、条件数 %2) がデータ (被験者 %3 人、条件数 %4) と合いません",
     "the design (%1 {1|subject|subjects}, %2 {2|condition|conditions}) does not match the data "
     "(%3 {3|subject|subjects}, %4 {4|condition|conditions})"};
 
@@ -99,24 +116,141 @@ inline constexpr Word kBetweenEffect{"被験者間の効果には球面性の仮
 inline constexpr Word kOneDfEffect{"自由度 1 の効果では球面性は常に成り立つ",
                                    "sphericity always holds for an effect of 1 df"};
 inline constexpr Word kTooFewErrorDf{
-    "誤差の自由度が効果の自由度より小さく共分散行列が特異",
-    "fewer error df than effect df, so the covariance matrix is singular"};
+    "残差の自由度が効果の自由度より小さく共分散行列が特異",
+    "fewer residual df than effect df, so the covariance matrix is singular"};
 inline constexpr Word kSingularHypothesis{"仮説の行列が特異", "the hypothesis matrix is singular"};
 inline constexpr Word kTooManyGroupMatrices{
     "群と条件が多すぎるため群ごとの共分散行列を省略 (群の数 × 条件の数² が %1 まで)",
     "covariance matrices per group left out: too many groups and conditions (groups × "
     "conditions² at most %1)"};
 
+// The follow-up tests' options (follow_up_options.h).
+inline constexpr Word kUnknownErrorTerm{
+    "--error は separate か pooled で指定してください (「%1」は使えません)",
+    "--error takes separate or pooled (not “%1”)"};
+inline constexpr Word kUnknownAdjustment{
+    "--adjust は holm、bonferroni、tukey、none のいずれかで指定してください (「%1」は使えません)",
+    "--adjust takes holm, bonferroni, tukey or none (not “%1”)"};
+
+// The follow-up tests' notes, for a table's readers; in the tables' markup (*p* in italics).
+// The Japanese notes are phrases without a final 。, the English ones sentences.
+// The adjustments' names, the same in both languages.
+inline constexpr const char *kHolmName = "Holm";
+inline constexpr const char *kBonferroniName = "Bonferroni";
+inline constexpr const char *kTukeyName = "Tukey";
+inline constexpr const char *kSidakName = "Šidák";
+/// A factor's name in a note.
+inline constexpr Word kQuotedName{"「%1」", "“%1”"};
+inline constexpr Word kNameSeparator{"、", ", "};
+inline constexpr Word kSentenceSeparator{"。", " "};
+/// %1 the number of pairs, %2 the adjustment's name.
+inline constexpr Word kPairsAdjustedAll{
+    "*p* は %1 対の比較で %2 により調整",
+    "*p* values are %2-adjusted for %1 {1|comparison|comparisons}."};
+/// %1 the other factor, %2 the number of pairs in a family, %3 the adjustment.
+inline constexpr Word kPairsAdjustedBy{
+    "*p* は%1の水準ごとに %2 対の比較で %3 により調整",
+    "*p* values are %3-adjusted for %2 {2|comparison|comparisons} within each level of %1."};
+/// %1 the other factors, %2 and %3 as above.
+inline constexpr Word kPairsAdjustedByCombination{
+    "*p* は%1の水準の組み合わせごとに %2 対の比較で %3 により調整",
+    "*p* values are %3-adjusted for %2 {2|comparison|comparisons} within each combination of "
+    "levels of %1."};
+inline constexpr Word kPairsNotAdjusted{"*p* は調整していない", "*p* values are not adjusted."};
+inline constexpr Word kOnePairNotAdjusted{"比較が 1 対のため *p* は調整していない",
+                                          "With one comparison, *p* is not adjusted."};
+inline constexpr Word kSeparateErrorNote{
+    "誤差項は比較ごと (群でプールした条件の共分散から、*df* = *N* − 群の数)",
+    "Each comparison has its own error term (from the conditions' covariances pooled over the "
+    "groups, *df* = *N* − the number of groups)."};
+inline constexpr Word kPooledErrorNote{
+    "誤差項は効果の誤差項 (誤差層にまたがる比較は Satterthwaite の *df*)",
+    "The error term is the effect's (Satterthwaite's *df* for a comparison across error "
+    "strata)."};
+inline constexpr Word kSimpleNotAdjusted{"*p* は水準間で調整していない",
+                                         "*p* values are not adjusted across levels."};
+/// %1 the adjustment's name.
+inline constexpr Word kSimpleAdjusted{
+    "*p* は単純効果ごとにその水準間で %1 により調整",
+    "*p* values of each simple effect are %1-adjusted across its levels."};
+inline constexpr Word kSimpleSidakForTukey{
+    "*p* は単純効果ごとにその水準間で Šidák により調整 (Tukey の方法は対比較のためのもの)",
+    "*p* values of each simple effect are Šidák-adjusted across its levels (Tukey's method is "
+    "for pairwise comparisons)."};
+
+// Why a follow-up is left out or a number of it is not defined.
+inline constexpr Word kTooManyFamilyLevels{
+    "水準が多すぎるため対比較を省略 (%1 水準まで)",
+    "pairwise comparisons left out: too many levels (at most %1)"};
+inline constexpr Word kTooManyComparisons{
+    "比較が多すぎるため対比較を省略 (全体で %1 対まで)",
+    "pairwise comparisons left out: too many comparisons (at most %1 in all)"};
+inline constexpr Word kTooManyMarginalMeans{
+    "セルが多すぎるため周辺平均を省略 (全体で %1 個まで)",
+    "marginal means left out: too many cells (at most %1 in all)"};
+inline constexpr Word kNoSatterthwaiteDf{"Satterthwaite の自由度を求められない",
+                                         "Satterthwaite's df cannot be found"};
+inline constexpr Word kNoApproximationDf{"F 近似の自由度が正でない",
+                                         "the df of the F approximation are not positive"};
+
 /// Every entry above, for the check that each has both languages.
 inline constexpr const Word *kAllWords[] = {
-    &kWithinEmpty,     &kWithinEmptyFactor,  &kWithinNoEquals,       &kWithinTwoEquals,
-    &kWithinEmptyName, &kWithinCommaInName,  &kWithinEmptyLevel,     &kNoSubjects,
-    &kProductMismatch, &kEmptyFactorName,    &kRepeatedFactorName,   &kTooFewLevels,
-    &kOneGroup,        &kTooManyLevels,      &kEmptyLevelName,       &kRepeatedLevel,
-    &kControlInName,   &kControlInLevel,     &kTooManyFactors,       &kWrongSubjectCount,
-    &kLevelOutOfRange, &kEmptyGroup,         &kTooManyGroups,        &kTooManyGroupsAndConditions,
-    &kBadCiLevel,      &kDesignNotForData,   &kBetweenEffect,        &kOneDfEffect,
-    &kTooFewErrorDf,   &kSingularHypothesis, &kTooManyGroupMatrices,
+    &kWithinEmpty,
+    &kWithinEmptyFactor,
+    &kWithinNoEquals,
+    &kWithinTwoEquals,
+    &kWithinEmptyName,
+    &kWithinCommaInName,
+    &kWithinEmptyLevel,
+    &kNoSubjects,
+    &kProductMismatch,
+    &kEmptyFactorName,
+    &kRepeatedFactorName,
+    &kTooFewLevels,
+    &kOneGroup,
+    &kTooManyLevels,
+    &kEmptyLevelName,
+    &kRepeatedLevel,
+    &kControlInName,
+    &kControlInLevel,
+    &kTooManyFactors,
+    &kWrongSubjectCount,
+    &kLevelOutOfRange,
+    &kEmptyGroup,
+    &kTooManyGroups,
+    &kTooManyGroupsAndConditions,
+    &kConditionsFactor,
+    &kObservedNotBetween,
+    &kNoBetweenFactors,
+    &kFactorSeparator,
+    &kMixedModelWithDesign,
+    &kWithinWithConditionColumns,
+    &kDesignNotForData,
+    &kBetweenEffect,
+    &kOneDfEffect,
+    &kTooFewErrorDf,
+    &kSingularHypothesis,
+    &kTooManyGroupMatrices,
+    &kUnknownErrorTerm,
+    &kUnknownAdjustment,
+    &kQuotedName,
+    &kNameSeparator,
+    &kSentenceSeparator,
+    &kPairsAdjustedAll,
+    &kPairsAdjustedBy,
+    &kPairsAdjustedByCombination,
+    &kPairsNotAdjusted,
+    &kOnePairNotAdjusted,
+    &kSeparateErrorNote,
+    &kPooledErrorNote,
+    &kSimpleNotAdjusted,
+    &kSimpleAdjusted,
+    &kSimpleSidakForTukey,
+    &kTooManyFamilyLevels,
+    &kTooManyComparisons,
+    &kTooManyMarginalMeans,
+    &kNoSatterthwaiteDf,
+    &kNoApproximationDf,
 };
 
 } // namespace rmanova::design::texts

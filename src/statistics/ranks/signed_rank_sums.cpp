@@ -36,26 +36,61 @@ constexpr int kSpreadBits = 6;
 
 const long double kSmallestNormal = std::numeric_limits<double>::min();
 
+// From this many keys on they are ranked by a sort on their least significant digits first,
+// at most kMostDigitBits at a time: as few passes as the range of magnitudes allows (five for
+// doubles over dozens of binades), whatever their distribution. The spread by top bits below
+// would leave such doubles crowded into few of its buckets, to be finished one by one.
+constexpr std::size_t kDigitsFrom = std::size_t{1} << 12;
+constexpr int kMostDigitBits = 13;
+
+// In a table of more than DecimalTable::kMostPlaces places, differences of integers below
+// this many steps keep their order and stay apart in their doubles (decimal_table.h).
+constexpr std::int64_t kOrderedDifferences = std::int64_t{1} << 50;
+
 // Decimal differences within this many steps of 0 are tallied in a table of 4 bytes per
 // step either way (2 MiB at most, in the cache) instead of being sorted.
 constexpr std::int64_t kMostTallied = std::int64_t{1} << 18;
 
-// Adds the ranks of the keys in sorted order, group by group of equal magnitudes.
-struct RankAccumulator {
-    std::uint64_t below = 0; // keys ranked so far
-    long double positive = 0;
-    long double ties = 0;
+// A group of tied magnitudes left for later: its magnitude, the keys ranked before it and its
+// size.
+struct TiedGroup {
+    std::uint64_t magnitude;
+    std::uint64_t below;
+    std::uint64_t size;
+};
 
-    void group(std::uint64_t t, std::uint64_t positives) {
-        // ranks below + 1 .. below + t, whose mean is below + (t + 1) / 2
-        positive += static_cast<long double>(positives) *
-                    (static_cast<long double>(below) + static_cast<long double>(t + 1) / 2);
+// Adds the ranks of the keys in sorted order, group by group of equal magnitudes. The sum of
+// the ranks is kept doubled in an integer (a mean rank is whole or half): exact, as the
+// extended sum of the same terms was, and cheaper per group. With `deferred` set, a group of
+// more than one key is left there instead, unranked, for its keys to be told apart otherwise.
+struct RankAccumulator {
+    std::uint64_t below = 0;           // keys ranked so far
+    std::uint64_t doubledPositive = 0; // twice V: below 2^62 for fewer than 2^31 subjects
+    long double ties = 0;
+    std::vector<TiedGroup> *deferred = nullptr;
+
+    void group(std::uint64_t t, std::uint64_t positives, std::uint64_t magnitude) {
+        if (t > 1 && deferred != nullptr) {
+            deferred->push_back({magnitude, below, t});
+        } else {
+            rankAt(below, t, positives);
+        }
+        below += t;
+    }
+    /// A key alone with its magnitude, positive or not: group(1, positive, ...) in short.
+    void single(std::uint64_t positive) {
+        doubledPositive += positive * (2 * below + 2);
+        ++below;
+    }
+    /// Ranks below + 1 .. below + t, whose mean is below + (t + 1) / 2.
+    void rankAt(std::uint64_t before, std::uint64_t t, std::uint64_t positives) {
+        doubledPositive += positives * (2 * before + t + 1);
         if (t > 1) {
             const auto w = static_cast<long double>(t);
             ties += w * w * w - w;
         }
-        below += t;
     }
+    long double positive() const { return static_cast<long double>(doubledPositive) / 2; }
 };
 
 // The key of d != 0 when |d| lies in double's normal range, where the conversion to double
@@ -76,13 +111,18 @@ inline bool makeKey(long double d, Key &key) {
 void walkSorted(const Key *keys, std::size_t m, RankAccumulator &acc) {
     for (std::size_t s = 0; s < m;) {
         const Key magnitude = keys[s] >> 1;
+        if (s + 1 == m || keys[s + 1] >> 1 != magnitude) {
+            acc.single(keys[s] & 1);
+            ++s;
+            continue;
+        }
         std::size_t e = s;
         std::uint64_t positives = 0;
         while (e < m && keys[e] >> 1 == magnitude) {
             positives += keys[e] & 1;
             ++e;
         }
-        acc.group(e - s, positives);
+        acc.group(e - s, positives, magnitude);
         s = e;
     }
 }
@@ -92,7 +132,7 @@ void walkSorted(const Key *keys, std::size_t m, RankAccumulator &acc) {
 void finishBucket(Key *keys, std::size_t m, Key *spare, RankAccumulator &acc) {
     if (m <= 1) {
         if (m == 1) {
-            acc.group(1, keys[0] & 1);
+            acc.group(1, keys[0] & 1, keys[0] >> 1);
         }
         return;
     }
@@ -106,7 +146,7 @@ void finishBucket(Key *keys, std::size_t m, Key *spare, RankAccumulator &acc) {
         positives += keys[i] & 1;
     }
     if (low == high) {
-        acc.group(m, positives);
+        acc.group(m, positives, low);
         return;
     }
     if (m <= kInsertionLimit) {
@@ -144,9 +184,56 @@ void finishBucket(Key *keys, std::size_t m, Key *spare, RankAccumulator &acc) {
     }
 }
 
+// Ranks m keys whose magnitudes lie in [low, high] by a least-significant-digit radix sort of
+// magnitude - low: every pass's counts in one pass over the keys, then a stable pass per digit
+// between `keys` and `spare` (skipped where all keys share the digit), then one walk in order.
+// The digits are as wide as the fewest passes need, and no wider (each bucket's counter stays
+// in the cache): 50 bits take four passes of 13 bits, 57 five of 12.
+void rankByDigits(Key *keys, std::size_t m, Key low, Key high, Keys &spare,
+                  std::vector<std::uint32_t> &counts, RankAccumulator &acc) {
+    const int width = static_cast<int>(std::bit_width(high - low));
+    const int passes = (width + kMostDigitBits - 1) / kMostDigitBits;
+    const int digitBits = passes == 0 ? 0 : (width + passes - 1) / passes;
+    const std::size_t buckets = std::size_t{1} << digitBits;
+    const Key digit = buckets - 1;
+    counts.assign(static_cast<std::size_t>(passes) * buckets, 0);
+    for (std::size_t i = 0; i < m; ++i) {
+        const Key v = (keys[i] >> 1) - low;
+        for (int p = 0; p < passes; ++p) {
+            ++counts[static_cast<std::size_t>(p) * buckets + (v >> (p * digitBits) & digit)];
+        }
+    }
+    spare.resize(std::max(spare.size(), m));
+    Key *from = keys;
+    Key *to = spare.data();
+    for (int p = 0; p < passes; ++p) {
+        std::uint32_t *const next = counts.data() + static_cast<std::size_t>(p) * buckets;
+        const int shift = p * digitBits;
+        if (next[((from[0] >> 1) - low) >> shift & digit] == m) {
+            continue; // every key has this digit: the order stays
+        }
+        std::uint32_t start = 0;
+        for (std::size_t b = 0; b < buckets; ++b) {
+            const std::uint32_t count = next[b];
+            next[b] = start;
+            start += count;
+        }
+        for (std::size_t i = 0; i < m; ++i) {
+            const Key key = from[i];
+            to[next[((key >> 1) - low) >> shift & digit]++] = key;
+        }
+        std::swap(from, to);
+    }
+    walkSorted(from, m, acc);
+}
+
 // Ranks m keys whose magnitudes lie in [low, high]; `keys` is left in no useful order.
 void rankKeys(Key *keys, std::size_t m, Key low, Key high, Keys &spare,
               std::vector<std::uint32_t> &counts, RankAccumulator &acc) {
+    if (m >= kDigitsFrom) {
+        rankByDigits(keys, m, low, high, spare, counts, acc);
+        return;
+    }
     if (m <= kInsertionLimit) {
         spare.resize(std::max(spare.size(), m));
         finishBucket(keys, m, spare.data(), acc);
@@ -220,11 +307,11 @@ void rankUnusual(const DataMatrix &x, SignedRankSums &out) {
             positives += magnitudes[e].positive;
             ++e;
         }
-        acc.group(e - s, positives);
+        acc.group(e - s, positives, 0);
         s = e;
     }
     out.nonZero = static_cast<std::int32_t>(magnitudes.size());
-    out.positive = acc.positive;
+    out.positive = acc.positive();
     out.tieSum = acc.ties;
 }
 
@@ -269,7 +356,7 @@ void rankGroup(const DataMatrix &x, SignedRankSums *sums, std::size_t count,
         RankAccumulator acc;
         rankKeys(keys[g].data(), filled[g], low[g] >> 1, high[g] >> 1, spare, counts, acc);
         sums[g].nonZero = static_cast<std::int32_t>(filled[g]);
-        sums[g].positive = acc.positive;
+        sums[g].positive = acc.positive();
         sums[g].tieSum = acc.ties;
     }
 }
@@ -287,38 +374,130 @@ void rankGroups(const DataMatrix &x, std::vector<SignedRankSums> &sums, std::siz
     }
 }
 
+// What one worker of a decimal table reuses from pair to pair.
+struct DecimalScratch {
+    std::vector<std::uint32_t> tallies;
+    Keys keys;
+    Keys spare;
+    std::vector<std::uint32_t> counts;
+    std::vector<TiedGroup> tied;
+    std::vector<std::uint64_t> filter;                  // a bit per hash of a tied magnitude
+    std::vector<std::pair<std::uint32_t, Key>> members; // (group, key of the double)
+    std::vector<Keys> doubles = std::vector<Keys>(1);   // rankGroup's keys
+};
+
+constexpr int kFilterBits = 16;
+
+std::size_t filterSlot(std::uint64_t magnitude) {
+    return static_cast<std::size_t>((magnitude * 0x9E3779B97F4A7C15ULL) >> (64 - kFilterBits));
+}
+
+// Ranks the keys of the groups that tie as integers by their doubles (x's values, as the
+// pair would be ranked without the table): each group's keys lie above every smaller integer's
+// and below every larger one's, so only their order among themselves is left to find, and the
+// ties it gives are added in the order the doubles would add them. One pass over the subjects
+// finds the groups' keys. False where a key has no double to be ranked by here.
+bool rankTiesByDoubles(const DataMatrix &x, const DecimalTable &t, const SignedRankSums &pair,
+                       DecimalScratch &s, RankAccumulator &acc) {
+    const std::int64_t *const a = t.condition(pair.a);
+    const std::int64_t *const b = t.condition(pair.b);
+    s.filter.assign((std::size_t{1} << kFilterBits) / 64, 0);
+    for (const TiedGroup &g : s.tied) {
+        const std::size_t slot = filterSlot(g.magnitude);
+        s.filter[slot / 64] |= std::uint64_t{1} << (slot % 64);
+    }
+    s.members.clear();
+    const auto k = static_cast<std::size_t>(x.k);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(t.n); ++i) {
+        const std::int64_t d = a[i] - b[i];
+        const auto magnitude = static_cast<std::uint64_t>(d < 0 ? -d : d);
+        const std::size_t slot = filterSlot(magnitude);
+        if (d == 0 || (s.filter[slot / 64] >> (slot % 64) & 1) == 0) {
+            continue;
+        }
+        const auto found =
+            std::lower_bound(s.tied.begin(), s.tied.end(), magnitude,
+                             [](const TiedGroup &g, std::uint64_t m) { return g.magnitude < m; });
+        if (found == s.tied.end() || found->magnitude != magnitude) {
+            continue;
+        }
+        const long double *const row = x.values.data() + i * k;
+        Key key;
+        if (!makeKey(row[pair.a - 1] - row[pair.b - 1], key)) {
+            return false;
+        }
+        s.members.emplace_back(static_cast<std::uint32_t>(found - s.tied.begin()), key);
+    }
+    std::sort(s.members.begin(), s.members.end(), [](const auto &l, const auto &r) {
+        return l.first != r.first ? l.first < r.first : l.second >> 1 < r.second >> 1;
+    });
+    for (std::size_t q = 0; q < s.members.size();) {
+        const TiedGroup &g = s.tied[s.members[q].first];
+        std::uint64_t offset = 0;
+        for (; q < s.members.size() && &s.tied[s.members[q].first] == &g;) {
+            const Key magnitude = s.members[q].second >> 1;
+            std::uint64_t size = 0;
+            std::uint64_t positives = 0;
+            for (; q < s.members.size() && &s.tied[s.members[q].first] == &g &&
+                   s.members[q].second >> 1 == magnitude;
+                 ++q) {
+                ++size;
+                positives += s.members[q].second & 1;
+            }
+            acc.rankAt(g.below + offset, size, positives);
+            offset += size;
+        }
+        if (offset != g.size) {
+            return false; // not reached: every key of the group was found
+        }
+    }
+    return true;
+}
+
 // A pair of a decimal table: the differences of the integers, tallied when their range is
 // small (no sort at all: one count per difference, by its value), else keyed as
-// |d| << 1 | (d > 0) and ranked as above.
-void rankDecimalPair(const DecimalTable &t, SignedRankSums &out,
-                     std::vector<std::uint32_t> &tallies, Keys &keys, Keys &spare,
-                     std::vector<std::uint32_t> &counts) {
+// |d| << 1 | (d > 0) and ranked as above. In a table of more than DecimalTable::kMostPlaces
+// places the integers give the order of the doubles' differences, but not all their ties:
+// integers that tie are told apart by their doubles (rankTiesByDoubles). Returns false, with
+// `out` to be ranked by the doubles alone, where the differences reach 2^50 steps (there the
+// double's own step reaches a quarter of an integer's, and neighbouring integers may round to
+// the same double).
+bool rankDecimalPair(const DataMatrix &x, const DecimalTable &t, SignedRankSums &out,
+                     DecimalScratch &s) {
     const std::int64_t *const a = t.condition(out.a);
     const std::int64_t *const b = t.condition(out.b);
     const auto ia = static_cast<std::size_t>(out.a - 1);
     const auto ib = static_cast<std::size_t>(out.b - 1);
-    // at least every |a[i] - b[i]|
-    const std::int64_t bound = std::max(t.highest[ia] - t.lowest[ib], t.highest[ib] - t.lowest[ia]);
     const auto n = static_cast<std::size_t>(t.n);
+    const bool orderOnly = t.places > DecimalTable::kMostPlaces;
     RankAccumulator acc;
-    if (bound <= kMostTallied) {
-        // tallies[bound + d] counts the differences d
+    s.tied.clear();
+    acc.deferred = orderOnly ? &s.tied : nullptr;
+    // Tallies of the differences within `bound` of 0, from `difference(i)`: tallies[bound + d]
+    // counts the differences d.
+    const auto tally = [&](std::int64_t bound, std::size_t count, auto difference) {
         const auto middle = static_cast<std::size_t>(bound);
-        tallies.assign(2 * middle + 1, 0);
-        std::uint32_t *const tally = tallies.data() + middle;
-        for (std::size_t i = 0; i < n; ++i) {
-            ++tally[a[i] - b[i]];
+        s.tallies.assign(2 * middle + 1, 0);
+        std::uint32_t *const at = s.tallies.data() + middle;
+        for (std::size_t i = 0; i < count; ++i) {
+            ++at[difference(i)];
         }
         for (std::size_t v = 1; v <= middle; ++v) {
-            const std::uint32_t positives = tally[v];
-            const std::uint32_t all = positives + tally[-static_cast<std::ptrdiff_t>(v)];
+            const std::uint32_t positives = at[v];
+            const std::uint32_t all = positives + at[-static_cast<std::ptrdiff_t>(v)];
             if (all != 0) {
-                acc.group(all, positives);
+                acc.group(all, positives, v);
             }
         }
-        out.nonZero = static_cast<std::int32_t>(n - tally[0]);
+        return at[0];
+    };
+    // at least every |a[i] - b[i]|
+    const std::int64_t bound = std::max(t.highest[ia] - t.lowest[ib], t.highest[ib] - t.lowest[ia]);
+    if (bound <= kMostTallied) {
+        out.nonZero = static_cast<std::int32_t>(
+            n - tally(bound, n, [a, b](std::size_t i) { return a[i] - b[i]; }));
     } else {
-        keys.resize(n);
+        s.keys.resize(n);
         std::size_t m = 0;
         Key low = std::numeric_limits<Key>::max();
         Key high = 0;
@@ -326,34 +505,53 @@ void rankDecimalPair(const DecimalTable &t, SignedRankSums &out,
             const std::int64_t d = a[i] - b[i];
             if (d != 0) {
                 const Key key = static_cast<Key>(d < 0 ? -d : d) << 1 | static_cast<Key>(d > 0);
-                keys[m++] = key;
+                s.keys[m++] = key;
                 low = std::min(low, key);
                 high = std::max(high, key);
             }
         }
-        rankKeys(keys.data(), m, low >> 1, high >> 1, spare, counts, acc);
         out.nonZero = static_cast<std::int32_t>(m);
+        const auto largest = static_cast<std::int64_t>(high >> 1);
+        if (orderOnly && largest >= kOrderedDifferences) {
+            return false;
+        }
+        if (largest <= kMostTallied) {
+            // The subjects' own levels, which a difference takes out, spread the conditions
+            // wider than the differences are: tallied after all.
+            const Key *const keys = s.keys.data();
+            tally(largest, m, [keys](std::size_t i) {
+                const auto magnitude = static_cast<std::int64_t>(keys[i] >> 1);
+                return (keys[i] & 1) != 0 ? magnitude : -magnitude;
+            });
+        } else {
+            rankKeys(s.keys.data(), m, low >> 1, high >> 1, s.spare, s.counts, acc);
+        }
     }
-    out.positive = acc.positive;
+    if (!s.tied.empty() && !rankTiesByDoubles(x, t, out, s, acc)) {
+        return false;
+    }
+    out.positive = acc.positive();
     out.tieSum = acc.ties;
+    return true;
 }
 
-// One worker of a decimal table: every `stride`-th pair from `first` on.
-void rankDecimalPairs(const DecimalTable &t, std::vector<SignedRankSums> &sums, std::size_t first,
-                      std::size_t stride) {
-    std::vector<std::uint32_t> tallies;
-    Keys keys;
-    Keys spare;
-    std::vector<std::uint32_t> counts;
+// One worker of a decimal table: every `stride`-th pair from `first` on; a pair its integers
+// cannot rank is ranked by the doubles of `x`.
+void rankDecimalPairs(const DataMatrix &x, const DecimalTable &t, std::vector<SignedRankSums> &sums,
+                      std::size_t first, std::size_t stride) {
+    DecimalScratch scratch;
     for (std::size_t q = first; q < sums.size(); q += stride) {
-        rankDecimalPair(t, sums[q], tallies, keys, spare, counts);
+        if (!rankDecimalPair(x, t, sums[q], scratch)) {
+            sums[q].nonZero = 0;
+            rankGroup(x, &sums[q], 1, scratch.doubles, scratch.spare, scratch.counts);
+        }
     }
 }
 
 } // namespace
 
 std::vector<SignedRankSums> signedRankSums(const DataMatrix &x) {
-    const std::optional<DecimalTable> decimals = decimalTable(x);
+    const std::optional<DecimalTable> decimals = decimalTable(x, DecimalTable::kMostPlacesInOrder);
     return signedRankSums(x, decimals ? &*decimals : nullptr);
 }
 
@@ -374,12 +572,13 @@ std::vector<SignedRankSums> signedRankSums(const DataMatrix &x, const DecimalTab
     const bool twoThreads = sums.size() >= 2 && sums.size() * n >= kWorkForTwoThreads;
     if (decimals != nullptr) {
         if (!twoThreads) {
-            rankDecimalPairs(*decimals, sums, 0, 1);
+            rankDecimalPairs(x, *decimals, sums, 0, 1);
             return sums;
         }
-        auto second = std::async(std::launch::async,
-                                 [decimals, &sums] { rankDecimalPairs(*decimals, sums, 1, 2); });
-        rankDecimalPairs(*decimals, sums, 0, 2);
+        auto second = std::async(std::launch::async, [&x, decimals, &sums] {
+            rankDecimalPairs(x, *decimals, sums, 1, 2);
+        });
+        rankDecimalPairs(x, *decimals, sums, 0, 2);
         second.get();
         return sums;
     }

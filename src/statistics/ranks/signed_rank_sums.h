@@ -16,19 +16,30 @@
 //
 // Speed (n subjects, k conditions, k (k - 1) / 2 pairs; two threads share the pairs of a large
 // table):
-//   decimals: one pass turns the table into integers (8 bytes a value); a pair whose
-//     differences lie within 2^18 steps of 0 is tallied by value in a table in the cache, one
-//     count per subject and no sort; a wider one is ranked by the radix sort below on the
-//     keys |d| << 1 | (d > 0) of the integer differences.
+//   decimals (of up to 18 places): one pass turns the table into integers (8 bytes a value),
+//     whose differences order as the values' do. A pair whose differences lie within 2^18
+//     steps of 0 is tallied by value in a table in the cache, one count per subject and no
+//     sort (the conditions' own ranges say so at once; when the subjects' levels spread them
+//     wider, the pass that makes the keys finds the differences' own range); a wider one is
+//     ranked by the radix sort below on the keys |d| << 1 | (d > 0) of the integer
+//     differences. Beyond 9 places the integers give the order of the doubles and no more:
+//     the keys of integers that tie are looked up in one more pass and ranked among
+//     themselves by their doubles, and a pair whose differences reach 2^50 steps (where
+//     neighbouring integers may round to one double) is ranked by the doubles alone.
 //   otherwise: one pass over the table fills the keys of several pairs at once (as many as a
 //     fixed memory budget allows), key = bits of the double |d| << 1 | (d > 0), which orders
 //     like |d| (a positive double's bits, read as an integer, order like its value), with
 //     equal magnitudes next to each other. A pair with a magnitude outside double's normal
 //     range (beyond about 1e+-308) is ranked by a comparison sort on (exponent, 53-bit
 //     significand) instead.
-//   The radix sort spreads the keys over up to 2^14 buckets by their top bits within their
-//   range, and finishes each bucket in the cache: all equal (one tie group), a few (insertion
-//   sort), or spread again over 64 smaller buckets. O(n) per pair.
+//   The radix sort: from 4096 keys on, by digits of |d| less the smallest, the least
+//     significant first, as wide as the fewest passes need (up to 13 bits): one pass to count
+//     every digit, then a stable pass per digit that the keys do not all share (at most five
+//     for doubles over any number of binades, four for 50 bits), then one walk through the
+//     sorted keys. Fewer keys are spread over up to 2^14 buckets by their top bits within
+//     their range, and each bucket is finished in the cache: all equal (one tie group), a
+//     few (insertion sort), or spread again over 64 smaller buckets. O(n) per pair either
+//     way.
 #pragma once
 
 #include "analysis/data_matrix.h"
@@ -51,8 +62,9 @@ struct DecimalTable;
 /// The sums of every pair a < b, in the order (1,2), (1,3), ..., (2,3), ...
 std::vector<SignedRankSums> signedRankSums(const DataMatrix &x);
 
-/// The same with x's decimal table made beforehand: `decimals` is decimalTable(x), nullptr
-/// when that is nullopt.
+/// The same with x's decimal table made beforehand: `decimals` is decimalTable(x, places) for
+/// any number of places up to DecimalTable::kMostPlacesInOrder (the same sums), nullptr when
+/// that is nullopt.
 std::vector<SignedRankSums> signedRankSums(const DataMatrix &x, const DecimalTable *decimals);
 
 } // namespace rmanova

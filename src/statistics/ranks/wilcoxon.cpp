@@ -33,7 +33,7 @@ Value normalP(long double v, long double n, long double tieSum) {
 } // namespace
 
 std::vector<WilcoxonComparison> wilcoxonComparisons(const DataMatrix &x) {
-    const std::optional<DecimalTable> decimals = decimalTable(x);
+    const std::optional<DecimalTable> decimals = decimalTable(x, DecimalTable::kMostPlacesInOrder);
     return wilcoxonComparisons(x, decimals ? &*decimals : nullptr);
 }
 

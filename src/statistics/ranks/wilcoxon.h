@@ -43,8 +43,8 @@ std::vector<WilcoxonComparison> wilcoxonComparisons(const DataMatrix &x);
 
 struct DecimalTable;
 
-/// The same with x's decimal table made beforehand: `decimals` is decimalTable(x) (nullptr
-/// when that is nullopt).
+/// The same with x's decimal table made beforehand: `decimals` is decimalTable(x, places),
+/// places up to DecimalTable::kMostPlacesInOrder (nullptr when that is nullopt).
 std::vector<WilcoxonComparison> wilcoxonComparisons(const DataMatrix &x,
                                                     const DecimalTable *decimals);
 

@@ -4,9 +4,10 @@
 //   {"subjects", "conditions", "excluded_subjects", "ci_level",
 //    "anova": {"subjects": {ss, df, ms}, "conditions": {ss, df, ms, F, p}, "residual": {...}},
 //    "sphericity": {W, chi2, df, p} | null, ("sphericity_reason" after a null),
-//    "corrections": {"greenhouse_geisser": {epsilon, df1, df2, p} | null, "huynh_feldt": ...},
+//    "corrections": {"greenhouse_geisser": {epsilon, df1, df2, p} | null, "huynh_feldt": ...}
+//                   | null,
 //    "effect_sizes": {partial_eta_squared, partial_eta_squared_ci: [lo, hi],
-//                     generalized_eta_squared, omega_squared},
+//                     generalized_eta_squared, omega_squared} | null,
 //    "descriptives": [{condition, label, n, mean, sd, se, ci95: [lo, hi]}, ...],
 //    "pairwise": [{a, b, mean_difference, se, t, df, p, p_holm, p_bonferroni, ci95, cohens_dz,
 //                  cohens_dz_ci: [lo, hi]}, ...],
@@ -22,132 +23,372 @@
 //             p_kenward_roger},
 //    "means": [{condition, label, mean, se, df, ci95}],
 //    "pairwise": [{a, b, difference, se, t, df, p, p_holm}]}
+// With a factorial design its members take the place of the tables above, after "ci_level":
+//   "design": {"within": [{name, levels: [...]}],
+//              "between": [{name, levels: [...], sizes: [...], observed}]},
+//   "effects": [{effect, factors: [...], ss, df, ms, error_ss, error_df, error_ms, F, p,
+//                mauchly: {W, chi2, df, p} | null, greenhouse_geisser: {epsilon, df1, df2, p}
+//                | null, huynh_feldt: {...} | null, generalized_eta_squared,
+//                partial_eta_squared, partial_eta_squared_ci}],
+//   "cells": [{group: {factor: level, ...}, levels: {factor: level, ...}, n, mean, sd, se,
+//              ci95}]
 // Every interval ("ci95" and "_ci" alike, whatever the name says) is at the level "ci_level"
 // gives (0.95 unless asked otherwise). Labels are the worksheet's Shift-JIS converted to UTF-8
 // (bytes with no Shift-JIS meaning became U+FFFD in the model).
+//
+// Every null says why, in a member "<name>_reason" right after it, in each of these cases:
+//   - a value that is not defined: the cell's reason ("ms":null,"ms_reason":"自由度が 0");
+//   - a value the model has beyond a double's range ("ss":null,"ss_reason":"値が倍精度の範囲を
+//     超える");
+//   - an interval with an end that is null ("ci95":[0.5,null],"ci95_reason":...);
+//   - a row of an object of rows that does not exist ("greenhouse_geisser":null,...);
+//   - an object of a row's members none of whose values is defined, such as the test of
+//     sphericity of an effect with one df ("mauchly":null,"mauchly_reason":...);
+//   - a table that cannot be given, or none of whose values is defined, such as the
+//     multivariate test of fewer subjects than conditions ("multivariate":null,
+//     "multivariate_reason":...): the distinct reasons of its cells, joined by "、" ("; ").
+// The reasons are in the model's language; nothing else in the object depends on it.
+// (A row of an array of rows that does not exist would be a null without a reason: no table
+// has one.)
+//
+// The object is written as it goes (json_writer.h), never built as a tree of values first.
+#include "statistics/render/json_writer.h"
 #include "statistics/render/summary_render.h"
+#include "statistics/tables/vocabulary.h"
+#include "statistics/values/reasons.h"
 
-#include <nlohmann/json.hpp>
-
+#include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <vector>
 
 namespace rmanova {
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-Json number(const std::optional<long double> &v) {
-    if (!v) {
-        return nullptr;
+// `v` as JSON's number, or null when there is none or it lies beyond a double's range.
+// Returns whether it was a number.
+bool number(JsonWriter &w, const std::optional<long double> &v) {
+    const double d = v ? static_cast<double>(*v) : 0;
+    if (!v || !std::isfinite(d)) {
+        w.null();
+        return false;
     }
-    const auto d = static_cast<double>(*v);
-    return std::isfinite(d) ? Json(d) : Json(nullptr);
+    w.number(d);
+    return true;
 }
 
-Json cellJson(const Cell &cell, ColumnKind kind) {
+void reasonMember(JsonWriter &w, std::string_view name, std::string_view reason) {
+    if (reason.empty()) {
+        return;
+    }
+    std::string key(name);
+    key += "_reason";
+    w.key(key);
+    w.string(reason);
+}
+
+// Why `cell` is null: its own reason, or that the number it has is beyond a double's range.
+std::string_view nullReason(const Cell &cell, Language language) {
+    if (!cell.reason.empty()) {
+        return cell.reason;
+    }
+    return cell.value || cell.upper ? reasons::kBeyondDoubleRange.in(language) : "";
+}
+
+// `cell` as JSON's value of its kind; returns whether it was null.
+bool cellValue(JsonWriter &w, const Cell &cell, ColumnKind kind) {
     switch (kind) {
     case ColumnKind::Label:
-        return cell.text;
+        w.string(cell.text);
+        return false;
     case ColumnKind::Count:
-        return cell.value ? Json(static_cast<std::int64_t>(*cell.value)) : Json(nullptr);
-    case ColumnKind::Interval:
-        return Json::array({number(cell.value), number(cell.upper)});
+        if (cell.value) {
+            w.integer(static_cast<std::int64_t>(*cell.value));
+            return false;
+        }
+        w.null();
+        return true;
+    case ColumnKind::Interval: {
+        w.beginArray();
+        const bool low = number(w, cell.value);
+        const bool high = number(w, cell.upper);
+        w.endArray();
+        return !low || !high;
+    }
     case ColumnKind::Flag:
-        return cell.value ? Json(*cell.value != 0) : Json(nullptr);
+        if (cell.value) {
+            w.boolean(*cell.value != 0);
+            return false;
+        }
+        w.null();
+        return true;
     default:
-        return number(cell.value);
+        return !number(w, cell.value);
     }
 }
 
-Json rowJson(const Table &t, const Row &row) {
-    if (!row.absentReason.empty()) {
-        return nullptr;
+// The member `name` for `cell`, and after a null the reason.
+void cellMember(JsonWriter &w, std::string_view name, const Cell &cell, ColumnKind kind,
+                Language language) {
+    w.key(name);
+    if (cellValue(w, cell, kind)) {
+        reasonMember(w, name, nullReason(cell, language));
     }
-    Json j = Json::object();
+}
+
+// A member of a row: a column (shown, or JSON's own) and the row's cell of it.
+struct Member {
+    const Column *column;
+    const Cell *cell;
+
+    bool written() const { return !column->key.empty() && !cell->blank(); }
+    bool hasValue() const {
+        return column->kind == ColumnKind::Label || cell->value || cell->upper;
+    }
+};
+
+// The row's members in JSON's order: each shown column, and before shown column c the JSON
+// columns placed there.
+std::vector<Member> members(const Table &t, const Row &row) {
+    std::vector<Member> out;
+    out.reserve(t.columns.size() + t.jsonColumns.size());
+    for (std::size_t c = 0; c <= t.columns.size(); ++c) {
+        for (std::size_t j = 0; j < t.jsonColumns.size() && j < row.jsonCells.size(); ++j) {
+            if (t.jsonColumns[j].before == c) {
+                out.push_back({&t.jsonColumns[j].column, &row.jsonCells[j]});
+            }
+        }
+        if (c < t.columns.size()) {
+            out.push_back({&t.columns[c], &row.cells[c]});
+        }
+    }
+    return out;
+}
+
+// The member `name` for `m`: its cell, or a list column's items as an array.
+void member(JsonWriter &w, std::string_view name, const Member &m, Language language) {
+    if (!m.column->list) {
+        cellMember(w, name, *m.cell, m.column->kind, language);
+        return;
+    }
+    w.key(name);
+    w.beginArray();
+    for (const Cell &item : m.cell->items) {
+        cellValue(w, item, m.column->kind);
+    }
+    w.endArray();
+}
+
+// The members of `row`: its ids, then each keyed cell that is not blank. The cells of keys
+// "a/b", "a/c" are the members b and c of an object a, which comes where the first of them
+// would; it is null with "a_reason" when none of its values is defined (a test that does not
+// exist for the row).
+void rowMembers(JsonWriter &w, const Table &t, const Row &row, Language language) {
     for (const auto &[key, id] : row.ids) {
-        j[key] = id;
+        w.key(key);
+        w.integer(id);
     }
-    for (std::size_t c = 0; c < t.columns.size(); ++c) {
-        const std::string &key = t.columns[c].key;
-        if (key.empty() || row.cells[c].blank()) {
+    const std::vector<Member> all = members(t, row);
+    std::vector<bool> written(all.size(), false);
+    for (std::size_t m = 0; m < all.size(); ++m) {
+        if (written[m] || !all[m].written()) {
             continue;
         }
-        // "a/b": member b of the object a, which the first of its columns opens
+        const std::string_view key = all[m].column->key;
         const std::size_t slash = key.find('/');
-        Json &member =
-            slash == std::string::npos ? j[key] : j[key.substr(0, slash)][key.substr(slash + 1)];
-        member = cellJson(row.cells[c], t.columns[c].kind);
-    }
-    return j;
-}
-
-Json tableJson(const Table &t) {
-    switch (t.json) {
-    case JsonShape::OneRow:
-    case JsonShape::Members:
-        return t.rows.empty() ? Json(nullptr) : rowJson(t, t.rows.front());
-    case JsonShape::ObjectOfRows: {
-        Json j = Json::object();
-        for (const Row &row : t.rows) {
-            j[row.key] = rowJson(t, row);
+        if (slash == std::string_view::npos) {
+            member(w, key, all[m], language);
+            continue;
         }
-        return j;
-    }
-    case JsonShape::ValuePerRow: {
-        Json j = Json::object();
-        for (const Row &row : t.rows) {
-            bool first = true;
-            for (std::size_t c = 0; c < t.columns.size(); ++c) {
-                if (t.columns[c].key.empty()) {
-                    continue;
-                }
-                if (first) {
-                    j[row.key] = cellJson(row.cells[c], t.columns[c].kind);
-                    first = false;
-                } else if (!row.cells[c].blank()) {
-                    j[row.key + "_" + t.columns[c].key] = cellJson(row.cells[c], t.columns[c].kind);
+        const std::string_view object = key.substr(0, slash + 1); // "a/"
+        std::vector<std::size_t> inner;
+        bool defined = false;
+        std::vector<std::string_view> reasons;
+        for (std::size_t n = m; n < all.size(); ++n) {
+            if (all[n].written() && all[n].column->key.starts_with(object)) {
+                inner.push_back(n);
+                written[n] = true;
+                defined = defined || all[n].hasValue();
+                const std::string_view reason = nullReason(*all[n].cell, language);
+                if (!reason.empty() &&
+                    std::find(reasons.begin(), reasons.end(), reason) == reasons.end()) {
+                    reasons.push_back(reason);
                 }
             }
         }
-        return j;
+        w.key(object.substr(0, slash));
+        if (!defined) {
+            w.null();
+            std::string joined;
+            for (const std::string_view reason : reasons) {
+                joined += joined.empty() ? "" : words::kListSeparator.in(language);
+                joined += reason;
+            }
+            reasonMember(w, object.substr(0, slash), joined);
+            continue;
+        }
+        w.beginObject();
+        for (const std::size_t n : inner) {
+            member(w, all[n].column->key.substr(object.size()), all[n], language);
+        }
+        w.endObject();
     }
+}
+
+// `row` as an object, or null (with the reason under `name` when it has one) where it does
+// not exist.
+void rowObject(JsonWriter &w, const Table &t, const Row &row, std::string_view name,
+               Language language) {
+    if (!row.absentReason.empty()) {
+        w.null();
+        reasonMember(w, name, row.absentReason);
+        return;
+    }
+    w.beginObject();
+    rowMembers(w, t, row, language);
+    w.endObject();
+}
+
+// When a table that is there has no value to give (rows whose every number is not defined,
+// or that do not exist), the distinct reasons in reading order, joined; otherwise "".
+std::string reasonForNoValue(const Table &t, Language language) {
+    std::vector<std::string_view> reasons;
+    const auto add = [&reasons](std::string_view reason) {
+        if (!reason.empty() && std::find(reasons.begin(), reasons.end(), reason) == reasons.end()) {
+            reasons.push_back(reason);
+        }
+    };
+    for (const Row &row : t.rows) {
+        if (!row.absentReason.empty()) {
+            add(row.absentReason);
+            continue;
+        }
+        for (std::size_t c = 0; c < t.columns.size(); ++c) {
+            if (t.columns[c].key.empty() || t.columns[c].kind == ColumnKind::Label) {
+                continue;
+            }
+            const Cell &cell = row.cells[c];
+            if (cell.value || cell.upper) {
+                return {};
+            }
+            add(cell.reason);
+        }
+    }
+    std::string joined;
+    for (const std::string_view reason : reasons) {
+        joined += joined.empty() ? "" : words::kListSeparator.in(language);
+        joined += reason;
+    }
+    return joined;
+}
+
+void table(JsonWriter &w, const Table &t, Language language) {
+    if (t.json == JsonShape::None) {
+        return; // its numbers are another table's members
+    }
+    const std::string &name = t.jsonMember.empty() ? t.id : t.jsonMember;
+    const std::string reason = t.absent() ? t.absentReason : reasonForNoValue(t, language);
+    if (!reason.empty()) {
+        w.key(name);
+        w.null();
+        reasonMember(w, name, reason);
+        return;
+    }
+    switch (t.json) {
+    case JsonShape::Members:
+        if (!t.rows.empty() && t.rows.front().absentReason.empty()) {
+            rowMembers(w, t, t.rows.front(), language);
+        }
+        return;
+    case JsonShape::OneRow:
+        w.key(name);
+        if (t.rows.empty()) {
+            w.null();
+        } else {
+            rowObject(w, t, t.rows.front(), name, language);
+        }
+        return;
+    case JsonShape::ObjectOfRows:
+        w.key(name);
+        w.beginObject();
+        for (const Row &row : t.rows) {
+            w.key(row.key);
+            rowObject(w, t, row, row.key, language);
+        }
+        w.endObject();
+        return;
+    case JsonShape::ValuePerRow:
+        w.key(name);
+        w.beginObject();
+        for (const Row &row : t.rows) {
+            bool first = true;
+            for (std::size_t c = 0; c < t.columns.size(); ++c) {
+                const Column &column = t.columns[c];
+                if (column.key.empty()) {
+                    continue;
+                }
+                if (first) {
+                    cellMember(w, row.key, row.cells[c], column.kind, language);
+                    first = false;
+                } else if (!row.cells[c].blank()) {
+                    cellMember(w, row.key + "_" + column.key, row.cells[c], column.kind, language);
+                }
+            }
+        }
+        w.endObject();
+        return;
+    case JsonShape::None:
+        return;
     case JsonShape::ArrayOfRows:
         break;
     }
-    Json j = Json::array();
+    w.key(name);
+    w.beginArray();
     for (const Row &row : t.rows) {
-        j.push_back(rowJson(t, row));
+        rowObject(w, t, row, {}, language);
     }
-    return j;
+    w.endArray();
 }
 
 } // namespace
 
 std::string renderJson(const SummaryModel &model) {
-    Json j = Json::object();
-    j["subjects"] = model.subjects;
-    j["conditions"] = model.conditions;
-    j["excluded_subjects"] = model.excludedSubjects;
-    j["ci_level"] = number(model.ciLevel);
-    for (const Table &t : model.tables) {
-        Json &object = t.jsonParent.empty() ? j : j[t.jsonParent];
-        if (!object.is_object()) {
-            object = Json::object();
+    std::string out;
+    JsonWriter w(out);
+    w.beginObject();
+    w.key("subjects");
+    w.integer(model.subjects);
+    w.key("conditions");
+    w.integer(model.conditions);
+    w.key("excluded_subjects");
+    w.integer(model.excludedSubjects);
+    w.key("ci_level");
+    number(w, model.ciLevel);
+    // A table with a jsonParent goes into that object, which comes where its first table
+    // would, holding all of them in their order.
+    std::vector<bool> written(model.tables.size(), false);
+    for (std::size_t i = 0; i < model.tables.size(); ++i) {
+        const Table &t = model.tables[i];
+        if (written[i]) {
+            continue;
         }
-        const std::string &name = t.jsonMember.empty() ? t.id : t.jsonMember;
-        if (t.absent()) {
-            object[name] = nullptr;
-            object[name + "_reason"] = t.absentReason;
-        } else if (t.json == JsonShape::Members) {
-            const Json row = tableJson(t);
-            if (row.is_object()) {
-                object.update(row);
+        if (t.jsonParent.empty()) {
+            table(w, t, model.language);
+            continue;
+        }
+        w.key(t.jsonParent);
+        w.beginObject();
+        for (std::size_t j = i; j < model.tables.size(); ++j) {
+            if (model.tables[j].jsonParent == t.jsonParent) {
+                table(w, model.tables[j], model.language);
+                written[j] = true;
             }
-        } else {
-            object[name] = tableJson(t);
         }
+        w.endObject();
     }
-    return j.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+    w.endObject();
+    out += '\n';
+    return out;
 }
 
 } // namespace rmanova

@@ -9,7 +9,7 @@
 //   ~ -> \textasciitilde{}  ^ -> \textasciicircum{}  < > | -> \textless{} \textgreater{} \textbar{}
 //   a hyphen before a hyphen -> -{} (no dash ligature)   control characters -> a space
 //   η ω Λ ε χ ± × − -> \ensuremath{\eta} ... (the text fonts may lack them)
-//   ² -> \textsuperscript{2}
+//   ² and the other superscript digits, ⁻ -> \textsuperscript{2}, \textsuperscript{\ensuremath{-}}
 //   – — -> -- ---
 // In numbers, "-" is a minus sign ($-$) and "<" the relation ($<$).
 #include "statistics/render/render_support.h"
@@ -26,7 +26,7 @@ namespace {
 
 using render_support::isNumeric;
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 11> kNonAscii{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 21> kNonAscii{{
     {"η", "\\ensuremath{\\eta}"},
     {"ω", "\\ensuremath{\\omega}"},
     {"Λ", "\\ensuremath{\\Lambda}"},
@@ -36,6 +36,17 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 11> kNonAsci
     {"×", "\\ensuremath{\\times}"},
     {"−", "\\ensuremath{-}"},
     {"²", "\\textsuperscript{2}"},
+    // the exponent of a number in scientific notation (number_format.h)
+    {"⁰", "\\textsuperscript{0}"},
+    {"¹", "\\textsuperscript{1}"},
+    {"³", "\\textsuperscript{3}"},
+    {"⁴", "\\textsuperscript{4}"},
+    {"⁵", "\\textsuperscript{5}"},
+    {"⁶", "\\textsuperscript{6}"},
+    {"⁷", "\\textsuperscript{7}"},
+    {"⁸", "\\textsuperscript{8}"},
+    {"⁹", "\\textsuperscript{9}"},
+    {"⁻", "\\textsuperscript{\\ensuremath{-}}"},
     {"–", "--"},
     {"—", "---"},
 }};

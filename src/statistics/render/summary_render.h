@@ -91,10 +91,18 @@ std::string renderCsv(const SummaryModel &model);
 ///    are)}
 /// Every number comes from a model cell's exact value: a column with a JSON key gives the
 /// member of that name, a count as an integer, an interval as [low, high], other numbers as
-/// doubles in the shortest form that reads back to the same double (a value beyond the
-/// double range is null); a flag as true or false; a label as a string; a value that is not
-/// defined is null and a blank cell is left out; a key "a/b" puts the member b into an object
-/// a. An absent table is null, followed by "<member>_reason".
+/// doubles in the shortest form that reads back to the same double (Grisu2, as the output
+/// has always had it); a flag as true or false; a label as a string; a blank cell is left
+/// out; a key "a/b" puts the member b into an object a, which is itself null followed by
+/// "a_reason" when none of its values is defined (a test that does not exist for the row); a
+/// list column is an array of its cells' items. A value that is not defined, or is beyond a
+/// double's range, is null, and so is an interval with such an end: each followed by
+/// "<member>_reason". A table that is absent, or none of whose values is defined, is null
+/// followed by "<member>_reason"; so is a row that does not exist in an object of rows. A
+/// table's JsonColumns are members beside its shown columns', each before the shown column it
+/// names; a table of JsonShape::None is not written.
+/// Written straight into the string (json_writer.h): running out of memory is a
+/// std::bad_alloc like anywhere else.
 std::string renderJson(const SummaryModel &model);
 
 /// Every results sentence, one per line ("subject: sentence"), LF-terminated; "" when none.

@@ -6,12 +6,18 @@
 // The rank tests need the values themselves, not their moments: they read the matrix on a
 // thread of their own while the pass runs (both only read it), so that their time hides in
 // the pass's instead of adding to it. When every value is a short decimal (decimal_table.h),
-// as typed data are, the pass and both rank tests work on the table's integers instead.
+// as typed data are, the pass and both rank tests work on the table's integers instead; with
+// 10 to 18 places, the rank tests alone.
 //
 // With the mixed model, blank cells are read as NaN; the model is fitted to that matrix, and
 // the subjects without a NaN are copied into a matrix of their own for the rest (the one pass
 // must never see a NaN), which the reading hands on with the result (the window plots their
 // residuals). With no blank cell at all the same matrix serves both.
+//
+// With a design (summary_design.h) the design's analysis runs in place of all of this. Its
+// subjects left out for a blank cell take their groups with them: the matrix is then read with
+// the blanks as NaN, and the subjects with one are taken out of it and of the group columns
+// together.
 #include "statistics/summary/summary.h"
 
 #include "analysis/data_matrix.h"
@@ -21,11 +27,13 @@
 #include "statistics/anova/pairwise.h"
 #include "statistics/anova/sphericity.h"
 #include "statistics/mixed/mixed_model.h"
+#include "statistics/summary/summary_design.h"
 #include "statistics/sums/condition_moments.h"
 #include "statistics/sums/decimal_moments.h"
 #include "statistics/sums/decimal_table.h"
 #include "statistics/values/checked_value.h"
 #include "statistics/values/reasons.h"
+#include "text/shift_jis.h"
 #include "worksheet/worksheet.h"
 
 #include <algorithm>
@@ -148,15 +156,16 @@ Summary summarise(const DataMatrix &x, const std::vector<std::string> &labels,
     requireCiLevel(ciLevel);
     requireSubjectsAndConditions(x);
     // Typed data are short decimals: their integers serve the moments (exactly, and far
-    // faster than the extended values) and both rank tests.
-    const std::optional<DecimalTable> decimals = decimalTable(x);
+    // faster than the extended values) and both rank tests, which take longer decimals too
+    // (they need only the values' order there, and find their ties as before).
+    const std::optional<DecimalTable> decimals = decimalTable(x, DecimalTable::kMostPlacesInOrder);
     const DecimalTable *const table = decimals ? &*decimals : nullptr;
     // Should the pass fail or be cancelled, the future's destructor waits for the rank tests:
     // they never outlive the matrix they read.
     std::future<RankTests> ranks =
         std::async(std::launch::async, [&x, table] { return rankTests(x, table); });
     std::optional<ConditionMoments> exact;
-    if (table != nullptr) {
+    if (table != nullptr && table->places <= DecimalTable::kMostPlaces) {
         exact = decimalMoments(*table, {}, cancelled);
     }
     const ConditionMoments m = exact ? std::move(*exact) : conditionMoments(x, {}, cancelled);
@@ -223,22 +232,58 @@ Summary summariseWithMixedModel(const DataMatrix &x, const std::vector<std::stri
     return mixedSummary(x, labels, cancelled, ciLevel).summary;
 }
 
-SummaryInput readSummaryInput(const Worksheet &sheet, const SummaryOptions &options) {
-    requireCiLevel(options.ciLevel); // before the data are read, not after
-    MatrixReading matrix =
-        readDataMatrix(sheet, {options.decimalSeparator, options.blanks, options.cancelled});
+std::string conditionNameOf(const std::string &label, std::int32_t j) {
+    return isBlankCell(label) ? std::to_string(j) : shiftJisToUtf8(label);
+}
+
+namespace {
+
+// Subjects left out listwise with their groups: read with the blanks marked, then taken out of
+// the matrix and the group columns together (summaryInput).
+bool leavesOutWithGroups(const SummaryOptions &options, const design::Design &fileDesign) {
+    return options.blanks == BlankCells::LeaveOutSubject && !fileDesign.between.empty();
+}
+
+} // namespace
+
+MatrixReadOptions summaryReadOptions(const SummaryOptions &options,
+                                     const design::Design &fileDesign) {
+    // before the data are read, not after
+    requireCiLevel(options.ciLevel);
+    refuseMixedModelWithDesign(options, fileDesign);
+    return {options.decimalSeparator,
+            leavesOutWithGroups(options, fileDesign) ? BlankCells::Missing : options.blanks,
+            options.cancelled};
+}
+
+SummaryInput summaryInput(MatrixReading matrix, std::vector<std::string> labels,
+                          const SummaryOptions &options, design::Design fileDesign) {
     SummaryInput input;
     if (matrix.failure) {
         input.failure = std::move(matrix.failure);
         return input;
     }
-    input.labels.reserve(static_cast<std::size_t>(matrix.matrix.k));
-    for (std::int32_t j = 1; j <= matrix.matrix.k; ++j) {
-        input.labels.emplace_back(sheet.Cells(j, 1));
-    }
+    input.labels = std::move(labels);
     input.data = std::move(matrix.matrix);
     input.excludedSubjects = matrix.leftOut;
+    if (leavesOutWithGroups(options, fileDesign)) {
+        input.excludedSubjects = leaveOutIncompleteSubjects(input.data, fileDesign.between);
+    }
+    input.fileDesign = std::move(fileDesign);
     return input;
+}
+
+SummaryInput readSummaryInput(const Worksheet &sheet, const SummaryOptions &options,
+                              design::Design fileDesign) {
+    MatrixReading matrix = readDataMatrix(sheet, summaryReadOptions(options, fileDesign));
+    std::vector<std::string> labels;
+    if (!matrix.failure) {
+        labels.reserve(static_cast<std::size_t>(matrix.matrix.k));
+        for (std::int32_t j = 1; j <= matrix.matrix.k; ++j) {
+            labels.emplace_back(sheet.Cells(j, 1));
+        }
+    }
+    return summaryInput(std::move(matrix), std::move(labels), options, std::move(fileDesign));
 }
 
 SummaryReading summarise(SummaryInput input, const SummaryOptions &options) {
@@ -247,7 +292,14 @@ SummaryReading summarise(SummaryInput input, const SummaryOptions &options) {
         reading.failure = std::move(input.failure);
         return reading;
     }
-    if (options.blanks == BlankCells::Missing) {
+    if (givesDesign(options, input.fileDesign)) {
+        const bool conditionsFactor = makesConditionsFactor(options, input.fileDesign);
+        design::CheckedDesign d = resolveDesign(options, std::move(input.fileDesign), input.data.n,
+                                                input.data.k, input.labels);
+        reading.summary = summariseDesign(input.data, std::move(d), input.labels, options.cancelled,
+                                          options.ciLevel, conditionsFactor);
+        reading.summary->excludedSubjects = input.excludedSubjects;
+    } else if (options.blanks == BlankCells::Missing) {
         MixedReading mixed =
             mixedSummary(input.data, input.labels, options.cancelled, options.ciLevel);
         reading.summary = std::move(mixed.summary);

@@ -47,8 +47,9 @@ struct Part {
     int places = 0;
 };
 
-// Subjects [first, end) (0-based) into `out`, at the places they need.
-Part convert(const DataMatrix &x, std::int32_t first, std::int32_t end, DecimalTable &out) {
+// Subjects [first, end) (0-based) into `out`, at the places they need (at most `mostPlaces`).
+Part convert(const DataMatrix &x, std::int32_t first, std::int32_t end, int mostPlaces,
+             DecimalTable &out) {
     Part part;
     const auto n = static_cast<std::size_t>(x.n);
     const auto k = static_cast<std::size_t>(x.k);
@@ -58,7 +59,7 @@ Part convert(const DataMatrix &x, std::int32_t first, std::int32_t end, DecimalT
         for (std::size_t j = 0; j < k; ++j) {
             std::int64_t whole = 0;
             while (!asDecimal(row[j], scale, whole)) {
-                if (part.places == DecimalTable::kMostPlaces) {
+                if (part.places == mostPlaces) {
                     part.decimal = false;
                     return part;
                 }
@@ -105,19 +106,21 @@ bool scaleUp(DecimalTable &t, std::int32_t first, std::int32_t end, int places) 
 
 } // namespace
 
-std::optional<DecimalTable> decimalTable(const DataMatrix &x) {
+std::optional<DecimalTable> decimalTable(const DataMatrix &x, int mostPlaces) {
+    mostPlaces = std::clamp(mostPlaces, 0, DecimalTable::kMostPlacesInOrder);
     DecimalTable t;
     t.n = x.n;
     t.k = x.k;
     t.values.resize(x.values.size());
     Part part;
     if (x.values.size() < kCellsForTwoThreads) {
-        part = convert(x, 0, x.n, t);
+        part = convert(x, 0, x.n, mostPlaces, t);
     } else {
         const std::int32_t middle = x.n / 2;
-        auto second =
-            std::async(std::launch::async, [&x, &t, middle] { return convert(x, middle, x.n, t); });
-        const Part first = convert(x, 0, middle, t);
+        auto second = std::async(std::launch::async, [&x, &t, middle, mostPlaces] {
+            return convert(x, middle, x.n, mostPlaces, t);
+        });
+        const Part first = convert(x, 0, middle, mostPlaces, t);
         const Part other = second.get();
         if (!first.decimal || !other.decimal) {
             return std::nullopt;

@@ -24,8 +24,14 @@
 namespace rmanova {
 
 struct DecimalTable {
-    /// The most places a value may have.
+    /// The most places a value may have for differences to be compared exactly as decimals
+    /// (ties as typed).
     static constexpr int kMostPlaces = 9;
+    /// The most places a value may have in a table asked for its order alone: distinct
+    /// integers are distinct values in the same order, and a difference of integers D is the
+    /// difference of the values to within a quarter of 10^-p (|N| < 2^61), so differences
+    /// order as their D do where those differ.
+    static constexpr int kMostPlacesInOrder = 18;
 
     int places = 0; ///< p
     std::int32_t n = 0, k = 0;
@@ -39,8 +45,9 @@ struct DecimalTable {
     }
 };
 
-/// `x` as a decimal table, or nullopt when a value is not a decimal of at most
-/// DecimalTable::kMostPlaces places (or |N| would reach 2^61).
-std::optional<DecimalTable> decimalTable(const DataMatrix &x);
+/// `x` as a decimal table, or nullopt when a value is not a decimal of at most `mostPlaces`
+/// places (at most DecimalTable::kMostPlacesInOrder), or |N| would reach 2^61.
+std::optional<DecimalTable> decimalTable(const DataMatrix &x,
+                                         int mostPlaces = DecimalTable::kMostPlaces);
 
 } // namespace rmanova

@@ -3,9 +3,11 @@
 // decimals of the fixed form, so that 9999.7 (rounding up to 1.000e+04) shows "10000".
 #include "statistics/tables/number_format.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace rmanova {
@@ -13,10 +15,6 @@ namespace {
 
 /// The smallest p shown with its digits.
 constexpr long double kSmallestShownP = 0.001L;
-/// Statistics are written in scientific notation below 10^kLowestFixedExponent and from
-/// 10^kFirstScientificExponent on.
-constexpr int kLowestFixedExponent = -4;
-constexpr int kFirstScientificExponent = 15;
 /// Whole degrees of freedom up to here are written as integers (exact in 64 bits).
 constexpr long double kLargestWholeDf = 1e18L;
 
@@ -24,6 +22,28 @@ std::string printed(const char *format, int precision, long double v) {
     char text[128];
     std::snprintf(text, sizeof text, format, precision, v);
     return text;
+}
+
+// The exponent of printf's "%.*Le" text ("1.235e-05" -> -5).
+int exponentOf(const std::string &scientific) {
+    return std::atoi(scientific.c_str() + scientific.find('e') + 1);
+}
+
+// printf's "1.235e-05" as APA style writes it: "1.235 × 10⁻⁵" (the exponent without its plus
+// and its leading zeros, in superscript digits).
+std::string apaScientific(const std::string &scientific) {
+    static constexpr std::array<std::string_view, 10> kSuperscriptDigits{"⁰", "¹", "²", "³", "⁴",
+                                                                         "⁵", "⁶", "⁷", "⁸", "⁹"};
+    const std::size_t e = scientific.find('e');
+    const int exponent = exponentOf(scientific);
+    std::string out = scientific.substr(0, e) + " × 10";
+    if (exponent < 0) {
+        out += "⁻";
+    }
+    for (const char digit : std::to_string(std::abs(exponent))) {
+        out += kSuperscriptDigits[static_cast<std::size_t>(digit - '0')];
+    }
+    return out;
 }
 
 // "0.86" -> ".86", "-0.86" -> "-.86"; anything else unchanged.
@@ -49,9 +69,9 @@ std::string formatStatistic(long double v) {
         return "0"; // -0 too
     }
     const std::string scientific = printed("%.*Le", kStatisticDigits - 1, v);
-    const int exponent = std::atoi(scientific.c_str() + scientific.find('e') + 1);
+    const int exponent = exponentOf(scientific);
     if (exponent < kLowestFixedExponent || exponent >= kFirstScientificExponent) {
-        return scientific;
+        return apaScientific(scientific);
     }
     const int decimals = exponent >= kStatisticDigits - 1 ? 0 : kStatisticDigits - 1 - exponent;
     return printed("%.*Lf", decimals, v);
@@ -80,6 +100,10 @@ std::string formatLevel(long double p) {
 }
 
 std::string formatSentenceStatistic(long double v) {
+    if (const std::string scientific = printed("%.*Le", 2, v);
+        exponentOf(scientific) >= kFirstScientificExponent) {
+        return apaScientific(scientific);
+    }
     std::string s = printed("%.*Lf", 2, v);
     if (s == "-0.00") {
         s.erase(0, 1);

@@ -1,5 +1,6 @@
 #include "statistics/tables/results_sentences.h"
 
+#include "statistics/tables/design_vocabulary.h"
 #include "statistics/tables/number_format.h"
 #include "statistics/tables/vocabulary.h"
 
@@ -15,7 +16,7 @@ static_assert(sameInBoth(words::kChiSquared) && sameInBoth(words::kConover) &&
               sameInBoth(words::kDz) && sameInBoth(words::kEpsilon) && sameInBoth(words::kHolm) &&
               sameInBoth(words::kImanDavenport) && sameInBoth(words::kPartialEtaSquaredSymbol) &&
               sameInBoth(words::kRankBiserial) && sameInBoth(words::kSentenceCi) &&
-              sameInBoth(words::kWilksSymbol));
+              sameInBoth(words::kWilksSymbol) && sameInBoth(words::kGeneralizedEtaSquaredSymbol));
 
 constexpr const char *symbol(const Word &word) { return word.en; }
 
@@ -201,6 +202,26 @@ std::optional<RichText> mixedPairSentence(const MeanDifference &difference) {
     RichText s = testStatistic("t", formatDf(*difference.df.value), *difference.t.value);
     s.append(pPart(*difference.pHolm.value));
     s.append(" (" + std::string(symbol(words::kHolm)) + ")");
+    return s;
+}
+
+std::optional<RichText> effectSentence(const Value &F, const Correction &test,
+                                       std::string_view correction,
+                                       const Value &generalizedEtaSquared) {
+    if (!F.defined() || !test.p.defined()) {
+        return std::nullopt;
+    }
+    RichText s = testStatistic("F", formatDf(test.df1) + ", " + formatDf(test.df2), *F.value);
+    s.append(pPart(*test.p.value));
+    if (!correction.empty()) {
+        s.append(", ");
+        s.append(RichText::markup(symbol(words::kEpsilon)));
+        s.append(" = " + formatSentenceProportion(test.epsilon) + " (");
+        s.append(correction);
+        s.append(")");
+    }
+    s.append(effectPart(symbol(words::kGeneralizedEtaSquaredSymbol), generalizedEtaSquared,
+                        formatSentenceProportion));
     return s;
 }
 

@@ -719,10 +719,7 @@ std::string conditionName(const Summary &s, std::int32_t j) {
                found != s.descriptives.end()) {
         label = &found->label;
     }
-    if (label && !isBlankCell(*label)) {
-        return utf8Label(*label);
-    }
-    return formatCount(j);
+    return label ? conditionNameOf(*label, j) : formatCount(j);
 }
 
 const Table *SummaryModel::find(std::string_view id) const {
@@ -745,6 +742,13 @@ SummaryModel summaryModel(const Summary &s, Language language) {
         m.lines.push_back(fillIn(words::kExcluded.in(language), {formatCount(s.excludedSubjects)}));
     }
     using Builder = Table (*)(const Summary &, Language);
+    if (s.design) {
+        for (Table &t : designTables(s, language)) {
+            noteUndefined(t, language);
+            m.tables.push_back(std::move(t));
+        }
+        return m;
+    }
     if (s.mixedModel) {
         const MixedModel &f = *s.mixedModel;
         m.lines.push_back(fillIn(words::kMixedDesign.in(language),
@@ -779,5 +783,29 @@ SummaryModel summaryModel(const Summary &s, Language language) {
     }
     return m;
 }
+
+namespace table_cells {
+
+Column column(std::string_view header, ColumnKind kind, std::string key) {
+    return rmanova::column(header, kind, std::move(key));
+}
+std::string atLevel(const char *pattern, long double level) {
+    return rmanova::atLevel(pattern, level);
+}
+Cell label(std::string text) { return labelCell(std::move(text)); }
+Cell count(std::int64_t n) { return countCell(n); }
+Cell number(Language language, const Value &v, ColumnKind kind) {
+    return numberCell(language, v, kind);
+}
+Cell number(Language language, long double v, ColumnKind kind) {
+    return numberCell(language, v, kind);
+}
+Cell interval(Language language, const Value &low, const Value &high, ColumnKind kind) {
+    return intervalCell(language, low, high, kind);
+}
+Cell undefined(Language language, const Message &reason) { return undefinedCell(language, reason); }
+Cell flag(Language language, bool flag) { return flagCell(language, flag); }
+
+} // namespace table_cells
 
 } // namespace rmanova

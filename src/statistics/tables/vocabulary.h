@@ -96,7 +96,9 @@ inline constexpr Word kDescriptivesCi{"%1% 信頼区間 = 平均 ± *t*(%2, *n* 
 inline constexpr Word kPairwiseTitle{"多重比較 (対応のある t 検定)",
                                      "Pairwise Comparisons (Paired t Tests)"};
 inline constexpr Word kPair{"条件の対", "Pair"};
-inline constexpr Word kPairSeparator{" - ", " - "};
+/// Between the two conditions of a pair: a word, since a dash between numeric labels reads as
+/// a subtraction ("0 - 2").
+inline constexpr Word kPairSeparator{" vs ", " vs "};
 inline constexpr Word kMeanDifference{"平均差", "Mean difference"};
 inline constexpr Word kT{"*t*", "*t*"};
 inline constexpr Word kPHolm{"*p* (Holm)", "Holm-adjusted *p*"};

@@ -46,6 +46,9 @@ inline constexpr Word kPerfectAgreement{"順位が全被験者で一致", "the r
 inline constexpr Word kAllDifferencesZero{"差がすべて 0", "every difference is 0"};
 inline constexpr Word kNoBracket{"信頼区間の端を求められない",
                                  "an end of the interval cannot be found"};
+// A value the analysis has, in extended precision, that no JSON number (a double) can hold.
+inline constexpr Word kBeyondDoubleRange{"値が倍精度の範囲を超える",
+                                         "the value is beyond the range of a double"};
 
 // The parts left out beyond the limits on what grows faster than the data (%1: the limit).
 inline constexpr Word kTooManyPairwiseConditions{
@@ -92,6 +95,7 @@ inline constexpr const Word *kAllWords[] = {
     &kPerfectAgreement,
     &kAllDifferencesZero,
     &kNoBracket,
+    &kBeyondDoubleRange,
     &kTooManyPairwiseConditions,
     &kTooManyCovarianceConditions,
     &kTooManyCovarianceProducts,

@@ -434,8 +434,10 @@ std::vector<SignedRankSums> sortedSums(const DataMatrix &x, Magnitude of) {
 }
 
 TEST(Wilcoxon, LargeTablesRankAsAPlainSortDoes) {
-    // 70000 subjects x 4 conditions: two threads, the radix buckets and their refinement, and
-    // for decimals the tallies and the radix sort of integers.
+    // 70000 subjects x 4 conditions: two threads and the sort by digits, and for decimals the
+    // tallies and the sort of integers; 3000 subjects: the radix buckets and their
+    // refinement. Decimals of 10 to 18 places rank as the doubles do: by their integers, or by
+    // the doubles where integers tie or grow too large to tell the doubles apart.
     const auto rounded = [](long double a, long double b) {
         return static_cast<double>(std::fabs(a - b)); // 53 bits
     };
@@ -445,28 +447,73 @@ TEST(Wilcoxon, LargeTablesRankAsAPlainSortDoes) {
     struct Case {
         const char *name;
         DataMatrix x;
-        bool decimals;
+        int places; // of its decimal table; -1 for none
     };
     DataMatrix outliers = generatedTable(70000, 4, 3);
     for (std::size_t q = 0; q < outliers.values.size(); q += 997) {
         outliers.values[q] *= 1e9L;
     }
+    // Subjects a million steps apart: the conditions span more than a tally takes, their
+    // differences do not.
+    DataMatrix levels = generatedTable(70000, 4, 5, 1);
+    for (std::int32_t i = 0; i < levels.n; ++i) {
+        for (std::int32_t j = 0; j < levels.k; ++j) {
+            levels.values[static_cast<std::size_t>(i * levels.k + j)] += 1e5L * (i % 50);
+        }
+    }
+    // Two decimals and 10^-12 more in the first condition: 12 places, with ties.
+    DataMatrix tied = generatedTable(70000, 4, 10, 2);
+    for (std::size_t q = 0; q < tied.values.size(); q += 4) {
+        tied.values[q] = std::nearbyint((tied.values[q] + 1e-12L) * 1e12L) / 1e12L;
+    }
+    // 12 places about 5000: differences beyond 2^50 steps.
+    DataMatrix wide = generatedTable(70000, 4, 11);
+    for (long double &v : wide.values) {
+        v = std::nearbyint(v * 1000 * 1e12L) / 1e12L;
+    }
+    // Differences about 10^4 one step of 10^-12 apart, where a double's step is 1.8e-12:
+    // distinct integers that the doubles tie.
+    DataMatrix merged = generatedTable(70000, 2, 12);
+    for (std::size_t q = 0; q < merged.values.size(); q += 2) {
+        merged.values[q] = 10000 + static_cast<long double>(q / 2) / 1e12L;
+        merged.values[q + 1] = q % 3 == 0 ? 0.5L : -0.25L;
+    }
     const Case cases[] = {
-        {"continuous", generatedTable(70000, 4, 1), false},
-        {"outliers", outliers, false},
-        {"one decimal: tallied, with ties and zeros", generatedTable(70000, 4, 2, 1), true},
-        {"six decimals: integers sorted", generatedTable(70000, 4, 4, 6), true},
+        {"continuous", generatedTable(70000, 4, 1), -1},
+        {"outliers", outliers, -1},
+        {"fewer subjects: the buckets", generatedTable(3000, 4, 6), -1},
+        {"one decimal: tallied, with ties and zeros", generatedTable(70000, 4, 2, 1), 1},
+        {"one decimal, subjects far apart: tallied", levels, 1},
+        {"six decimals: integers sorted", generatedTable(70000, 4, 4, 6), 6},
+        {"six decimals, fewer subjects: integers in buckets", generatedTable(3000, 4, 7, 6), 6},
+        {"twelve places: integers sorted in the doubles' order", generatedTable(70000, 4, 8, 12),
+         12},
+        {"twelve places, fewer subjects", generatedTable(3000, 4, 9, 12), 12},
+        {"twelve places with ties: the doubles", tied, 12},
+        {"twelve places beyond 2^50 steps: the doubles", wide, 12},
+        {"twelve places beyond 2^50 steps, tied by the doubles", merged, 12},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(decimalTable(c.x).has_value(), c.decimals);
-        const auto expected = c.decimals ? sortedSums(c.x, decimal) : sortedSums(c.x, rounded);
+        const std::optional<DecimalTable> t = decimalTable(c.x, DecimalTable::kMostPlacesInOrder);
+        ASSERT_EQ(t ? t->places : -1, c.places);
+        const bool asDecimals = c.places >= 0 && c.places <= DecimalTable::kMostPlaces;
+        ASSERT_EQ(decimalTable(c.x).has_value(), asDecimals);
+        const auto expected = asDecimals ? sortedSums(c.x, decimal) : sortedSums(c.x, rounded);
         const auto actual = signedRankSums(c.x);
         ASSERT_EQ(actual.size(), expected.size());
         for (std::size_t q = 0; q < expected.size(); ++q) {
             EXPECT_EQ(actual[q].nonZero, expected[q].nonZero) << q;
             EXPECT_EQ(actual[q].positive, expected[q].positive) << q;
             EXPECT_EQ(actual[q].tieSum, expected[q].tieSum) << q;
+        }
+        if (c.places > DecimalTable::kMostPlaces) {
+            SCOPED_TRACE("with no decimal table");
+            const auto doubles = signedRankSums(c.x, nullptr);
+            for (std::size_t q = 0; q < expected.size(); ++q) {
+                EXPECT_EQ(doubles[q].positive, expected[q].positive) << q;
+                EXPECT_EQ(doubles[q].tieSum, expected[q].tieSum) << q;
+            }
         }
     }
 }

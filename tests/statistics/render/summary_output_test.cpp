@@ -105,21 +105,79 @@ TEST(SummaryJson, WritesNullForWhatIsNotDefined) {
     EXPECT_TRUE(j["anova"]["residual"]["ms"].is_null());
     EXPECT_TRUE(j["anova"]["conditions"]["F"].is_null());
     EXPECT_TRUE(j["sphericity"].is_null());
-    EXPECT_TRUE(j["corrections"]["greenhouse_geisser"].is_null());
     EXPECT_TRUE(j["descriptives"][0]["sd"].is_null());
     EXPECT_TRUE(j["descriptives"][0]["ci95"][0].is_null());
     EXPECT_EQ(j["descriptives"][0]["mean"], 1.0);
     EXPECT_TRUE(j["pairwise"][0]["p_holm"].is_null());
     EXPECT_EQ(j["pairwise"][0]["df"], 0);
     EXPECT_TRUE(j["pairwise"][0]["cohens_dz_ci"][1].is_null());
-    EXPECT_TRUE(j["effect_sizes"]["partial_eta_squared_ci"][0].is_null());
-    EXPECT_TRUE(j["effect_sizes"]["omega_squared"].is_null());
     EXPECT_EQ(j["friedman"]["chi2"], 2.0); // one subject still has ranks
     EXPECT_TRUE(j["friedman"]["iman_davenport"]["F"].is_null());
-    for (const char *table : {"multivariate", "contrasts"}) {
+    // Tables that cannot be given, and tables none of whose values is defined (neither
+    // epsilon exists; every effect size needs a residual).
+    for (const auto &[table, reason] :
+         {std::pair{"multivariate", "被験者が 1 人"}, std::pair{"contrasts", "被験者が 1 人"},
+          std::pair{"corrections", "被験者数が条件数以下で共分散行列が特異"},
+          std::pair{"effect_sizes", "自由度が 0"}}) {
         EXPECT_TRUE(j[table].is_null()) << table;
-        EXPECT_EQ(j[std::string(table) + "_reason"], "被験者が 1 人") << table;
+        EXPECT_EQ(j[std::string(table) + "_reason"], reason) << table;
     }
+}
+
+// Every null is followed by "<name>_reason": the reason of the value that is not defined, of
+// the interval with an end that is not, or of a value the model has beyond a double's range.
+TEST(SummaryJson, SaysWhyEachValueIsNull) {
+    const auto oneSubject = nlohmann::ordered_json::parse(summaryJson(summarise([] {
+        DataMatrix m;
+        m.n = 1;
+        m.k = 3;
+        m.values = {1, 2, 4};
+        return m;
+    }())));
+    const auto beyond = nlohmann::ordered_json::parse(summaryJson(summarise([] {
+        DataMatrix m;
+        m.n = 3;
+        m.k = 2;
+        m.values = {1e1000L, 2e1000L, 2e1000L, 2e1000L, 0, 3e1000L};
+        return m;
+    }())));
+    const auto fewSubjects = nlohmann::ordered_json::parse(summaryJson(summarise([] {
+        DataMatrix m;
+        m.n = 3;
+        m.k = 4;
+        m.values = {1, 2, 4, 3, 2, 5, 4, 8, 4, 5, 7, 6};
+        return m;
+    }())));
+    struct Case {
+        const nlohmann::ordered_json *summary;
+        const char *pointer; // of the null, its reason beside it
+        const char *reason;
+    };
+    const Case cases[] = {
+        {&oneSubject, "/anova/residual/ms", "自由度が 0"},
+        {&oneSubject, "/anova/conditions/p", "F 値が定義されない"},
+        {&oneSubject, "/descriptives/0/sd", "被験者が 1 人"},
+        {&oneSubject, "/descriptives/2/ci95", "被験者が 1 人"},
+        {&oneSubject, "/pairwise/0/p_holm", "p 値が定義されない"},
+        {&oneSubject, "/pairwise/1/cohens_dz_ci", "被験者が 1 人"},
+        {&oneSubject, "/friedman/iman_davenport/F", "被験者が 1 人"},
+        {&oneSubject, "/friedman_pairwise/2/t", "被験者が 1 人"},
+        {&beyond, "/anova/subjects/ss", "値が倍精度の範囲を超える"},
+        {&beyond, "/descriptives/1/mean", "値が倍精度の範囲を超える"},
+        {&beyond, "/pairwise/0/mean_difference", "値が倍精度の範囲を超える"},
+        {&fewSubjects, "/multivariate", "被験者数が条件数より少ない"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pointer);
+        const nlohmann::ordered_json::json_pointer at(c.pointer);
+        const auto &value = c.summary->at(at);
+        EXPECT_TRUE(value.is_null() || (value.is_array() && value[0].is_null())) << value;
+        EXPECT_EQ(c.summary->at(at.parent_pointer()).at(at.back() + "_reason"), c.reason);
+    }
+    // A value that is there has no reason beside it.
+    EXPECT_FALSE(oneSubject["descriptives"][0].contains("mean_reason"));
+    EXPECT_FALSE(fewSubjects["effect_sizes"].contains("omega_squared_reason"));
+    EXPECT_TRUE(fewSubjects["contrasts"].is_array()); // the contrasts still have their tests
 }
 
 TEST(SummaryOutput, SayWhyThePairwiseTableIsLeftOut) {
@@ -138,7 +196,8 @@ TEST(SummaryOutput, SayWhyThePairwiseTableIsLeftOut) {
                   "条件が多すぎるため多重比較を省略 (100 条件まで)");
     }
     EXPECT_TRUE(j["friedman"]["chi2"].is_number()); // needs no pairs
-    EXPECT_TRUE(j["multivariate"]["T2"].is_null()); // two subjects for 101 conditions
+    EXPECT_TRUE(j["multivariate"].is_null());       // two subjects for 101 conditions
+    EXPECT_EQ(j["multivariate_reason"], "被験者数が条件数より少ない");
     EXPECT_EQ(j["contrasts"].size(), 100U);
     EXPECT_THAT(summaryText(s),
                 ::testing::HasSubstr("未定義: 条件が多すぎるため多重比較を省略 (100 条件まで)\n"));

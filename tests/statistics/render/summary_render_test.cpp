@@ -4,9 +4,11 @@
 // RFC 4180 reader, a JSON parser) and compared with the model's cells, never with a copy of
 // an earlier output. What the readable formats show must be the model's texts; what CSV and
 // JSON carry must be its exact values.
+#include "statistics/design/design_reference.h"
 #include "statistics/mixed_reference.h"
 #include "statistics/render/display_width.h"
 #include "statistics/render/summary_render.h"
+#include "statistics/summary/summary_design.h"
 #include "statistics/tables/summary_model.h"
 #include "support/matrix.h"
 #include "text/shift_jis.h"
@@ -57,6 +59,34 @@ DataMatrix manyConditions() {
     return m;
 }
 
+// A reference design whose factors and levels are renamed with the characters some format
+// treats specially, and wide characters.
+SummaryModel designModel(const char *reference, std::vector<std::string> names,
+                         std::vector<std::vector<std::string>> levels, long double level = 0.95L) {
+    const design::DesignReference &r = design::designReference(reference);
+    design::Design d = design::designOf(r);
+    std::size_t f = 0;
+    const auto rename = [&](std::string &name, std::vector<std::string> &theLevels) {
+        name = names[f];
+        if (!levels[f].empty()) {
+            theLevels = levels[f];
+        }
+        ++f;
+    };
+    for (design::WithinFactor &w : d.within) {
+        rename(w.name, w.levels);
+    }
+    for (design::BetweenFactor &b : d.between) {
+        rename(b.name, b.levels);
+    }
+    std::vector<std::string> labels;
+    for (int j = 1; j <= r.k; ++j) {
+        labels.push_back(j == 2 ? "a|b" : sjis("条件") + std::to_string(j));
+    }
+    return summaryModel(summariseDesign(design::matrixOf(r), design::checkDesign(d, r.n, r.k),
+                                        labels, {}, level));
+}
+
 // Labels with every character some format treats specially, control characters and wide
 // characters; then data where much is not defined or absent, and another level.
 std::vector<Fixture> fixtures() {
@@ -91,6 +121,14 @@ std::vector<Fixture> fixtures() {
         // Sums of squares at the top of the extended range: a pair's variance overflows.
         {"squares at the top of the range",
          summaryModel(summarise(matrix({{5e2465L, -5e2465L}, {-5e2465L, 5e2465L}}), {"A", "B"}))},
+        // Two within factors: a test of sphericity for two effects, none for the third.
+        {"design within subjects",
+         designModel("md_12.1", {"角度|θ", "x_y & 100% {#$~^\\}"},
+                     {{"0", "<i>\"4\"</i>", "*8*"}, {"な_し", "あ&り"}})},
+        // Groups of unequal sizes, a measured factor among them, another level.
+        {"design with groups",
+         designModel("obk.long, gender observed", {"phase", "hour", "treat|ment", "gen\"der"},
+                     {{}, {}, {"con_trol", "A & B", "50%"}, {"<F>", "M\\"}}, 0.9L)},
     };
 }
 
@@ -510,6 +548,16 @@ private:
             {"\\ensuremath{\\times}", "×"},
             {"\\ensuremath{-}", "−"},
             {"\\textsuperscript{2}", "²"},
+            {"\\textsuperscript{0}", "⁰"},
+            {"\\textsuperscript{1}", "¹"},
+            {"\\textsuperscript{3}", "³"},
+            {"\\textsuperscript{4}", "⁴"},
+            {"\\textsuperscript{5}", "⁵"},
+            {"\\textsuperscript{6}", "⁶"},
+            {"\\textsuperscript{7}", "⁷"},
+            {"\\textsuperscript{8}", "⁸"},
+            {"\\textsuperscript{9}", "⁹"},
+            {"\\textsuperscript{\\ensuremath{-}}", "⁻"},
         };
         for (const auto &[token, plain] : kTokens) {
             if (s.substr(i).starts_with(token)) {
@@ -724,15 +772,62 @@ TEST(SummaryRender, CsvReadsBackToTheExactValues) {
 
 using Json = nlohmann::ordered_json;
 
-// Every number in `j`, by its JSON pointer.
-void numbersIn(const Json &j, const std::string &at, std::set<std::string> &out) {
+// A member's name as a part of a JSON pointer: "~" as "~0", "/" as "~1" (RFC 6901).
+std::string pointerPart(const std::string &name) {
+    std::string out;
+    for (const char c : name) {
+        out += c == '~' ? "~0" : c == '/' ? "~1" : std::string(1, c);
+    }
+    return out;
+}
+
+// Every number in `j`, and every member "<name>_reason", by its JSON pointer.
+void numbersIn(const Json &j, const std::string &at, std::set<std::string> &numbers,
+               std::set<std::string> &reasons) {
     if (j.is_number()) {
-        out.insert(at);
+        numbers.insert(at);
     } else if (j.is_structured()) {
         for (const auto &item : j.items()) {
-            numbersIn(item.value(), at + "/" + item.key(), out);
+            if (j.is_object() && item.key().ends_with("_reason")) {
+                reasons.insert(at + "/" + pointerPart(item.key()));
+            } else {
+                numbersIn(item.value(), at + "/" + pointerPart(item.key()), numbers, reasons);
+            }
         }
     }
+}
+
+// Why JSON has null for a cell: its reason, or that its value is beyond a double's range.
+std::string nullReason(const Cell &cell) {
+    return !cell.reason.empty() ? cell.reason : "値が倍精度の範囲を超える";
+}
+
+// The reasons of a table none of whose values (numbers, flags) is defined, each once, joined;
+// "" when some value is defined.
+std::string noValueReason(const Table &t) {
+    std::vector<std::string> reasons;
+    const auto add = [&reasons](const std::string &r) {
+        if (!r.empty() && std::find(reasons.begin(), reasons.end(), r) == reasons.end()) {
+            reasons.push_back(r);
+        }
+    };
+    for (const Row &row : t.rows) {
+        add(row.absentReason);
+        for (std::size_t c = 0; row.absentReason.empty() && c < t.columns.size(); ++c) {
+            if (t.columns[c].key.empty() || t.columns[c].kind == ColumnKind::Label) {
+                continue;
+            }
+            if (row.cells[c].value || row.cells[c].upper) {
+                return "";
+            }
+            add(row.cells[c].reason);
+        }
+    }
+    std::string joined;
+    for (const std::string &r : reasons) {
+        joined += (joined.empty() ? "" : "、") + r;
+    }
+    return joined;
 }
 
 TEST(SummaryRender, JsonHoldsTheModelsExactValuesAndNothingElse) {
@@ -743,19 +838,29 @@ TEST(SummaryRender, JsonHoldsTheModelsExactValuesAndNothingElse) {
         const Json j = Json::parse(text);
         std::set<std::string> checked{"/subjects", "/conditions", "/excluded_subjects",
                                       "/ci_level"};
+        std::set<std::string> checkedReasons;
         EXPECT_EQ(j["subjects"], f.model.subjects);
         EXPECT_EQ(j["excluded_subjects"], f.model.excludedSubjects);
         EXPECT_EQ(j["ci_level"].get<double>(), static_cast<double>(f.model.ciLevel));
 
+        // A null says why in "<member>_reason" beside it.
+        auto expectReason = [&](const std::string &member, const std::string &reason) {
+            const Json::json_pointer pointer(member + "_reason");
+            ASSERT_TRUE(j.contains(pointer)) << member;
+            EXPECT_EQ(j.at(pointer), reason) << member;
+            checkedReasons.insert(member + "_reason");
+        };
+        // Whether `v` is written as a number (else null).
         auto check = [&](const Json &at, const std::string &pointer,
                          const std::optional<long double> &v) {
             SCOPED_TRACE(pointer);
             if (!v || !std::isfinite(static_cast<double>(*v))) { // no JSON number holds it
                 EXPECT_TRUE(at.is_null());
-                return;
+                return false;
             }
             EXPECT_EQ(at.get<double>(), static_cast<double>(*v));
             checked.insert(pointer);
+            return true;
         };
         for (const Table &t : f.model.tables) {
             SCOPED_TRACE(t.id);
@@ -764,10 +869,14 @@ TEST(SummaryRender, JsonHoldsTheModelsExactValuesAndNothingElse) {
             const std::string parent = t.jsonParent.empty() ? "" : "/" + t.jsonParent;
             const std::string name = t.jsonMember.empty() ? t.id : t.jsonMember;
             const std::string base = t.json == JsonShape::Members ? parent : parent + "/" + name;
-            if (t.absent()) {
+            if (t.json == JsonShape::None) { // its numbers are another table's members
+                EXPECT_FALSE(j.contains(Json::json_pointer(parent + "/" + name)));
+                continue;
+            }
+            const std::string noValue = noValueReason(t);
+            if (t.absent() || !noValue.empty()) {
                 EXPECT_TRUE(j.at(Json::json_pointer(parent + "/" + name)).is_null());
-                EXPECT_EQ(j.at(Json::json_pointer(parent + "/" + name + "_reason")),
-                          t.absentReason);
+                expectReason(parent + "/" + name, t.absent() ? t.absentReason : noValue);
                 continue;
             }
             for (std::size_t r = 0; r < t.rows.size(); ++r) {
@@ -783,27 +892,108 @@ TEST(SummaryRender, JsonHoldsTheModelsExactValuesAndNothingElse) {
                     break;
                 case JsonShape::OneRow:
                 case JsonShape::Members:
+                case JsonShape::None:
                     break;
                 }
                 const Json &object = j.at(Json::json_pointer(at));
                 if (!row.absentReason.empty()) {
                     EXPECT_TRUE(object.is_null());
+                    if (t.json != JsonShape::ArrayOfRows) {
+                        expectReason(at, row.absentReason);
+                    }
                     continue;
                 }
                 for (const auto &[key, id] : row.ids) {
                     EXPECT_EQ(object[key], id);
                     checked.insert(at + "/" + key);
                 }
-                bool first = true; // ValuePerRow: the row's first keyed cell is its value
+                // A value as JSON writes it at `member`: a cell, or an item of a list (whose
+                // nulls have no reason of their own).
+                const auto checkValue = [&](const Json &value, const std::string &member,
+                                            ColumnKind kind, const Cell &cell, bool item) {
+                    if (kind == ColumnKind::Label) {
+                        EXPECT_EQ(value, cell.text);
+                    } else if (kind == ColumnKind::Interval) {
+                        const bool low = check(value[0], member + "/0", cell.value);
+                        const bool high = check(value[1], member + "/1", cell.upper);
+                        if ((!low || !high) && !item) {
+                            expectReason(member, nullReason(cell));
+                        }
+                    } else if (kind == ColumnKind::Flag) {
+                        EXPECT_EQ(value, cell.value ? Json(*cell.value != 0) : Json(nullptr))
+                            << member;
+                        if (!cell.value && !item) {
+                            expectReason(member, cell.reason);
+                        }
+                    } else {
+                        if (!check(value, member, cell.value) && !item) {
+                            expectReason(member, nullReason(cell));
+                        }
+                        if (kind == ColumnKind::Count && cell.value) {
+                            EXPECT_TRUE(value.is_number_integer()) << member;
+                        }
+                    }
+                };
+                // The numbers' cells of each object "a/" of the row (and whether it has a
+                // label), for the object that is null as a whole when none of its values is
+                // defined.
+                std::map<std::string, std::vector<const Cell *>> objects;
+                std::set<std::string> labelled;
+                const auto collect = [&](const Column &column, const Cell &cell) {
+                    const std::size_t slash = column.key.find('/');
+                    if (slash != std::string::npos && !cell.blank()) {
+                        objects[column.key.substr(0, slash)].push_back(&cell);
+                        if (column.kind == ColumnKind::Label) {
+                            labelled.insert(column.key.substr(0, slash));
+                        }
+                    }
+                };
                 for (std::size_t c = 0; c < t.columns.size(); ++c) {
-                    const Column &column = t.columns[c];
-                    const Cell &cell = row.cells[c];
+                    collect(t.columns[c], row.cells[c]);
+                }
+                ASSERT_EQ(row.jsonCells.size(), t.jsonColumns.size());
+                for (std::size_t c = 0; c < t.jsonColumns.size(); ++c) {
+                    collect(t.jsonColumns[c].column, row.jsonCells[c]);
+                }
+                std::set<std::string> nullObjects;
+                for (const auto &[object, cells] : objects) {
+                    if (!labelled.contains(object) &&
+                        std::none_of(cells.begin(), cells.end(),
+                                     [](const Cell *c) { return c->value || c->upper; })) {
+                        std::vector<std::string> why;
+                        for (const Cell *c : cells) {
+                            if (std::find(why.begin(), why.end(), nullReason(*c)) == why.end()) {
+                                why.push_back(nullReason(*c));
+                            }
+                        }
+                        std::string joined;
+                        for (const std::string &w : why) {
+                            joined += (joined.empty() ? "" : "、") + w;
+                        }
+                        const std::string member = at + "/" + pointerPart(object);
+                        EXPECT_TRUE(j.at(Json::json_pointer(member)).is_null()) << member;
+                        expectReason(member, joined);
+                        nullObjects.insert(object);
+                    }
+                }
+                bool first = true; // ValuePerRow: the row's first keyed cell is its value
+                const auto checkColumn = [&](const Column &column, const Cell &cell) {
                     if (column.key.empty()) {
-                        continue;
+                        return;
                     }
                     // ValuePerRow: the first keyed cell under the row's key, later ones under
                     // "<row key>_<column key>"; a key "a/b" is member b of the object a.
-                    std::string member = at + "/" + column.key;
+                    const std::size_t slash = column.key.find('/');
+                    if (slash != std::string::npos &&
+                        nullObjects.contains(column.key.substr(0, slash))) {
+                        return;
+                    }
+                    std::string member =
+                        at + "/" +
+                        (slash == std::string::npos
+                             ? pointerPart(column.key)
+                             : pointerPart(column.key.substr(0, slash)) + "/" +
+                                   pointerPart(column.key.substr(slash + 1)));
                     if (t.json == JsonShape::ValuePerRow) {
                         member = first ? at : base + "/" + row.key + "_" + column.key;
                         first = false;
@@ -811,27 +1001,31 @@ TEST(SummaryRender, JsonHoldsTheModelsExactValuesAndNothingElse) {
                     const Json::json_pointer pointer(member);
                     if (cell.blank()) {
                         EXPECT_FALSE(j.contains(pointer)) << member;
-                    } else if (column.kind == ColumnKind::Label) {
-                        EXPECT_EQ(j.at(pointer), cell.text);
-                    } else if (column.kind == ColumnKind::Interval) {
-                        check(j.at(pointer)[0], member + "/0", cell.value);
-                        check(j.at(pointer)[1], member + "/1", cell.upper);
-                    } else if (column.kind == ColumnKind::Flag) {
-                        EXPECT_EQ(j.at(pointer),
-                                  cell.value ? Json(*cell.value != 0) : Json(nullptr))
-                            << member;
-                    } else {
-                        check(j.at(pointer), member, cell.value);
-                        if (column.kind == ColumnKind::Count && cell.value) {
-                            EXPECT_TRUE(j.at(pointer).is_number_integer()) << member;
+                    } else if (column.list) {
+                        const Json &items = j.at(pointer);
+                        ASSERT_EQ(items.size(), cell.items.size()) << member;
+                        for (std::size_t i = 0; i < cell.items.size(); ++i) {
+                            checkValue(items[i], member + "/" + std::to_string(i), column.kind,
+                                       cell.items[i], true);
                         }
+                    } else {
+                        checkValue(j.at(pointer), member, column.kind, cell, false);
                     }
+                };
+                for (std::size_t c = 0; c < t.columns.size(); ++c) {
+                    checkColumn(t.columns[c], row.cells[c]);
+                }
+                // the members only JSON has
+                for (std::size_t c = 0; c < t.jsonColumns.size(); ++c) {
+                    checkColumn(t.jsonColumns[c].column, row.jsonCells[c]);
                 }
             }
         }
         std::set<std::string> numbers;
-        numbersIn(j, "", numbers);
+        std::set<std::string> reasons;
+        numbersIn(j, "", numbers, reasons);
         EXPECT_EQ(numbers, checked) << "a number in the JSON that is not a model cell";
+        EXPECT_EQ(reasons, checkedReasons) << "a reason in the JSON beside no null";
     }
 }
 
@@ -882,7 +1076,7 @@ TEST(SummaryRender, SentencesAreListedOnePerLine) {
     ASSERT_EQ(text.size(), 1 + 2 + 10 + 2 + 10 + 10 + 1 + 4U);
     EXPECT_EQ(text[0], "条件: " + m.find("anova")->sentences[0].text.plain());
     EXPECT_EQ(text[12],
-              "<i>\"q\",'-- - 前 後 *[x]*: " + m.find("pairwise")->sentences[9].text.plain());
+              "<i>\"q\",'-- vs 前 後 *[x]*: " + m.find("pairwise")->sentences[9].text.plain());
     const HtmlReading html = readHtml("<div>" + renderSentencesHtml(m) + "</div>");
     ASSERT_EQ(html.error, "");
     ASSERT_EQ(html.paragraphs.size(), text.size());

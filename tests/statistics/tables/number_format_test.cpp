@@ -29,13 +29,16 @@ TEST(NumberFormat, StatisticsHaveFourSignificantDigits) {
     EXPECT_EQ(formatStatistic(9.99996L), "10.00");
     EXPECT_EQ(formatStatistic(0.0L), "0");
     EXPECT_EQ(formatStatistic(-0.0L), "0");
-    EXPECT_EQ(formatStatistic(0.000123456L), "0.0001235"); // the smallest fixed decade
-    EXPECT_EQ(formatStatistic(0.0000123456L), "1.235e-05");
-    EXPECT_EQ(formatStatistic(-0.0000123456L), "-1.235e-05");
+    EXPECT_EQ(formatStatistic(0.000123456L), "0.0001235");     // the smallest fixed decade
+    EXPECT_EQ(formatStatistic(0.0000123456L), "1.235 × 10⁻⁵"); // APA's scientific notation
+    EXPECT_EQ(formatStatistic(-0.0000123456L), "-1.235 × 10⁻⁵");
+    EXPECT_EQ(formatStatistic(1.497e-17L), "1.497 × 10⁻¹⁷"); // a W of a singular covariance
+    EXPECT_EQ(formatStatistic(0.000099996L), "0.0001000");   // as it rounds
     EXPECT_EQ(formatStatistic(123456789012345.0L), "123456789012345");
-    EXPECT_EQ(formatStatistic(999999999999999.0L), "1.000e+15"); // rounds into 10^15
-    EXPECT_EQ(formatStatistic(1.5e15L), "1.500e+15");
-    EXPECT_EQ(formatStatistic(1e4000L), "1.000e+4000"); // extended range
+    EXPECT_EQ(formatStatistic(999999999999999.0L), "1.000 × 10¹⁵"); // rounds into 10^15
+    EXPECT_EQ(formatStatistic(1.5e15L), "1.500 × 10¹⁵");
+    EXPECT_EQ(formatStatistic(2.5e-308L), "2.500 × 10⁻³⁰⁸");
+    EXPECT_EQ(formatStatistic(1e4000L), "1.000 × 10⁴⁰⁰⁰"); // extended range
 }
 
 TEST(NumberFormat, ProportionsDropTheLeadingZero) {
@@ -43,7 +46,8 @@ TEST(NumberFormat, ProportionsDropTheLeadingZero) {
     EXPECT_EQ(formatProportion(1.0L), "1.000");
     EXPECT_EQ(formatProportion(-0.0123L), "-.01230");
     EXPECT_EQ(formatProportion(0.0L), "0");
-    EXPECT_EQ(formatProportion(0.00001L), "1.000e-05");
+    EXPECT_EQ(formatProportion(0.00001L), "1.000 × 10⁻⁵");
+    EXPECT_EQ(formatProportion(0.0001L), ".0001000");
 }
 
 TEST(NumberFormat, DegreesOfFreedomAreWholeOrHaveUpToTwoDecimals) {
@@ -72,6 +76,10 @@ TEST(NumberFormat, SentencesUseTwoDecimals) {
     EXPECT_EQ(formatSentenceStatistic(-4.186L), "-4.19");
     EXPECT_EQ(formatSentenceStatistic(-0.001L), "0.00"); // no negative zero
     EXPECT_EQ(formatSentenceStatistic(1.875L), "1.88");
+    EXPECT_EQ(formatSentenceStatistic(1.2e-9L), "0.00"); // tiny: zero at two decimals
+    EXPECT_EQ(formatSentenceStatistic(123456789012345.0L), "123456789012345.00");
+    EXPECT_EQ(formatSentenceStatistic(2.5e17L), "2.50 × 10¹⁷");
+    EXPECT_EQ(formatSentenceStatistic(-9.999e16L), "-1.00 × 10¹⁷");
     EXPECT_EQ(formatSentenceProportion(0.6043L), ".60");
     EXPECT_EQ(formatSentenceProportion(0.857L), ".86");
     EXPECT_EQ(formatSentenceProportion(1.0L), "1.00");

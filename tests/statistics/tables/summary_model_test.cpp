@@ -163,7 +163,7 @@ TEST(SummaryModel, RankMultivariateAndContrastTablesShowTheSummarysNumbers) {
     ASSERT_EQ(wilcoxon.rows.size(), 6U);
     EXPECT_EQ(wilcoxon.rows[5].cells[1].value, s.wilcoxonPairwise[5].V.value);
     EXPECT_EQ(wilcoxon.rows[5].cells[5].text, s.wilcoxonPairwise[5].exact ? "正確な分布" : "正規近似");
-    EXPECT_EQ(m.find("friedman_pairwise")->rows[2].cells[0].text, "1 - 4");
+    EXPECT_EQ(m.find("friedman_pairwise")->rows[2].cells[0].text, "1 vs 4");
 
     ASSERT_EQ(m.find("contrasts")->rows.size(), 3U);
     EXPECT_EQ(m.find("contrasts")->rows[0].cells[1].value, s.contrasts[0].estimate.value);
@@ -266,11 +266,11 @@ TEST(SummaryModel, PairsAreNamedByTheirLabelsOrNumbers) {
     const SummaryModel m = summaryModel(summarise(matrix({{1, 2, 4}, {2, 2, 5}, {3, 5, 5}}),
                                                   {utf8ToShiftJis("安静時").bytes, "", "  "}));
     const Table &pairs = *m.find("pairwise");
-    EXPECT_THAT(column(pairs, 0), ElementsAre("安静時 - 2", "安静時 - 3", "2 - 3"));
+    EXPECT_THAT(column(pairs, 0), ElementsAre("安静時 vs 2", "安静時 vs 3", "2 vs 3"));
     EXPECT_EQ(pairs.rows[2].ids,
               (std::vector<std::pair<std::string, std::int64_t>>{{"a", 2}, {"b", 3}}));
     ASSERT_EQ(pairs.sentences.size(), 3U);
-    EXPECT_EQ(pairs.sentences[1].subject, "安静時 - 3");
+    EXPECT_EQ(pairs.sentences[1].subject, "安静時 vs 3");
     EXPECT_EQ(m.find("anova")->sentences.size(), 1U);
     EXPECT_EQ(m.find("corrections")->sentences.size(), 2U);
 }
