@@ -22,6 +22,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 
 namespace rmanova {
@@ -512,6 +514,26 @@ TEST_F(CommandLine, MessagesAndHelpFollowTheLanguage) {
                                     "be written\n"));
     EXPECT_NE(run({"--help"}).out, help.out);
     EXPECT_EQ(run({"--help", "--language=ja"}).out, run({"--help"}).out);
+}
+
+// Both helps name the same commands and options as often: a line added to one language alone
+// is missing from the other.
+TEST_F(CommandLine, HelpNamesTheSameOptionsInBothLanguages) {
+    const auto named = [](const std::string &help) {
+        std::multiset<std::string> names;
+        const std::regex name("--[a-z-]+|rmanova [a-z]+");
+        for (auto m = std::sregex_iterator(help.begin(), help.end(), name);
+             m != std::sregex_iterator(); ++m) {
+            names.insert(m->str());
+        }
+        return names;
+    };
+    const std::multiset<std::string> japanese = named(run({"--help"}).out);
+    EXPECT_EQ(named(run({"--help", "--language", "en"}).out), japanese);
+    for (const char *name :
+         {"rmanova summary", "--within", "--observed", "--between", "--language"}) {
+        EXPECT_GT(japanese.count(name), 0u) << name;
+    }
 }
 
 TEST_F(CommandLine, AFailedWriteToStandardOutputIsAnError) {

@@ -963,11 +963,35 @@ TEST(DataFileMessages, SayTheSameInEnglish) {
     named.subject = {ColumnChoice::By::Name, "nope", 0};
     DataFileOptions longLayout;
     longLayout.layout = DataLayout::Long;
+    DataFileOptions longFactors = longLayout; // two condition columns and a group column
+    longFactors.condition = {ColumnChoice::By::Name, "c1", 0};
+    longFactors.moreConditions = {{ColumnChoice::By::Name, "c2", 0}};
+    longFactors.value = {ColumnChoice::By::Name, "v", 0};
+    longFactors.between = {{ColumnChoice::By::Name, "g", 0}};
+    DataFileOptions wideGroup;
+    wideGroup.between = {{ColumnChoice::By::Name, "g", 0}};
+    DataFileOptions wideGroupTwice;
+    wideGroupTwice.between = {{ColumnChoice::By::Name, "g", 0},
+                              {ColumnChoice::By::NameOrPosition, "2", 0}};
     const struct {
         const char *csv;
         const DataFileOptions &options;
         std::string english;
     } cases[] = {
+        {"s,g,c1,c2,v\ns1,a,x,p,1\ns1,b,y,p,2\n", longFactors,
+         "Cannot read \"t.csv\": line 3, column 2: the group \"b\" of the subject \"s1\" in the "
+         "group column \"g\" differs from \"a\" in row 2 (a subject's group must be the same on "
+         "all its rows)"},
+        {"s,g,c1,c2,v\ns1,a,x,p,1\ns1,a,x,p,2\n", longFactors,
+         "Cannot read \"t.csv\": line 3, column 5: the subject \"s1\" has a value for the "
+         "condition \"x_p\" in row 2 too (several values of one combination are read only when "
+         "they are averaged)"},
+        {"id,g,A\ns1,,1\n", wideGroup,
+         "Cannot read \"t.csv\": line 2, column 2: the group column \"g\" has no value here "
+         "(every subject needs a group)"},
+        {"id,g,A\ns1,x,1\n", wideGroupTwice,
+         "Cannot read \"t.csv\": column 2 \"g\" is chosen twice for the group columns (choose "
+         "different columns)"},
         {"id,A,B\ns1,1,x\n", wide,
          "Cannot read \"t.csv\": line 2, column 3: \"x\" is not a number"},
         {"id,A,B\ns1,1\n", wide,

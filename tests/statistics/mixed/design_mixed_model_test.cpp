@@ -338,6 +338,29 @@ TEST(DesignMixedModel, ASingularFitSaysWhichComponentsAreZero) {
     EXPECT_GT(*m.variances.front().variance.value, 0);
 }
 
+// The components' names, the note of a singular fit and the reasons of untestable effects in
+// English, the data's names as given.
+TEST(DesignMixedModel, NamesNotesAndReasonsInEnglish) {
+    const DesignMixedModel singular = fitted(reference("three within factors, 15 % missing"));
+    EXPECT_EQ(singular.variances.front().name.en, "Subject");
+    EXPECT_EQ(singular.variances[1].name.en, "Subject:A");
+    EXPECT_EQ(singular.variances.back().name.en, "Residual");
+    EXPECT_EQ(singular.note.en.rfind("The variance component ", 0), 0u) << singular.note.en;
+    for (const VarianceComponent &v : singular.variances) {
+        if (*v.variance.value == 0) {
+            EXPECT_NE(singular.note.en.find(v.name.en), std::string::npos) << singular.note.en;
+        }
+    }
+    const DesignMixedModel empty = fitted(reference("unequal groups, an empty cell"));
+    for (const DesignMixedTest &t : empty.tests) {
+        EXPECT_EQ(t.F.reason.en, "a cell has no value, so this effect's hypothesis cannot be "
+                                 "estimated (A = a2, B = b1 in G = g1)");
+    }
+    EXPECT_EQ(empty.logLikelihood.reason.en,
+              "a cell has no value, so the REML log-likelihood depends on the coding of the fixed "
+              "effects");
+}
+
 design::CheckedDesign twoByTwo(std::int32_t subjects, std::vector<std::int32_t> groupOf = {}) {
     design::Design d;
     d.within = {{"A", {"1", "2"}}, {"B", {"1", "2"}}};

@@ -3,10 +3,14 @@
 // fixtures' labels are ASCII), the two models hold the same numbers in the same places, JSON
 // differs only in the texts of its reasons, and every word of the analysis has both texts.
 #include "statistics/bayes/bayes_words.h"
+#include "statistics/design/design_reference.h"
 #include "statistics/design/design_texts.h"
+#include "statistics/mixed/design_mixed_texts.h"
 #include "statistics/mixed_reference.h"
 #include "statistics/power/power_words.h"
 #include "statistics/render/summary_render.h"
+#include "statistics/summary/summary_design.h"
+#include "statistics/tables/design_vocabulary.h"
 #include "statistics/tables/summary_model.h"
 #include "statistics/tables/vocabulary.h"
 #include "statistics/values/analysis_unavailable.h"
@@ -39,6 +43,9 @@ constexpr OutputFormat kFormats[] = {OutputFormat::Text,     OutputFormat::Html,
 struct Fixture {
     const char *name;
     Summary summary;
+    /// JSON names the design's factors as the design does in either language, the one it
+    /// makes of the conditions too (条件): JSON's keys never change with the language.
+    bool jsonNamesTheConditionsFactor = false;
 };
 
 // 101 conditions of three subjects: the tables of pairs are left out for their limit.
@@ -52,8 +59,26 @@ DataMatrix manyConditions() {
     return m;
 }
 
+// A design of afex's examples (design_reference.h).
+Summary designSummary(const char *reference) {
+    const design::DesignReference &r = design::designReference(reference);
+    return summariseDesign(design::matrixOf(r), design::checkDesign(design::designOf(r), r.n, r.k),
+                           {});
+}
+
+// A file whose group column alone gives the design: its conditions are the summary's own
+// factor, which the tables name in their language.
+Summary groupsOnly() {
+    SummaryInput input;
+    input.data = matrix({{1, 3, 2}, {2, 5, 4}, {3, 4, 7}, {2, 2, 5}, {4, 6, 6}, {1, 5, 3}});
+    input.labels = {"A", "B", "C"};
+    input.fileDesign.between = {{"group", {"x", "y"}, {0, 1, 0, 1, 0, 1}, false}};
+    return *summarise(std::move(input), {}).summary;
+}
+
 // Between them every table, the notes of every table, reasons of cells, rows and tables, and
-// the mixed model's lines and its singular fit.
+// the mixed model's lines and its singular fit; values beyond a double's range; the tables of
+// factorial designs with and without groups, a measured factor and the conditions' own factor.
 std::vector<Fixture> fixtures() {
     return {
         {"five subjects, four conditions", summarise(matrix({{10, 12, 15, 17},
@@ -77,6 +102,11 @@ std::vector<Fixture> fixtures() {
         {"mixed model without a complete subject",
          summariseWithMixedModel(matrix({{kMissing, 2, 3}, {4, kMissing, 6}, {7, 8, kMissing}}),
                                  {"A", "B", "C"})},
+        {"values beyond a double's range",
+         summarise(matrix({{1e1000L, 2e1000L}, {2e1000L, 2e1000L}, {0, 3e1000L}}), {"A", "B"})},
+        {"two within factors", designSummary("md_12.1")},
+        {"groups and a measured factor", designSummary("obk.long, gender observed")},
+        {"a group column alone", groupsOnly(), true},
     };
 }
 
@@ -155,7 +185,11 @@ TEST(BilingualOutput, EnglishHasNoJapaneseAndTheSameNumbers) {
         for (const OutputFormat format : kFormats) {
             SCOPED_TRACE(outputFormatSuffix(format));
             const std::string english = render(en, format);
-            EXPECT_EQ(japaneseIn(english), "");
+            if (format == OutputFormat::Json && f.jsonNamesTheConditionsFactor) {
+                EXPECT_THAT(japaneseIn(english), HasSubstr(design::texts::kConditionsFactor.ja));
+            } else {
+                EXPECT_EQ(japaneseIn(english), "");
+            }
             // Japanese is the default, and what it has always been
             EXPECT_EQ(render(ja, format), render(summaryModel(f.summary), format));
             if (format != OutputFormat::Json) { // JSON's texts are its labels and reasons
@@ -189,10 +223,47 @@ TEST(BilingualOutput, EnglishFollowsApaWording) {
     EXPECT_EQ(one.lines.front(), "1 subject, 3 conditions");
 }
 
+TEST(BilingualOutput, DesignTablesInEnglish) {
+    const std::string text =
+        renderText(summaryModel(designSummary("obk.long, gender observed"), Language::English));
+    for (const char *line :
+         {"Within-Subject Factors\n", "Between-Subject Factors\n", "Kind\n",
+          "treatment                 3  control (5); A (4); B (7)  manipulated\n",
+          "Groups (Combinations of Between-Subject Levels)\n",
+          "  Residual SS  Residual df  Residual MS        F       p  df1 (GG)  df2 (GG)  p (GG)",
+          "Descriptive Statistics by Cell\n",
+          "  η²G counts the variation of the measured factors (gender) as individual "
+          "differences.\n"}) {
+        EXPECT_THAT(text, HasSubstr(line));
+    }
+    // the conditions' own factor by its English name where readers see it; JSON, a program's,
+    // names it as the design does in either language
+    const SummaryModel groups = summaryModel(groupsOnly(), Language::English);
+    EXPECT_EQ(groups.find("design_within")->rows[0].cells[0].text, "Condition");
+    EXPECT_EQ(groups.find("effects")->rows[1].cells[0].text, "Condition");
+    EXPECT_EQ(groups.find("effects")->rows[2].cells[0].text, "group × Condition");
+    EXPECT_EQ(groups.find("effects")->sentences[1].subject, "Condition");
+    const SummaryModel japanese = summaryModel(groupsOnly());
+    EXPECT_EQ(japanese.find("effects")->rows[2].cells[0].text, "group × 条件");
+    const Json json = Json::parse(renderJson(groups));
+    EXPECT_EQ(json["design"]["within"][0]["name"], "条件");
+    EXPECT_EQ(json["effects"][2]["effect"], "group:条件");
+}
+
+TEST(BilingualOutput, JsonSaysWhyANumberIsBeyondADouble) {
+    const Summary beyond =
+        summarise(matrix({{1e1000L, 2e1000L}, {2e1000L, 2e1000L}, {0, 3e1000L}}), {"A", "B"});
+    const Json en = Json::parse(renderJson(summaryModel(beyond, Language::English)));
+    EXPECT_TRUE(en["anova"]["subjects"]["ss"].is_null());
+    EXPECT_EQ(en["anova"]["subjects"]["ss_reason"], "the value is beyond the range of a double");
+}
+
 TEST(BilingualOutput, EveryWordOfTheAnalysisHasBothLanguages) {
     test_support::expectBothLanguages(words::kAllWords);
+    test_support::expectBothLanguages(words::kAllDesignWords);
     test_support::expectBothLanguages(reasons::kAllWords);
     test_support::expectBothLanguages(design::texts::kAllWords);
+    test_support::expectBothLanguages(mixed::texts::kAllWords);
     test_support::expectBothLanguages(power::words::kAllWords);
     test_support::expectBothLanguages(bayes::words::kAllWords);
     test_support::expectBothLanguages(failures::kAllWords);
