@@ -41,7 +41,7 @@ template <typename Read> Reading readingOf(Read read) {
         const ImportedWorksheet imported = read();
         reading.body = body(imported.worksheet);
         for (const DataFileWarning &warning : imported.warnings) {
-            reading.warnings.push_back(warning.text);
+            reading.warnings.push_back(warning.text.ja);
         }
         reading.design = imported.design;
     } catch (const DataFileError &e) {

@@ -8,6 +8,8 @@
 #include "data_file/long_text.h"
 #include "worksheet_file/worksheet_file.h"
 
+#include "data_file/data_file_words.h"
+#include "support/bilingual_check.h"
 #include "support/expect_throw.h"
 #include "text/shift_jis.h"
 #include "worksheet/captions.h"
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -1120,6 +1123,93 @@ TEST(LongText, ReadsALargeTextInBlocksByTwoThreads) {
         "ファイル \"t.csv\" を読み込めません: 90003 行目 3 列目: 被験者 \"p30001\"、条件 "
         "\"c1\" の値が 90002 行目にもあります (同じ組み合わせの値は平均する指定のとき"
         "だけ読みます)");
+}
+
+// The same failures in English, whichever reading of the text meets them, and the warning.
+TEST(DataFileMessages, SayTheSameInEnglish) {
+    DataFileOptions wide;
+    DataFileOptions named;
+    named.subject = {ColumnChoice::By::Name, "nope", 0};
+    DataFileOptions longLayout;
+    longLayout.layout = DataLayout::Long;
+    DataFileOptions longFactors = longLayout; // two condition columns and a group column
+    longFactors.condition = {ColumnChoice::By::Name, "c1", 0};
+    longFactors.moreConditions = {{ColumnChoice::By::Name, "c2", 0}};
+    longFactors.value = {ColumnChoice::By::Name, "v", 0};
+    longFactors.between = {{ColumnChoice::By::Name, "g", 0}};
+    DataFileOptions wideGroup;
+    wideGroup.between = {{ColumnChoice::By::Name, "g", 0}};
+    DataFileOptions wideGroupTwice;
+    wideGroupTwice.between = {{ColumnChoice::By::Name, "g", 0},
+                              {ColumnChoice::By::NameOrPosition, "2", 0}};
+    const struct {
+        const char *csv;
+        const DataFileOptions &options;
+        std::string english;
+    } cases[] = {
+        {"s,g,c1,c2,v\ns1,a,x,p,1\ns1,b,y,p,2\n", longFactors,
+         "Cannot read \"t.csv\": line 3, column 2: the group \"b\" of the subject \"s1\" in the "
+         "group column \"g\" differs from \"a\" in row 2 (a subject's group must be the same on "
+         "all its rows)"},
+        {"s,g,c1,c2,v\ns1,a,x,p,1\ns1,a,x,p,2\n", longFactors,
+         "Cannot read \"t.csv\": line 3, column 5: the subject \"s1\" has a value for the "
+         "condition \"x_p\" in row 2 too (several values of one combination are read only when "
+         "they are averaged)"},
+        {"id,g,A\ns1,,1\n", wideGroup,
+         "Cannot read \"t.csv\": line 2, column 2: the group column \"g\" has no value here "
+         "(every subject needs a group)"},
+        {"id,g,A\ns1,x,1\n", wideGroupTwice,
+         "Cannot read \"t.csv\": column 2 \"g\" is chosen twice for the group columns (choose "
+         "different columns)"},
+        {"id,A,B\ns1,1,x\n", wide,
+         "Cannot read \"t.csv\": line 2, column 3: \"x\" is not a number"},
+        {"id,A,B\ns1,1\n", wide,
+         "Cannot read \"t.csv\": line 2, column 3: 2 fields (the header row has 3)"},
+        {"id,A,B\ns1,1,\"2\n", wide,
+         "Cannot read \"t.csv\": line 2, column 3: the quote \" is not closed"},
+        {"id,A,B\ns1,1,2\n", named,
+         "Cannot read \"t.csv\": the header row has no subject column \"nope\""},
+        {"A,B\n", wide, "Cannot read \"t.csv\": there are no data rows (only the header row)"},
+        {"s,c,v\ns1,A,1\ns1,A,2\n", longLayout,
+         "Cannot read \"t.csv\": line 3, column 3: the subject \"s1\" has a value for the "
+         "condition \"A\" in row 2 too (several values of one combination are read only when "
+         "they are averaged)"},
+        {"s,c,v\ns1,A\n", longLayout,
+         "Cannot read \"t.csv\": line 2, column 3: only 2 fields (columns up to 3 are read)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.csv);
+        const DelimitedTextFormat format = detectDelimitedTextFormat(c.csv, c.options, "t.csv");
+        std::vector<std::function<void()>> readings = {
+            [&] { arrangeWorksheet(readDelimitedText(c.csv, format, "t.csv"), c.options); }};
+        if (c.options.layout == DataLayout::Long) {
+            readings.push_back([&] {
+                long_text_detail::readLongText(c.csv, format, "t.csv", c.options, 1,
+                                               kMaxWorksheetCells, std::nullopt);
+            });
+        }
+        for (const auto &read : readings) {
+            try {
+                read();
+                ADD_FAILURE() << "read";
+            } catch (const DataFileError &e) {
+                EXPECT_EQ(e.message().en, c.english);
+                EXPECT_STREQ(e.what(), e.message().ja.c_str());
+            }
+        }
+    }
+
+    const std::string counting = "前,中,後\n1,5,2\n2,4,4\n3,3,1\n";
+    const ImportedWorksheet imported = arrangeWithWarnings(
+        readDelimitedText(counting, detectDelimitedTextFormat(counting, wide, "t.csv"), "t.csv"),
+        wide);
+    ASSERT_EQ(imported.warnings.size(), 1u);
+    EXPECT_EQ(imported.warnings[0].text.en,
+              "column 1 \"前\" counts from 1 to 3 and may hold the subjects' numbers, but was "
+              "read as a condition (give --subject 前 if it holds the subjects' numbers, or "
+              "--no-subject if it is a condition)");
+
+    test_support::expectBothLanguages(data_file_words::kAllWords);
 }
 
 } // namespace
