@@ -10,6 +10,7 @@
 #include "ui/analysis_worker.h"
 #include "ui/application.h"
 #include "ui/error_text.h"
+#include "ui/language.h"
 #include "ui/means_plot.h"
 #include "ui/picture_file.h"
 #include "ui/qq_plot.h"
@@ -36,6 +37,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -77,7 +79,7 @@ struct SaveType {
     const char *name;
 };
 constexpr std::array<SaveType, 6> kSaveTypes{{
-    {OutputFormat::Text, "テキスト"},
+    {OutputFormat::Text, QT_TRANSLATE_NOOP("rmanova::AnalysisWindow", "テキスト")},
     {OutputFormat::Html, "HTML"},
     {OutputFormat::Markdown, "Markdown"},
     {OutputFormat::Latex, "LaTeX"},
@@ -100,7 +102,7 @@ QString filterOf(const QString &name, const QStringList &patterns) {
 }
 
 QString saveFilter(const SaveType &type) {
-    return filterOf(QString::fromUtf8(type.name), suffixPatterns(type.format));
+    return filterOf(AnalysisWindow::tr(type.name), suffixPatterns(type.format));
 }
 
 // The first file type, every format's extensions.
@@ -178,10 +180,9 @@ MeansPlot::Content mixedModelMeans(const Summary &s) {
 AnalysisWindow::AnalysisWindow(WorksheetModel &model, Dialogs &dialogs,
                                std::function<char()> decimalSymbol, QWidget *parent)
     : QWidget(parent, Qt::Window), model_(model), dialogs_(dialogs),
-      decimalSymbol_(std::move(decimalSymbol)), analyser_(&AnalysisWindow::analyse),
+      decimalSymbol_(std::move(decimalSymbol)),
       worker_(new AnalysisWorker([this](AnalysisResult result) { resultCame(std::move(result)); },
                                  this)) {
-    setWindowTitle(QStringLiteral("分析の詳細"));
     // Closing the main window ends the program even while this one is open.
     setAttribute(Qt::WA_QuitOnClose, false);
     resize(kFirstSize.boundedTo(screen()->availableGeometry().size()));
@@ -191,6 +192,7 @@ AnalysisWindow::AnalysisWindow(WorksheetModel &model, Dialogs &dialogs,
     layOutWindow();
     followWorksheet();
     connectControls();
+    retranslate();
     recompute();
 }
 
@@ -199,23 +201,23 @@ AnalysisWindow::~AnalysisWindow() { delete worker_; }
 
 QLayout *AnalysisWindow::createOptionControls() {
     auto *controls = new QHBoxLayout;
-    controls->addWidget(new QLabel(QString::fromUtf8(words::kEmptyCellsChoice.ja), this));
+    emptyCellsLabel_ = new QLabel(this);
+    controls->addWidget(emptyCellsLabel_);
     EmptyCells = new QComboBox(this);
-    for (const char *choice :
-         {words::kEmptyCellsFail.ja, words::kEmptyCellsLeaveOut.ja, words::kEmptyCellsMixed.ja}) {
-        EmptyCells->addItem(QString::fromUtf8(choice)); // in BlankCells's order
+    for (int choice = 0; choice < 3; ++choice) {
+        EmptyCells->addItem(QString()); // in BlankCells's order, named by retranslate()
     }
     controls->addWidget(EmptyCells);
     connect(EmptyCells, &QComboBox::currentIndexChanged, this, &AnalysisWindow::recompute);
 
-    controls->addWidget(new QLabel(QStringLiteral("信頼水準"), this));
+    ciLevelLabel_ = new QLabel(this);
+    controls->addWidget(ciLevelLabel_);
     CiLevel = new QDoubleSpinBox(this);
     CiLevel->setRange(1, 99.9);
     CiLevel->setDecimals(1);
     CiLevel->setSuffix(QStringLiteral(" %"));
     CiLevel->setValue(95);
     CiLevel->setKeyboardTracking(false); // a value once typed, not at every digit
-    CiLevel->setToolTip(QStringLiteral("すべての信頼区間の信頼水準"));
     controls->addWidget(CiLevel);
     connect(CiLevel, &QDoubleSpinBox::valueChanged, this, &AnalysisWindow::recompute);
     return controls;
@@ -235,38 +237,113 @@ void AnalysisWindow::createControls() {
     Busy = new QProgressBar(this);
     Busy->setRange(0, 0); // no end known: it moves to say that work goes on
     Busy->setTextVisible(false);
-    Busy->setFormat(QStringLiteral("計算中…"));
-    Busy->setToolTip(QStringLiteral("計算中…"));
     Busy->setMaximumWidth(120);
     Busy->setVisible(false);
-    UpdateButton = new QPushButton(QStringLiteral("更新"), this);
+    UpdateButton = new QPushButton(this);
     UpdateButton->setVisible(false);
-    CopyButton = new QPushButton(QStringLiteral("コピー"), this);
-    CopyButton->setToolTip(QStringLiteral("すべての表を HTML (ワープロ用) とテキストでコピー"));
-    SaveButton = new QPushButton(QStringLiteral("保存"), this);
-    QStringList typeNames;
-    for (const SaveType &type : kSaveTypes) {
-        typeNames.append(QString::fromUtf8(type.name));
-    }
-    SaveButton->setToolTip(typeNames.join(QStringLiteral("、")) +
-                           QStringLiteral(" のどれかで保存"));
-    SavePlotButton = new QPushButton(QStringLiteral("平均値の図を保存"), this);
-    SaveResidualsPlotButton = new QPushButton(QStringLiteral("Q–Q 図を保存"), this);
-    CopySentencesButton = new QPushButton(QStringLiteral("記述をコピー"), this);
-    LeaveOutButton = new QPushButton(QString::fromUtf8(words::kEmptyCellsLeaveOut.ja), this);
-    MixedModelButton = new QPushButton(QString::fromUtf8(words::kEmptyCellsMixed.ja), this);
+    CopyButton = new QPushButton(this);
+    SaveButton = new QPushButton(this);
+    SavePlotButton = new QPushButton(this);
+    SaveResidualsPlotButton = new QPushButton(this);
+    CopySentencesButton = new QPushButton(this);
+    LeaveOutButton = new QPushButton(this);
+    MixedModelButton = new QPushButton(this);
+
+    // The languages, each named in its own.
+    windowLanguageLabel_ = new QLabel(this);
+    WindowLanguage = new QComboBox(this);
+    WindowLanguage->addItems({QStringLiteral("日本語"), QStringLiteral("English")});
+    resultsLanguageLabel_ = new QLabel(this);
+    ResultsLanguage = new QComboBox(this);
+    ResultsLanguage->addItems({QString(), QStringLiteral("日本語"), QStringLiteral("English")});
 
     saveDialog_.kind = FileDialog::Kind::Save;
-    saveDialog_.title = QStringLiteral("分析の保存");
-    saveDialog_.nameFilters.append(byNameFilter(tr("拡張子で決める")));
+    plotDialog_.kind = FileDialog::Kind::Save;
+}
+
+void AnalysisWindow::retranslate() {
+    setWindowTitle(tr("分析の詳細"));
+    emptyCellsLabel_->setText(inWindowLanguage(words::kEmptyCellsChoice));
+    const Word blanks[] = {words::kEmptyCellsFail, words::kEmptyCellsLeaveOut,
+                           words::kEmptyCellsMixed};
+    for (int choice = 0; choice < 3; ++choice) {
+        EmptyCells->setItemText(choice, inWindowLanguage(blanks[choice]));
+    }
+    ciLevelLabel_->setText(tr("信頼水準"));
+    CiLevel->setToolTip(tr("すべての信頼区間の信頼水準"));
+    Busy->setFormat(tr("計算中…"));
+    Busy->setToolTip(tr("計算中…"));
+    UpdateButton->setText(tr("更新"));
+    CopyButton->setText(tr("コピー"));
+    CopyButton->setToolTip(tr("すべての表を HTML (ワープロ用) とテキストでコピー"));
+    SaveButton->setText(tr("保存"));
+    QStringList typeNames;
+    for (const SaveType &type : kSaveTypes) {
+        typeNames.append(tr(type.name));
+    }
+    SaveButton->setToolTip(tr("%1 のどれかで保存").arg(typeNames.join(tr("、"))));
+    SavePlotButton->setText(tr("平均値の図を保存"));
+    SaveResidualsPlotButton->setText(tr("Q–Q 図を保存"));
+    CopySentencesButton->setText(tr("記述をコピー"));
+    LeaveOutButton->setText(inWindowLanguage(words::kEmptyCellsLeaveOut));
+    MixedModelButton->setText(inWindowLanguage(words::kEmptyCellsMixed));
+    Tabs->setTabText(0, tr("表"));
+    Tabs->setTabText(1, tr("順位検定・多変量・傾向"));
+    Tabs->setTabText(2, inWindowLanguage(words::kSentences));
+    Tabs->setTabText(3, tr("図"));
+    SubjectLines->setText(tr("各被験者の線"));
+    SubjectPoints->setText(tr("各被験者の値 (点)"));
+    showWithinSubjectCaption();
+    windowLanguageLabel_->setText(tr("表示言語"));
+    resultsLanguageLabel_->setText(tr("結果の言語"));
+    ResultsLanguage->setItemText(0, tr("表示言語に従う"));
+    const QSignalBlocker blockWindow(WindowLanguage);
+    WindowLanguage->setCurrentIndex(windowLanguage() == Language::English ? 1 : 0);
+    const QSignalBlocker blockResults(ResultsLanguage);
+    ResultsLanguage->setCurrentIndex(static_cast<int>(resultsLanguageChoice()));
+
+    // The dialogs' titles and file types; the type chosen stays chosen, by its place.
+    saveDialog_.title = tr("分析の保存");
+    const auto saveChosen = saveDialog_.nameFilters.indexOf(saveDialog_.selectedNameFilter);
+    saveDialog_.nameFilters = {byNameFilter(tr("拡張子で決める"))};
     for (const SaveType &type : kSaveTypes) {
         saveDialog_.nameFilters.append(saveFilter(type));
     }
-    saveDialog_.selectedNameFilter = saveDialog_.nameFilters.front();
-    plotDialog_.kind = FileDialog::Kind::Save;
+    saveDialog_.selectedNameFilter =
+        saveDialog_.nameFilters.value(saveChosen, saveDialog_.nameFilters.front());
     plotDialog_.title = tr("図の保存 (拡張子が .svg なら SVG、.png なら PNG、ほかは選んだ種類)");
+    const auto plotChosen = plotDialog_.nameFilters.indexOf(plotDialog_.selectedNameFilter);
     plotDialog_.nameFilters = pictureNameFilters();
-    plotDialog_.selectedNameFilter = plotDialog_.nameFilters.front();
+    plotDialog_.selectedNameFilter =
+        plotDialog_.nameFilters.value(plotChosen, plotDialog_.nameFilters.front());
+}
+
+void AnalysisWindow::showWithinSubjectCaption() {
+    WithinSubjectCi->setText(
+        tr("被験者内の %1% 信頼区間 (Cousineau–Morey)")
+            .arg(QString::fromStdString(formatPercent(summary_ ? summary_->ciLevel : ciLevel()))));
+}
+
+void AnalysisWindow::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+        resultsLanguageChanged();
+    }
+    QWidget::changeEvent(event);
+}
+
+void AnalysisWindow::resultsLanguageChanged() {
+    // A message is the window's; the numbers are recomputed in their language when it is
+    // another. A large worksheet's message waits for 更新 as before.
+    if (largeMessage_) {
+        showLargeMessage();
+    } else if (pages_->currentWidget() == messagePage_ || resultsLanguage_ != resultsLanguage()) {
+        if (isVisible()) {
+            recompute();
+        } else {
+            pending_ = true;
+        }
+    }
 }
 
 QWidget *AnalysisWindow::createTablesPage() {
@@ -303,10 +380,9 @@ QWidget *AnalysisWindow::createSentencesPage() {
 QWidget *AnalysisWindow::createPlotPage() {
     auto *page = new QWidget;
     Plot = new MeansPlot(page);
-    WithinSubjectCi =
-        new QCheckBox(QStringLiteral("被験者内の 95% 信頼区間 (Cousineau–Morey)"), page);
-    SubjectLines = new QCheckBox(QStringLiteral("各被験者の線"), page);
-    SubjectPoints = new QCheckBox(QStringLiteral("各被験者の値 (点)"), page);
+    WithinSubjectCi = new QCheckBox(page);
+    SubjectLines = new QCheckBox(page);
+    SubjectPoints = new QCheckBox(page);
     auto *switches = new QHBoxLayout;
     switches->addWidget(WithinSubjectCi);
     switches->addWidget(SubjectLines);
@@ -324,10 +400,10 @@ QWidget *AnalysisWindow::createPlotPage() {
 
 void AnalysisWindow::layOutWindow() {
     Tabs = new QTabWidget;
-    Tabs->addTab(createTablesPage(), QStringLiteral("表"));
-    Tabs->addTab(createOtherTestsPage(), QStringLiteral("順位検定・多変量・傾向"));
-    Tabs->addTab(createSentencesPage(), QString::fromUtf8(words::kSentences.ja));
-    Tabs->addTab(createPlotPage(), QStringLiteral("図"));
+    Tabs->addTab(createTablesPage(), QString());
+    Tabs->addTab(createOtherTestsPage(), QString());
+    Tabs->addTab(createSentencesPage(), QString());
+    Tabs->addTab(createPlotPage(), QString());
 
     messagePage_ = new QWidget;
     messageLabel_ = new QLabel(messagePage_);
@@ -355,6 +431,10 @@ void AnalysisWindow::layOutWindow() {
     top->addWidget(Busy);
     top->addWidget(UpdateButton);
     auto *bottom = new QHBoxLayout;
+    bottom->addWidget(windowLanguageLabel_);
+    bottom->addWidget(WindowLanguage);
+    bottom->addWidget(resultsLanguageLabel_);
+    bottom->addWidget(ResultsLanguage);
     bottom->addStretch();
     bottom->addWidget(CopyButton);
     bottom->addWidget(SaveButton);
@@ -404,6 +484,13 @@ void AnalysisWindow::connectControls() {
             [this] { EmptyCells->setCurrentIndex(static_cast<int>(BlankCells::LeaveOutSubject)); });
     connect(MixedModelButton, &QPushButton::clicked, this,
             [this] { EmptyCells->setCurrentIndex(static_cast<int>(BlankCells::Missing)); });
+    connect(WindowLanguage, &QComboBox::currentIndexChanged, this, [](int index) {
+        setWindowLanguage(index == 1 ? Language::English : Language::Japanese);
+    });
+    connect(ResultsLanguage, &QComboBox::currentIndexChanged, this, [this](int index) {
+        setResultsLanguageChoice(static_cast<rmanova::ResultsLanguage>(index));
+        resultsLanguageChanged();
+    });
 }
 
 void AnalysisWindow::showEvent(QShowEvent *event) {
@@ -455,14 +542,24 @@ void AnalysisWindow::worksheetChanged() {
     // Large: the old numbers go at once, the new ones come on request.
     settle_.stop();
     setOutOfDate(false);
-    showMessage(
-        QStringLiteral("ワークシートが変更されました。大きな表 (%1 セル) は自動では計算しません。"
-                       "「更新」を押すと計算します。")
-            .arg(std::int64_t{sheet.ColCount()} * sheet.RowCount()));
+    showLargeMessage();
     UpdateButton->setVisible(true);
 }
 
+void AnalysisWindow::showLargeMessage() {
+    const Worksheet &sheet = model_.worksheet();
+    showMessage(tr("ワークシートが変更されました。大きな表 (%1 セル) は自動では計算しません。"
+                   "「更新」を押すと計算します。")
+                    .arg(std::int64_t{sheet.ColCount()} * sheet.RowCount()));
+    largeMessage_ = true;
+}
+
 AnalysisResult AnalysisWindow::analyse(const Worksheet &sheet, const SummaryOptions &options) {
+    return analyseIn(sheet, options, Language::Japanese);
+}
+
+AnalysisResult AnalysisWindow::analyseIn(const Worksheet &sheet, const SummaryOptions &options,
+                                         Language language) {
     AnalysisResult result;
     try {
         SummaryReading reading = summarise(sheet, options);
@@ -471,9 +568,10 @@ AnalysisResult AnalysisWindow::analyse(const Worksheet &sheet, const SummaryOpti
             result.failureLabel = sheet.Cells(reading.failure->condition, 1);
             result.failure = std::move(reading.failure);
         } else if (!reading.summary) {
-            result.message = QStringLiteral("分析できません");
+            result.message = tr("分析できません");
         } else {
-            result.model = std::make_shared<const SummaryModel>(summaryModel(*reading.summary));
+            result.model =
+                std::make_shared<const SummaryModel>(summaryModel(*reading.summary, language));
             result.sentences = sentencesDocument(*result.model);
             result.summary = std::move(reading.summary);
             // The Q-Q plot of the subjects the analysis of variance beside it is computed
@@ -495,7 +593,7 @@ AnalysisResult AnalysisWindow::analyse(const Worksheet &sheet, const SummaryOpti
             }
         }
     } catch (const std::exception &error) {
-        result.message = QString::fromUtf8(error.what());
+        result.message = QString::fromStdString(messageIn(error, language));
     }
     return result;
 }
@@ -506,11 +604,12 @@ void AnalysisWindow::recompute() {
     const Worksheet &sheet = model_.worksheet();
     UpdateButton->setVisible(std::int64_t{sheet.ColCount()} * sheet.RowCount() > kAutomaticCells);
     setOutOfDate(true);
-    worker_->start(sheet, [analyser = analyser_, options = options()](
+    resultsLanguage_ = resultsLanguage();
+    worker_->start(sheet, [analyser = analyser_, options = options(), language = resultsLanguage_](
                               const Worksheet &copy, const CancelCheck &cancelled) {
         SummaryOptions asked = options;
         asked.cancelled = cancelled;
-        return analyser(copy, asked);
+        return analyser ? analyser(copy, asked) : analyseIn(copy, asked, language);
     });
 }
 
@@ -664,6 +763,7 @@ void AnalysisWindow::showMessage(const QString &text) {
     residuals_.reset();
     withBlanks_.clear();
     plotSubjects_.clear();
+    largeMessage_ = false;
     messageLabel_->setText(text);
     LeaveOutButton->setVisible(false);
     MixedModelButton->setVisible(false);
@@ -710,10 +810,11 @@ void AnalysisWindow::fillBlock(TableBlock &block, const Table &table) {
     block.view->setVisible(!table.absent());
     block.absence->setVisible(table.absent());
     if (table.absent()) {
-        block.absence->setText(
-            fromUtf8(fillIn(words::kUndefinedWithReason.ja, {table.absentReason})));
+        block.absence->setText(fromUtf8(
+            fillIn(words::kUndefinedWithReason.in(tables_->language), {table.absentReason})));
         block.model->setTable(nullptr);
     } else {
+        block.model->setLanguage(tables_->language);
         block.model->setTable(std::shared_ptr<const Table>(tables_, &table)); // shared, not copied
         block.view->fitToContents();
     }
@@ -752,13 +853,14 @@ void AnalysisWindow::showTables() {
         for (std::size_t i = 0; i < withBlanks_.size() && i < kNamedSubjects; ++i) {
             names.append(subjectName(withBlanks_[i]));
         }
-        QString named = names.join(QString::fromUtf8(words::kListSeparator.ja));
+        QString named = names.join(QString::fromUtf8(words::kListSeparator.in(tables_->language)));
         if (withBlanks_.size() > kNamedSubjects) {
             named += tr("ほか %1 人").arg(withBlanks_.size() - kNamedSubjects);
         }
         design.append(tr("空欄のある被験者: %1").arg(named));
     }
-    Status->setText(design.join(QStringLiteral("。")));
+    Status->setText(design.join(tables_->language == Language::English ? QStringLiteral(". ")
+                                                                       : QStringLiteral("。")));
     wrapNotes();
 }
 
@@ -817,8 +919,7 @@ void AnalysisWindow::drawPlot(bool evenOutOfSight) {
     SubjectPoints->setEnabled(n > 0 && n <= MeansPlot::kMaxSubjectPoints);
     // The within-subject interval is one of complete subjects: the mixed model has its own.
     WithinSubjectCi->setEnabled(!s.mixedModel);
-    WithinSubjectCi->setText(QStringLiteral("被験者内の %1% 信頼区間 (Cousineau–Morey)")
-                                 .arg(QString::fromStdString(formatPercent(s.ciLevel))));
+    showWithinSubjectCaption();
     // A plot of many conditions out of sight waits until its tab is shown.
     const auto conditions = std::max(s.descriptives.size(), s.labels.size());
     if (!evenOutOfSight && !plotsInSight() && std::cmp_greater(conditions, kPlotAlwaysConditions)) {
@@ -849,6 +950,7 @@ void AnalysisWindow::drawPlot(bool evenOutOfSight) {
         }
     }
     content.level = s.ciLevel; // the mixed model's intervals are at the same level
+    content.language = tables_->language;
     content.subjectLines = SubjectLines->isEnabled() && SubjectLines->isChecked();
     content.subjectPoints = SubjectPoints->isEnabled() && SubjectPoints->isChecked();
     if (content.subjectLines || content.subjectPoints) {
@@ -868,7 +970,7 @@ void AnalysisWindow::drawResidualsPlot(bool evenOutOfSight) {
         residualsDue_ = true;
         return;
     }
-    ResidualsPlot->show(*residuals_);
+    ResidualsPlot->show(*residuals_, tables_ ? tables_->language : Language::Japanese);
 }
 
 bool AnalysisWindow::plotsInSight() const {
@@ -891,7 +993,7 @@ void AnalysisWindow::runAction(const std::function<void()> &action) {
     try {
         action();
     } catch (const std::exception &error) {
-        dialogs_.showError(applicationTitle(), withFullStop(QString::fromUtf8(error.what())));
+        dialogs_.showError(applicationTitle(), withFullStop(failureText(error)));
     }
 }
 

@@ -93,15 +93,18 @@ public:
                    QWidget *parent = nullptr);
     ~AnalysisWindow() override;
 
-    /// The analysis of `sheet`: reads and computes, touching no widget.
+    /// The analysis of `sheet`: reads and computes, touching no widget; the tables and messages
+    /// in Japanese, or in `language`.
     static AnalysisResult analyse(const Worksheet &sheet, const SummaryOptions &options);
+    static AnalysisResult analyseIn(const Worksheet &sheet, const SummaryOptions &options,
+                                    Language language);
 
     /// Starts computing from the worksheet as it is now, abandoning a computation under way;
     /// the result is shown when it comes, and updated() sent.
     void recompute();
     /// Whether a computation is due or under way whose result will be shown.
     bool computing() const;
-    /// Puts `analyser` in place of analyse() for the computations from now on (for tests).
+    /// Puts `analyser` in place of analyseIn() for the computations from now on (for tests).
     void setAnalyser(Analyser analyser);
 
     /// The summary shown, or nullopt while a message stands in its place.
@@ -144,6 +147,9 @@ public:
     QScrollArea *OtherTestsPage;          ///< the rank tests, the multivariate test, the contrasts
     QqPlot *ResidualsPlot;                ///< the residuals' normal Q-Q plot, beside Plot
     QPushButton *SaveResidualsPlotButton; ///< Q–Q 図を保存
+    QComboBox *WindowLanguage;            ///< 表示言語: 日本語, English
+    /// 結果の言語: 表示言語に従う, 日本語, English (ResultsLanguage's order)
+    QComboBox *ResultsLanguage;
 
 signals:
     /// Sent when a recomputation's result is shown.
@@ -153,6 +159,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -171,6 +178,12 @@ private:
     // recomputes, and options() reads them.
     QLayout *createOptionControls();
     void createControls();
+    // Says every text of the window in the window's language.
+    void retranslate();
+    void showWithinSubjectCaption();
+    // Shows the results in the language now chosen for them, if they are in another.
+    void resultsLanguageChanged();
+    void showLargeMessage();
     QWidget *createTablesPage();
     QWidget *createOtherTestsPage();
     QWidget *createSentencesPage();
@@ -226,7 +239,13 @@ private:
     bool plotDue_ = false;      // the plot is not the result's yet: drawn when in sight
     bool residualsDue_ = false; // the same for the Q-Q plot
     bool outOfDate_ = false;    // the numbers shown are not the worksheet's any more
-    Analyser analyser_;
+    Analyser analyser_;         // none: analyse()
+    Language resultsLanguage_ = Language::Japanese; // of the computation last started
+    bool largeMessage_ = false; // the message that a large worksheet waits for 更新
+    QLabel *emptyCellsLabel_;
+    QLabel *ciLevelLabel_;
+    QLabel *windowLanguageLabel_;
+    QLabel *resultsLanguageLabel_;
     AnalysisWorker *worker_;
     QStackedWidget *pages_;
     QWidget *messagePage_; // the message, and for an empty cell the choices' buttons

@@ -4,6 +4,7 @@
 #include "worksheet/sliced_copy.h"
 #include "worksheet/worksheet.h"
 
+#include <QCoreApplication>
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -98,7 +99,8 @@ void AnalysisWorker::launch() {
             } catch (const std::exception &error) {
                 return failure(QString::fromUtf8(error.what()));
             } catch (...) {
-                return failure(QStringLiteral("分析できません"));
+                return failure(
+                    QCoreApplication::translate("rmanova::AnalysisWindow", "分析できません"));
             }
         }));
 }

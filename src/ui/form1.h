@@ -89,7 +89,7 @@ public:
     // undo history, the clipboard, dropped files and the analysis window.
 
     /// The grid's context menu: 元に戻す, やり直し, コピー, 表をコピー, 貼り付け,
-    /// ファイルから取り込み…, 分析の詳細…
+    /// ファイルから取り込み…, 分析の詳細…, 表示言語
     QMenu *GridMenu;
     QAction *UndoAction;
     QAction *RedoAction;
@@ -98,6 +98,10 @@ public:
     QAction *PasteAction;
     QAction *ImportAction;
     QAction *AnalysisAction;
+    /// 表示言語: the window's language, 日本語 or English, each checked when chosen.
+    QMenu *LanguageMenu;
+    QAction *JapaneseAction;
+    QAction *EnglishAction;
     /// Every change to the worksheet, one step each.
     QUndoStack &undoStack() { return *undoStack_; }
     /// The analysis window, or nullptr before it was first opened.
@@ -139,8 +143,13 @@ private:
     void chooseDataFile();
     void importChosenFile(const QString &fileName);
     // Replaces the worksheet by `replace` and its subjects' ids by `ids`, as one step `step`.
-    void replaceWorksheet(const std::function<void(Worksheet &)> &replace, const QString &step,
+    // `step` names the step in the history (a text of the window); none: 読み込み.
+    void replaceWorksheet(const std::function<void(Worksheet &)> &replace, const char *step,
                           SubjectIds ids = {});
+    // Says every text again in the window's language.
+    void retranslate();
+    void retranslateTools();
+    void showHistoryTexts();
 
     WorksheetModel *model_;
     char decimalSymbol_ = '.';
