@@ -152,10 +152,10 @@ QString shownCellText(const std::string &shiftJis) {
 
 QString fromUtf8(const std::string &text) { return QString::fromStdString(text); }
 
-QString notesHtml(const Table &table) {
+QString notesHtml(const Table &table, Language language) {
     QStringList lines;
     for (const RichText &note : table.notes) {
-        lines.append(fromUtf8(noteHtml(note)));
+        lines.append(fromUtf8(noteHtml(note, language)));
     }
     return lines.join(QStringLiteral("<br>"));
 }
@@ -819,7 +819,7 @@ void AnalysisWindow::fillBlock(TableBlock &block, const Table &table) {
         block.view->fitToContents();
     }
     block.notes->setVisible(!table.absent() && !table.notes.empty());
-    block.notes->setText(notesHtml(table));
+    block.notes->setText(notesHtml(table, tables_->language));
 }
 
 void AnalysisWindow::showTables() {
