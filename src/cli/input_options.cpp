@@ -1,8 +1,12 @@
 #include "cli/input_options.h"
 
+#include "cli/design_file_texts.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QFile>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -25,6 +29,8 @@ const QString kTrials = QStringLiteral("trials");
 const QString kSheet = QStringLiteral("sheet");
 const QString kDelimiter = QStringLiteral("delimiter");
 const QString kEncoding = QStringLiteral("encoding");
+const QString kDesign = QStringLiteral("design");
+const QString kNoDesign = QStringLiteral("no-design");
 
 std::string text(const QString &value) { return value.toUtf8().toStdString(); }
 
@@ -139,6 +145,30 @@ void refuseUnless(bool applies, const QCommandLineParser &parser,
     }
 }
 
+// --design FILE (once, or again only with the same file) or --no-design; else the design file
+// beside a worksheet file, and none for a data file.
+void chooseDesignFile(const QCommandLineParser &parser, InputOptions &input) {
+    const QStringList files = parser.values(kDesign);
+    if (!files.isEmpty() && parser.isSet(kNoDesign)) {
+        throw InputOptionError(cli_texts::kDesignAndNoDesign);
+    }
+    if (parser.isSet(kNoDesign)) {
+        input.designFile = DesignFileChoice::None;
+    } else if (!files.isEmpty()) {
+        if (files.count(files.back()) != files.size()) {
+            throw InputOptionError(cli_texts::kTwoDesignFiles);
+        }
+        if (files.back().isEmpty()) {
+            throw InputOptionError(cli_texts::kNoDesignFileNamed);
+        }
+        input.designFile = DesignFileChoice::Named;
+        input.designFilePath = QFile::encodeName(files.back()).toStdString();
+    } else {
+        input.designFile = input.format == DataFileFormat::Worksheet ? DesignFileChoice::Beside
+                                                                     : DesignFileChoice::None;
+    }
+}
+
 } // namespace
 
 const char *const kInputOptionsHelp =
@@ -163,7 +193,14 @@ const char *const kInputOptionsHelp =
     "  --delimiter C           CSV, TSV: 区切り文字 (tab も可。既定: , ; tab から判定)\n"
     "  --encoding utf-8|shift-jis   CSV, TSV: 文字コード (既定: UTF-8 でなければ Shift-JIS)\n"
     "  COL は 1 行目の列の名前か、1 から数えた列の番号\n"
-    "  report と convert は計画を使いません: 群の列は読み飛ばし、条件は水準の組み合わせです\n";
+    "  report は計画を使いません: 群の列は読み飛ばし、条件は水準の組み合わせです\n"
+    "\n"
+    "計画ファイル (summary と convert):\n"
+    "  ワークシートのファイル data.txt の計画は同じフォルダの data.rmanova-design.json にあり、\n"
+    "  あれば使います (データのファイルにはありません)。コマンドラインの --within, --observed,\n"
+    "  --between, --condition は計画ファイルより優先します\n"
+    "  --design FILE           計画ファイル FILE を使う\n"
+    "  --no-design             計画ファイルを使わない\n";
 
 void addInputOptions(QCommandLineParser &parser) {
     for (const QString &name : {kInputFormat, kLayout, kSubject, kCondition, kValue, kBetween,
@@ -171,6 +208,16 @@ void addInputOptions(QCommandLineParser &parser) {
         parser.addOption(QCommandLineOption(name, name, QStringLiteral("value")));
     }
     parser.addOption(QCommandLineOption(kNoSubject, kNoSubject));
+    parser.addOption(QCommandLineOption(kDesign, kDesign, QStringLiteral("FILE")));
+    parser.addOption(QCommandLineOption(kNoDesign, kNoDesign));
+}
+
+void refuseDesignFileOptions(const QCommandLineParser &parser) {
+    for (const QString &option : {kDesign, kNoDesign}) {
+        if (parser.isSet(option)) {
+            throw InputOptionError("--" + text(option) + cli_texts::kDesignFileOptionOnly);
+        }
+    }
 }
 
 InputOptions inputOptionsFor(const QCommandLineParser &parser, const std::string &path,
@@ -241,6 +288,7 @@ InputOptions inputOptionsFor(const QCommandLineParser &parser, const std::string
                                               {"sjis", TextEncoding::ShiftJis},
                                               {"cp932", TextEncoding::ShiftJis}}})
                         .value_or(TextEncoding::Detect);
+    chooseDesignFile(parser, input);
     return input;
 }
 

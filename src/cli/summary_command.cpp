@@ -1,7 +1,9 @@
 // `rmanova summary`: the complete analysis in one of the summary model's formats.
 #include "cli/command_line.h"
 #include "cli/commands.h"
+#include "cli/design_file_texts.h"
 #include "cli/worksheet_loading.h"
+#include "statistics/design/design_texts.h"
 #include "statistics/render/summary_render.h"
 #include "statistics/summary/summary.h"
 #include "statistics/summary/summary_design.h"
@@ -21,10 +23,12 @@ constexpr const char *kBlankCellHint = " (空欄のある被験者は --missing 
 void runSummary(const SummaryRequest &request) {
     const SummaryOptions &options = request.options;
     std::string output;
+    std::string designFile; // the design file used, if any
     try {
         // The analysis needs only the numbers: a worksheet file is read straight into them,
         // and a data file's worksheet goes once they are read.
-        SummaryInput input = loadSummaryInput(request.worksheetPath, request.input, options);
+        SummaryInput input =
+            loadSummaryInput(request.worksheetPath, request.input, options, &designFile);
         const SummaryReading reading = summarise(std::move(input), options);
         if (reading.failure) {
             std::string message = notANumberMessage(request.worksheetPath, *reading.failure);
@@ -36,9 +40,12 @@ void runSummary(const SummaryRequest &request) {
         output = render(summaryModel(*reading.summary), request.format);
     } catch (const DesignRefusal &e) {
         // the options' fault is a usage error; a group column's content is the file's
-        throw CommandFailure(e.cause() == DesignRefusal::Cause::Options ? kExitUsage
-                                                                        : kExitWorksheetUnloaded,
-                             request.worksheetPath + ": " + e.what());
+        throw CommandFailure(
+            e.cause() == DesignRefusal::Cause::Options ? kExitUsage : kExitWorksheetUnloaded,
+            request.worksheetPath + ": " + e.what() +
+                (designFile.empty()
+                     ? std::string()
+                     : design::texts::fill(cli_texts::kDesignFileInUse, {designFile})));
     } catch (const AnalysisUnavailable &e) {
         throw CommandFailure(kExitNoAnalysis, request.worksheetPath + ": " + e.what());
     } catch (const std::bad_alloc &) {

@@ -18,8 +18,10 @@
 #include "statistics/render/summary_render.h"
 #include "statistics/summary/summary_options.h"
 
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class QCommandLineParser;
 
@@ -28,9 +30,10 @@ namespace rmanova {
 /// Adds the options above to `parser`.
 void addSummaryOptions(QCommandLineParser &parser);
 
-/// The first of the options above that is given ("--ci-level"), for refusing it to a command
-/// other than summary; nullopt when none is.
-std::optional<std::string> givenSummaryOption(const QCommandLineParser &parser);
+/// The first of the options above that is given ("--ci-level") but those `allowed`
+/// ("--within"), for refusing it to a command other than summary; nullopt when none is.
+std::optional<std::string> givenSummaryOption(const QCommandLineParser &parser,
+                                              std::initializer_list<std::string_view> allowed = {});
 
 /// The analysis's options as the parsed arguments give them, with the data's decimal symbol
 /// `decimalSeparator`. Throws UsageError (cli/usage_error.h) for a wrong value.
