@@ -38,10 +38,9 @@ design::BetweenFactor groups(bool observed) {
     return {"群", {"A", "B"}, {0, 0, 0, 0, 0, 1, 1, 1, 1, 1}, observed};
 }
 
-const Arguments kObkLong{"r_obk_long.csv", "--layout",  "long",        "--subject",
-                         "id",             "--value",   "value",       "--condition",
-                         "phase",          "--condition", "hour",      "--between",
-                         "treatment",      "--between", "gender"};
+const Arguments kObkLong{"r_obk_long.csv", "--layout",  "long",        "--subject", "id",
+                         "--value",        "value",     "--condition", "phase",     "--condition",
+                         "hour",           "--between", "treatment",   "--between", "gender"};
 
 Arguments with(Arguments arguments, const Arguments &more) {
     arguments.insert(arguments.end(), more.begin(), more.end());
@@ -135,9 +134,11 @@ TEST_F(DesignFileCommands, TheCommandLineWinsOverTheDesignFileAndSaysSo) {
         std::string expected;
         std::string replaced;
     } cases[] = {
-        {{"--within", "A=6"}, asFile("six.txt", designOf(six, {groups(false)})),
+        {{"--within", "A=6"},
+         asFile("six.txt", designOf(six, {groups(false)})),
          "被験者内要因は --within"},
-        {{"--observed", "群"}, asFile("measured.txt", designOf(kAngleNoise, {groups(true)})),
+        {{"--observed", "群"},
+         asFile("measured.txt", designOf(kAngleNoise, {groups(true)})),
          "測定した要因は --observed"},
         {{"--observed", "群", "--within", "A=6"},
          asFile("both.txt", designOf(six, {groups(true)})),
@@ -269,8 +270,7 @@ TEST_F(DesignFileCommands, ConvertKeepsTheDesignBesideTheWorksheetFileItWrites) 
         {{"convert", "md.txt", "out.txt", "--within", "A=5"},
          1,
          "md.txt: 被験者内要因の水準の積 5 が条件の数 6 と合いません"},
-        {with({"convert"}, with(kObkLong, {"obk.bak"})),
-         5,
+        {with({"convert"}, with(kObkLong, {"obk.bak"})), 5,
          "ファイル \"obk.rmanova-design.json\" に計画を保存できません: このファイルはワーク"
          "シートのファイル \"obk.txt\" の計画です"},
         {{"convert", "md.txt", "out.txt", "--ci-level", "0.9"},
