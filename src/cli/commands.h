@@ -11,11 +11,12 @@
 
 namespace rmanova {
 
-/// A command that could not be completed: the exit code and the one-line message (UTF-8).
-class CommandFailure : public std::runtime_error {
+/// A command that could not be completed: the exit code and the one-line message (UTF-8), in
+/// both languages.
+class CommandFailure : public TranslatedError<std::runtime_error> {
 public:
-    CommandFailure(int exitCode, const std::string &message)
-        : std::runtime_error(message), exitCode_(exitCode) {}
+    CommandFailure(int exitCode, Message message)
+        : TranslatedError(std::move(message)), exitCode_(exitCode) {}
     int exitCode() const { return exitCode_; }
 
 private:
@@ -24,9 +25,10 @@ private:
 
 /// Writes the results report of the worksheet file `worksheetPath` (or data file, read as
 /// `input` says) to `reportPath`, exactly as the calculate command does (on an arithmetic
-/// failure, the same partial report). Throws CommandFailure.
+/// failure, the same partial report), in every language. Throws CommandFailure.
 void runReport(const std::string &worksheetPath, const std::string &reportPath,
-               char decimalSeparator, const InputOptions &input = {});
+               char decimalSeparator, const InputOptions &input = {},
+               Language language = Language::Japanese);
 
 struct SummaryRequest {
     std::string worksheetPath;
@@ -48,9 +50,10 @@ void runSummary(const SummaryRequest &request);
 /// input and its design file, kExitUsage or kExitWorksheetUnloaded for a design that does not
 /// fit (as summary), kExitOutputFailed when the worksheet file or its design file cannot be
 /// written (what was there stays as it was; a design that cannot be written is found before the
-/// worksheet file is written).
+/// worksheet file is written). The reading's warnings are in `language`, as every message.
 void runConvert(const std::string &inputPath, const std::string &worksheetPath,
-                const InputOptions &input, const SummaryOptions &designOptions = {});
+                const InputOptions &input, const SummaryOptions &designOptions = {},
+                Language language = Language::Japanese);
 
 /// Writes `bytes` to standard output and flushes; throws CommandFailure (kExitOutputFailed)
 /// when they do not all get there.

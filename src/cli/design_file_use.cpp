@@ -5,7 +5,6 @@
 #include "cli/design_file_texts.h"
 #include "cli/shown_text.h"
 #include "platform/file_error.h"
-#include "statistics/design/design_texts.h"
 #include "worksheet_file/design_beside.h"
 #include "worksheet_file/design_file_texts.h"
 
@@ -17,10 +16,12 @@
 namespace rmanova {
 namespace {
 
-using design::texts::fill;
-
-void printLine(const std::string &text) {
-    const std::string line = withControlPictures("rmanova: " + text) + "\n";
+// A warning on standard error, one line, in `language`.
+void printWarning(const Message &text, Language language) {
+    const std::string line =
+        withControlPictures("rmanova: " + std::string(cli_texts::kWarning.in(language)) +
+                            text.in(language)) +
+        "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
 }
@@ -28,23 +29,28 @@ void printLine(const std::string &text) {
 // `read()`, its failures those of a file that cannot be loaded; a design file kept beside the
 // worksheet file says how to do without it.
 template <typename Read> auto asCommand(bool beside, const std::string &path, Read read) {
-    const std::string hint = beside ? cli_texts::kNoDesignHint : "";
+    const auto withHint = [&](Message message) {
+        if (beside) {
+            message += Message(cli_texts::kNoDesignHint);
+        }
+        return message;
+    };
     try {
         return read();
     } catch (const std::bad_alloc &) {
         throw CommandFailure(kExitWorksheetUnloaded,
-                             "ファイル \"" + path + "\" を読み込むためのメモリが足りません");
+                             fillIn(cli_texts::kNoMemoryForDesignFile, {path}));
     } catch (const FileError &e) {
-        throw CommandFailure(kExitWorksheetUnloaded, e.what() + hint);
+        throw CommandFailure(kExitWorksheetUnloaded, withHint(e.message()));
     } catch (const DesignFileError &e) {
-        throw CommandFailure(kExitWorksheetUnloaded, e.what() + hint);
+        throw CommandFailure(kExitWorksheetUnloaded, withHint(e.message()));
     }
 }
 
 } // namespace
 
-std::optional<UsedDesignFile> readDesignFileFor(const std::string &path,
-                                                const InputOptions &input) {
+std::optional<UsedDesignFile> readDesignFileFor(const std::string &path, const InputOptions &input,
+                                                Language language) {
     switch (input.designFile) {
     case DesignFileChoice::None:
         return std::nullopt;
@@ -59,8 +65,9 @@ std::optional<UsedDesignFile> readDesignFileFor(const std::string &path,
     const std::string designPath = designFilePath(path);
     FoundDesign found = asCommand(true, designPath, [&] { return findDesignBeside(path); });
     if (!found.otherWorksheetFile.empty()) {
-        printLine(cli_texts::kWarning + fill(design_file_texts::kOtherWorksheetsDesign,
-                                             {found.path, found.otherWorksheetFile}));
+        printWarning(fillIn(design_file_texts::kOtherWorksheetsDesign,
+                            {found.path, found.otherWorksheetFile}),
+                     language);
     }
     if (!found.file) {
         return std::nullopt;
@@ -83,7 +90,7 @@ CombinedDesign combineDesigns(design::Design fileDesign, const UsedDesignFile *u
         return combined;
     }
     const design::Design &kept = used->file.design;
-    std::vector<const char *> replaced;
+    std::vector<Word> replaced;
     if (!kept.within.empty()) {
         if (!options.within.empty()) {
             replaced.push_back(cli_texts::kWithinByOption);
@@ -108,18 +115,19 @@ CombinedDesign combineDesigns(design::Design fileDesign, const UsedDesignFile *u
     }
     combined.design = std::move(fileDesign);
     if (!replaced.empty()) {
-        std::string parts;
-        for (const char *part : replaced) {
-            parts += (parts.empty() ? "" : cli_texts::kPartSeparator) + std::string(part);
-        }
-        combined.note = fill(cli_texts::kCommandLineWins, {used->path, parts});
+        combined.note = fillIn(cli_texts::kCommandLineWins,
+                               {used->path, joined(replaced, cli_texts::kPartSeparator)});
     }
     return combined;
 }
 
-void printDesignNote(const std::string &note) {
+Message designFileInUse(const std::string &path) {
+    return path.empty() ? Message() : fillIn(cli_texts::kDesignFileInUse, {path});
+}
+
+void printDesignNote(const Message &note, Language language) {
     if (!note.empty()) {
-        printLine(cli_texts::kWarning + note);
+        printWarning(note, language);
     }
 }
 

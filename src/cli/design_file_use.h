@@ -23,6 +23,7 @@
 #pragma once
 
 #include "cli/input_options.h"
+#include "language/bilingual.h"
 #include "statistics/design/design.h"
 #include "statistics/summary/summary_options.h"
 #include "worksheet_file/design_file.h"
@@ -40,9 +41,10 @@ struct UsedDesignFile {
 };
 
 /// The design file the command reading `path` as `input` says uses, read and checked in itself
-/// (a warning on standard error when the one beside is another worksheet file's). Throws
-/// CommandFailure (kExitWorksheetUnloaded) naming it and the reason.
-std::optional<UsedDesignFile> readDesignFileFor(const std::string &path, const InputOptions &input);
+/// (a warning on standard error in `language` when the one beside is another worksheet file's).
+/// Throws CommandFailure (kExitWorksheetUnloaded) naming it and the reason.
+std::optional<UsedDesignFile> readDesignFileFor(const std::string &path, const InputOptions &input,
+                                                Language language);
 
 /// Throws CommandFailure (kExitWorksheetUnloaded) unless `used` was made for a worksheet of
 /// `outline`.
@@ -53,12 +55,17 @@ void requireFitsForCommand(const UsedDesignFile &used, const WorksheetOutline &o
 /// nothing), for printDesignNote once the design file is known to fit.
 struct CombinedDesign {
     design::Design design;
-    std::string note;
+    Message note;
 };
 CombinedDesign combineDesigns(design::Design fileDesign, const UsedDesignFile *used,
                               const SummaryOptions &options);
 
-/// Prints `note` (combineDesigns's) on standard error as a warning, unless it is empty.
-void printDesignNote(const std::string &note);
+/// What follows a design's refusal while the design file at `path` is used (says whose design
+/// it is, and how to do without it); empty for "" (none used).
+Message designFileInUse(const std::string &path);
+
+/// Prints `note` (combineDesigns's) on standard error as a warning in `language`, unless it is
+/// empty.
+void printDesignNote(const Message &note, Language language);
 
 } // namespace rmanova

@@ -21,9 +21,11 @@ namespace rmanova {
 namespace {
 
 // A warning of the reading on standard error, one line each, before the command's output.
-void printWarning(const std::string &path, const DataFileWarning &warning) {
+void printWarning(const std::string &path, const DataFileWarning &warning, Language language) {
+    static constexpr Word kWarning{"rmanova: 警告: ファイル \"%1\" の %2",
+                                   "rmanova: warning: \"%1\": %2"};
     const std::string line =
-        withControlPictures("rmanova: 警告: ファイル \"" + path + "\" の " + warning.text) + "\n";
+        withControlPictures(fillIn(kWarning, {path, warning.text}).in(language)) + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
 }
@@ -33,19 +35,21 @@ template <typename Load> auto asCommand(const std::string &path, Load load) {
     try {
         return load();
     } catch (const std::bad_alloc &) {
-        throw CommandFailure(kExitWorksheetUnloaded,
-                             "ファイル \"" + path + "\" を読み込むためのメモリが足りません");
+        static constexpr Word kNoMemoryToRead{"ファイル \"%1\" を読み込むためのメモリが足りません",
+                                              "not enough memory to read \"%1\""};
+        throw CommandFailure(kExitWorksheetUnloaded, fillIn(kNoMemoryToRead, {path}));
     } catch (const std::exception &e) {
-        throw CommandFailure(kExitWorksheetUnloaded, e.what());
+        throw CommandFailure(kExitWorksheetUnloaded, messageOf(e));
     }
 }
 
 // The data file at `path` with its design, its warnings on standard error.
-ImportedWorksheet importForCommand(const std::string &path, const InputOptions &input) {
+ImportedWorksheet importForCommand(const std::string &path, const InputOptions &input,
+                                   Language language) {
     return asCommand(path, [&] {
         ImportedWorksheet imported = importDataFileWithWarnings(path, input.data);
         for (const DataFileWarning &warning : imported.warnings) {
-            printWarning(path, warning);
+            printWarning(path, warning, language);
         }
         return imported;
     });
@@ -66,10 +70,10 @@ design::Design summaryDesignOf(FileDesign file) {
 
 } // namespace
 
-Worksheet loadForCommand(const std::string &path, const InputOptions &input,
+Worksheet loadForCommand(const std::string &path, const InputOptions &input, Language language,
                          design::Design *fileDesign) {
     if (input.format != DataFileFormat::Worksheet) {
-        ImportedWorksheet imported = importForCommand(path, input);
+        ImportedWorksheet imported = importForCommand(path, input, language);
         if (fileDesign != nullptr) {
             *fileDesign = summaryDesignOf(std::move(imported.design));
         }
@@ -87,19 +91,19 @@ SummaryInput loadSummaryInput(const std::string &path, const InputOptions &input
                               const SummaryOptions &options, std::string *designFile) {
     // What the options alone refuse, before any file is read.
     (void)summaryReadOptions(options, {});
-    const std::optional<UsedDesignFile> used = readDesignFileFor(path, input);
+    const std::optional<UsedDesignFile> used = readDesignFileFor(path, input, options.language);
     const UsedDesignFile *const usedFile = used ? &*used : nullptr;
     if (designFile != nullptr) {
         *designFile = used ? used->path : std::string();
     }
     if (input.format != DataFileFormat::Worksheet) {
-        ImportedWorksheet imported = importForCommand(path, input);
+        ImportedWorksheet imported = importForCommand(path, input, options.language);
         if (used) {
             requireFitsForCommand(*used, outlineOf(imported.worksheet));
         }
         CombinedDesign combined =
             combineDesigns(summaryDesignOf(std::move(imported.design)), usedFile, options);
-        printDesignNote(combined.note);
+        printDesignNote(combined.note, options.language);
         return readSummaryInput(imported.worksheet, options, std::move(combined.design));
     }
     // a worksheet file holds no design of its own: the design file's is all there is
@@ -120,7 +124,7 @@ SummaryInput loadSummaryInput(const std::string &path, const InputOptions &input
         requireFitsForCommand(*used, outline);
         numbers.labels = std::move(outline.labels);
     }
-    printDesignNote(combined.note);
+    printDesignNote(combined.note, options.language);
     return summaryInput(std::move(numbers.reading), std::move(numbers.labels), options,
                         std::move(combined.design));
 }

@@ -11,11 +11,12 @@
 namespace rmanova {
 
 /// The worksheet file at `path`, or the data file read as `input` says, whose warnings go to
-/// standard error, one line each ("rmanova: 警告: ファイル "data.csv" の 1 列目 ..."); throws
-/// CommandFailure (kExitWorksheetUnloaded) naming the file and the reason. With `fileDesign`,
-/// it is given the design a data file holds (as SummaryInput::fileDesign; none for a worksheet
-/// file).
+/// standard error in `language`, one line each ("rmanova: 警告: ファイル "data.csv" の 1 列目
+/// ..."); throws CommandFailure (kExitWorksheetUnloaded) naming the file and the reason. With
+/// `fileDesign`, it is given the design a data file holds (as SummaryInput::fileDesign; none for
+/// a worksheet file).
 Worksheet loadForCommand(const std::string &path, const InputOptions &input = {},
+                         Language language = Language::Japanese,
                          design::Design *fileDesign = nullptr);
 
 /// What the summary reads of the file at `path` (readSummaryInput of loadForCommand's

@@ -3,7 +3,6 @@
 #include "platform/file_error.h"
 #include "platform/read_whole_file.h"
 #include "platform/system_calls.h"
-#include "statistics/design/design_texts.h"
 #include "worksheet_file/design_file_texts.h"
 
 #include <cerrno>
@@ -14,7 +13,6 @@ namespace rmanova {
 namespace {
 
 namespace texts = design_file_texts;
-using design::texts::fill;
 
 constexpr std::string_view kDesignFileEnding = ".rmanova-design.json";
 
@@ -53,9 +51,9 @@ bool belongsTo(const std::string &recorded, const std::string &worksheetPath) {
     return systemCalls().lstat(other.c_str(), &info) != 0 && errno == ENOENT;
 }
 
-[[noreturn]] void occupied(const std::string &path, const std::string &reason) {
+[[noreturn]] void occupied(const std::string &path, const Message &reason) {
     throw DesignFileError(DesignFileError::Kind::Occupied,
-                          fileErrorMessage(path, texts::kCannotSave, reason));
+                          fillIn(texts::kCannotSave, {path, reason}));
 }
 
 } // namespace
@@ -141,7 +139,7 @@ DesignSave prepareDesignSave(const std::string &worksheetPath, const design::Des
     }
     if (!belongsTo(claim.worksheetFile, worksheetPath)) {
         if (design != nullptr) {
-            occupied(save.path, fill(texts::kOtherWorksheetsFile, {claim.worksheetFile}));
+            occupied(save.path, fillIn(texts::kOtherWorksheetsFile, {claim.worksheetFile}));
         }
         return save;
     }
@@ -160,7 +158,7 @@ void finishDesignSave(const DesignSave &save, const std::string &worksheetPath) 
     }
     case DesignSave::Action::Remove:
         if (systemCalls().unlink(save.path.c_str()) != 0 && errno != ENOENT) {
-            throwFileError(save.path, texts::kCannotRemove, errno);
+            throwFileError(save.path, file_words::kCannotDelete, errno);
         }
         break;
     case DesignSave::Action::Nothing:

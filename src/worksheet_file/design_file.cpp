@@ -25,7 +25,6 @@ namespace rmanova {
 namespace {
 
 namespace texts = design_file_texts;
-using design::texts::fill;
 using Json = nlohmann::json;
 
 constexpr std::string_view kFormat = "rmanova-design";
@@ -35,9 +34,9 @@ constexpr std::size_t kMaxElements = static_cast<std::size_t>(kMaxWorksheetCells
 // A label shown in a message is cut to this many characters.
 constexpr std::size_t kShownLabelCharacters = 40;
 
-[[noreturn]] void damaged(std::string_view path, const std::string &reason) {
+[[noreturn]] void damaged(std::string_view path, const Message &reason) {
     throw DesignFileError(DesignFileError::Kind::Damaged,
-                          fileErrorMessage(path, texts::kCannotRead, reason));
+                          fillIn(texts::kCannotRead, {path, reason}));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -133,7 +132,7 @@ std::optional<Elements> elementsOf(Place place) {
     }
 }
 
-const char *kindName(Kind kind) {
+const Word &kindName(Kind kind) {
     switch (kind) {
     case Kind::String:
         return texts::kString;
@@ -180,7 +179,7 @@ public:
     bool badVersion = false;
     bool notAnObject = false;            // the file's value is no object
     std::optional<std::size_t> syntaxAt; // where the JSON goes wrong, counted from 1
-    std::optional<std::string> firstError;
+    std::optional<Message> firstError;
 
     bool null() override { return scalar({Scalar::Type::Null}); }
     bool boolean(bool value) override {
@@ -222,13 +221,13 @@ public:
             }
             const std::uint32_t bit = std::uint32_t{1} << m;
             if ((frame.seen & bit) != 0) {
-                return error(fill(texts::kRepeatedMember, {memberPath(frame, name)}));
+                return error(fillIn(texts::kRepeatedMember, {memberPath(frame, name)}));
             }
             frame.seen |= bit;
             frame.member = static_cast<int>(m);
             return true;
         }
-        return error(fill(texts::kUnknownMember, {memberPath(frame, name)}));
+        return error(fillIn(texts::kUnknownMember, {memberPath(frame, name)}));
     }
 
     bool parse_error(std::size_t position, const std::string &,
@@ -278,7 +277,7 @@ private:
 
     // Records the first fault. Reading goes on while it may still turn out that the file is
     // no design file or a newer one, which says more; else it stops here.
-    bool error(std::string message) {
+    bool error(Message message) {
         if (!firstError) {
             firstError = std::move(message);
         }
@@ -304,7 +303,7 @@ private:
         const std::optional<Elements> elements = elementsOf(frame.place);
         if (elements && frame.index >= elements->most) {
             return error(
-                fill(texts::kTooManyElements, {frame.where, std::to_string(elements->most)}));
+                fillIn(texts::kTooManyElements, {frame.where, std::to_string(elements->most)}));
         }
         return true;
     }
@@ -333,7 +332,7 @@ private:
             // a newer version says more than any fault it holds for this reader
             go = !(version && *version > static_cast<std::uint64_t>(kDesignFileVersion));
         } else if (!fits(slot->kind, value.type)) {
-            go = error(fill(texts::kWrongType, {pathHere(), kindName(slot->kind)}));
+            go = error(fillIn(texts::kWrongType, {pathHere(), kindName(slot->kind)}));
         } else {
             go = keep(*slot, value);
         }
@@ -389,8 +388,8 @@ private:
     bool keepCount(std::uint64_t count, std::int32_t &into) {
         constexpr auto kMost = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
         if (count > kMost) {
-            return error(fill(texts::kTooLargeNumber,
-                              {pathHere(), std::to_string(count), std::to_string(kMost)}));
+            return error(fillIn(texts::kTooLargeNumber,
+                                {pathHere(), std::to_string(count), std::to_string(kMost)}));
         }
         into = static_cast<std::int32_t>(count);
         return true;
@@ -416,7 +415,7 @@ private:
         std::string where = pathHere();
         if (slot->kind != kind) {
             frames_.push_back({Place::Skip, ""});
-            return error(fill(texts::kWrongType, {where, kindName(slot->kind)}));
+            return error(fillIn(texts::kWrongType, {where, kindName(slot->kind)}));
         }
         if (slot->opens == Place::Within) {
             file.design.within.emplace_back();
@@ -435,7 +434,7 @@ private:
         for (std::size_t m = 0; m < members.size() && go; ++m) {
             if (members[m].required && (frame.seen & (std::uint32_t{1} << m)) == 0 &&
                 !(frame.place == Place::Root && members[m].kind == Kind::Version)) {
-                go = error(fill(texts::kMissingMember, {memberPath(frame, members[m].name)}));
+                go = error(fillIn(texts::kMissingMember, {memberPath(frame, members[m].name)}));
             }
         }
         next();
@@ -518,13 +517,13 @@ DesignFile parseDesignFile(std::string_view bytes, std::string_view path) {
         damaged(path, texts::kNotADesignFile);
     }
     if (reader.version && *reader.version > static_cast<std::uint64_t>(kDesignFileVersion)) {
-        damaged(path, fill(texts::kNewerVersion,
-                           {std::to_string(*reader.version), std::to_string(kDesignFileVersion)}));
+        damaged(path, fillIn(texts::kNewerVersion, {std::to_string(*reader.version),
+                                                    std::to_string(kDesignFileVersion)}));
     }
     if (reader.syntaxAt) {
         damaged(path, *reader.syntaxAt > bytes.size() // the end counts as a byte read
-                          ? std::string(texts::kJsonCutShort)
-                          : fill(texts::kNotJson, {std::to_string(*reader.syntaxAt)}));
+                          ? Message(texts::kJsonCutShort)
+                          : fillIn(texts::kNotJson, {std::to_string(*reader.syntaxAt)}));
     }
     if (!designFormat) {
         damaged(path, texts::kNotADesignFile);
@@ -538,21 +537,21 @@ DesignFile parseDesignFile(std::string_view bytes, std::string_view path) {
 
     DesignFile file = std::move(reader.file);
     if (!file.worksheetFile.empty() && !isFileName(file.worksheetFile)) {
-        damaged(path, fill(texts::kNotAFileName, {file.worksheetFile}));
+        damaged(path, fillIn(texts::kNotAFileName, {file.worksheetFile}));
     }
     if (file.conditions < 1) {
         damaged(path, texts::kNoConditions);
     }
     if (file.labels.size() != static_cast<std::size_t>(file.conditions)) {
-        damaged(path, fill(texts::kLabelCount,
-                           {std::to_string(file.labels.size()), std::to_string(file.conditions)}));
+        damaged(path, fillIn(texts::kLabelCount, {std::to_string(file.labels.size()),
+                                                  std::to_string(file.conditions)}));
     }
     try {
         design::CheckedDesign checked =
             design::checkDesign(std::move(file.design), file.subjects, file.conditions);
         file.design = std::move(checked.design);
     } catch (const design::DesignError &e) {
-        damaged(path, e.what());
+        damaged(path, e.message());
     }
     return file;
 }
@@ -575,41 +574,41 @@ DesignFile readDesignFile(const std::string &path) {
 
 void requireDesignFits(const DesignFile &file, const WorksheetOutline &outline,
                        std::string_view path) {
-    const auto stale = [&](const std::string &reason) {
+    const auto stale = [&](const Message &reason) {
         throw DesignFileError(DesignFileError::Kind::Stale,
-                              fileErrorMessage(path, texts::kDoesNotFit, reason));
+                              fillIn(texts::kDoesNotFit, {path, reason}));
     };
     if (file.conditions != outline.conditions) {
-        stale(fill(texts::kOtherConditions,
-                   {std::to_string(file.conditions), std::to_string(outline.conditions)}));
+        stale(fillIn(texts::kOtherConditions,
+                     {std::to_string(file.conditions), std::to_string(outline.conditions)}));
     }
     if (file.subjects != outline.subjects) {
-        stale(fill(texts::kOtherSubjects,
-                   {std::to_string(file.subjects), std::to_string(outline.subjects)}));
+        stale(fillIn(texts::kOtherSubjects,
+                     {std::to_string(file.subjects), std::to_string(outline.subjects)}));
     }
     for (std::size_t j = 0; j < file.labels.size() && j < outline.labels.size(); ++j) {
         const std::string label = shiftJisToUtf8(outline.labels[j]);
         if (label != file.labels[j]) {
-            stale(fill(texts::kOtherLabel,
-                       {std::to_string(j + 1), shownLabel(file.labels[j]), shownLabel(label)}));
+            stale(fillIn(texts::kOtherLabel,
+                         {std::to_string(j + 1), shownLabel(file.labels[j]), shownLabel(label)}));
         }
     }
 }
 
 std::string formatDesignFile(const design::Design &design, const WorksheetOutline &outline,
                              std::string_view worksheetFile, std::string_view path) {
-    const auto unsaved = [&](const std::string &reason) {
+    const auto unsaved = [&](const Message &reason) {
         throw DesignFileError(DesignFileError::Kind::Unsaved,
-                              fileErrorMessage(path, texts::kCannotSave, reason));
+                              fillIn(texts::kCannotSave, {path, reason}));
     };
     try {
         (void)design::checkDesign(design, outline.subjects, outline.conditions);
     } catch (const design::DesignError &e) {
-        unsaved(e.what());
+        unsaved(e.message());
     }
     if (outline.labels.size() != static_cast<std::size_t>(outline.conditions)) {
-        unsaved(fill(texts::kLabelCount,
-                     {std::to_string(outline.labels.size()), std::to_string(outline.conditions)}));
+        unsaved(fillIn(texts::kLabelCount, {std::to_string(outline.labels.size()),
+                                            std::to_string(outline.conditions)}));
     }
 
     std::string out = "{\n  \"format\": ";
@@ -665,8 +664,8 @@ std::string formatDesignFile(const design::Design &design, const WorksheetOutlin
     }
     out += design.between.empty() ? "]\n}\n" : "\n  ]\n}\n";
     if (out.size() > kMaxDesignFileBytes) {
-        unsaved(fill(texts::kTooLarge,
-                     {std::to_string(out.size()), std::to_string(kMaxDesignFileBytes)}));
+        unsaved(fillIn(texts::kTooLarge,
+                       {std::to_string(out.size()), std::to_string(kMaxDesignFileBytes)}));
     }
     return out;
 }
@@ -680,7 +679,8 @@ void writeDesignFile(const std::string &path, std::string_view bytes, unsigned n
         // a file replaced takes the old one's bits instead (replaceFile)
         if (newFileMode != 0 && systemCalls().chmod(temporaryPath.c_str(),
                                                     static_cast<mode_t>(newFileMode & 0666)) != 0) {
-            throwFileError(temporaryPath, texts::kCannotSave, errno);
+            const int error = errno;
+            throw FileError(fillIn(texts::kCannotSave, {temporaryPath, osReason(error)}), error);
         }
     });
 }

@@ -62,6 +62,7 @@
 // Where the file is kept and whose it is: design_beside.h.
 #pragma once
 
+#include "language/bilingual.h"
 #include "statistics/design/design.h"
 
 #include <cstddef>
@@ -69,6 +70,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace rmanova {
@@ -103,9 +105,10 @@ struct DesignFile {
 };
 
 /// A design file that cannot be read, that no longer fits its worksheet, or a design that
-/// cannot be written to one. The message names the file and the reason. Failures of the file
-/// system itself are FileError (platform/file_error.h).
-class DesignFileError : public std::runtime_error {
+/// cannot be written to one. The message, in both languages (what() the Japanese), names the
+/// file and the reason. Failures of the file system itself are FileError
+/// (platform/file_error.h).
+class DesignFileError : public TranslatedError<std::runtime_error> {
 public:
     enum class Kind {
         Damaged,  ///< not JSON, not a design file, a newer version, wrong members or values
@@ -113,8 +116,8 @@ public:
         Unsaved,  ///< a design that cannot be written (it does not fit, or is too large)
         Occupied, ///< the design file's name is taken by a file that is not this worksheet's
     };
-    DesignFileError(Kind kind, const std::string &message)
-        : std::runtime_error(message), kind_(kind) {}
+    DesignFileError(Kind kind, Message message)
+        : TranslatedError(std::move(message)), kind_(kind) {}
     Kind kind() const { return kind_; }
 
 private:

@@ -46,7 +46,8 @@
 //     sphericity of an effect with one df ("mauchly":null,"mauchly_reason":...);
 //   - a table that cannot be given, or none of whose values is defined, such as the
 //     multivariate test of fewer subjects than conditions ("multivariate":null,
-//     "multivariate_reason":...): the distinct reasons of its cells, joined by "、".
+//     "multivariate_reason":...): the distinct reasons of its cells, joined by "、" ("; ").
+// The reasons are in the model's language; nothing else in the object depends on it.
 // (A row of an array of rows that does not exist would be a null without a reason: no table
 // has one.)
 //
@@ -87,11 +88,11 @@ void reasonMember(JsonWriter &w, std::string_view name, std::string_view reason)
 }
 
 // Why `cell` is null: its own reason, or that the number it has is beyond a double's range.
-std::string_view nullReason(const Cell &cell) {
+std::string_view nullReason(const Cell &cell, Language language) {
     if (!cell.reason.empty()) {
         return cell.reason;
     }
-    return cell.value || cell.upper ? reasons::kBeyondDoubleRange : "";
+    return cell.value || cell.upper ? reasons::kBeyondDoubleRange.in(language) : "";
 }
 
 // `cell` as JSON's value of its kind; returns whether it was null.
@@ -127,10 +128,11 @@ bool cellValue(JsonWriter &w, const Cell &cell, ColumnKind kind) {
 }
 
 // The member `name` for `cell`, and after a null the reason.
-void cellMember(JsonWriter &w, std::string_view name, const Cell &cell, ColumnKind kind) {
+void cellMember(JsonWriter &w, std::string_view name, const Cell &cell, ColumnKind kind,
+                Language language) {
     w.key(name);
     if (cellValue(w, cell, kind)) {
-        reasonMember(w, name, nullReason(cell));
+        reasonMember(w, name, nullReason(cell, language));
     }
 }
 
@@ -164,9 +166,9 @@ std::vector<Member> members(const Table &t, const Row &row) {
 }
 
 // The member `name` for `m`: its cell, or a list column's items as an array.
-void member(JsonWriter &w, std::string_view name, const Member &m) {
+void member(JsonWriter &w, std::string_view name, const Member &m, Language language) {
     if (!m.column->list) {
-        cellMember(w, name, *m.cell, m.column->kind);
+        cellMember(w, name, *m.cell, m.column->kind, language);
         return;
     }
     w.key(name);
@@ -181,7 +183,7 @@ void member(JsonWriter &w, std::string_view name, const Member &m) {
 // "a/b", "a/c" are the members b and c of an object a, which comes where the first of them
 // would; it is null with "a_reason" when none of its values is defined (a test that does not
 // exist for the row).
-void rowMembers(JsonWriter &w, const Table &t, const Row &row) {
+void rowMembers(JsonWriter &w, const Table &t, const Row &row, Language language) {
     for (const auto &[key, id] : row.ids) {
         w.key(key);
         w.integer(id);
@@ -195,7 +197,7 @@ void rowMembers(JsonWriter &w, const Table &t, const Row &row) {
         const std::string_view key = all[m].column->key;
         const std::size_t slash = key.find('/');
         if (slash == std::string_view::npos) {
-            member(w, key, all[m]);
+            member(w, key, all[m], language);
             continue;
         }
         const std::string_view object = key.substr(0, slash + 1); // "a/"
@@ -207,7 +209,7 @@ void rowMembers(JsonWriter &w, const Table &t, const Row &row) {
                 inner.push_back(n);
                 written[n] = true;
                 defined = defined || all[n].hasValue();
-                const std::string_view reason = nullReason(*all[n].cell);
+                const std::string_view reason = nullReason(*all[n].cell, language);
                 if (!reason.empty() &&
                     std::find(reasons.begin(), reasons.end(), reason) == reasons.end()) {
                     reasons.push_back(reason);
@@ -219,7 +221,7 @@ void rowMembers(JsonWriter &w, const Table &t, const Row &row) {
             w.null();
             std::string joined;
             for (const std::string_view reason : reasons) {
-                joined += joined.empty() ? "" : words::kListSeparator;
+                joined += joined.empty() ? "" : words::kListSeparator.in(language);
                 joined += reason;
             }
             reasonMember(w, object.substr(0, slash), joined);
@@ -227,7 +229,7 @@ void rowMembers(JsonWriter &w, const Table &t, const Row &row) {
         }
         w.beginObject();
         for (const std::size_t n : inner) {
-            member(w, all[n].column->key.substr(object.size()), all[n]);
+            member(w, all[n].column->key.substr(object.size()), all[n], language);
         }
         w.endObject();
     }
@@ -235,20 +237,21 @@ void rowMembers(JsonWriter &w, const Table &t, const Row &row) {
 
 // `row` as an object, or null (with the reason under `name` when it has one) where it does
 // not exist.
-void rowObject(JsonWriter &w, const Table &t, const Row &row, std::string_view name) {
+void rowObject(JsonWriter &w, const Table &t, const Row &row, std::string_view name,
+               Language language) {
     if (!row.absentReason.empty()) {
         w.null();
         reasonMember(w, name, row.absentReason);
         return;
     }
     w.beginObject();
-    rowMembers(w, t, row);
+    rowMembers(w, t, row, language);
     w.endObject();
 }
 
 // When a table that is there has no value to give (rows whose every number is not defined,
 // or that do not exist), the distinct reasons in reading order, joined; otherwise "".
-std::string reasonForNoValue(const Table &t) {
+std::string reasonForNoValue(const Table &t, Language language) {
     std::vector<std::string_view> reasons;
     const auto add = [&reasons](std::string_view reason) {
         if (!reason.empty() && std::find(reasons.begin(), reasons.end(), reason) == reasons.end()) {
@@ -273,18 +276,18 @@ std::string reasonForNoValue(const Table &t) {
     }
     std::string joined;
     for (const std::string_view reason : reasons) {
-        joined += joined.empty() ? "" : words::kListSeparator;
+        joined += joined.empty() ? "" : words::kListSeparator.in(language);
         joined += reason;
     }
     return joined;
 }
 
-void table(JsonWriter &w, const Table &t) {
+void table(JsonWriter &w, const Table &t, Language language) {
     if (t.json == JsonShape::None) {
         return; // its numbers are another table's members
     }
     const std::string &name = t.jsonMember.empty() ? t.id : t.jsonMember;
-    const std::string reason = t.absent() ? t.absentReason : reasonForNoValue(t);
+    const std::string reason = t.absent() ? t.absentReason : reasonForNoValue(t, language);
     if (!reason.empty()) {
         w.key(name);
         w.null();
@@ -294,7 +297,7 @@ void table(JsonWriter &w, const Table &t) {
     switch (t.json) {
     case JsonShape::Members:
         if (!t.rows.empty() && t.rows.front().absentReason.empty()) {
-            rowMembers(w, t, t.rows.front());
+            rowMembers(w, t, t.rows.front(), language);
         }
         return;
     case JsonShape::OneRow:
@@ -302,7 +305,7 @@ void table(JsonWriter &w, const Table &t) {
         if (t.rows.empty()) {
             w.null();
         } else {
-            rowObject(w, t, t.rows.front(), name);
+            rowObject(w, t, t.rows.front(), name, language);
         }
         return;
     case JsonShape::ObjectOfRows:
@@ -310,7 +313,7 @@ void table(JsonWriter &w, const Table &t) {
         w.beginObject();
         for (const Row &row : t.rows) {
             w.key(row.key);
-            rowObject(w, t, row, row.key);
+            rowObject(w, t, row, row.key, language);
         }
         w.endObject();
         return;
@@ -325,10 +328,10 @@ void table(JsonWriter &w, const Table &t) {
                     continue;
                 }
                 if (first) {
-                    cellMember(w, row.key, row.cells[c], column.kind);
+                    cellMember(w, row.key, row.cells[c], column.kind, language);
                     first = false;
                 } else if (!row.cells[c].blank()) {
-                    cellMember(w, row.key + "_" + column.key, row.cells[c], column.kind);
+                    cellMember(w, row.key + "_" + column.key, row.cells[c], column.kind, language);
                 }
             }
         }
@@ -342,7 +345,7 @@ void table(JsonWriter &w, const Table &t) {
     w.key(name);
     w.beginArray();
     for (const Row &row : t.rows) {
-        rowObject(w, t, row, {});
+        rowObject(w, t, row, {}, language);
     }
     w.endArray();
 }
@@ -370,14 +373,14 @@ std::string renderJson(const SummaryModel &model) {
             continue;
         }
         if (t.jsonParent.empty()) {
-            table(w, t);
+            table(w, t, model.language);
             continue;
         }
         w.key(t.jsonParent);
         w.beginObject();
         for (std::size_t j = i; j < model.tables.size(); ++j) {
             if (model.tables[j].jsonParent == t.jsonParent) {
-                table(w, model.tables[j]);
+                table(w, model.tables[j], model.language);
                 written[j] = true;
             }
         }

@@ -13,7 +13,6 @@ namespace rmanova {
 namespace {
 
 using Cause = DesignRefusal::Cause;
-using design::texts::fill;
 
 // checkDesign's refusal as one of `cause`.
 design::CheckedDesign checked(design::Design d, std::int32_t subjects, std::int32_t conditions,
@@ -21,25 +20,25 @@ design::CheckedDesign checked(design::Design d, std::int32_t subjects, std::int3
     try {
         return design::checkDesign(std::move(d), subjects, conditions);
     } catch (const design::DesignError &e) {
-        throw DesignRefusal(cause, e.what());
+        throw DesignRefusal(cause, e.message());
     }
 }
 
-std::string betweenNames(const std::vector<design::BetweenFactor> &between) {
+Message betweenNames(const std::vector<design::BetweenFactor> &between) {
     if (between.empty()) {
         return design::texts::kNoBetweenFactors;
     }
-    std::string names;
+    std::vector<std::string> names;
     for (const design::BetweenFactor &f : between) {
-        names += (names.empty() ? "" : design::texts::kFactorSeparator) + f.name;
+        names.push_back(f.name);
     }
-    return names;
+    return joined(names, design::texts::kFactorSeparator);
 }
 
 // The one within factor of a file whose design is its group columns alone: its conditions.
 design::WithinFactor conditionsFactor(std::int32_t conditions,
                                       const std::vector<std::string> &labels) {
-    design::WithinFactor f{design::texts::kConditionsFactor, {}};
+    design::WithinFactor f{design::texts::kConditionsFactor.ja, {}};
     f.levels.reserve(static_cast<std::size_t>(std::max(conditions, 0)));
     for (std::int32_t j = 1; j <= conditions; ++j) {
         const auto at = static_cast<std::size_t>(j - 1);
@@ -89,6 +88,10 @@ bool givesDesign(const SummaryOptions &options, const design::Design &fileDesign
            !fileDesign.between.empty();
 }
 
+bool makesConditionsFactor(const SummaryOptions &options, const design::Design &fileDesign) {
+    return options.within.empty() && fileDesign.within.empty();
+}
+
 void refuseMixedModelWithDesign(const SummaryOptions &options, const design::Design &fileDesign) {
     if (options.blanks == BlankCells::Missing && givesDesign(options, fileDesign)) {
         throw DesignRefusal(Cause::Options, design::texts::kMixedModelWithDesign);
@@ -106,8 +109,8 @@ design::CheckedDesign resolveDesign(const SummaryOptions &options, design::Desig
         const auto found = std::find_if(fileDesign.between.begin(), fileDesign.between.end(),
                                         [&name](const auto &f) { return f.name == name; });
         if (found == fileDesign.between.end()) {
-            throw DesignRefusal(Cause::Options, fill(design::texts::kObservedNotBetween,
-                                                     {name, betweenNames(fileDesign.between)}));
+            throw DesignRefusal(Cause::Options, fillIn(design::texts::kObservedNotBetween,
+                                                       {name, betweenNames(fileDesign.between)}));
         }
         found->observed = true;
     }
@@ -120,7 +123,7 @@ design::CheckedDesign resolveDesign(const SummaryOptions &options, design::Desig
         withinCause = Cause::Options;
     } else if (!fileDesign.within.empty()) {
         d.within = std::move(fileDesign.within);
-    } else {
+    } else { // as makesConditionsFactor says
         d.within = {conditionsFactor(conditions, labels)};
     }
     // The within factors alone first: a refusal of --within's is the options', whatever the
@@ -131,7 +134,7 @@ design::CheckedDesign resolveDesign(const SummaryOptions &options, design::Desig
             for (const design::BetweenFactor &b : d.between) {
                 if (w.name == b.name) {
                     throw DesignRefusal(Cause::Options,
-                                        fill(design::texts::kRepeatedFactorName, {w.name}));
+                                        fillIn(design::texts::kRepeatedFactorName, {w.name}));
                 }
             }
         }
@@ -139,11 +142,11 @@ design::CheckedDesign resolveDesign(const SummaryOptions &options, design::Desig
     const std::size_t factors = d.within.size() + d.between.size();
     if (factors > static_cast<std::size_t>(design::kMaxFactors)) {
         throw DesignRefusal(Cause::Options,
-                            fill(design::texts::kTooManyFactors,
-                                 {std::to_string(factors), std::to_string(design::kMaxFactors)}));
+                            fillIn(design::texts::kTooManyFactors,
+                                   {std::to_string(factors), std::to_string(design::kMaxFactors)}));
     }
     if (subjects < 1) {
-        throw AnalysisUnavailable("被験者がいないため分析できません");
+        throw AnalysisUnavailable(failures::kNoSubjects);
     }
     return checked(std::move(d), subjects, conditions, Cause::File);
 }
@@ -178,11 +181,12 @@ std::int32_t leaveOutIncompleteSubjects(DataMatrix &x,
 
 Summary summariseDesign(const DataMatrix &x, design::CheckedDesign design,
                         const std::vector<std::string> &labels, const CancelCheck &cancelled,
-                        long double ciLevel) {
+                        long double ciLevel, bool conditionsFactor) {
     requireCiLevel(ciLevel);
     auto result = std::make_shared<DesignSummary>();
     result->analysis = design::analyseDesign(x, design, ciLevel, cancelled);
     result->design = std::move(design);
+    result->conditionsFactor = conditionsFactor;
     Summary s;
     s.subjects = x.n;
     s.conditions = x.k;

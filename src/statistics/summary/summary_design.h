@@ -26,6 +26,7 @@
 
 #include "analysis/cancellation.h"
 #include "analysis/data_matrix.h"
+#include "language/bilingual.h"
 #include "statistics/design/design.h"
 #include "statistics/design/design_anova.h"
 #include "statistics/summary/summary.h"
@@ -38,16 +39,16 @@
 
 namespace rmanova {
 
-/// A design that cannot be analysed with these data: the message names the cause, cause() says
-/// whose it is.
-class DesignRefusal : public std::runtime_error {
+/// A design that cannot be analysed with these data: the message (in both languages) names the
+/// cause, cause() says whose it is.
+class DesignRefusal : public TranslatedError<std::runtime_error> {
 public:
     enum class Cause {
         Options, ///< --within, --observed, the choice for blank cells
         File,    ///< the data file's group or condition columns
     };
-    DesignRefusal(Cause cause, const std::string &message)
-        : std::runtime_error(message), cause_(cause) {}
+    DesignRefusal(Cause cause, Message message)
+        : TranslatedError(std::move(message)), cause_(cause) {}
     Cause cause() const { return cause_; }
 
 private:
@@ -58,10 +59,18 @@ private:
 struct DesignSummary {
     design::CheckedDesign design;    ///< the factors, their levels and each subject's group
     design::DesignAnalysis analysis; ///< the effects, the error strata and the cells
+    /// Whether the one within factor is the summary's own over a file's conditions (named
+    /// design::texts::kConditionsFactor's Japanese text, which the tables show in their
+    /// language), not one the user named.
+    bool conditionsFactor = false;
 };
 
 /// Whether `options` or the file's `fileDesign` give a design (else the analysis is one-way).
 bool givesDesign(const SummaryOptions &options, const design::Design &fileDesign);
+
+/// Whether the design resolveDesign makes of these has the one within factor over the
+/// conditions (neither --within nor the file gives within factors).
+bool makesConditionsFactor(const SummaryOptions &options, const design::Design &fileDesign);
 
 /// Throws DesignRefusal (Options) when the options ask for the mixed model and a design at
 /// once: before the data are read when the options alone give the design.
@@ -80,10 +89,11 @@ design::CheckedDesign resolveDesign(const SummaryOptions &options, design::Desig
 std::int32_t leaveOutIncompleteSubjects(DataMatrix &x, std::vector<design::BetweenFactor> &between);
 
 /// The summary of `x` (no NaN) under `design`, checked for it: Summary::design and the design
-/// members (subjects, conditions, labels, ciLevel). Throws Cancelled when `cancelled` answers
-/// true and std::invalid_argument for a level that is not one (requireCiLevel).
+/// members (subjects, conditions, labels, ciLevel); `conditionsFactor` as
+/// DesignSummary::conditionsFactor. Throws Cancelled when `cancelled` answers true and
+/// std::invalid_argument for a level that is not one (requireCiLevel).
 Summary summariseDesign(const DataMatrix &x, design::CheckedDesign design,
                         const std::vector<std::string> &labels, const CancelCheck &cancelled = {},
-                        long double ciLevel = kDefaultCiLevel);
+                        long double ciLevel = kDefaultCiLevel, bool conditionsFactor = false);
 
 } // namespace rmanova
