@@ -2,8 +2,10 @@
 // beside a worksheet file, or the one --design names, or none with --no-design; the command
 // line wins over it part by part and says so; one that cannot be used is exit 2 with its
 // reason; convert keeps the design beside the worksheet file it writes.
+#include "cli/design_file_texts.h"
 #include "cli/run_program.h"
 #include "statistics/design/design_reference.h"
+#include "support/bilingual_check.h"
 #include "support/scratch_folder.h"
 #include "text/shift_jis.h"
 #include "worksheet/sheet_builder.h"
@@ -234,6 +236,43 @@ TEST_F(DesignFileCommands, ADesignFileThatCannotBeUsedIsRefusedWithItsReason) {
     // without the design file each still loads
     EXPECT_EQ(summary({"relabelled.txt", "--no-design", "--json"}).empty(), false);
     EXPECT_EQ(summary({"damaged.txt", "--no-design"}), summary({"md.txt", "--no-design"}));
+}
+
+// With --language en the design file's refusals, the line saying what the command line
+// replaced and the options' usage errors are English.
+TEST_F(DesignFileCommands, SaysEverythingOfTheDesignFileInEnglishWhenAsked) {
+    test_support::expectBothLanguages(cli_texts::kAllWords);
+    keep("md.txt", designOf(kAngleNoise));
+    Worksheet relabelled = sheet_;
+    relabelled.setCell(3, 1, "4");
+    saveWorksheet(relabelled, folder_.file("relabelled.txt"));
+    fs::copy_file(folder_.file("md.rmanova-design.json"),
+                  folder_.file("relabelled.rmanova-design.json"));
+    const struct {
+        Arguments arguments;
+        int exitCode;
+        std::string err;
+    } cases[] = {
+        {{"summary", "relabelled.txt"},
+         2,
+         "rmanova: The design in \"relabelled.rmanova-design.json\" does not fit this worksheet: "
+         "it is the design of a worksheet whose condition 3 is labelled “4なし”, and the "
+         "worksheet's label is “4” (give --no-design to do without the design file)\n"},
+        {{"summary", "md.txt", "--within", "A=6"},
+         0,
+         "rmanova: warning: the command line takes precedence over the design file "
+         "\"md.rmanova-design.json\": the within-subject factors from --within\n"},
+        {{"summary", "md.txt", "--design", "x.json", "--no-design"},
+         1,
+         "rmanova: --design and --no-design cannot be given together (rmanova --help shows the "
+         "usage)\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.err);
+        const ProgramRun r = run(with(c.arguments, {"--language", "en"}));
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(r.err, c.err);
+    }
 }
 
 TEST_F(DesignFileCommands, AnotherWorksheetFilesDesignFileIsLeftUnused) {

@@ -5,11 +5,13 @@
 #include "worksheet_file/design_file.h"
 
 #include "platform/file_error.h"
+#include "support/bilingual_check.h"
 #include "support/expect_throw.h"
 #include "support/fault_injection.h"
 #include "support/scratch_folder.h"
 #include "text/shift_jis.h"
 #include "worksheet/sheet_builder.h"
+#include "worksheet_file/design_file_texts.h"
 #include "worksheet_file/worksheet_file.h"
 
 #include <gtest/gtest.h>
@@ -286,6 +288,23 @@ TEST(DesignFile, ADesignThatDoesNotFitItsWorksheetIsNotWritten) {
         formatDesignFile(angleNoise(), moreSubjects, "", "d.json"), DesignFileError,
         "ファイル \"d.json\" に計画を保存できません: 被験者間要因「群」の水準は被験者 4 "
         "人分ありますが、データの被験者は 5 人です");
+}
+
+// Each refusal in English too, the design's own reasons included.
+TEST(DesignFile, SaysItsRefusalsInBothLanguages) {
+    test_support::expectBothLanguages(design_file_texts::kAllWords);
+    const auto e = thrownBy<DesignFileError>(
+        [] { parseDesignFile(replaced(kValid, "[0, 1, 1]", "[0, 1, 1.5]"), "d.json"); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->message().en, "Cannot read \"d.json\" as a design file: "
+                               "between[0].subject_levels[2] is not an integer of 0 or more");
+    const auto unsaved = thrownBy<DesignFileError>([] {
+        formatDesignFile(angleNoise(), {5, 4, std::vector<std::string>(5)}, "", "d.json");
+    });
+    ASSERT_TRUE(unsaved);
+    EXPECT_EQ(unsaved->message().en, "Cannot save the design to \"d.json\": the product of the "
+                                     "within-subject levels 3 × 2 = 6 does not match the 5 "
+                                     "conditions");
 }
 
 TEST(DesignBeside, TheDesignFileIsNamedByTheWorksheetFilesStem) {
