@@ -23,6 +23,14 @@
 // Saving writes the worksheet file first (its data matter most), then its design beside it:
 // prepareDesignSave checks everything that could refuse the design before the worksheet file is
 // written, finishDesignSave then writes or removes the design file.
+//
+// As a window uses it (plain C++, no Qt; failures in both languages, as design_file.h's):
+//   loading  loadWorksheet(sheet, path), then loadDesignBeside(path, outlineOf(sheet)); a
+//            FileError or DesignFileError there is reported (its message names the design file
+//            and the reason), and the worksheet stays loaded without a design
+//   saving   save = prepareDesignSave(path, design or nullptr, outlineOf(sheet)) (a refusal:
+//            nothing written), saveWorksheet(sheet, path), finishDesignSave(save, path); saved
+//            without a design, the worksheet file's old design file is removed
 #pragma once
 
 #include "statistics/design/design.h"

@@ -572,26 +572,30 @@ DesignFile readDesignFile(const std::string &path) {
     return parseDesignFile(bytes.view(), path);
 }
 
-void requireDesignFits(const DesignFile &file, const WorksheetOutline &outline,
-                       std::string_view path) {
-    const auto stale = [&](const Message &reason) {
-        throw DesignFileError(DesignFileError::Kind::Stale,
-                              fillIn(texts::kDoesNotFit, {path, reason}));
-    };
+std::optional<Message> mismatchOf(const DesignFile &file, const WorksheetOutline &outline) {
     if (file.conditions != outline.conditions) {
-        stale(fillIn(texts::kOtherConditions,
-                     {std::to_string(file.conditions), std::to_string(outline.conditions)}));
+        return fillIn(texts::kOtherConditions,
+                      {std::to_string(file.conditions), std::to_string(outline.conditions)});
     }
     if (file.subjects != outline.subjects) {
-        stale(fillIn(texts::kOtherSubjects,
-                     {std::to_string(file.subjects), std::to_string(outline.subjects)}));
+        return fillIn(texts::kOtherSubjects,
+                      {std::to_string(file.subjects), std::to_string(outline.subjects)});
     }
     for (std::size_t j = 0; j < file.labels.size() && j < outline.labels.size(); ++j) {
         const std::string label = shiftJisToUtf8(outline.labels[j]);
         if (label != file.labels[j]) {
-            stale(fillIn(texts::kOtherLabel,
-                         {std::to_string(j + 1), shownLabel(file.labels[j]), shownLabel(label)}));
+            return fillIn(texts::kOtherLabel,
+                          {std::to_string(j + 1), shownLabel(file.labels[j]), shownLabel(label)});
         }
+    }
+    return std::nullopt;
+}
+
+void requireDesignFits(const DesignFile &file, const WorksheetOutline &outline,
+                       std::string_view path) {
+    if (const std::optional<Message> reason = mismatchOf(file, outline)) {
+        throw DesignFileError(DesignFileError::Kind::Stale,
+                              fillIn(texts::kDoesNotFit, {path, *reason}));
     }
 }
 

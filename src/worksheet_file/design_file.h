@@ -60,6 +60,15 @@
 // symbolic link followed and kept, a replaced file's permissions kept.
 //
 // Where the file is kept and whose it is: design_beside.h.
+//
+// Plain C++ without Qt, for the command line and the window alike; nothing here keeps state,
+// and a call may run on any thread. Every failure carries its message in both languages
+// (Translated, language/bilingual.h: message().in(language); what() is the Japanese). In short:
+//   readDesignFile(path), parseDesignFile(bytes)   a design file read, refused when damaged
+//   mismatchOf, requireDesignFits                  checked against a worksheet's outline
+//   formatDesignFile, then writeDesignFile         written, through the safe replace
+//   design_beside.h                                the one beside a worksheet file: found,
+//                                                  loaded, saved and removed
 #pragma once
 
 #include "language/bilingual.h"
@@ -67,6 +76,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -140,9 +150,14 @@ DesignFileClaim claimOf(std::string_view bytes);
 /// read, is no regular file, or is larger than kMaxDesignFileBytes) or DesignFileError.
 DesignFile readDesignFile(const std::string &path);
 
-/// Throws DesignFileError (Stale), naming `path` and the first difference, unless `file` was
-/// made for a worksheet of `outline`: the same number of conditions and subjects and the same
-/// labels (compared as UTF-8).
+/// Why `file` was not made for a worksheet of `outline`, the first difference (other conditions,
+/// subjects, or a label, compared as UTF-8), or nullopt when it was: the same number of
+/// conditions and subjects and the same labels. For a caller that says so without a file's name
+/// (a window whose worksheet changed shape).
+std::optional<Message> mismatchOf(const DesignFile &file, const WorksheetOutline &outline);
+
+/// Throws DesignFileError (Stale), naming `path` and mismatchOf's reason, unless `file` was
+/// made for a worksheet of `outline`.
 void requireDesignFits(const DesignFile &file, const WorksheetOutline &outline,
                        std::string_view path);
 

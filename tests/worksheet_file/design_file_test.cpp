@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -275,7 +276,12 @@ TEST(DesignFile, ADesignMadeForAnotherWorksheetIsToldApart) {
         EXPECT_EQ(e->kind(), DesignFileError::Kind::Stale);
         EXPECT_EQ(std::string(e->what()),
                   "ファイル \"d.json\" の計画はこのワークシートに合いません: " + c.reason);
+        // the same reason without a file's name
+        const std::optional<Message> mismatch = mismatchOf(file, c.outline);
+        ASSERT_TRUE(mismatch);
+        EXPECT_EQ(mismatch->ja, c.reason);
     }
+    EXPECT_FALSE(mismatchOf(file, angleNoiseOutline()));
 }
 
 TEST(DesignFile, ADesignThatDoesNotFitItsWorksheetIsNotWritten) {
