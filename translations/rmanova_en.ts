@@ -284,6 +284,28 @@ Correct it to a number or leave the cell empty.</translation>
     </message>
 </context>
 <context>
+    <name>rmanova::InteractionPlot</name>
+    <message>
+        <source>被験者 %1: %2</source>
+        <translation>Subject %1: %2</translation>
+    </message>
+    <message>
+        <source>%1: 平均 %2</source>
+        <translation>%1: mean %2</translation>
+    </message>
+    <message>
+        <source>、誤差棒 [%1, %2]</source>
+        <translation>, error bar [%1, %2]</translation>
+    </message>
+    <message numerus="yes">
+        <source> (被験者 %n 人)</source>
+        <translation>
+            <numerusform> (%n subject)</numerusform>
+            <numerusform> (%n subjects)</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>rmanova::LongOperation</name>
     <message>
         <source>キャンセル</source>
