@@ -204,6 +204,7 @@ QLayout *AnalysisWindow::createOptionControls() {
     emptyCellsLabel_ = new QLabel(this);
     controls->addWidget(emptyCellsLabel_);
     EmptyCells = new QComboBox(this);
+    EmptyCells->setSizeAdjustPolicy(QComboBox::AdjustToContents); // as wide as its language's
     for (int choice = 0; choice < 3; ++choice) {
         EmptyCells->addItem(QString()); // in BlankCells's order, named by retranslate()
     }
@@ -256,6 +257,10 @@ void AnalysisWindow::createControls() {
     resultsLanguageLabel_ = new QLabel(this);
     ResultsLanguage = new QComboBox(this);
     ResultsLanguage->addItems({QString(), QStringLiteral("日本語"), QStringLiteral("English")});
+    // Their items' texts change with the language: each box keeps to its items' width.
+    for (QComboBox *box : {WindowLanguage, ResultsLanguage}) {
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    }
 
     saveDialog_.kind = FileDialog::Kind::Save;
     plotDialog_.kind = FileDialog::Kind::Save;
