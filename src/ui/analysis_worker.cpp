@@ -1,6 +1,7 @@
 #include "ui/analysis_worker.h"
 
 #include "ui/analysis_result.h"
+#include "ui/language.h"
 #include "worksheet/sliced_copy.h"
 #include "worksheet/worksheet.h"
 
@@ -71,7 +72,7 @@ void AnalysisWorker::copyStep() {
         complete = copy_->copyMore(*sheet_, kCellsPerStep);
     } catch (const std::exception &error) { // memory, most likely
         abandon();
-        deliver_(failure(QString::fromUtf8(error.what())));
+        deliver_(failure(failureText(error)));
         return;
     }
     if (!complete) {
@@ -89,15 +90,15 @@ void AnalysisWorker::launch() {
     connect(job->watcher, &QFutureWatcherBase::finished, this, [this, job] { finished(job); });
     job_ = job;
     std::shared_ptr<SlicedCopy> copy = std::move(copy_);
-    job->watcher->setFuture(
-        QtConcurrent::run(&pool_, [job, copy, compute = compute_]() -> AnalysisResult {
+    job->watcher->setFuture(QtConcurrent::run(
+        &pool_, [job, copy, compute = compute_, language = windowLanguage()]() -> AnalysisResult {
             const CancelCheck cancelled = [job] { return job->cancelled.load(); };
             try {
                 throwIfCancelled(cancelled); // abandoned while waiting for the thread
                 const Worksheet sheet = std::move(*copy).assemble();
                 return compute(sheet, cancelled);
             } catch (const std::exception &error) {
-                return failure(QString::fromUtf8(error.what()));
+                return failure(QString::fromStdString(messageIn(error, language)));
             } catch (...) {
                 return failure(
                     QCoreApplication::translate("rmanova::AnalysisWindow", "分析できません"));
