@@ -408,11 +408,12 @@ void fillRows(Worksheet &sheet, const Reader &prototype, const std::vector<std::
     }
 }
 
-// A worksheet of `shape` with every cell empty.
-Worksheet emptySheetOf(const WorksheetShape &shape) {
+// A worksheet of `shape` with every cell empty, `progress` asked again after each slice of
+// its cells.
+Worksheet emptySheetOf(const WorksheetShape &shape, const Progress &progress = {}) {
     Worksheet sheet;
     sheet.setColCount(shape.cols);
-    sheet.setRowCount(shape.rows);
+    sheet.growRowsInSlices(shape.rows, [&progress] { reportProgress(progress, 0); });
     return sheet;
 }
 
@@ -426,7 +427,7 @@ Worksheet readWorksheetFile(std::string_view bytes, std::string_view path,
                             const Progress &progress) {
     Reader reader(bytes, path);
     const WorksheetShape shape = reader.readShape();
-    Worksheet sheet = emptySheetOf(shape);
+    Worksheet sheet = emptySheetOf(shape, progress);
 
     // Where each column starts, and where its second half of rows does.
     const std::int32_t lines = shape.rows - 1; // the label and the values
