@@ -77,7 +77,8 @@ struct Row {
 
 } // namespace
 
-CellCounts countCells(const DataMatrix &x) {
+CellCounts countCells(const DataMatrix &x, SharedProgress *progress) {
+    ProgressCountdown countdown(progress);
     CellCounts c;
     const auto k = static_cast<std::size_t>(x.k);
     c.cells.assign(k, 0);
@@ -98,6 +99,7 @@ CellCounts countCells(const DataMatrix &x) {
             largest = std::max(largest, std::fabs(v));
         }
         ++(any ? c.subjectsUsed : c.subjectsWithout);
+        countdown.count(static_cast<std::int64_t>(k));
     }
     for (const std::int64_t cells : c.cells) {
         c.observed += cells;
@@ -118,6 +120,7 @@ CellCounts countCells(const DataMatrix &x) {
                     sums[j] += row[j] * factor;
                 }
             }
+            countdown.count(static_cast<std::int64_t>(k));
         }
     } else {
         for (long double &s : sums) {
@@ -132,7 +135,8 @@ CellCounts countCells(const DataMatrix &x) {
     return c;
 }
 
-PatternSums sumPatterns(const DataMatrix &x, const CellCounts &counts) {
+PatternSums sumPatterns(const DataMatrix &x, const CellCounts &counts, SharedProgress *progress) {
+    ProgressCountdown countdown(progress);
     const auto k = static_cast<std::size_t>(x.k);
     const long double factor = std::ldexp(1.0L, -counts.exponent);
     std::vector<std::unique_ptr<Accumulator>> byM(k + 1);
@@ -141,6 +145,7 @@ PatternSums sumPatterns(const DataMatrix &x, const CellCounts &counts) {
 
     const long double *row = x.values.data();
     for (std::int32_t i = 0; i < x.n; ++i, row += k) {
+        countdown.count(static_cast<std::int64_t>(k));
         const Row r = readRow(row, counts.centre.data(), factor, k, seen.data(), missing.data());
         if (r.m == 0) {
             continue;
