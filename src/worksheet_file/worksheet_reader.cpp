@@ -438,11 +438,17 @@ Worksheet readWorksheetFile(std::string_view bytes, std::string_view path,
     std::vector<std::size_t> starts;
     std::vector<std::size_t> middles;
     const Reader prototype = reader;
+    std::int64_t scanned = 0; // cells since the progress was last asked
     for (std::int32_t c = 1; c < shape.cols; ++c) {
         starts.push_back(reader.position());
         reader.skipCells(static_cast<std::size_t>(middle - 1), ctrlZ);
         middles.push_back(reader.position());
         reader.skipCells(static_cast<std::size_t>(shape.rows - middle), ctrlZ);
+        scanned += shape.rows - 1;
+        if (scanned >= kCellsPerReport) {
+            reportProgress(progress, 0); // a stop asked while the columns are found
+            scanned = 0;
+        }
     }
 
     FillProgress control(progress);
