@@ -75,18 +75,16 @@ struct Row {
     return r;
 }
 
-} // namespace
-
-CellCounts countCells(const DataMatrix &x, SharedProgress *progress) {
-    ProgressCountdown countdown(progress);
-    CellCounts c;
+// Counts rows [from, to) of `x` into `c` and `sums`, and their largest magnitude into
+// `largest`: kept apart and free of calls, so that GCC holds `largest` in an x87 register (a
+// call in the loop, however rare, makes it go through memory at every cell).
+[[gnu::noinline]] void countRows(const DataMatrix &x, std::int32_t from, std::int32_t to,
+                                 CellCounts &c, std::vector<long double> &sums,
+                                 long double &largest) {
     const auto k = static_cast<std::size_t>(x.k);
-    c.cells.assign(k, 0);
-    c.centre.assign(k, 0);
-    std::vector<long double> sums(k, 0);
-    long double largest = 0;
-    const long double *row = x.values.data();
-    for (std::int32_t i = 0; i < x.n; ++i, row += k) {
+    long double big = largest;
+    const long double *row = x.values.data() + static_cast<std::size_t>(from) * k;
+    for (std::int32_t i = from; i < to; ++i, row += k) {
         bool any = false;
         for (std::size_t j = 0; j < k; ++j) {
             const long double v = row[j];
@@ -96,10 +94,29 @@ CellCounts countCells(const DataMatrix &x, SharedProgress *progress) {
             any = true;
             ++c.cells[j];
             sums[j] += v;
-            largest = std::max(largest, std::fabs(v));
+            big = std::max(big, std::fabs(v));
         }
         ++(any ? c.subjectsUsed : c.subjectsWithout);
-        countdown.count(static_cast<std::int64_t>(k));
+    }
+    largest = big;
+}
+
+} // namespace
+
+CellCounts countCells(const DataMatrix &x, SharedProgress *progress) {
+    constexpr std::int32_t kRowsPerCount = 4096;
+    ProgressCountdown countdown(progress);
+    CellCounts c;
+    const auto k = static_cast<std::size_t>(x.k);
+    c.cells.assign(k, 0);
+    c.centre.assign(k, 0);
+    std::vector<long double> sums(k, 0);
+    long double largest = 0;
+    for (std::int32_t from = 0; from < x.n;) {
+        const std::int32_t to = x.n - from > kRowsPerCount ? from + kRowsPerCount : x.n;
+        countRows(x, from, to, c, sums, largest);
+        countdown.count(static_cast<std::int64_t>(to - from) * x.k);
+        from = to;
     }
     for (const std::int64_t cells : c.cells) {
         c.observed += cells;
@@ -113,7 +130,7 @@ CellCounts countCells(const DataMatrix &x, SharedProgress *progress) {
     if (!std::all_of(sums.begin(), sums.end(), [](long double s) { return std::isfinite(s); })) {
         // values near the top of the range: add them again, scaled first
         std::fill(sums.begin(), sums.end(), 0.0L);
-        row = x.values.data();
+        const long double *row = x.values.data();
         for (std::int32_t i = 0; i < x.n; ++i, row += k) {
             for (std::size_t j = 0; j < k; ++j) {
                 if (!std::isnan(row[j])) {
