@@ -15,9 +15,17 @@
 //   cell, subject by subject (missing bytes read as 0):
 //     a >= 0xC0  the value of an earlier cell (a & 0x3F counted back), for ties
 //     else       the integer (int8) b times 10 to a power picked by a & 0x0F, from 0 to
-//                +-4931; bit 4 adds 0.25 times it; bit 5 makes it 10^15 + b.
+//                +-4931; bit 4 adds 0.25 times it; bit 5 makes it 10^15 + b;
+//   then one byte of the follow-ups' options: bit 0 the pooled error term, bits 1-2 the
+//   adjustment (holm, bonferroni, tukey, none), bit 3 the simple effects adjusted.
+// The follow-ups (marginal means, post hoc comparisons, simple effects, multivariate tests)
+// run on every analysis, checked for numbers that are finite or not defined with a reason,
+// every p and adjusted p in [0, 1] with the adjusted never below the p, Pillai's trace in
+// [0, min(p, q)] and Wilks' lambda in [0, 1].
 #include "statistics/design/design_anova.h"
+#include "statistics/design/design_follow_up.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -78,6 +86,15 @@ void checkShare(const Value &v, const char *what) {
     }
 }
 
+// p and its adjusted value: each in [0, 1] or not defined, the adjusted never below p.
+void checkAdjusted(const Value &p, const Value &adjusted) {
+    checkShare(p, "a p outside [0, 1]");
+    checkShare(adjusted, "an adjusted p outside [0, 1]");
+    if (p.defined() && adjusted.defined()) {
+        check(*adjusted.value >= *p.value, "an adjusted p below its p");
+    }
+}
+
 void checkCorrection(const std::optional<CorrectedTest> &c, std::int64_t p) {
     if (!c) {
         return;
@@ -86,6 +103,66 @@ void checkCorrection(const std::optional<CorrectedTest> &c, std::int64_t p) {
     check(c->epsilon >= low * (1 - 1e-15L) && c->epsilon <= 1, "an epsilon outside [1/p, 1]");
     check(std::isfinite(c->df1) && std::isfinite(c->df2), "corrected df that are not finite");
     checkShare(c->p, "a corrected p outside [0, 1]");
+}
+
+void checkEffect(const DesignEffect &e) {
+    checkValue(e.F, "an F that is not finite");
+    checkShare(e.p, "a p outside [0, 1]");
+    checkShare(e.partialEtaSquared, "a partial eta squared outside [0, 1]");
+    checkShare(e.generalizedEtaSquared, "a generalized eta squared outside [0, 1]");
+}
+
+void checkFollowUps(const DesignAnalysis &a, const CheckedDesign &design, std::uint8_t choice) {
+    FollowUpOptions options;
+    options.error = (choice & 1u) ? ErrorTerm::pooled : ErrorTerm::separate;
+    static constexpr Adjustment kAdjustments[] = {Adjustment::holm, Adjustment::bonferroni,
+                                                  Adjustment::tukey, Adjustment::none};
+    options.adjust = kAdjustments[(choice >> 1) & 3u];
+    options.adjustSimpleEffects = (choice & 8u) != 0;
+    const FollowUps f = followUps(a, design, options);
+    for (const MarginalMeansTable &t : f.marginalMeans) {
+        check(!t.means.empty() || !t.reason.empty(), "marginal means neither given nor left out");
+        for (const MarginalMean &m : t.means) {
+            for (const Value *v : {&m.mean, &m.se, &m.ciLow, &m.ciHigh}) {
+                checkValue(*v, "a marginal mean that is not finite");
+            }
+            check(!m.se.defined() || *m.se.value >= 0, "a negative SE");
+        }
+    }
+    for (const PostHocTable &t : f.postHoc) {
+        check(t.comparisons.empty() == !t.reason.empty() || t.familySize < 2,
+              "a table of pairs neither given nor left out with a reason");
+        for (const PostHocComparison &c : t.comparisons) {
+            for (const Value *v : {&c.difference, &c.se, &c.df, &c.t}) {
+                checkValue(*v, "a comparison that is not finite");
+            }
+            checkAdjusted(c.p, c.pAdjusted);
+        }
+    }
+    for (const SimpleEffect &s : f.simpleEffects) {
+        check(s.test.has_value() || !s.reason.empty(), "a simple effect without a reason");
+        if (s.test) {
+            checkEffect(*s.test);
+            checkAdjusted(s.test->p, s.pAdjusted);
+        }
+    }
+    for (const MultivariateEffect &m : f.multivariate) {
+        for (const MultivariateStatistic *s : {&m.pillai, &m.wilks, &m.hotellingLawley, &m.roy}) {
+            for (const Value *v : {&s->value, &s->F, &s->df1, &s->df2}) {
+                checkValue(*v, "a multivariate statistic that is not finite");
+            }
+            checkShare(s->p, "a multivariate p outside [0, 1]");
+        }
+        const auto bound = static_cast<long double>(std::min(m.responses, m.hypothesisDf));
+        if (m.pillai.value.defined()) {
+            check(*m.pillai.value.value >= 0 && *m.pillai.value.value <= bound,
+                  "Pillai's trace outside [0, min(p, q)]");
+        }
+        checkShare(m.wilks.value, "Wilks' lambda outside [0, 1]");
+        for (const MultivariateStatistic *s : {&m.hotellingLawley, &m.roy}) {
+            check(!s->value.defined() || *s->value.value >= 0, "a negative trace or root");
+        }
+    }
 }
 
 } // namespace
@@ -169,6 +246,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const CheckedDesign checked = checkDesign(design, n, k);
     check(checked.groups == groups, "the groups counted wrong");
     const DesignAnalysis a = analyseDesign(x, checked, 0.95L, {}, limits);
+
+    checkFollowUps(a, checked, in.next());
 
     bool allDefined = true;
     long double parts = 0;

@@ -2,13 +2,17 @@
 // sample worksheets' n subjects x 10 conditions (values with two decimals) as a 2 x 5 within
 // design, the subjects in 3 groups of unequal sizes (40, 35 and 25 %) in no order. The design's
 // kernel (the one pass by group and every table of the analysis of variance) and its pass
-// alone; the one-way summary of the same matrix (every table: its ranks too) and its pass.
+// alone; the kernel with every follow-up (marginal means, post hoc comparisons, simple effects,
+// multivariate tests) with the default options and with the pooled error term and Tukey's
+// adjustment, and the follow-ups alone on a finished analysis; the one-way summary of the
+// same matrix (every table: its ranks too) and its pass.
 //
 // Counters: cells/s, and the peak resident memory beyond the matrix, per cell.
 #include "analysis/data_matrix.h"
-#include "statistics/sums/condition_moments.h"
 #include "statistics/design/design_anova.h"
+#include "statistics/design/design_follow_up.h"
 #include "statistics/summary/summary.h"
+#include "statistics/sums/condition_moments.h"
 #include "support/memory.h"
 #include "support/sample_sheet.h"
 
@@ -72,6 +76,30 @@ void DesignOnePass(benchmark::State &state) {
     });
 }
 
+void DesignKernelAndFollowUps(benchmark::State &state) {
+    measure(state, [](const rmanova::DataMatrix &x, const CheckedDesign &design) {
+        const DesignAnalysis a = analyseDesign(x, design);
+        benchmark::DoNotOptimize(followUps(a, design));
+    });
+}
+
+void DesignKernelAndFollowUpsPooledTukey(benchmark::State &state) {
+    measure(state, [](const rmanova::DataMatrix &x, const CheckedDesign &design) {
+        const DesignAnalysis a = analyseDesign(x, design);
+        benchmark::DoNotOptimize(
+            followUps(a, design, {ErrorTerm::pooled, Adjustment::tukey, true}));
+    });
+}
+
+void DesignFollowUpsAlone(benchmark::State &state) {
+    const auto subjects = static_cast<std::int32_t>(state.range(0));
+    const CheckedDesign design = sampleDesign(subjects);
+    const DesignAnalysis a = analyseDesign(sampleMatrix(subjects), design);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(followUps(a, design));
+    }
+}
+
 void OneWaySummary(benchmark::State &state) {
     measure(state, [](const rmanova::DataMatrix &x, const CheckedDesign &) {
         benchmark::DoNotOptimize(rmanova::summarise(x));
@@ -96,6 +124,17 @@ BENCHMARK(DesignOnePass)
     ->Range(10000, 1000000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(DesignKernelAndFollowUps)
+    ->RangeMultiplier(10)
+    ->Range(10000, 1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(DesignKernelAndFollowUpsPooledTukey)
+    ->RangeMultiplier(10)
+    ->Range(10000, 1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(DesignFollowUpsAlone)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(OneWaySummary)
     ->RangeMultiplier(10)
     ->Range(10000, 1000000)

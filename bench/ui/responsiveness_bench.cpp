@@ -1,9 +1,12 @@
 // How long at a time the window's thread is kept from its events while long work goes on: the
-// analysis window recomputing 98 subjects x 998 conditions after an edit, and a worksheet file
-// of 10^7 cells loaded (and the calculate command on it). A probe, a 1 ms timer, notes the
-// longest gap between its ticks; that gap is how long a keystroke or a repaint would have
-// waited. The counter "longest busy ms" is the longest gap over all iterations (goal: under
-// 50 ms); the time is the whole operation's. Runs offscreen unless a platform is chosen.
+// analysis window recomputing after an edit, at two shapes (1,000 subjects x 100 conditions,
+// whose three pairwise tables have 4,950 rows each, and 98 subjects x 998 conditions, whose
+// means plot has 998 bars and whose Q-Q plot 2,000 points) with each of its tabs in sight; and
+// a worksheet file of 10^7 cells loaded (and the calculate command on it). A probe, a 1 ms
+// timer, notes the longest gap between its ticks; that gap is how long a keystroke or a repaint
+// would have waited. The counter "longest busy ms" is the longest gap over all iterations
+// (goal: under 50 ms); the time is the whole operation's, the new result's painting included.
+// Runs offscreen unless a platform is chosen.
 #include "support/offscreen_main.h"
 #include "support/sample_sheet.h"
 #include "ui/analysis_window.h"
@@ -16,12 +19,15 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -76,31 +82,49 @@ private:
     qint64 longest_ = 0;
 };
 
+// How long the events run on after a result is shown, for its painting.
+constexpr int kPaintMs = 150;
+
 void reportLongest(benchmark::State &state, const GapProbe &probe) {
     state.counters["longest busy ms"] = probe.longestMs();
 }
 
-// The analysis window open on 98 x 998 numbers; each iteration changes one cell as the grid
-// does and runs the events until the window shows the new result.
+// Runs the events until the analysis window has shown its new result, and a moment longer,
+// so that the result's painting is part of what is measured.
+void settle(AnalysisWindow &window) {
+    while (window.computing()) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    QEventLoop loop;
+    QTimer::singleShot(kPaintMs, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// The analysis window open on state.range(0) subjects x state.range(1) conditions with its tab
+// state.range(2) in sight (0 表, 1 順位検定・多変量・傾向, 2 結果の記述, 3 図); each iteration
+// changes one cell as the grid does and runs the events until the window has shown the new
+// result.
 void BM_GuiBusyWhileAnalysing(benchmark::State &state) {
+    const auto subjects = static_cast<std::int32_t>(state.range(0));
+    const auto conditions = static_cast<std::int32_t>(state.range(1));
+    const auto tab = static_cast<int>(state.range(2));
     AnsweringDialogs dialogs;
     TForm1 form(dialogs);
-    form.model().rebuild([&](Worksheet &sheet) { sheet = bench::sampleSheet(98, 998); });
+    form.model().rebuild(
+        [&](Worksheet &sheet) { sheet = bench::sampleSheet(subjects, conditions); });
     form.show();
     form.showAnalysis();
     AnalysisWindow *window = form.analysisWindow();
-    while (window->computing()) {
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
+    window->Tabs->setCurrentIndex(tab);
+    state.SetLabel(window->Tabs->tabText(tab).toStdString());
+    settle(*window);
     GapProbe probe;
     int edits = 0;
     for (auto _ : state) {
         probe.start();
         ++edits;
         form.model().setData(form.model().index(0, 0), QString::number(edits) + ".25");
-        while (window->computing()) {
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        }
+        settle(*window);
         probe.stop();
     }
     if (!window->summary()) {
@@ -164,7 +188,12 @@ void BM_GuiBusyWhileCalculating(benchmark::State &state) {
     reportLongest(state, probe);
 }
 
-BENCHMARK(BM_GuiBusyWhileAnalysing)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GuiBusyWhileAnalysing)
+    ->ArgNames({"subjects", "conditions", "tab"})
+    ->ArgsProduct({{1000}, {100}, {0, 1, 2, 3}})
+    ->ArgsProduct({{98}, {998}, {0, 1, 2, 3}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 BENCHMARK(BM_GuiBusyWhileLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GuiBusyWhileCalculating)->Unit(benchmark::kMillisecond)->Iterations(3);
 

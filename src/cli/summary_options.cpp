@@ -2,15 +2,18 @@
 
 #include "cli/shown_text.h"
 #include "cli/usage_error.h"
+#include "statistics/design/within_option.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <utility>
+#include <vector>
 
 namespace rmanova {
 namespace {
@@ -20,16 +23,41 @@ const QString kJson = QStringLiteral("json");
 const QString kMissing = QStringLiteral("missing");
 const QString kExcludeIncomplete = QStringLiteral("exclude-incomplete");
 const QString kCiLevel = QStringLiteral("ci-level");
+// Not only summary's: the messages of every command follow it.
+const QString kLanguage = QStringLiteral("language");
+const QString kWithin = QStringLiteral("within");
+const QString kObserved = QStringLiteral("observed");
 
 // Every option above, in the order a refusal looks for them, with the name of its value
 // (none: a switch).
-const std::array<std::pair<QString, QString>, 5> kOptions{{
+const std::array<std::pair<QString, QString>, 7> kOptions{{
     {kFormat, QStringLiteral("FORMAT")},
     {kJson, {}},
     {kMissing, QStringLiteral("HOW")},
     {kExcludeIncomplete, {}},
     {kCiLevel, QStringLiteral("L")},
+    {kWithin, QStringLiteral("FACTORS")},
+    {kObserved, QStringLiteral("FACTOR")},
 }};
+
+// The messages of a wrong value. %1 the value as given.
+constexpr Word kMissingTwice{"--missing に違う値を 2 つ以上指定することはできません",
+                             "--missing cannot be given two different values"};
+/// %1 the --missing value.
+constexpr Word kMissingAndExclude{"--exclude-incomplete と --missing %1 は同時に指定できません",
+                                  "--exclude-incomplete and --missing %1 cannot be given together"};
+constexpr Word kBadMissing{"--missing には mixed か listwise を指定してください: \"%1\"",
+                           "--missing takes mixed or listwise: \"%1\""};
+constexpr Word kBadCiLevel{"--ci-level には 0 と 1 の間の数を指定してください (例: 0.9): \"%1\"",
+                           "--ci-level takes a number between 0 and 1 (for example 0.9): \"%1\""};
+/// %1 the formats' names, %2 the value.
+constexpr Word kBadFormat{"--format には %1 のどれかを指定してください: \"%2\"",
+                          "--format takes one of %1: \"%2\""};
+/// %1 the --format value.
+constexpr Word kWithinTwice{"--within に違う値を 2 つ以上指定することはできません",
+                            "--within cannot be given two different values"};
+constexpr Word kJsonAndFormat{"--json と --format %1 は同時に指定できません",
+                              "--json and --format %1 cannot be given together"};
 
 // --missing NAME and what it means.
 constexpr std::array<std::pair<const char *, BlankCells>, 2> kMissingChoices{{
@@ -47,20 +75,18 @@ BlankCells blankCells(const QCommandLineParser &parser) {
     }
     const QString &name = names.back();
     if (names.count(name) != names.size()) {
-        throw UsageError("--missing に違う値を 2 つ以上指定することはできません");
+        throw UsageError(kMissingTwice);
     }
     for (const auto &[choice, blanks] : kMissingChoices) {
         if (name != QLatin1String(choice)) {
             continue;
         }
         if (excludeIncomplete && blanks != BlankCells::LeaveOutSubject) {
-            throw UsageError("--exclude-incomplete と --missing " + std::string(choice) +
-                             " は同時に指定できません");
+            throw UsageError(fillIn(kMissingAndExclude, {choice}));
         }
         return blanks;
     }
-    throw UsageError("--missing には mixed か listwise を指定してください: \"" +
-                     shownText(name.toStdString()) + "\"");
+    throw UsageError(fillIn(kBadMissing, {shownText(name.toStdString())}));
 }
 
 // --ci-level L: a number strictly between 0 and 1, written in full ("0.9", not "90%").
@@ -72,15 +98,47 @@ long double ciLevel(const QCommandLineParser &parser) {
     long double level = 0;
     const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), level);
     if (s.empty() || error != std::errc() || end != s.data() + s.size() || !validCiLevel(level)) {
-        throw UsageError("--ci-level には 0 と 1 の間の数を指定してください (例: 0.9): \"" +
-                         shownText(s) + "\"");
+        throw UsageError(fillIn(kBadCiLevel, {shownText(s)}));
     }
     return level;
 }
 
+// The languages by their codes, the default first.
+constexpr std::array<Language, 2> kLanguages{Language::Japanese, Language::English};
+
+// --within "角度=0,4,8;騒音=なし,あり" or "A=3;B=2" (within_option.h), once, or again only
+// with the same text.
+std::vector<design::WithinFactor> withinFactors(const QCommandLineParser &parser) {
+    const QStringList texts = parser.values(kWithin);
+    if (texts.isEmpty()) {
+        return {};
+    }
+    if (texts.count(texts.back()) != texts.size()) {
+        throw UsageError(kWithinTwice);
+    }
+    try {
+        return design::parseWithinOption(texts.back().toStdString());
+    } catch (const design::DesignError &e) {
+        throw UsageError(e.message());
+    }
+}
+
+// --observed FACTOR, as often as there are such factors; the names are checked against the
+// design's between factors once the file is read.
+std::vector<std::string> observedFactors(const QCommandLineParser &parser) {
+    std::vector<std::string> names;
+    for (const QString &name : parser.values(kObserved)) {
+        const std::string utf8 = name.toStdString();
+        if (std::find(names.begin(), names.end(), utf8) == names.end()) {
+            names.push_back(utf8);
+        }
+    }
+    return names;
+}
+
 } // namespace
 
-const char *const kSummaryOptionsHelp =
+const Word kSummaryOptionsHelp{
     "\n"
     "summary のオプション:\n"
     "  --format FORMAT         出力の形式: text (既定), json, html, markdown, latex, csv\n"
@@ -89,12 +147,56 @@ const char *const kSummaryOptionsHelp =
     "                          (ほかの表は空欄のない被験者で計算する)\n"
     "  --missing listwise      空欄のある被験者を除いて分析する\n"
     "  --exclude-incomplete    --missing listwise と同じ\n"
-    "  --ci-level L            すべての信頼区間の信頼水準 (0 < L < 1、既定 0.95)\n";
+    "  --ci-level L            すべての信頼区間の信頼水準 (0 < L < 1、既定 0.95)\n"
+    "  --within FACTORS        被験者内要因: \"角度=0,4,8;騒音=なし,あり\" (要因名=水準,…) か\n"
+    "                          \"A=3;B=2\" (要因名=水準の数)。条件は水準の組み合わせで、最後の\n"
+    "                          要因が最も速く変わる順。要因ごとの分散分析表になる\n"
+    "  --observed FACTOR       被験者間要因 FACTOR を操作でなく測定した要因とする (一般化 η²)\n"
+    "  --language ja|en        表とメッセージの言語: ja 日本語 (既定)、en 英語 (report と\n"
+    "                          convert ではメッセージだけ)\n",
+    "\n"
+    "Options of summary:\n"
+    "  --format FORMAT         the output's format: text (default), json, html, markdown, latex,\n"
+    "                          csv\n"
+    "  --json                  the same as --format json\n"
+    "  --missing mixed         empty cells are missing values: a linear mixed model (REML) of\n"
+    "                          every subject's values (the other tables from the subjects without\n"
+    "                          an empty cell)\n"
+    "  --missing listwise      leave out the subjects with an empty cell\n"
+    "  --exclude-incomplete    the same as --missing listwise\n"
+    "  --ci-level L            the level of every confidence interval (0 < L < 1, default 0.95)\n"
+    "  --within FACTORS        within-subject factors: \"angle=0,4,8;noise=off,on\" "
+    "(name=level,...)\n"
+    "                          or \"A=3;B=2\" (name=number of levels). The conditions are the\n"
+    "                          combinations of levels, the last factor varying fastest; an ANOVA\n"
+    "                          table of the effects\n"
+    "  --observed FACTOR       the between-subject factor FACTOR was measured, not manipulated\n"
+    "                          (generalized η²)\n"
+    "  --language ja|en        the language of the tables and the messages: ja Japanese\n"
+    "                          (default), en English (report and convert: the messages only)\n"};
 
 void addSummaryOptions(QCommandLineParser &parser) {
     for (const auto &[name, value] : kOptions) {
         parser.addOption(QCommandLineOption(name, name, value));
     }
+    parser.addOption(QCommandLineOption(kLanguage, kLanguage, QStringLiteral("LANG")));
+}
+
+Language languageFor(const QCommandLineParser &parser) {
+    if (!parser.isSet(kLanguage)) {
+        return Language::Japanese;
+    }
+    const QString code = parser.value(kLanguage).toLower();
+    for (const Language language : kLanguages) {
+        if (code == QLatin1String(languageCode(language))) {
+            return language;
+        }
+    }
+    // in both languages, since neither is known
+    static constexpr Word kBadLanguage{
+        "--language には ja か en を指定してください / --language takes ja or en: \"%1\"",
+        "--language takes ja or en: \"%1\""};
+    throw UsageError(fillIn(kBadLanguage, {shownText(parser.value(kLanguage).toStdString())}));
 }
 
 std::optional<std::string> givenSummaryOption(const QCommandLineParser &parser) {
@@ -111,6 +213,9 @@ SummaryOptions summaryOptionsFor(const QCommandLineParser &parser, char decimalS
     options.decimalSeparator = decimalSeparator;
     options.blanks = blankCells(parser);
     options.ciLevel = ciLevel(parser);
+    options.language = languageFor(parser);
+    options.within = withinFactors(parser);
+    options.observed = observedFactors(parser);
     return options;
 }
 
@@ -123,11 +228,10 @@ OutputFormat summaryFormatFor(const QCommandLineParser &parser) {
     const std::string name = parser.value(kFormat).toStdString();
     const std::optional<OutputFormat> format = outputFormatNamed(name);
     if (!format) {
-        throw UsageError("--format には " + outputFormatNames() +
-                         " のどれかを指定してください: \"" + name + "\"");
+        throw UsageError(fillIn(kBadFormat, {outputFormatNames(), name}));
     }
     if (json && *format != OutputFormat::Json) {
-        throw UsageError("--json と --format " + name + " は同時に指定できません");
+        throw UsageError(fillIn(kJsonAndFormat, {name}));
     }
     return *format;
 }

@@ -19,9 +19,11 @@ namespace rmanova {
 namespace {
 
 // A warning of the reading on standard error, one line each, before the command's output.
-void printWarning(const std::string &path, const DataFileWarning &warning) {
+void printWarning(const std::string &path, const DataFileWarning &warning, Language language) {
+    static constexpr Word kWarning{"rmanova: 警告: ファイル \"%1\" の %2",
+                                   "rmanova: warning: \"%1\": %2"};
     const std::string line =
-        withControlPictures("rmanova: 警告: ファイル \"" + path + "\" の " + warning.text) + "\n";
+        withControlPictures(fillIn(kWarning, {path, warning.text}).in(language)) + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
 }
@@ -31,45 +33,70 @@ template <typename Load> auto asCommand(const std::string &path, Load load) {
     try {
         return load();
     } catch (const std::bad_alloc &) {
-        throw CommandFailure(kExitWorksheetUnloaded,
-                             "ファイル \"" + path + "\" を読み込むためのメモリが足りません");
+        static constexpr Word kNoMemoryToRead{"ファイル \"%1\" を読み込むためのメモリが足りません",
+                                              "not enough memory to read \"%1\""};
+        throw CommandFailure(kExitWorksheetUnloaded, fillIn(kNoMemoryToRead, {path}));
     } catch (const std::exception &e) {
-        throw CommandFailure(kExitWorksheetUnloaded, e.what());
+        throw CommandFailure(kExitWorksheetUnloaded, messageOf(e));
     }
+}
+
+// The data file at `path` with its design, its warnings on standard error.
+ImportedWorksheet importForCommand(const std::string &path, const InputOptions &input,
+                                   Language language) {
+    return asCommand(path, [&] {
+        ImportedWorksheet imported = importDataFileWithWarnings(path, input.data);
+        for (const DataFileWarning &warning : imported.warnings) {
+            printWarning(path, warning, language);
+        }
+        return imported;
+    });
+}
+
+// The design a data file holds, as the summary takes it: the same factors, levels and each
+// subject's level, without the columns they came from.
+design::Design summaryDesignOf(FileDesign file) {
+    design::Design d;
+    for (FileWithinFactor &f : file.within) {
+        d.within.push_back({std::move(f.name), std::move(f.levels)});
+    }
+    for (FileBetweenFactor &f : file.between) {
+        d.between.push_back({std::move(f.name), std::move(f.levels), std::move(f.levelOf), false});
+    }
+    return d;
 }
 
 } // namespace
 
-Worksheet loadForCommand(const std::string &path, const InputOptions &input) {
+Worksheet loadForCommand(const std::string &path, const InputOptions &input, Language language) {
+    if (input.format != DataFileFormat::Worksheet) {
+        return std::move(importForCommand(path, input, language).worksheet);
+    }
     return asCommand(path, [&] {
         Worksheet sheet;
         sheet.Initialise();
-        if (input.format == DataFileFormat::Worksheet) {
-            loadWorksheet(sheet, path);
-        } else {
-            ImportedWorksheet imported = importDataFileWithWarnings(path, input.data);
-            for (const DataFileWarning &warning : imported.warnings) {
-                printWarning(path, warning);
-            }
-            sheet = std::move(imported.worksheet);
-        }
+        loadWorksheet(sheet, path);
         return sheet;
     });
 }
 
 SummaryInput loadSummaryInput(const std::string &path, const InputOptions &input,
                               const SummaryOptions &options) {
+    // What the options alone refuse, before the file is read.
+    const MatrixReadOptions reading = summaryReadOptions(options, {});
     if (input.format != DataFileFormat::Worksheet) {
-        return readSummaryInput(loadForCommand(path, input), options);
+        ImportedWorksheet imported = importForCommand(path, input, options.language);
+        return readSummaryInput(imported.worksheet, options,
+                                summaryDesignOf(std::move(imported.design)));
     }
-    const MatrixReadOptions reading = summaryReadOptions(options);
     // The file is read and refused as loading reads and refuses it, and a table too large for
     // the memory is a file that cannot be loaded, as its worksheet would be.
     WorksheetNumbers numbers = asCommand(path, [&] {
         const FileBytes file = readWholeFile(path, kMaxWorksheetFileBytes);
         return readWorksheetNumbers(file, path, reading);
     });
-    return summaryInput(std::move(numbers.reading), std::move(numbers.labels));
+    // a worksheet file holds no design of its own
+    return summaryInput(std::move(numbers.reading), std::move(numbers.labels), options, {});
 }
 
 std::string notANumberMessage(const std::string &path, const ConversionFailure &failure) {

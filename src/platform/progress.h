@@ -17,6 +17,8 @@
 //   for (...) { ...; countdown.count(recordBytes); }   // throws Cancelled once asked to stop
 #pragma once
 
+#include "language/bilingual.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -34,9 +36,10 @@ using Progress = std::function<bool(double done)>;
 
 /// Thrown by an operation that was asked to stop: by its Progress answering false, or by a
 /// CancelCheck (analysis/cancellation.h) answering true.
-class Cancelled : public std::runtime_error {
+class Cancelled : public TranslatedError<std::runtime_error> {
 public:
-    Cancelled() : std::runtime_error("中止しました") {}
+    static constexpr Word kMessage{"中止しました", "Cancelled"};
+    Cancelled() : TranslatedError(kMessage) {}
 };
 
 /// Tells `progress` that `done` of the work is done; throws Cancelled when it answers false.

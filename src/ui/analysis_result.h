@@ -1,5 +1,7 @@
 // What the analysis window's computation hands back from the worker thread (analysis_worker.h)
-// to the window (analysis_window.h).
+// to the window (analysis_window.h). Everything that takes time to build in proportion to the
+// tables is built there, beside the computation: the tables are shared with the views that
+// show them, never copied, and the results sentences come as a document ready to be shown.
 #pragma once
 
 #include "analysis/data_matrix.h"
@@ -10,9 +12,12 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+class QTextDocument;
 
 namespace rmanova {
 
@@ -20,7 +25,7 @@ namespace rmanova {
 /// stands in their place, a data cell that is not a number or a message.
 struct AnalysisResult {
     std::optional<Summary> summary;
-    std::optional<SummaryModel> model;
+    std::shared_ptr<const SummaryModel> model;
     std::optional<DataMatrix> data;
     QString message;                       ///< "" with a summary or a failure
     std::optional<ResidualPlot> residuals; ///< the Q-Q plot's points, with a summary
@@ -33,6 +38,8 @@ struct AnalysisResult {
     std::optional<ConversionFailure> failure;
     std::string failureCaption;
     std::string failureLabel;
+    /// The results sentences as SentencesView shows them (sentences_view.h), with a summary.
+    std::shared_ptr<QTextDocument> sentences;
 };
 
 } // namespace rmanova

@@ -11,8 +11,10 @@
 #include "ui/application.h"
 #include "ui/error_text.h"
 #include "ui/means_plot.h"
+#include "ui/picture_file.h"
 #include "ui/qq_plot.h"
 #include "ui/qt_text.h"
+#include "ui/sentences_view.h"
 #include "ui/summary_table_model.h"
 #include "ui/summary_table_view.h"
 #include "ui/worksheet_model.h"
@@ -171,17 +173,6 @@ MeansPlot::Content mixedModelMeans(const Summary &s) {
     return content;
 }
 
-QString sentencesHtml(const SummaryModel &model) {
-    QString html;
-    for (const Table &table : model.tables) {
-        for (const Sentence &sentence : table.sentences) {
-            html +=
-                QStringLiteral("<p>") + fromUtf8(sentenceHtml(sentence)) + QStringLiteral("</p>");
-        }
-    }
-    return html;
-}
-
 } // namespace
 
 AnalysisWindow::AnalysisWindow(WorksheetModel &model, Dialogs &dialogs,
@@ -208,10 +199,10 @@ AnalysisWindow::~AnalysisWindow() { delete worker_; }
 
 QLayout *AnalysisWindow::createOptionControls() {
     auto *controls = new QHBoxLayout;
-    controls->addWidget(new QLabel(QString::fromUtf8(words::kEmptyCellsChoice), this));
+    controls->addWidget(new QLabel(QString::fromUtf8(words::kEmptyCellsChoice.ja), this));
     EmptyCells = new QComboBox(this);
     for (const char *choice :
-         {words::kEmptyCellsFail, words::kEmptyCellsLeaveOut, words::kEmptyCellsMixed}) {
+         {words::kEmptyCellsFail.ja, words::kEmptyCellsLeaveOut.ja, words::kEmptyCellsMixed.ja}) {
         EmptyCells->addItem(QString::fromUtf8(choice)); // in BlankCells's order
     }
     controls->addWidget(EmptyCells);
@@ -265,8 +256,8 @@ void AnalysisWindow::createControls() {
     SavePlotButton = new QPushButton(QStringLiteral("平均値の図を保存"), this);
     SaveResidualsPlotButton = new QPushButton(QStringLiteral("Q–Q 図を保存"), this);
     CopySentencesButton = new QPushButton(QStringLiteral("記述をコピー"), this);
-    LeaveOutButton = new QPushButton(QString::fromUtf8(words::kEmptyCellsLeaveOut), this);
-    MixedModelButton = new QPushButton(QString::fromUtf8(words::kEmptyCellsMixed), this);
+    LeaveOutButton = new QPushButton(QString::fromUtf8(words::kEmptyCellsLeaveOut.ja), this);
+    MixedModelButton = new QPushButton(QString::fromUtf8(words::kEmptyCellsMixed.ja), this);
 
     saveDialog_.kind = FileDialog::Kind::Save;
     saveDialog_.title = QStringLiteral("分析の保存");
@@ -276,7 +267,9 @@ void AnalysisWindow::createControls() {
     }
     saveDialog_.selectedNameFilter = saveDialog_.nameFilters.front();
     plotDialog_.kind = FileDialog::Kind::Save;
-    plotDialog_.title = QStringLiteral("図の保存 (拡張子が .svg なら SVG、ほかは PNG)");
+    plotDialog_.title = tr("図の保存 (拡張子が .svg なら SVG、.png なら PNG、ほかは選んだ種類)");
+    plotDialog_.nameFilters = pictureNameFilters();
+    plotDialog_.selectedNameFilter = plotDialog_.nameFilters.front();
 }
 
 QWidget *AnalysisWindow::createTablesPage() {
@@ -300,20 +293,12 @@ QWidget *AnalysisWindow::createOtherTestsPage() {
 
 QWidget *AnalysisWindow::createSentencesPage() {
     auto *page = new QWidget;
-    Sentences = new QLabel(page);
-    Sentences->setTextFormat(Qt::RichText);
-    Sentences->setWordWrap(true);
-    Sentences->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Sentences->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    auto *scroll = new QScrollArea(page);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(Sentences);
+    Sentences = new SentencesView(page);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(CopySentencesButton);
     auto *layout = new QVBoxLayout(page);
-    layout->addWidget(scroll, 1);
+    layout->addWidget(Sentences, 1);
     layout->addLayout(buttons);
     return page;
 }
@@ -344,7 +329,7 @@ void AnalysisWindow::layOutWindow() {
     Tabs = new QTabWidget;
     Tabs->addTab(createTablesPage(), QStringLiteral("表"));
     Tabs->addTab(createOtherTestsPage(), QStringLiteral("順位検定・多変量・傾向"));
-    Tabs->addTab(createSentencesPage(), QString::fromUtf8(words::kSentences));
+    Tabs->addTab(createSentencesPage(), QString::fromUtf8(words::kSentences.ja));
     Tabs->addTab(createPlotPage(), QStringLiteral("図"));
 
     messagePage_ = new QWidget;
@@ -411,9 +396,6 @@ void AnalysisWindow::connectControls() {
         }
         if (residualsDue_) {
             drawResidualsPlot();
-        }
-        if (sentencesDue_) {
-            showSentences();
         }
     });
     for (QCheckBox *box : {WithinSubjectCi, SubjectLines, SubjectPoints}) {
@@ -498,7 +480,8 @@ AnalysisResult AnalysisWindow::analyse(const Worksheet &sheet, const SummaryOpti
         } else if (!reading.summary) {
             result.message = QStringLiteral("分析できません");
         } else {
-            result.model = summaryModel(*reading.summary);
+            result.model = std::make_shared<const SummaryModel>(summaryModel(*reading.summary));
+            result.sentences = sentencesDocument(*result.model);
             result.summary = std::move(reading.summary);
             // The Q-Q plot of the subjects the analysis of variance beside it is computed
             // from; none without such subjects.
@@ -633,7 +616,7 @@ void AnalysisWindow::showResult(AnalysisResult result) {
         return;
     }
     summary_ = std::move(result.summary);
-    tables_ = std::move(result.model);
+    std::shared_ptr<const SummaryModel> previous = std::exchange(tables_, std::move(result.model));
     data_ = std::move(result.data);
     residuals_ = std::move(result.residuals);
     withBlanks_ = std::move(result.withBlanks);
@@ -652,7 +635,9 @@ void AnalysisWindow::showResult(AnalysisResult result) {
             plotSubjects_.append(subjectName(i));
         }
     }
+    Sentences->setSentences(std::move(result.sentences));
     showTables();
+    worker_->discard(std::move(previous)); // no view shows it any more
     pages_->setCurrentWidget(Tabs);
     for (QPushButton *button :
          {CopyButton, SaveButton, SavePlotButton, CopySentencesButton, SaveResidualsPlotButton}) {
@@ -737,7 +722,7 @@ AnalysisWindow::TableBlock AnalysisWindow::makeBlock(const Table &table) {
     bold.setBold(true);
     block.title->setFont(bold);
     block.view = new SummaryTableView(block.box);
-    block.model = new SummaryTableModel(table, block.view);
+    block.model = new SummaryTableModel(std::shared_ptr<const Table>(tables_, &table), block.view);
     block.view->setModel(block.model);
     block.absence = new QLabel(block.box);
     block.absence->setWordWrap(true);
@@ -761,10 +746,11 @@ void AnalysisWindow::fillBlock(TableBlock &block, const Table &table) {
     block.view->setVisible(!table.absent());
     block.absence->setVisible(table.absent());
     if (table.absent()) {
-        block.absence->setText(fromUtf8(fillIn(words::kUndefinedWithReason, {table.absentReason})));
-        block.model->setTable(Table{});
+        block.absence->setText(
+            fromUtf8(fillIn(words::kUndefinedWithReason.ja, {table.absentReason})));
+        block.model->setTable(nullptr);
     } else {
-        block.model->setTable(table);
+        block.model->setTable(std::shared_ptr<const Table>(tables_, &table)); // shared, not copied
         block.view->fitToContents();
     }
     block.notes->setVisible(!table.absent() && !table.notes.empty());
@@ -792,7 +778,6 @@ void AnalysisWindow::showTables() {
     for (std::size_t t = 0; t < tables.size(); ++t) {
         fillBlock(blocks_[t], tables[t]);
     }
-    showSentences();
     QStringList design;
     for (const std::string &line : tables_->lines) {
         design.append(fromUtf8(line));
@@ -803,7 +788,7 @@ void AnalysisWindow::showTables() {
         for (std::size_t i = 0; i < withBlanks_.size() && i < kNamedSubjects; ++i) {
             names.append(subjectName(withBlanks_[i]));
         }
-        QString named = names.join(QString::fromUtf8(words::kListSeparator));
+        QString named = names.join(QString::fromUtf8(words::kListSeparator.ja));
         if (withBlanks_.size() > kNamedSubjects) {
             named += tr("ほか %1 人").arg(withBlanks_.size() - kNamedSubjects);
         }
@@ -856,23 +841,6 @@ void AnalysisWindow::fitToContent() {
     }
 }
 
-void AnalysisWindow::showSentences() {
-    sentencesDue_ = false;
-    if (!tables_) {
-        return;
-    }
-    std::size_t count = 0;
-    for (const Table &table : tables_->tables) {
-        count += table.sentences.size();
-    }
-    const bool inSight = isVisible() && Tabs->currentWidget()->isAncestorOf(Sentences);
-    if (!inSight && count > kSentencesAlways) {
-        sentencesDue_ = true;
-        return;
-    }
-    Sentences->setText(sentencesHtml(*tables_));
-}
-
 void AnalysisWindow::drawPlot(bool evenOutOfSight) {
     plotDue_ = false;
     if (!summary_) {
@@ -887,8 +855,7 @@ void AnalysisWindow::drawPlot(bool evenOutOfSight) {
     WithinSubjectCi->setEnabled(!s.mixedModel);
     WithinSubjectCi->setText(QStringLiteral("被験者内の %1% 信頼区間 (Cousineau–Morey)")
                                  .arg(QString::fromStdString(formatPercent(s.ciLevel))));
-    // Qt Charts takes a millisecond or two of this thread per condition: a plot of many
-    // conditions waits until its tab is in sight, so that edits elsewhere do not wait for it.
+    // A plot of many conditions out of sight waits until its tab is shown.
     const auto conditions = std::max(s.descriptives.size(), s.labels.size());
     if (!evenOutOfSight && !plotsInSight() && std::cmp_greater(conditions, kPlotAlwaysConditions)) {
         plotDue_ = true;
@@ -952,7 +919,7 @@ void AnalysisWindow::saveResidualsPlot() {
         if (residualsDue_) {
             drawResidualsPlot(true);
         }
-        ResidualsPlot->save(plotDialog_.fileName);
+        ResidualsPlot->save(plotDialog_.fileName, plotDialog_.selectedNameFilter);
     });
 }
 
@@ -1007,7 +974,7 @@ void AnalysisWindow::savePlot() {
         if (plotDue_) {
             drawPlot(true);
         }
-        Plot->save(plotDialog_.fileName);
+        Plot->save(plotDialog_.fileName, plotDialog_.selectedNameFilter);
     });
 }
 

@@ -38,6 +38,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -59,6 +60,7 @@ namespace rmanova {
 class AnalysisWorker;
 class MeansPlot;
 class QqPlot;
+class SentencesView;
 class SummaryTableModel;
 class SummaryTableView;
 class WorksheetModel;
@@ -80,15 +82,10 @@ public:
     /// How often the busy bar shows how far the computation has got, in milliseconds.
     static constexpr int kProgressRefreshMs = 100;
     /// Plots of at most this many conditions are drawn with each result; larger ones when the
-    /// plot's tab is shown (or the plot saved).
+    /// plot's tab is shown (or the plot saved), since a hidden plot need not be redrawn.
     static constexpr std::int64_t kPlotAlwaysConditions = 100;
-    /// The same for the Q-Q plot, by its points: Qt Charts makes an item of each point, some
-    /// twenty microseconds apiece.
+    /// The same for the Q-Q plot, by its points.
     static constexpr std::size_t kQqPlotAlwaysPoints = 500;
-    /// The results sentences are shown with each result up to this many; more (a sentence for
-    /// each of thousands of pairs) when their tab is shown, their rich text being laid out on
-    /// this thread.
-    static constexpr std::size_t kSentencesAlways = 200;
 
     /// The computation run on the worker thread: analyse() unless a test puts another here.
     using Analyser = std::function<AnalysisResult(const Worksheet &, const SummaryOptions &)>;
@@ -113,8 +110,8 @@ public:
 
     /// The summary shown, or nullopt while a message stands in its place.
     const std::optional<Summary> &summary() const { return summary_; }
-    /// The tables shown, or nullopt while a message stands in their place.
-    const std::optional<SummaryModel> &tables() const { return tables_; }
+    /// The tables shown, or null while a message stands in their place.
+    const std::shared_ptr<const SummaryModel> &tables() const { return tables_; }
     /// The message shown instead of the numbers ("" while numbers are shown).
     QString message() const;
     /// The view of the table with `id` ("anova", "pairwise", ...), or nullptr when the table is
@@ -144,9 +141,9 @@ public:
     /// Beside the message for an empty cell: the choices that read it (EmptyCells's items).
     QPushButton *LeaveOutButton;
     QPushButton *MixedModelButton;
-    QTabWidget *Tabs;        ///< 表, 順位検定・多変量・傾向, 結果の記述, 図
-    QScrollArea *TablesPage; ///< every table, scrolling as a whole
-    QLabel *Sentences;       ///< the results sentences, selectable
+    QTabWidget *Tabs;         ///< 表, 順位検定・多変量・傾向, 結果の記述, 図
+    QScrollArea *TablesPage;  ///< every table, scrolling as a whole
+    SentencesView *Sentences; ///< the results sentences, selectable
     MeansPlot *Plot;
     QDoubleSpinBox *CiLevel;              ///< 信頼水準 of every interval, in percent
     QScrollArea *OtherTestsPage;          ///< the rank tests, the multivariate test, the contrasts
@@ -215,8 +212,6 @@ private:
     // Draws the Q-Q plot, or leaves it due when it is out of sight and has many points.
     void drawResidualsPlot(bool evenOutOfSight = false);
     bool plotsInSight() const;
-    // Shows the results sentences, or leaves them due when out of sight and many.
-    void showSentences();
     void copyTables();
     void copySentences();
     void saveAnalysis();
@@ -228,7 +223,7 @@ private:
     Dialogs &dialogs_;
     std::function<char()> decimalSymbol_;
     std::optional<Summary> summary_;
-    std::optional<SummaryModel> tables_;
+    std::shared_ptr<const SummaryModel> tables_;
     std::optional<DataMatrix> data_; // the analysed numbers, for the plot
     std::optional<ResidualPlot> residuals_;
     std::vector<std::int32_t> withBlanks_; // the subjects with a blank cell, from 1
@@ -239,7 +234,6 @@ private:
     bool pending_ = false;      // changed while hidden
     bool plotDue_ = false;      // the plot is not the result's yet: drawn when in sight
     bool residualsDue_ = false; // the same for the Q-Q plot
-    bool sentencesDue_ = false; // and for the results sentences
     bool outOfDate_ = false;    // the numbers shown are not the worksheet's any more
     Analyser analyser_;
     AnalysisWorker *worker_;

@@ -60,6 +60,10 @@ bool AnalysisWorker::busy() const { return copy_ != nullptr || job_ != nullptr; 
 
 double AnalysisWorker::progress() const { return job_ ? job_->done.load() : -1; }
 
+void AnalysisWorker::discard(std::shared_ptr<const void> garbage) {
+    pool_.start([garbage = std::move(garbage)]() mutable { garbage.reset(); });
+}
+
 void AnalysisWorker::copyStep() {
     if (!copy_) {
         return;

@@ -9,6 +9,7 @@
 //                           dropped, a computation is told to stop at its next check (its
 //                           CancelCheck answers true) and whatever it still returns is dropped
 //   progress()              the share of the computation under way done, as it tells it
+//   discard(old)            an old result's tables are freed on the worker thread
 //
 // Every request has a generation number; a result whose generation is not the newest is never
 // delivered. One computation runs at a time: a new one waits until an abandoned one has
@@ -63,6 +64,9 @@ public:
     /// The share the newest request's computation has told it has done, from 0 to 1; negative
     /// while it has told none (or none is under way).
     double progress() const;
+    /// Lets `garbage` go on the worker thread, after the computation under way if any: the
+    /// thousands of rows of a result's tables take milliseconds to free.
+    void discard(std::shared_ptr<const void> garbage);
 
 private:
     struct Job;

@@ -2,7 +2,10 @@
 // interval, the condition labels along the x axis (titled 条件) and the mean on the y axis
 // (平均); optionally each subject's line faintly behind and each subject's values as points
 // beside the means. A caption under the plot says what the bars and marks are; a saved
-// picture (PNG or SVG) holds the plot and its caption. Drawn with Qt Charts.
+// picture (PNG or SVG) holds the plot and its caption. Each kind of mark is one layer of the
+// figure (captioned_chart.h): a thousand conditions draw as fast as three. The tooltip of a
+// mean gives its condition, the mean and its interval; that of a subject's point the subject,
+// the condition and the value.
 #pragma once
 
 #include "statistics/anova/within_subject.h"
@@ -37,11 +40,10 @@ public:
         std::vector<std::optional<Interval>> intervals; ///< per condition; none: no bar
         Bars bars = Bars::Ordinary;
         std::optional<DataMatrix> subjects;  ///< the values, for the options below; NaN: none
+        QStringList subjectNames;            ///< subject i's at i - 1; none: its number
         bool subjectLines = false;           ///< each subject's line behind the means
         bool subjectPoints = false;          ///< each subject's values beside the means
         long double level = kDefaultCiLevel; ///< the intervals', for the caption
-        /// One per subject of `subjects`, for its points' tooltips; none: no tooltips.
-        QStringList subjectNames;
     };
 
     explicit MeansPlot(QWidget *parent = nullptr);

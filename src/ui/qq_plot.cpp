@@ -4,40 +4,29 @@
 #include "statistics/tables/summary_model.h"
 #include "statistics/tables/vocabulary.h"
 
-#include <QChart>
-#include <QLineSeries>
-#include <QPen>
-#include <QScatterSeries>
-#include <QValueAxis>
-
-#include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace rmanova {
 namespace {
 
 constexpr qreal kMarkerSize = 6;
-constexpr double kMargin = 0.06; // of each axis's span, around the points
+const QColor kPoint(20, 80, 160, 170);
+const QColor kLine(30, 30, 30);
 
 QString text(const std::string &utf8) { return QString::fromStdString(utf8); }
 
 QString captionOf(const ResidualPlot &plot) {
-    QString caption = QString::fromUtf8(words::kQqCaption);
+    QString caption = QString::fromUtf8(words::kQqCaption.ja);
     if (plot.used < plot.residuals) {
-        caption +=
-            text(fillIn(words::kQqSampled, {formatCount(plot.residuals), formatCount(plot.used)}));
+        caption += text(
+            fillIn(words::kQqSampled.ja, {formatCount(plot.residuals), formatCount(plot.used)}));
     }
     if (static_cast<std::int64_t>(plot.points.size()) < plot.used) {
-        caption += text(fillIn(words::kQqThinned,
+        caption += text(fillIn(words::kQqThinned.ja,
                                {formatCount(static_cast<std::int64_t>(plot.points.size()))}));
     }
     return caption;
-}
-
-// [low, high] widened by the margin, or by 1 around a single value.
-std::pair<double, double> padded(double low, double high) {
-    const double margin = high > low ? (high - low) * kMargin : std::max(1.0, std::abs(low) * 0.1);
-    return {low - margin, high + margin};
 }
 
 } // namespace
@@ -45,53 +34,47 @@ std::pair<double, double> padded(double low, double high) {
 QqPlot::QqPlot(QWidget *parent) : CaptionedChart(parent) {}
 
 void QqPlot::show(const ResidualPlot &plot) {
-    QChart *c = emptiedChart();
-    auto *xAxis = new QValueAxis;
-    xAxis->setTitleText(QString::fromUtf8(words::kQqXAxis));
-    auto *yAxis = new QValueAxis;
-    yAxis->setTitleText(QString::fromUtf8(words::kQqYAxis));
-    c->addAxis(xAxis, Qt::AlignBottom);
-    c->addAxis(yAxis, Qt::AlignLeft);
-    setCaption(captionOf(plot));
-    if (plot.points.empty()) {
-        return;
-    }
-
-    auto *points = new QScatterSeries;
-    points->setMarkerSize(kMarkerSize);
-    points->setColor(QColor(20, 80, 160, 170));
-    points->setBorderColor(Qt::transparent);
-    QList<QPointF> xy;
-    xy.reserve(static_cast<qsizetype>(plot.points.size()));
-    for (const QuantilePoint &p : plot.points) {
-        xy.append(QPointF(static_cast<double>(p.normal), static_cast<double>(p.residual)));
-    }
-    points->replace(xy);
+    PlotFigure figure;
+    figure.x.title = QString::fromUtf8(words::kQqXAxis.ja);
+    figure.y.title = QString::fromUtf8(words::kQqYAxis.ja);
     // The points ascend in both coordinates: the ends give the ranges. Residuals beyond a
     // double's range (data near 10^4000) cannot be drawn.
-    if (!std::isfinite(xy.front().y()) || !std::isfinite(xy.back().y())) {
-        delete points;
+    const bool drawable = !plot.points.empty() &&
+                          std::isfinite(static_cast<double>(plot.points.front().residual)) &&
+                          std::isfinite(static_cast<double>(plot.points.back().residual));
+    if (!drawable) {
+        setFigure(std::move(figure), captionOf(plot));
         return;
     }
-    const auto [xLow, xHigh] = padded(xy.front().x(), xy.back().x());
-    const auto [yLow, yHigh] = padded(xy.front().y(), xy.back().y());
-    c->addSeries(points);
-    points->attachAxis(xAxis);
-    points->attachAxis(yAxis);
-
+    auto shown = std::make_shared<std::vector<QuantilePoint>>(plot.points);
+    PlotFigure::Layer points{PlotFigure::Layer::Kind::Points, {}, kPoint, 1, kMarkerSize, {}};
+    points.points.reserve(plot.points.size());
+    for (const QuantilePoint &p : plot.points) {
+        points.points.emplace_back(static_cast<double>(p.normal), static_cast<double>(p.residual));
+    }
+    points.tip = [shown](std::size_t i) {
+        const QuantilePoint &p = (*shown)[i];
+        return QqPlot::tr("残差 %1 (標準正規分布の分位点 %2)")
+            .arg(text(formatStatistic(p.residual)), text(formatStatistic(p.normal)));
+    };
+    const AxisScale x = fittedScale(points.points.front().x(), points.points.back().x());
+    const AxisScale y = fittedScale(points.points.front().y(), points.points.back().y());
+    figure.x.low = x.low;
+    figure.x.high = x.high;
+    figure.y.low = y.low;
+    figure.y.high = y.high;
+    figure.layers.push_back(std::move(points));
     if (plot.lineIntercept.defined() && plot.lineSlope.defined()) {
         const auto a = static_cast<double>(*plot.lineIntercept.value);
         const auto b = static_cast<double>(*plot.lineSlope.value);
-        auto *line = new QLineSeries;
-        line->setPen(QPen(QColor(30, 30, 30), 1.5));
-        *line << QPointF(xLow, a + b * xLow) << QPointF(xHigh, a + b * xHigh);
-        c->addSeries(line);
-        line->attachAxis(xAxis);
-        line->attachAxis(yAxis);
+        figure.layers.push_back({PlotFigure::Layer::Kind::Lines,
+                                 {QPointF(x.low, a + b * x.low), QPointF(x.high, a + b * x.high)},
+                                 kLine,
+                                 1.5,
+                                 0,
+                                 {}});
     }
-    xAxis->setRange(xLow, xHigh);
-    yAxis->setRange(yLow, yHigh);
-    yAxis->applyNiceNumbers();
+    setFigure(std::move(figure), captionOf(plot));
 }
 
 } // namespace rmanova

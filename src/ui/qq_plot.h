@@ -2,7 +2,9 @@
 // beside the means plot in the analysis window: each residual used against its normal quantile
 // (x axis 標準正規分布の分位点, y axis 残差) and the line through the quartiles, with a caption
 // under the plot that says what it shows and, for a large table, how many residuals the points
-// come from. Saved, caption included, as PNG or SVG like the means plot. Drawn with Qt Charts.
+// come from. Saved, caption included, as PNG or SVG like the means plot. The points are one
+// layer of the figure (captioned_chart.h); each point's tooltip gives its residual and
+// quantile.
 #pragma once
 
 #include "statistics/anova/residuals.h"

@@ -13,7 +13,7 @@ QString exact(long double v) { return QString::number(static_cast<double>(v), 'g
 
 QString tooltip(const Cell &cell, ColumnKind kind) {
     if (!cell.reason.empty()) {
-        return QString::fromStdString(fillIn(words::kUndefinedWithReason, {cell.reason}));
+        return QString::fromStdString(fillIn(words::kUndefinedWithReason.ja, {cell.reason}));
     }
     if (!cell.value && !cell.upper) {
         return {};
@@ -32,30 +32,41 @@ QString tooltip(const Cell &cell, ColumnKind kind) {
 
 } // namespace
 
-SummaryTableModel::SummaryTableModel(Table table, QObject *parent)
-    : QAbstractTableModel(parent), table_(std::move(table)) {}
+namespace {
 
-void SummaryTableModel::setTable(Table table) {
+std::shared_ptr<const Table> orEmpty(std::shared_ptr<const Table> table) {
+    return table ? std::move(table) : std::make_shared<const Table>();
+}
+
+} // namespace
+
+SummaryTableModel::SummaryTableModel(std::shared_ptr<const Table> table, QObject *parent)
+    : QAbstractTableModel(parent), table_(orEmpty(std::move(table))) {}
+
+SummaryTableModel::SummaryTableModel(Table table, QObject *parent)
+    : SummaryTableModel(std::make_shared<const Table>(std::move(table)), parent) {}
+
+void SummaryTableModel::setTable(std::shared_ptr<const Table> table) {
     beginResetModel();
-    table_ = std::move(table);
+    table_ = orEmpty(std::move(table));
     endResetModel();
 }
 
 int SummaryTableModel::rowCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(table_.rows.size());
+    return parent.isValid() ? 0 : static_cast<int>(table_->rows.size());
 }
 
 int SummaryTableModel::columnCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(table_.columns.size());
+    return parent.isValid() ? 0 : static_cast<int>(table_->columns.size());
 }
 
 QVariant SummaryTableModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) {
         return {};
     }
-    const Cell &cell = table_.rows[static_cast<std::size_t>(index.row())]
+    const Cell &cell = table_->rows[static_cast<std::size_t>(index.row())]
                            .cells[static_cast<std::size_t>(index.column())];
-    const ColumnKind kind = table_.columns[static_cast<std::size_t>(index.column())].kind;
+    const ColumnKind kind = table_->columns[static_cast<std::size_t>(index.column())].kind;
     switch (role) {
     case Qt::DisplayRole:
         return QString::fromStdString(oneLine(cell.text));
@@ -77,7 +88,7 @@ QVariant SummaryTableModel::headerData(int section, Qt::Orientation orientation,
     if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) {
         return QAbstractTableModel::headerData(section, orientation, role);
     }
-    const Column &column = table_.columns[static_cast<std::size_t>(section)];
+    const Column &column = table_->columns[static_cast<std::size_t>(section)];
     switch (role) {
     case Qt::DisplayRole:
         return QString::fromStdString(column.header.plain());

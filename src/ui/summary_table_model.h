@@ -1,5 +1,7 @@
 // One table of the summary model (statistics/tables/summary_model.h) as a Qt item model, for a
-// table view: a thin adapter that reads the table's cells and nothing else.
+// table view: a thin adapter that reads the table's cells and nothing else. It shares the
+// table with the result it comes from rather than copying it, so that showing a new result of
+// thousands of rows costs the window's thread nothing per row.
 //
 //   DisplayRole        the cell's text on one line (the headers' plain text)
 //   ToolTipRole        the exact value ("p = 0.000123456789012"), or why it is not defined
@@ -14,6 +16,8 @@
 
 #include <QAbstractTableModel>
 
+#include <memory>
+
 namespace rmanova {
 
 class SummaryTableModel : public QAbstractTableModel {
@@ -24,11 +28,14 @@ public:
     static constexpr int UpperRole = Qt::UserRole + 2;
     static constexpr int RichTextRole = Qt::UserRole + 3;
 
+    /// A model of `table`, shared with whoever else holds it; none: an empty table.
+    explicit SummaryTableModel(std::shared_ptr<const Table> table, QObject *parent = nullptr);
+    /// A model of a copy of `table`.
     explicit SummaryTableModel(Table table, QObject *parent = nullptr);
 
-    const Table &table() const { return table_; }
-    /// Shows `table` in place of the current one (a model reset).
-    void setTable(Table table);
+    const Table &table() const { return *table_; }
+    /// Shows `table` in place of the current one (a model reset); none: an empty table.
+    void setTable(std::shared_ptr<const Table> table);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -37,7 +44,7 @@ public:
                         int role = Qt::DisplayRole) const override;
 
 private:
-    Table table_;
+    std::shared_ptr<const Table> table_; // never null
 };
 
 } // namespace rmanova

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,7 +67,9 @@ protected:
 };
 
 // A horizontal header that draws each section's RichTextRole (italics, subscripts) instead of
-// its plain text.
+// its plain text. Each header's text is laid out once and kept by its HTML: a new result's
+// tables come with the same headers, and laying out a rich text takes a fraction of a
+// millisecond, which a table of a dozen columns would otherwise pay at every result.
 class RichHeader : public QHeaderView {
 public:
     explicit RichHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) {}
@@ -82,8 +85,7 @@ protected:
         option.section = logicalIndex;
         style()->drawControl(QStyle::CE_HeaderSection, &option, painter, this);
 
-        QTextDocument document;
-        layOut(document, logicalIndex);
+        const QTextDocument &document = laidOut(logicalIndex);
         const int margin = textMargin();
         const auto alignment =
             model()->headerData(logicalIndex, Qt::Horizontal, Qt::TextAlignmentRole).toInt();
@@ -103,29 +105,50 @@ protected:
 
     QSize sectionSizeFromContents(int logicalIndex) const override {
         QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
-        QTextDocument document;
-        layOut(document, logicalIndex);
+        const QTextDocument &document = laidOut(logicalIndex);
         const int margin = textMargin();
         size.setWidth(std::max(size.width(), static_cast<int>(document.idealWidth()) + 2 * margin));
         size.setHeight(std::max(size.height(), static_cast<int>(document.size().height())));
         return size;
     }
 
+    void changeEvent(QEvent *event) override {
+        if (event->type() == QEvent::FontChange) {
+            documents_.clear();
+        }
+        QHeaderView::changeEvent(event);
+    }
+
 private:
+    // Headers kept at most; beyond, the kept ones go (each level of the intervals has its own).
+    static constexpr qsizetype kKeptHeaders = 256;
+
     // The cells' padding plus the margin the style keeps around an item's text, so that a
     // header lines up with its column.
     int textMargin() const {
         return kCellPadding + style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
     }
 
-    void layOut(QTextDocument &document, int logicalIndex) const {
-        document.setDocumentMargin(0);
-        document.setDefaultFont(font());
-        document.setHtml(
+    const QTextDocument &laidOut(int logicalIndex) const {
+        const QString html =
             model()
                 ->headerData(logicalIndex, Qt::Horizontal, SummaryTableModel::RichTextRole)
-                .toString());
+                .toString();
+        auto known = documents_.constFind(html);
+        if (known == documents_.cend()) {
+            if (documents_.size() >= kKeptHeaders) {
+                documents_.clear();
+            }
+            auto document = std::make_shared<QTextDocument>();
+            document->setDocumentMargin(0);
+            document->setDefaultFont(font());
+            document->setHtml(html);
+            known = documents_.insert(html, std::move(document));
+        }
+        return **known;
     }
+
+    mutable QHash<QString, std::shared_ptr<QTextDocument>> documents_;
 };
 
 } // namespace

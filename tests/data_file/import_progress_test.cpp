@@ -65,7 +65,7 @@ TEST(ImportProgress, MovesInsideEveryFormatAndStopsWhereverItIsAsked) {
         // A sheet: in its XML twice, then in the filling.
         for (const double stopAt : {0.25, 0.6, 0.97}) {
             SCOPED_TRACE(stopAt);
-            ProgressRecorder stopping{stopAt};
+            ProgressRecorder stopping{stopAt, {}};
             EXPECT_THROW(importDataFile(c.path, c.options, stopping.progress()), Cancelled);
             stopping.expectStoppedAtOnce();
         }

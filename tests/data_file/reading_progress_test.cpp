@@ -123,7 +123,7 @@ TEST(ReadingProgress, MovesInsideEveryReadingOfTextAndStopsWhereverItIsAsked) {
         // In the parsing, in the placing, in the filling.
         for (const double stopAt : {0.25, 0.6, 0.97}) {
             SCOPED_TRACE(stopAt);
-            ProgressRecorder stopping{stopAt};
+            ProgressRecorder stopping{stopAt, {}};
             EXPECT_THROW(readTold(c.path, c.options, stopping.progress()), Cancelled);
             stopping.expectStoppedAtOnce();
         }

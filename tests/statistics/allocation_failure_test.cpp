@@ -4,6 +4,7 @@
 // that nothing leaks on the way out.
 #include "statistics/render/summary_render.h"
 #include "statistics/summary/summary.h"
+#include "statistics/summary/summary_design.h"
 #include "statistics/tables/summary_model.h"
 #include "support/allocation_failure.h"
 #include "support/matrix.h"
@@ -106,12 +107,39 @@ TEST(AllocationFailure, ReadingTheWorksheetGivesUpWithBadAllocOrReadsTheSame) {
     }
 }
 
+// A 2 x 2 design over completeData's conditions, its subjects in two groups of unequal sizes.
+Summary designSummary() {
+    design::Design d{{{"A", {"a1", "a2"}}, {"B", {"b1", "b2"}}},
+                     {design::betweenFactorFromLabels("G", {"x", "y", "x", "x", "y", "x"}, true)}};
+    return summariseDesign(completeData(), design::checkDesign(std::move(d), 6, 4), kLabels);
+}
+
+TEST(AllocationFailure, TheDesignGivesUpWithBadAllocOrGivesTheSameSummary) {
+    // --within with a group column, one subject left out with its group
+    const Worksheet sheet = test_support::makeSheet({"a", "b", "c", "d"}, {{"1", "2", "4", "3"},
+                                                                           {"2", " ", "5", "1"},
+                                                                           {"3", "3", "7", "2"},
+                                                                           {"4", "6", "6", "5"},
+                                                                           {"2", "2", "3", "3"},
+                                                                           {"5", "4", "6", "8"}});
+    SummaryOptions options;
+    options.blanks = BlankCells::LeaveOutSubject;
+    options.within = {{"A", {"1", "2"}}, {"B", {"1", "2"}}};
+    options.observed = {"G"};
+    design::Design file;
+    file.between = {design::betweenFactorFromLabels("G", {"x", "y", "y", "x", "y", "x"})};
+    const auto analyse = [&] {
+        return fingerprint(*summarise(readSummaryInput(sheet, options, file), options).summary);
+    };
+    forEachAllocationFailure(analyse, analyse());
+}
+
 TEST(AllocationFailure, TheModelAndEveryOutputGiveUpWithBadAllocOrAreTheSame) {
     // Complete data, a mixed model, and one subject: values and tables not defined, each with
     // its reason, and a label in Shift-JIS (前) with a line break.
     for (const Summary &summary :
          {summarise(completeData(), kLabels), summariseWithMixedModel(dataWithMissingValues()),
-          summarise(unusualData()[5], {"\x91\x4f\n", "b", "c"})}) {
+          summarise(unusualData()[5], {"\x91\x4f\n", "b", "c"}), designSummary()}) {
         const SummaryModel m = summaryModel(summary);
         for (const OutputFormat format :
              {OutputFormat::Text, OutputFormat::Html, OutputFormat::Markdown, OutputFormat::Latex,
@@ -131,7 +159,8 @@ TEST(AllocationFailure, TheModelGivesUpWithBadAllocOrIsTheSame) {
         matrix({{1, 2, 4}, {kMissing, kMissing, kMissing}, {3, kMissing, 5}, {2, 4, 4}});
     for (const Summary &summary :
          {summarise(completeData(), kLabels), summariseWithMixedModel(dataWithMissingValues()),
-          summariseWithMixedModel(withEmptySubject), summarise(unusualData()[0])}) {
+          summariseWithMixedModel(withEmptySubject), summarise(unusualData()[0]),
+          designSummary()}) {
         const auto model = [&] {
             const SummaryModel m = summaryModel(summary);
             const test_support::AllocationsPaused paused;

@@ -287,7 +287,7 @@ TEST(MixedModelSummary, ACancelReachesTheFitInsideItsPassesAndTheProgressMoves) 
         cancel = cancel || done >= cancelFrom;
         return true;
     };
-    const SummaryReading whole = summarise(SummaryInput{x, {}, 0, {}}, options);
+    const SummaryReading whole = summarise(SummaryInput{x, {}, 0, {}, {}}, options);
     ASSERT_TRUE(whole.summary);
     EXPECT_EQ(whole.summary->mixedModel->test.satterthwaite.F.value,
               fitMixedModel(x).test.satterthwaite.F.value);
@@ -297,7 +297,7 @@ TEST(MixedModelSummary, ACancelReachesTheFitInsideItsPassesAndTheProgressMoves) 
 
     shares.clear();
     cancelFrom = 0.4; // within the fit's part of the analysis
-    EXPECT_THROW(summarise(SummaryInput{x, {}, 0, {}}, options), Cancelled);
+    EXPECT_THROW(summarise(SummaryInput{x, {}, 0, {}, {}}, options), Cancelled);
     ASSERT_FALSE(shares.empty());
     EXPECT_LT(shares.back(), 0.45); // the fit stopped at once
 }

@@ -5,6 +5,7 @@
 #include "fake_dialogs.h"
 #include "shown_window.h"
 #include "statistics/anova/residuals.h"
+#include "statistics/render/summary_render.h"
 #include "statistics/summary/summary.h"
 #include "ui/analysis_window.h"
 #include "ui/application.h"
@@ -12,14 +13,15 @@
 #include "ui/form1.h"
 #include "ui/import_dialog.h"
 #include "ui/means_plot.h"
+#include "ui/picture_file.h"
 #include "ui/qq_plot.h"
+#include "ui/sentences_view.h"
 #include "ui/string_grid.h"
 #include "ui/worksheet_model.h"
 #include "worksheet/captions.h"
 #include "worksheet/worksheet.h"
 #include "worksheet_file/worksheet_file.h"
 
-#include <QChart>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -29,13 +31,12 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QScatterSeries>
 #include <QTableView>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTest>
 #include <QUndoStack>
-#include <QXYSeries>
 
 #include <algorithm>
 #include <atomic>
@@ -111,23 +112,23 @@ QByteArray contents(const QString &path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
 }
 
-// The points of a chart's scatter series.
-qsizetype scatterPoints(const QChart &chart) {
+// The marks a plot draws as points.
+qsizetype pointMarks(const CaptionedChart &plot) {
     qsizetype points = 0;
-    for (QAbstractSeries *series : chart.series()) {
-        if (auto *scatter = qobject_cast<QScatterSeries *>(series)) {
-            points += scatter->count();
+    for (const PlotFigure::Layer &layer : plot.figure().layers) {
+        if (layer.kind == PlotFigure::Layer::Kind::Points) {
+            points += static_cast<qsizetype>(layer.points.size());
         }
     }
     return points;
 }
 
-// The highest point's y of a chart's scatter series.
-double highestResidual(const QChart &chart) {
+// The highest point's y of a plot's point marks.
+double highestResidual(const CaptionedChart &plot) {
     double highest = -std::numeric_limits<double>::infinity();
-    for (QAbstractSeries *series : chart.series()) {
-        if (auto *scatter = qobject_cast<QScatterSeries *>(series)) {
-            for (const QPointF &point : scatter->points()) {
+    for (const PlotFigure::Layer &layer : plot.figure().layers) {
+        if (layer.kind == PlotFigure::Layer::Kind::Points) {
+            for (const QPointF &point : layer.points) {
                 highest = std::max(highest, point.y());
             }
         }
@@ -283,18 +284,17 @@ private slots:
         AnalysisWindow *window = openAnalysis();
         QVERIFY(window);
         QVERIFY(window->summary());
-        QVERIFY(window->Plot->chart()->series().isEmpty()); // the tables are in sight
+        QVERIFY(window->Plot->figure().layers.empty()); // the tables are in sight
         window->Tabs->setCurrentWidget(window->Plot->parentWidget());
-        QVERIFY(!window->Plot->chart()->series().isEmpty());
+        QVERIFY(!window->Plot->figure().layers.empty());
         QVERIFY(!window->Plot->caption().isEmpty());
 
         // In sight, a new result is drawn with it.
         QVERIFY(form->model().setData(form->model().index(1, 0), QStringLiteral("500")));
         QVERIFY(waitForAnalysis());
-        const QList<QPointF> means =
-            qobject_cast<QXYSeries *>(window->Plot->chart()->series().constLast())->points();
-        QCOMPARE(means.size(), kConditions);
-        QCOMPARE(means.first().y(), expectedMean(1));
+        const std::vector<QPointF> &means = window->Plot->figure().layers.back().points;
+        QCOMPARE(means.size(), std::size_t{kConditions});
+        QCOMPARE(means.front().y(), expectedMean(1));
     }
 
     void aQqPlotOfManyPointsIsDrawnWhenInSightOrSaved() {
@@ -304,10 +304,10 @@ private slots:
         AnalysisWindow *window = openAnalysis();
         QVERIFY(window);
         QVERIFY(window->summary());
-        QVERIFY(window->ResidualsPlot->chart()->series().isEmpty()); // the tables are in sight
-        QVERIFY(!window->Plot->chart()->series().isEmpty());         // few conditions: drawn anyway
+        QVERIFY(window->ResidualsPlot->figure().layers.empty()); // the tables are in sight
+        QVERIFY(!window->Plot->figure().layers.empty());         // few conditions: drawn anyway
         window->Tabs->setCurrentWidget(window->ResidualsPlot->parentWidget());
-        QCOMPARE(scatterPoints(*window->ResidualsPlot->chart()), kSubjects * kConditions);
+        QCOMPARE(pointMarks(*window->ResidualsPlot), kSubjects * kConditions);
 
         // Out of sight, a new result leaves it due; saving it draws the new residuals first.
         window->Tabs->setCurrentIndex(0); // the tables
@@ -317,14 +317,14 @@ private slots:
         dialogs.answer = dir.filePath(QStringLiteral("qq.png"));
         window->SaveResidualsPlotButton->click();
         QVERIFY2(dialogs.errors.isEmpty(), qPrintable(dialogs.errors.join('\n')));
-        QCOMPARE(QImage(*dialogs.answer).size(), window->ResidualsPlot->size());
-        QCOMPARE(scatterPoints(*window->ResidualsPlot->chart()), kSubjects * kConditions);
-        QCOMPARE(highestResidual(*window->ResidualsPlot->chart()),
+        QCOMPARE(QImage(*dialogs.answer).width(), printWidth());
+        QCOMPARE(pointMarks(*window->ResidualsPlot), kSubjects * kConditions);
+        QCOMPARE(highestResidual(*window->ResidualsPlot),
                  double(expected.points.back().residual));
     }
 
-    void manySentencesAreShownWhenInSight() {
-        fill(6, 30); // a sentence for each of 435 pairs, in three tables
+    void manySentencesAreShownWithEachResult() {
+        fill(6, 30); // a sentence for each of 435 pairs, in the pairs' tables
         AnalysisWindow *window = openAnalysis();
         QVERIFY(window);
         const auto sentenceCount = [window] {
@@ -334,24 +334,24 @@ private slots:
             }
             return count;
         };
-        QVERIFY(sentenceCount() > AnalysisWindow::kSentencesAlways);
-        QCOMPARE(window->Sentences->text(), QString()); // the tables are in sight
+        QVERIFY(sentenceCount() > 1000);
+        // Shown while the tables are in sight, each on its own line.
+        QCOMPARE(window->Sentences->document()->blockCount(), int(sentenceCount()));
         for (int tab = 0; tab < window->Tabs->count(); ++tab) {
             if (window->Tabs->widget(tab)->isAncestorOf(window->Sentences)) {
                 window->Tabs->setCurrentIndex(tab);
             }
         }
         QVERIFY(window->Sentences->isVisible());
-        QCOMPARE(window->Sentences->text().count(QStringLiteral("<p>")),
-                 qsizetype(sentenceCount()));
+        QCOMPARE(window->Sentences->document()->blockCount(), int(sentenceCount()));
 
         // In sight, a new result's sentences come with it.
-        const QString before = window->Sentences->text();
+        const QString before = window->Sentences->toPlainText();
         QVERIFY(form->model().setData(form->model().index(1, 0), QStringLiteral("500")));
         QVERIFY(waitForAnalysis());
-        QVERIFY(window->Sentences->text() != before);
-        QCOMPARE(window->Sentences->text().count(QStringLiteral("<p>")),
-                 qsizetype(sentenceCount()));
+        QVERIFY(window->Sentences->toPlainText() != before);
+        QCOMPARE(window->Sentences->toPlainText(),
+                 QString::fromStdString(renderSentencesText(*window->tables())).trimmed());
     }
 
     void closingWhileComputingNeitherWaitsLongNorCrashes() {

@@ -16,8 +16,11 @@
 #include "ui/form1.h"
 #include "ui/import_dialog.h"
 #include "ui/means_plot.h"
+#include "ui/picture_file.h"
+#include "ui/plot_figure.h"
 #include "ui/qq_plot.h"
 #include "ui/qt_text.h"
+#include "ui/sentences_view.h"
 #include "ui/string_grid.h"
 #include "ui/summary_table_model.h"
 #include "ui/summary_table_view.h"
@@ -26,11 +29,8 @@
 #include "worksheet/subject_ids.h"
 #include "worksheet/worksheet.h"
 
-#include <QAbstractAxis>
 #include <QAction>
 #include <QApplication>
-#include <QBarCategoryAxis>
-#include <QChart>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -44,11 +44,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLineSeries>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
-#include <QScatterSeries>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -146,6 +144,17 @@ bool choose(QComboBox *box, const QString &text) {
 
 double exactValue(const QTableView *table, int row, int column) {
     return table->model()->index(row, column).data(SummaryTableModel::ExactRole).toDouble();
+}
+
+// The marks a plot draws as points (means, subjects' values, residuals).
+qsizetype pointMarks(const CaptionedChart &plot) {
+    qsizetype marks = 0;
+    for (const PlotFigure::Layer &layer : plot.figure().layers) {
+        if (layer.kind == PlotFigure::Layer::Kind::Points) {
+            marks += static_cast<qsizetype>(layer.points.size());
+        }
+    }
+    return marks;
 }
 
 } // namespace
@@ -992,9 +1001,7 @@ private slots:
         QCOMPARE(copied->html(), QString::fromStdString(renderSentencesHtml(expected)));
         // The same sentences are shown, and can be selected.
         QVERIFY(window->Sentences->textInteractionFlags() & Qt::TextSelectableByMouse);
-        QTextDocument shown;
-        shown.setHtml(window->Sentences->text());
-        QCOMPARE(shown.toPlainText().split('\n'),
+        QCOMPARE(window->Sentences->toPlainText().split('\n'),
                  QString::fromStdString(renderSentencesText(expected)).trimmed().split('\n'));
     }
 
@@ -1128,13 +1135,7 @@ private slots:
         fill({{"A", "  ", ""}, {"1", "2", "4"}, {"3", "5", "4"}, {"2", "2", "5"}});
         AnalysisWindow *window = openAnalysis();
         QVERIFY(window);
-        QStringList categories;
-        for (QAbstractAxis *axis : window->Plot->chart()->axes(Qt::Horizontal)) {
-            if (auto *conditions = qobject_cast<QBarCategoryAxis *>(axis)) {
-                categories = conditions->categories();
-            }
-        }
-        QCOMPARE(categories, (QStringList{"A", "2", "3"}));
+        QCOMPARE(window->Plot->figure().x.categories, (QStringList{"A", "2", "3"}));
         QCOMPARE(cellText(window->tableView("pairwise"), 2, 0), QStringLiteral("2 vs 3"));
     }
 
@@ -1142,30 +1143,17 @@ private slots:
         fill({{"A", "B", "C"}, {"1", "2", "4"}, {"3", "5", "4"}, {"2", "2", "5"}});
         AnalysisWindow *window = openAnalysis();
         QVERIFY(window);
-        QChart *chart = window->Plot->chart();
-        QStringList titles;
-        for (QAbstractAxis *axis : chart->axes()) {
-            titles.append(axis->titleText());
-        }
-        QCOMPARE(titles, (QStringList{"条件", "平均"}));
+        const PlotFigure &figure = window->Plot->figure();
+        QCOMPARE((QStringList{figure.x.title, figure.y.title}), (QStringList{"条件", "平均"}));
         QVERIFY(window->Plot->caption().contains(QStringLiteral("各平均の 95% 信頼区間")));
         window->WithinSubjectCi->setChecked(true);
         QVERIFY(window->Plot->caption().contains(QStringLiteral("Cousineau")));
         QVERIFY(window->Plot->caption().contains(QStringLiteral("Morey")));
 
-        // Each subject's values as points beside the means.
-        auto points = [chart] {
-            qsizetype n = 0;
-            for (QAbstractSeries *series : chart->series()) {
-                if (auto *scatter = qobject_cast<QScatterSeries *>(series)) {
-                    n += scatter->count();
-                }
-            }
-            return n;
-        };
-        QCOMPARE(points(), 0);
+        // Each subject's values as points beside the three means.
+        QCOMPARE(pointMarks(*window->Plot), 3);
         window->SubjectPoints->setChecked(true);
-        QCOMPARE(points(), 9);
+        QCOMPARE(pointMarks(*window->Plot), 3 + 9);
         QVERIFY(window->Plot->caption().contains(QStringLiteral("各被験者の値")));
     }
 
@@ -1188,24 +1176,15 @@ private slots:
         }
 
         // The Q-Q plot: a point per residual, titled axes, a caption.
-        QChart *chart = window->ResidualsPlot->chart();
-        QStringList titles;
-        for (QAbstractAxis *axis : chart->axes()) {
-            titles.append(axis->titleText());
-        }
-        QCOMPARE(titles, (QStringList{"標準正規分布の分位点", "残差"}));
-        qsizetype points = 0;
-        for (QAbstractSeries *series : chart->series()) {
-            if (auto *scatter = qobject_cast<QScatterSeries *>(series)) {
-                points += scatter->count();
-            }
-        }
-        QCOMPARE(points, 12);
+        const PlotFigure &figure = window->ResidualsPlot->figure();
+        QCOMPARE((QStringList{figure.x.title, figure.y.title}),
+                 (QStringList{"標準正規分布の分位点", "残差"}));
+        QCOMPARE(pointMarks(*window->ResidualsPlot), 12);
         QVERIFY(!window->ResidualsPlot->caption().isEmpty());
         dialogs.answer = dir.filePath("qq.png");
         window->SaveResidualsPlotButton->click();
         QVERIFY2(dialogs.errors.isEmpty(), qPrintable(dialogs.errors.join('\n')));
-        QCOMPARE(QImage(dir.filePath("qq.png")).size(), window->ResidualsPlot->size());
+        QCOMPARE(QImage(dir.filePath("qq.png")).width(), printWidth());
 
         // One level for every interval: the library's numbers at 90 %, and every header and
         // caption saying so.
@@ -1299,8 +1278,8 @@ private slots:
             button->click();
             QCOMPARE(dialogs.fileCalls.last().proposed, dir.filePath(saved));
         } else if (name.endsWith(QStringLiteral(".png"))) {
-            // The picture is the plot with its caption under it.
-            QCOMPARE(QImage::fromData(bytes).size(), window->Plot->size());
+            // The picture is the plot with its caption under it, for print.
+            QCOMPARE(QImage::fromData(bytes).width(), printWidth());
             QVERIFY(!window->Plot->caption().isEmpty());
         } else {
             QVERIFY(QString::fromUtf8(bytes).contains(window->Plot->caption().left(8)));
@@ -1441,36 +1420,18 @@ private slots:
         // The plot: the model's means and intervals, and a caption that says so.
         QVERIFY(window->Plot->caption().contains(QStringLiteral("混合モデル")));
         QVERIFY(!window->WithinSubjectCi->isEnabled());
-        QList<QPointF> means;
-        for (QAbstractSeries *series : window->Plot->chart()->series()) {
-            auto *line = qobject_cast<QLineSeries *>(series);
-            if (line && line->pointsVisible()) {
-                means += line->points();
-            }
-        }
+        const std::vector<QPointF> &means = window->Plot->figure().layers.back().points;
         const MixedModel &model = *window->summary()->mixedModel;
-        QCOMPARE(means.size(), 3);
+        QCOMPARE(means.size(), 3U);
         for (int j = 0; j < 3; ++j) {
             QCOMPARE(means[j].y(), static_cast<double>(*model.means[j].mean.value));
         }
-        // Each subject's values, the blanks left out.
+        // Each subject's values, the blanks left out, beside the three means.
         window->SubjectPoints->setChecked(true);
-        qsizetype points = 0;
-        for (QAbstractSeries *series : window->Plot->chart()->series()) {
-            if (auto *scatter = qobject_cast<QScatterSeries *>(series)) {
-                points += scatter->count();
-            }
-        }
-        QCOMPARE(points, 13);
+        QCOMPARE(pointMarks(*window->Plot), 3 + 13);
         // The Q-Q plot: the residuals of the three subjects without a blank cell, whose
         // analysis of variance it stands beside.
-        qsizetype residuals = 0;
-        for (QAbstractSeries *series : window->ResidualsPlot->chart()->series()) {
-            if (auto *scatter = qobject_cast<QScatterSeries *>(series)) {
-                residuals += scatter->count();
-            }
-        }
-        QCOMPARE(residuals, 9);
+        QCOMPARE(pointMarks(*window->ResidualsPlot), 9);
 
         window->EmptyCells->setCurrentIndex(static_cast<int>(Choice::Fail));
         QVERIFY(waitForAnalysis());
@@ -1583,15 +1544,16 @@ private slots:
                  qPrintable(window->Status->text()));
         window->Tabs->setCurrentWidget(window->Plot->parentWidget());
         window->SubjectPoints->setChecked(true);
-        QScatterSeries *points = nullptr;
-        for (QAbstractSeries *series : window->Plot->chart()->series()) {
-            points = points != nullptr ? points : qobject_cast<QScatterSeries *>(series);
+        const PlotFigure::Layer *points = nullptr;
+        for (const PlotFigure::Layer &layer : window->Plot->figure().layers) {
+            if (points == nullptr && layer.kind == PlotFigure::Layer::Kind::Points && layer.tip) {
+                points = &layer;
+            }
         }
         QVERIFY(points);
-        QCOMPARE(points->count(), 12);             // four subjects, three conditions
-        emit points->hovered(points->at(3), true); // the second subject left, s03, under A
-        QCOMPARE(QToolTip::text(), QStringLiteral("s03 (3番目): 2"));
-        emit points->hovered(points->at(3), false);
+        QCOMPARE(points->points.size(), std::size_t{12}); // four subjects, three conditions
+        // The second subject left, s03, under A.
+        QCOMPARE(points->tip(3), QStringLiteral("被験者 s03 (3番目)、A: 2.000"));
 
         // The ids follow the rows: a deleted subject's goes, an added subject has none, and
         // undo puts them back.

@@ -2,6 +2,7 @@
 
 #include "statistics/anova/effect_size_intervals.h"
 #include "statistics/design/design_texts.h"
+#include "statistics/values/ci_level.h"
 #include "statistics/values/distributions.h"
 #include "statistics/values/reasons.h"
 
@@ -18,7 +19,7 @@ Value finite(long double v) {
     return std::isfinite(v) ? Value::of(v) : Value::undefined(reasons::kOverflow);
 }
 
-Value probability(const std::optional<long double> &p, const char *why) {
+Value probability(const std::optional<long double> &p, const Word &why) {
     return p ? Value::of(*p) : Value::undefined(why);
 }
 
@@ -85,17 +86,11 @@ std::vector<std::int32_t> levelCounts(const std::vector<BetweenFactor> &factors)
     return counts;
 }
 
-// The hypothesis sums of squares of every between term t on every within coordinate j:
-// ss[t][j] = theta' V^-1 theta, theta = P_T zbar[., j] (design_anova.h); singular[t] where V
-// cannot be factored.
-struct Hypotheses {
-    std::vector<std::vector<long double>> ss;
-    std::vector<bool> singular;
-};
-
-Hypotheses hypotheses(const GroupMoments &m, const FactorialBasis &between,
-                      const std::vector<Term> &terms, const CancelCheck &cancelled) {
-    const Eigen::Index g = m.groups;
+// The hypotheses of every between term on every within coordinate (design_anova.h).
+std::vector<BetweenHypothesis> hypotheses(const EffectMoments &m, const FactorialBasis &between,
+                                          const std::vector<Term> &terms,
+                                          const CancelCheck &cancelled) {
+    const auto g = static_cast<Eigen::Index>(m.counts.size());
     const Eigen::Index k = m.conditions;
     ConditionMatrix contrasts = m.basisMeans; // P zbar, g x k
     for (Eigen::Index j = 0; j < k; ++j) {
@@ -112,7 +107,8 @@ Hypotheses hypotheses(const GroupMoments &m, const FactorialBasis &between,
         between.transform(v.data() + c, g);
     }
 
-    Hypotheses out;
+    std::vector<BetweenHypothesis> out;
+    out.reserve(terms.size());
     for (const Term term : terms) {
         throwIfCancelled(cancelled);
         const std::vector<std::int32_t> rows = between.coordinates(term);
@@ -125,23 +121,19 @@ Hypotheses hypotheses(const GroupMoments &m, const FactorialBasis &between,
                 vt(a, b) = v(rows[static_cast<std::size_t>(a)], rows[static_cast<std::size_t>(b)]);
             }
         }
-        std::vector<long double> ss(static_cast<std::size_t>(k), 0);
+        BetweenHypothesis h;
+        h.between = term;
         const Eigen::LLT<ConditionMatrix> factor((vt + vt.transpose()) / 2);
-        const bool singular = factor.info() != Eigen::Success;
-        if (!singular) {
-            // theta' (L L')^-1 theta as |L^-1 theta|^2: never below 0
-            const ConditionMatrix solved = factor.matrixL().solve(theta);
-            for (Eigen::Index j = 0; j < k; ++j) {
-                ss[static_cast<std::size_t>(j)] = solved.col(j).squaredNorm();
-            }
-        }
-        out.ss.push_back(std::move(ss));
-        out.singular.push_back(singular);
+        h.singular = factor.info() != Eigen::Success;
+        // theta' (L L')^-1 theta as the products of L^-1 theta: its diagonal never below 0
+        h.solved = h.singular ? ConditionMatrix::Zero(r, k)
+                              : ConditionMatrix(factor.matrixL().solve(theta));
+        out.push_back(std::move(h));
     }
     return out;
 }
 
-EffectSphericity withinSphericity(const GroupMoments &m, const std::vector<std::int32_t> &coords,
+EffectSphericity withinSphericity(const EffectMoments &m, const std::vector<std::int32_t> &coords,
                                   std::int64_t errorDf) {
     const auto p = static_cast<std::int64_t>(coords.size());
     EffectSphericity s;
@@ -270,35 +262,32 @@ std::string effectName(const std::vector<std::string> &factors) {
 
 } // namespace
 
-DesignAnalysis analyseDesign(const DataMatrix &x, const CheckedDesign &design, long double ciLevel,
-                             const CancelCheck &cancelled, const MomentLimits &limits) {
-    if (!(ciLevel > 0 && ciLevel < 1)) {
-        throw std::invalid_argument(texts::kBadCiLevel);
+EffectMoments effectMoments(const GroupMoments &moments) {
+    EffectMoments m;
+    m.subjects = moments.subjects;
+    m.conditions = moments.conditions;
+    m.counts = moments.counts;
+    m.basisMeans = moments.basisMeans;
+    m.errorSquares.resize(static_cast<std::size_t>(moments.conditions));
+    for (Eigen::Index j = 0; j < moments.basisSquares.cols(); ++j) {
+        m.errorSquares[static_cast<std::size_t>(j)] = moments.basisSquares.col(j).sum();
     }
-    if (x.n != design.subjects || x.k != design.conditions) {
-        throw std::invalid_argument(
-            texts::fill(texts::kDesignNotForData,
-                        {std::to_string(design.subjects), std::to_string(design.conditions),
-                         std::to_string(x.n), std::to_string(x.k)}));
-    }
-    const Design &d = design.design;
+    m.scatter = moments.scatter;
+    m.scatterReason = moments.scatterReason;
+    return m;
+}
+
+EffectTests testEffects(const Design &d, const EffectMoments &m, long double ciLevel,
+                        const CancelCheck &cancelled, const std::optional<EffectTerms> &only) {
     const FactorialBasis withinBasis(levelCounts(d.within));
     const FactorialBasis betweenBasis(levelCounts(d.between));
     const std::vector<Term> withinTerms = factorialTerms(static_cast<int>(d.within.size()));
     const std::vector<Term> betweenTerms = factorialTerms(static_cast<int>(d.between.size()));
+    const auto groups = static_cast<std::int32_t>(m.counts.size());
 
-    DesignAnalysis out;
-    out.subjects = x.n;
-    out.conditions = x.k;
-    out.groups = design.groups;
-    out.groupSizes = design.groupSizes;
-    out.ciLevel = ciLevel;
-    out.moments = groupMoments(x, design.groupOf, design.groups, withinBasis, limits, cancelled);
-    const GroupMoments &m = out.moments;
-    throwIfCancelled(cancelled);
-
-    const Hypotheses hypothesis = hypotheses(m, betweenBasis, betweenTerms, cancelled);
-    const std::int64_t errorDfPerCoordinate = std::int64_t{x.n} - design.groups;
+    EffectTests out;
+    out.hypotheses = hypotheses(m, betweenBasis, betweenTerms, cancelled);
+    const std::int64_t errorDfPerCoordinate = std::int64_t{m.subjects} - groups;
     Term observed = 0;
     for (std::size_t f = 0; f < d.between.size(); ++f) {
         observed |= d.between[f].observed ? Term{1} << f : 0;
@@ -311,14 +300,14 @@ DesignAnalysis analyseDesign(const DataMatrix &x, const CheckedDesign &design, l
         const auto p = static_cast<std::int64_t>(coords.size());
         long double errorSs = 0;
         for (const std::int32_t j : coords) {
-            errorSs += m.basisSquares.col(j).sum();
+            errorSs += m.errorSquares[static_cast<std::size_t>(j)];
         }
         errorStrata += errorSs;
         out.strata.push_back({w, finite(errorSs), p * errorDfPerCoordinate});
         EffectSphericity sphericity;
         if (w == 0) {
             sphericity.mauchlyReason = sphericity.epsilonReason = texts::kBetweenEffect;
-        } else {
+        } else if (!only || only->within == w) {
             sphericity = withinSphericity(m, coords, errorDfPerCoordinate);
         }
         for (std::size_t t = 0; t < betweenTerms.size(); ++t) {
@@ -340,12 +329,12 @@ DesignAnalysis analyseDesign(const DataMatrix &x, const CheckedDesign &design, l
                 }
             }
             e.name = effectName(e.factors);
+            const BetweenHypothesis &h = out.hypotheses[t];
             long double ss = 0;
             for (const std::int32_t j : coords) {
-                ss += hypothesis.ss[t][static_cast<std::size_t>(j)];
+                ss += h.solved.col(j).squaredNorm();
             }
-            e.ss =
-                hypothesis.singular[t] ? Value::undefined(texts::kSingularHypothesis) : finite(ss);
+            e.ss = h.singular ? Value::undefined(texts::kSingularHypothesis) : finite(ss);
             e.df = p * betweenBasis.degreesOfFreedom(b);
             e.ms = meanSquare(e.ss, e.df);
             e.errorSs = finite(errorSs);
@@ -354,6 +343,10 @@ DesignAnalysis analyseDesign(const DataMatrix &x, const CheckedDesign &design, l
             e.F = ratio(e.ms, e.errorMs);
             e.p =
                 upperTail(e.F, static_cast<long double>(e.df), static_cast<long double>(e.errorDf));
+            if (only && (only->between != b || only->within != w)) {
+                out.effects.push_back(std::move(e)); // its SS for generalized eta squared
+                continue;
+            }
             e.mauchly = sphericity.mauchly;
             e.mauchlyReason = sphericity.mauchlyReason;
             e.greenhouseGeisser = corrected(sphericity.greenhouseGeisser, e);
@@ -377,7 +370,38 @@ DesignAnalysis analyseDesign(const DataMatrix &x, const CheckedDesign &design, l
         }
     }
     generalizedEtaSquared(out.effects, finite(errorStrata), observed);
-    out.cells = describeCells(m, ciLevel);
+    if (only) {
+        std::erase_if(out.effects, [&](const DesignEffect &e) {
+            return e.between != only->between || e.within != only->within;
+        });
+    }
+    return out;
+}
+
+DesignAnalysis analyseDesign(const DataMatrix &x, const CheckedDesign &design, long double ciLevel,
+                             const CancelCheck &cancelled, const MomentLimits &limits) {
+    requireCiLevel(ciLevel);
+    if (x.n != design.subjects || x.k != design.conditions) {
+        throw TranslatedError<std::invalid_argument>(
+            fillIn(texts::kDesignNotForData,
+                   {std::to_string(design.subjects), std::to_string(design.conditions),
+                    std::to_string(x.n), std::to_string(x.k)}));
+    }
+    const FactorialBasis withinBasis(levelCounts(design.design.within));
+
+    DesignAnalysis out;
+    out.subjects = x.n;
+    out.conditions = x.k;
+    out.groups = design.groups;
+    out.groupSizes = design.groupSizes;
+    out.ciLevel = ciLevel;
+    out.moments = groupMoments(x, design.groupOf, design.groups, withinBasis, limits, cancelled);
+    throwIfCancelled(cancelled);
+    EffectTests tests = testEffects(design.design, effectMoments(out.moments), ciLevel, cancelled);
+    out.effects = std::move(tests.effects);
+    out.strata = std::move(tests.strata);
+    out.hypotheses = std::move(tests.hypotheses);
+    out.cells = describeCells(out.moments, ciLevel);
     return out;
 }
 

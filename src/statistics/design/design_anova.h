@@ -58,6 +58,7 @@
 #include "statistics/design/factorial_basis.h"
 #include "statistics/design/group_moments.h"
 #include "statistics/sums/condition_moments.h"
+#include "statistics/values/ci_level.h"
 #include "statistics/values/value.h"
 
 #include <cstdint>
@@ -90,9 +91,9 @@ struct DesignEffect {
     /// With a within part of more than one df: Mauchly's test (or why not). Without a within
     /// part: absent, the reason saying it does not apply.
     std::optional<MauchlyTest> mauchly;
-    std::string mauchlyReason;
+    Message mauchlyReason;
     std::optional<CorrectedTest> greenhouseGeisser, huynhFeldt;
-    std::string correctionReason; ///< why both are absent
+    Message correctionReason; ///< why both are absent
     Value generalizedEtaSquared;
     Value partialEtaSquared, partialEtaSquaredLow, partialEtaSquaredHigh;
 };
@@ -115,12 +116,64 @@ struct CellDescriptive {
 
 inline constexpr std::int32_t kAllGroups = -1;
 
+/// What the tests of the effects take from the data: the groups' means of the within basis's
+/// coordinates and the error sums pooled over the groups. effectMoments() takes them from the
+/// one pass; the simple effects (design_follow_up.h) derive those of a part of the design.
+struct EffectMoments {
+    std::int32_t subjects = 0;        ///< N
+    std::int32_t conditions = 0;      ///< k
+    std::vector<std::int32_t> counts; ///< n_c of each of the g groups
+    /// g x k: each group's mean of each coordinate; coordinate 0 from any reference common to
+    /// the groups (only its differences between groups enter a test)
+    ConditionMatrix basisMeans;
+    /// k: each coordinate's sum of squares about its group's mean, over every group
+    std::vector<long double> errorSquares;
+    /// k x k: the pooled error SSCP of the coordinates (its diagonal is errorSquares), or
+    /// absent with the reason
+    std::optional<ConditionMatrix> scatter;
+    Message scatterReason;
+};
+
+/// The moments of the one pass as the tests take them.
+EffectMoments effectMoments(const GroupMoments &moments);
+
+/// The Type III hypothesis of a between term T on every coordinate of the within basis:
+/// Theta = P_T Zbar (r x k), V = P_T diag(1 / n) P_T' = L L', solved = L^-1 Theta. The
+/// hypothesis SSCP of the effect T x W is solved_W' solved_W (W's columns): its diagonal
+/// gives the effect's SS, the whole p x p matrix its multivariate tests.
+struct BetweenHypothesis {
+    Term between = 0;
+    ConditionMatrix solved;
+    bool singular = false; ///< V could not be factored: the term's SS are not defined
+};
+
+/// The tests of every effect of a design from its moments.
+struct EffectTests {
+    std::vector<DesignEffect> effects;         ///< in afex's order
+    std::vector<ErrorStratum> strata;          ///< the within terms in R's order
+    std::vector<BetweenHypothesis> hypotheses; ///< the between terms in R's order
+};
+
+/// An effect by its terms.
+struct EffectTerms {
+    Term between = 0;
+    Term within = 0;
+};
+
+/// The effects of `design` (its factors' names, levels and `observed`; each subject's level is
+/// not read) from `moments`, which must fit it (k the within levels' product, g the between's),
+/// with intervals at ciLevel; with `only`, that effect alone (its generalized eta squared still
+/// counting the others). Throws Cancelled when `cancelled` answers true.
+EffectTests testEffects(const Design &design, const EffectMoments &moments, long double ciLevel,
+                        const CancelCheck &cancelled = {},
+                        const std::optional<EffectTerms> &only = std::nullopt);
+
 struct DesignAnalysis {
     std::int32_t subjects = 0;
     std::int32_t conditions = 0;
     std::int32_t groups = 1;
     std::vector<std::int32_t> groupSizes;
-    long double ciLevel = 0.95L;
+    long double ciLevel = kDefaultCiLevel;
     std::vector<DesignEffect> effects; ///< in afex's order (above)
     /// The error terms, the within terms in R's order (the subjects' scores first): without
     /// groups the first is the one-way analysis's subjects row.
@@ -131,14 +184,16 @@ struct DesignAnalysis {
     /// The sums everything above came from, for marginal means and follow-up tests: the
     /// groups' sizes and cell means, and the pooled covariance (pooledCovariance, df N - g).
     GroupMoments moments;
+    /// Every between term's hypothesis on every coordinate (the multivariate tests take them).
+    std::vector<BetweenHypothesis> hypotheses;
 };
 
 /// The analysis of `x` (N x k, no NaN) under `design`, which must have been checked for N x k
-/// (else std::invalid_argument), with every interval at ciLevel (0 < ciLevel < 1, else
-/// std::invalid_argument). Throws Cancelled when `cancelled` answers true. A pure function of
+/// (else std::invalid_argument), with every interval at ciLevel (else std::invalid_argument:
+/// requireCiLevel). Throws Cancelled when `cancelled` answers true. A pure function of
 /// its arguments.
 DesignAnalysis analyseDesign(const DataMatrix &x, const CheckedDesign &design,
-                             long double ciLevel = 0.95L, const CancelCheck &cancelled = {},
-                             const MomentLimits &limits = {});
+                             long double ciLevel = kDefaultCiLevel,
+                             const CancelCheck &cancelled = {}, const MomentLimits &limits = {});
 
 } // namespace rmanova::design

@@ -23,7 +23,10 @@ long double traceOfProduct(const MixedMatrix &m, const MixedMatrix &n) {
     return m.cwiseProduct(n).sum();
 }
 
-std::optional<KenwardRogerDf> fromTraces(long double a1, long double a2, long double q) {
+} // namespace
+
+std::optional<KenwardRogerDf> kenwardRogerFromTraces(long double a1, long double a2,
+                                                     long double q) {
     const long double b = (a1 + 6 * a2) / (2 * q);
     const long double g = ((q + 1) * a1 - (q + 4) * a2) / ((q + 2) * a2);
     const long double d = 3 * q + 2 * (1 - g);
@@ -49,8 +52,6 @@ std::optional<KenwardRogerDf> fromTraces(long double a1, long double a2, long do
     }
     return out;
 }
-
-} // namespace
 
 std::optional<KenwardRogerAdjustment> adjustCovariance(const PatternSums &sums, long double rho,
                                                        long double residualVariance,
@@ -125,7 +126,7 @@ std::optional<KenwardRogerDf> kenwardRogerDf(const KenwardRogerAdjustment &adjus
             a2 += adjustment.w[r][s] * t[r].cwiseProduct(t[s].transpose()).sum();
         }
     }
-    return fromTraces(a1, a2, static_cast<long double>(l.rows()));
+    return kenwardRogerFromTraces(a1, a2, static_cast<long double>(l.rows()));
 }
 
 std::optional<long double> kenwardRogerDf(const KenwardRogerAdjustment &adjustment,
@@ -144,7 +145,7 @@ std::optional<long double> kenwardRogerDf(const KenwardRogerAdjustment &adjustme
             a2 += adjustment.w[r][s] * t[r] * t[s];
         }
     }
-    const auto out = fromTraces(a2, a2, 1);
+    const auto out = kenwardRogerFromTraces(a2, a2, 1);
     return out ? std::optional<long double>(out->df) : std::nullopt;
 }
 

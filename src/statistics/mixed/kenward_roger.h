@@ -52,6 +52,10 @@ struct KenwardRogerDf {
     long double scale = 1; ///< lambda
 };
 
+/// df and lambda from the traces A1 and A2 of a hypothesis of rank q (above); nullopt when df
+/// is not a positive finite number.
+std::optional<KenwardRogerDf> kenwardRogerFromTraces(long double a1, long double a2, long double q);
+
 /// The hypothesis L beta = 0 (L of full row rank q); nullopt when df is not a positive
 /// finite number.
 std::optional<KenwardRogerDf> kenwardRogerDf(const KenwardRogerAdjustment &adjustment,

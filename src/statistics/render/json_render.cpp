@@ -23,6 +23,15 @@
 //             p_kenward_roger},
 //    "means": [{condition, label, mean, se, df, ci95}],
 //    "pairwise": [{a, b, difference, se, t, df, p, p_holm}]}
+// With a factorial design its members take the place of the tables above, after "ci_level":
+//   "design": {"within": [{name, levels: [...]}],
+//              "between": [{name, levels: [...], sizes: [...], observed}]},
+//   "effects": [{effect, factors: [...], ss, df, ms, error_ss, error_df, error_ms, F, p,
+//                mauchly: {W, chi2, df, p} | null, greenhouse_geisser: {epsilon, df1, df2, p}
+//                | null, huynh_feldt: {...} | null, generalized_eta_squared,
+//                partial_eta_squared, partial_eta_squared_ci}],
+//   "cells": [{group: {factor: level, ...}, levels: {factor: level, ...}, n, mean, sd, se,
+//              ci95}]
 // Every interval ("ci95" and "_ci" alike, whatever the name says) is at the level "ci_level"
 // gives (0.95 unless asked otherwise). Labels are the worksheet's Shift-JIS converted to UTF-8
 // (bytes with no Shift-JIS meaning became U+FFFD in the model).
@@ -33,9 +42,12 @@
 //     超える");
 //   - an interval with an end that is null ("ci95":[0.5,null],"ci95_reason":...);
 //   - a row of an object of rows that does not exist ("greenhouse_geisser":null,...);
+//   - an object of a row's members none of whose values is defined, such as the test of
+//     sphericity of an effect with one df ("mauchly":null,"mauchly_reason":...);
 //   - a table that cannot be given, or none of whose values is defined, such as the
 //     multivariate test of fewer subjects than conditions ("multivariate":null,
-//     "multivariate_reason":...): the distinct reasons of its cells, joined by "、".
+//     "multivariate_reason":...): the distinct reasons of its cells, joined by "、" ("; ").
+// The reasons are in the model's language; nothing else in the object depends on it.
 // (A row of an array of rows that does not exist would be a null without a reason: no table
 // has one.)
 //
@@ -76,84 +88,148 @@ void reasonMember(JsonWriter &w, std::string_view name, std::string_view reason)
 }
 
 // Why `cell` is null: its own reason, or that the number it has is beyond a double's range.
-std::string_view nullReason(const Cell &cell) {
+std::string_view nullReason(const Cell &cell, Language language) {
     if (!cell.reason.empty()) {
         return cell.reason;
     }
-    return cell.value || cell.upper ? reasons::kBeyondDoubleRange : "";
+    return cell.value || cell.upper ? reasons::kBeyondDoubleRange.in(language) : "";
 }
 
-// The member `name` for `cell`, and after a null the reason.
-void cellMember(JsonWriter &w, std::string_view name, const Cell &cell, ColumnKind kind) {
-    w.key(name);
-    bool isNull = false;
+// `cell` as JSON's value of its kind; returns whether it was null.
+bool cellValue(JsonWriter &w, const Cell &cell, ColumnKind kind) {
     switch (kind) {
     case ColumnKind::Label:
         w.string(cell.text);
-        return;
+        return false;
     case ColumnKind::Count:
         if (cell.value) {
             w.integer(static_cast<std::int64_t>(*cell.value));
-        } else {
-            w.null();
-            isNull = true;
+            return false;
         }
-        break;
+        w.null();
+        return true;
     case ColumnKind::Interval: {
         w.beginArray();
         const bool low = number(w, cell.value);
         const bool high = number(w, cell.upper);
         w.endArray();
-        isNull = !low || !high;
-        break;
+        return !low || !high;
     }
     case ColumnKind::Flag:
         if (cell.value) {
             w.boolean(*cell.value != 0);
-        } else {
-            w.null();
-            isNull = true;
+            return false;
         }
-        break;
+        w.null();
+        return true;
     default:
-        isNull = !number(w, cell.value);
+        return !number(w, cell.value);
     }
-    if (isNull) {
-        reasonMember(w, name, nullReason(cell));
+}
+
+// The member `name` for `cell`, and after a null the reason.
+void cellMember(JsonWriter &w, std::string_view name, const Cell &cell, ColumnKind kind,
+                Language language) {
+    w.key(name);
+    if (cellValue(w, cell, kind)) {
+        reasonMember(w, name, nullReason(cell, language));
     }
+}
+
+// A member of a row: a column (shown, or JSON's own) and the row's cell of it.
+struct Member {
+    const Column *column;
+    const Cell *cell;
+
+    bool written() const { return !column->key.empty() && !cell->blank(); }
+    bool hasValue() const {
+        return column->kind == ColumnKind::Label || cell->value || cell->upper;
+    }
+};
+
+// The row's members in JSON's order: each shown column, and before shown column c the JSON
+// columns placed there.
+std::vector<Member> members(const Table &t, const Row &row) {
+    std::vector<Member> out;
+    out.reserve(t.columns.size() + t.jsonColumns.size());
+    for (std::size_t c = 0; c <= t.columns.size(); ++c) {
+        for (std::size_t j = 0; j < t.jsonColumns.size() && j < row.jsonCells.size(); ++j) {
+            if (t.jsonColumns[j].before == c) {
+                out.push_back({&t.jsonColumns[j].column, &row.jsonCells[j]});
+            }
+        }
+        if (c < t.columns.size()) {
+            out.push_back({&t.columns[c], &row.cells[c]});
+        }
+    }
+    return out;
+}
+
+// The member `name` for `m`: its cell, or a list column's items as an array.
+void member(JsonWriter &w, std::string_view name, const Member &m, Language language) {
+    if (!m.column->list) {
+        cellMember(w, name, *m.cell, m.column->kind, language);
+        return;
+    }
+    w.key(name);
+    w.beginArray();
+    for (const Cell &item : m.cell->items) {
+        cellValue(w, item, m.column->kind);
+    }
+    w.endArray();
 }
 
 // The members of `row`: its ids, then each keyed cell that is not blank. The cells of keys
 // "a/b", "a/c" are the members b and c of an object a, which comes where the first of them
-// would.
-void rowMembers(JsonWriter &w, const Table &t, const Row &row) {
+// would; it is null with "a_reason" when none of its values is defined (a test that does not
+// exist for the row).
+void rowMembers(JsonWriter &w, const Table &t, const Row &row, Language language) {
     for (const auto &[key, id] : row.ids) {
         w.key(key);
         w.integer(id);
     }
-    const auto shown = [&](std::size_t c) {
-        return !t.columns[c].key.empty() && !row.cells[c].blank();
-    };
-    std::vector<bool> written(t.columns.size(), false);
-    for (std::size_t c = 0; c < t.columns.size(); ++c) {
-        if (written[c] || !shown(c)) {
+    const std::vector<Member> all = members(t, row);
+    std::vector<bool> written(all.size(), false);
+    for (std::size_t m = 0; m < all.size(); ++m) {
+        if (written[m] || !all[m].written()) {
             continue;
         }
-        const std::string_view key = t.columns[c].key;
+        const std::string_view key = all[m].column->key;
         const std::size_t slash = key.find('/');
         if (slash == std::string_view::npos) {
-            cellMember(w, key, row.cells[c], t.columns[c].kind);
+            member(w, key, all[m], language);
             continue;
         }
         const std::string_view object = key.substr(0, slash + 1); // "a/"
-        w.key(object.substr(0, slash));
-        w.beginObject();
-        for (std::size_t d = c; d < t.columns.size(); ++d) {
-            const std::string_view other = t.columns[d].key;
-            if (shown(d) && other.starts_with(object)) {
-                cellMember(w, other.substr(object.size()), row.cells[d], t.columns[d].kind);
-                written[d] = true;
+        std::vector<std::size_t> inner;
+        bool defined = false;
+        std::vector<std::string_view> reasons;
+        for (std::size_t n = m; n < all.size(); ++n) {
+            if (all[n].written() && all[n].column->key.starts_with(object)) {
+                inner.push_back(n);
+                written[n] = true;
+                defined = defined || all[n].hasValue();
+                const std::string_view reason = nullReason(*all[n].cell, language);
+                if (!reason.empty() &&
+                    std::find(reasons.begin(), reasons.end(), reason) == reasons.end()) {
+                    reasons.push_back(reason);
+                }
             }
+        }
+        w.key(object.substr(0, slash));
+        if (!defined) {
+            w.null();
+            std::string joined;
+            for (const std::string_view reason : reasons) {
+                joined += joined.empty() ? "" : words::kListSeparator.in(language);
+                joined += reason;
+            }
+            reasonMember(w, object.substr(0, slash), joined);
+            continue;
+        }
+        w.beginObject();
+        for (const std::size_t n : inner) {
+            member(w, all[n].column->key.substr(object.size()), all[n], language);
         }
         w.endObject();
     }
@@ -161,20 +237,21 @@ void rowMembers(JsonWriter &w, const Table &t, const Row &row) {
 
 // `row` as an object, or null (with the reason under `name` when it has one) where it does
 // not exist.
-void rowObject(JsonWriter &w, const Table &t, const Row &row, std::string_view name) {
+void rowObject(JsonWriter &w, const Table &t, const Row &row, std::string_view name,
+               Language language) {
     if (!row.absentReason.empty()) {
         w.null();
         reasonMember(w, name, row.absentReason);
         return;
     }
     w.beginObject();
-    rowMembers(w, t, row);
+    rowMembers(w, t, row, language);
     w.endObject();
 }
 
 // When a table that is there has no value to give (rows whose every number is not defined,
 // or that do not exist), the distinct reasons in reading order, joined; otherwise "".
-std::string reasonForNoValue(const Table &t) {
+std::string reasonForNoValue(const Table &t, Language language) {
     std::vector<std::string_view> reasons;
     const auto add = [&reasons](std::string_view reason) {
         if (!reason.empty() && std::find(reasons.begin(), reasons.end(), reason) == reasons.end()) {
@@ -199,15 +276,18 @@ std::string reasonForNoValue(const Table &t) {
     }
     std::string joined;
     for (const std::string_view reason : reasons) {
-        joined += joined.empty() ? "" : words::kListSeparator;
+        joined += joined.empty() ? "" : words::kListSeparator.in(language);
         joined += reason;
     }
     return joined;
 }
 
-void table(JsonWriter &w, const Table &t) {
+void table(JsonWriter &w, const Table &t, Language language) {
+    if (t.json == JsonShape::None) {
+        return; // its numbers are another table's members
+    }
     const std::string &name = t.jsonMember.empty() ? t.id : t.jsonMember;
-    const std::string reason = t.absent() ? t.absentReason : reasonForNoValue(t);
+    const std::string reason = t.absent() ? t.absentReason : reasonForNoValue(t, language);
     if (!reason.empty()) {
         w.key(name);
         w.null();
@@ -217,7 +297,7 @@ void table(JsonWriter &w, const Table &t) {
     switch (t.json) {
     case JsonShape::Members:
         if (!t.rows.empty() && t.rows.front().absentReason.empty()) {
-            rowMembers(w, t, t.rows.front());
+            rowMembers(w, t, t.rows.front(), language);
         }
         return;
     case JsonShape::OneRow:
@@ -225,7 +305,7 @@ void table(JsonWriter &w, const Table &t) {
         if (t.rows.empty()) {
             w.null();
         } else {
-            rowObject(w, t, t.rows.front(), name);
+            rowObject(w, t, t.rows.front(), name, language);
         }
         return;
     case JsonShape::ObjectOfRows:
@@ -233,7 +313,7 @@ void table(JsonWriter &w, const Table &t) {
         w.beginObject();
         for (const Row &row : t.rows) {
             w.key(row.key);
-            rowObject(w, t, row, row.key);
+            rowObject(w, t, row, row.key, language);
         }
         w.endObject();
         return;
@@ -248,14 +328,16 @@ void table(JsonWriter &w, const Table &t) {
                     continue;
                 }
                 if (first) {
-                    cellMember(w, row.key, row.cells[c], column.kind);
+                    cellMember(w, row.key, row.cells[c], column.kind, language);
                     first = false;
                 } else if (!row.cells[c].blank()) {
-                    cellMember(w, row.key + "_" + column.key, row.cells[c], column.kind);
+                    cellMember(w, row.key + "_" + column.key, row.cells[c], column.kind, language);
                 }
             }
         }
         w.endObject();
+        return;
+    case JsonShape::None:
         return;
     case JsonShape::ArrayOfRows:
         break;
@@ -263,7 +345,7 @@ void table(JsonWriter &w, const Table &t) {
     w.key(name);
     w.beginArray();
     for (const Row &row : t.rows) {
-        rowObject(w, t, row, {});
+        rowObject(w, t, row, {}, language);
     }
     w.endArray();
 }
@@ -291,14 +373,14 @@ std::string renderJson(const SummaryModel &model) {
             continue;
         }
         if (t.jsonParent.empty()) {
-            table(w, t);
+            table(w, t, model.language);
             continue;
         }
         w.key(t.jsonParent);
         w.beginObject();
         for (std::size_t j = i; j < model.tables.size(); ++j) {
             if (model.tables[j].jsonParent == t.jsonParent) {
-                table(w, model.tables[j]);
+                table(w, model.tables[j], model.language);
                 written[j] = true;
             }
         }

@@ -52,13 +52,14 @@ std::string outputFormatSuffix(OutputFormat format);
 /// or nullopt for another or no extension.
 std::optional<OutputFormat> outputFormatOfFileName(std::string_view fileName);
 
-/// The summary as a readable Japanese table (UTF-8, aligned columns, LF line ends): the text
-/// rendering of its model.
-std::string summaryText(const Summary &summary);
+/// The summary as a readable table in `language` (UTF-8, aligned columns, LF line ends): the
+/// text rendering of its model.
+std::string summaryText(const Summary &summary, Language language = Language::Japanese);
 
 /// The summary as one JSON object (the shape `rmanova summary --json` prints), LF-terminated:
-/// the JSON rendering of its model.
-std::string summaryJson(const Summary &summary);
+/// the JSON rendering of its model, whose keys are the same in every language (only the texts
+/// inside tables, labels and reasons, follow it).
+std::string summaryJson(const Summary &summary, Language language = Language::Japanese);
 
 /// `model` in `format`.
 std::string render(const SummaryModel &model, OutputFormat format);
@@ -92,10 +93,14 @@ std::string renderCsv(const SummaryModel &model);
 /// member of that name, a count as an integer, an interval as [low, high], other numbers as
 /// doubles in the shortest form that reads back to the same double (Grisu2, as the output
 /// has always had it); a flag as true or false; a label as a string; a blank cell is left
-/// out; a key "a/b" puts the member b into an object a. A value that is not defined, or is
-/// beyond a double's range, is null, and so is an interval with such an end: each followed
-/// by "<member>_reason". A table that is absent, or none of whose values is defined, is null
-/// followed by "<member>_reason"; so is a row that does not exist in an object of rows.
+/// out; a key "a/b" puts the member b into an object a, which is itself null followed by
+/// "a_reason" when none of its values is defined (a test that does not exist for the row); a
+/// list column is an array of its cells' items. A value that is not defined, or is beyond a
+/// double's range, is null, and so is an interval with such an end: each followed by
+/// "<member>_reason". A table that is absent, or none of whose values is defined, is null
+/// followed by "<member>_reason"; so is a row that does not exist in an object of rows. A
+/// table's JsonColumns are members beside its shown columns', each before the shown column it
+/// names; a table of JsonShape::None is not written.
 /// Written straight into the string (json_writer.h): running out of memory is a
 /// std::bad_alloc like anywhere else.
 std::string renderJson(const SummaryModel &model);

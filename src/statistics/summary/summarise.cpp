@@ -13,6 +13,11 @@
 // the subjects without a NaN are copied into a matrix of their own for the rest (the one pass
 // must never see a NaN), which the reading hands on with the result (the window plots their
 // residuals). With no blank cell at all the same matrix serves both.
+//
+// With a design (summary_design.h) the design's analysis runs in place of all of this. Its
+// subjects left out for a blank cell take their groups with them: the matrix is then read with
+// the blanks as NaN, and the subjects with one are taken out of it and of the group columns
+// together.
 #include "statistics/summary/summary.h"
 
 #include "analysis/data_matrix.h"
@@ -22,11 +27,13 @@
 #include "statistics/anova/pairwise.h"
 #include "statistics/anova/sphericity.h"
 #include "statistics/mixed/mixed_model.h"
+#include "statistics/summary/summary_design.h"
 #include "statistics/sums/condition_moments.h"
 #include "statistics/sums/decimal_moments.h"
 #include "statistics/sums/decimal_table.h"
 #include "statistics/values/checked_value.h"
 #include "statistics/values/reasons.h"
+#include "text/shift_jis.h"
 #include "worksheet/worksheet.h"
 
 #include <algorithm>
@@ -45,9 +52,9 @@ constexpr std::int64_t kMaxSignedRankDifferences = kMaxCrossProducts;
 struct RankTests {
     FriedmanTest friedman;
     std::vector<ConoverComparison> conover;
-    std::string conoverReason;
+    Message conoverReason;
     std::vector<WilcoxonComparison> wilcoxon;
-    std::string wilcoxonReason;
+    Message wilcoxonReason;
 };
 
 RankTests rankTests(const DataMatrix &x, const DecimalTable *decimals) {
@@ -60,8 +67,8 @@ RankTests rankTests(const DataMatrix &x, const DecimalTable *decimals) {
     r.conover = conoverComparisons(r.friedman);
     const std::int64_t differences = std::int64_t{x.n} * x.k * (x.k - 1) / 2;
     if (differences > kMaxSignedRankDifferences) {
-        r.wilcoxonReason = "被験者と条件が多すぎるため省略 (被験者数 × 条件の対の数が " +
-                           std::to_string(kMaxSignedRankDifferences) + " まで)";
+        r.wilcoxonReason = fillIn(reasons::kTooManySignedRankDifferences,
+                                  {std::to_string(kMaxSignedRankDifferences)});
     } else {
         r.wilcoxon = wilcoxonComparisons(x, decimals);
     }
@@ -78,8 +85,7 @@ Value share(long double part, long double whole) {
 
 void requireSubjectsAndConditions(const DataMatrix &x) {
     if (x.n < 1 || x.k < 1) {
-        throw AnalysisUnavailable(x.n < 1 ? "被験者がいないため分析できません"
-                                          : "条件がないため分析できません");
+        throw AnalysisUnavailable(x.n < 1 ? failures::kNoSubjects : failures::kNoConditions);
     }
 }
 
@@ -130,7 +136,7 @@ MixedReading mixedSummary(const DataMatrix &x, const std::vector<std::string> &l
     SharedProgress fit(fitProgress || cancelled ? asked : Progress());
     auto model = std::make_shared<const MixedModel>(fitMixedModel(x, ciLevel, &fit));
     if (model->subjectsUsed == 0) {
-        throw AnalysisUnavailable("値のある被験者がいないため分析できません");
+        throw AnalysisUnavailable(failures::kNoValues);
     }
     throwIfCancelled(cancelled);
 
@@ -183,10 +189,10 @@ Summary summarise(const DataMatrix &x, const std::vector<std::string> &labels,
     throwIfCancelled(cancelled);
     SphericityAnalysis sphericity = analyseSphericity(m);
     s.sphericity = sphericity.mauchly;
-    s.sphericityReason = s.sphericity ? std::string() : sphericity.mauchlyReason;
+    s.sphericityReason = s.sphericity ? Message() : sphericity.mauchlyReason;
     s.greenhouseGeisser = correctedTest(sphericity.greenhouseGeisser, s.anova);
     s.huynhFeldt = correctedTest(sphericity.huynhFeldt, s.anova);
-    s.correctionReason = s.greenhouseGeisser ? std::string() : sphericity.epsilonReason;
+    s.correctionReason = s.greenhouseGeisser ? Message() : sphericity.epsilonReason;
 
     if (s.anova.residual.df == 0) {
         // One subject or one condition: there is no residual to measure the effect against
@@ -236,12 +242,32 @@ Summary summariseWithMixedModel(const DataMatrix &x, const std::vector<std::stri
     return mixedSummary(x, labels, cancelled, ciLevel).summary;
 }
 
-MatrixReadOptions summaryReadOptions(const SummaryOptions &options) {
-    requireCiLevel(options.ciLevel); // before the data are read, not after
-    return {options.decimalSeparator, options.blanks, options.cancelled};
+std::string conditionNameOf(const std::string &label, std::int32_t j) {
+    return isBlankCell(label) ? std::to_string(j) : shiftJisToUtf8(label);
 }
 
-SummaryInput summaryInput(MatrixReading matrix, std::vector<std::string> labels) {
+namespace {
+
+// Subjects left out listwise with their groups: read with the blanks marked, then taken out of
+// the matrix and the group columns together (summaryInput).
+bool leavesOutWithGroups(const SummaryOptions &options, const design::Design &fileDesign) {
+    return options.blanks == BlankCells::LeaveOutSubject && !fileDesign.between.empty();
+}
+
+} // namespace
+
+MatrixReadOptions summaryReadOptions(const SummaryOptions &options,
+                                     const design::Design &fileDesign) {
+    // before the data are read, not after
+    requireCiLevel(options.ciLevel);
+    refuseMixedModelWithDesign(options, fileDesign);
+    return {options.decimalSeparator,
+            leavesOutWithGroups(options, fileDesign) ? BlankCells::Missing : options.blanks,
+            options.cancelled};
+}
+
+SummaryInput summaryInput(MatrixReading matrix, std::vector<std::string> labels,
+                          const SummaryOptions &options, design::Design fileDesign) {
     SummaryInput input;
     if (matrix.failure) {
         input.failure = std::move(matrix.failure);
@@ -250,11 +276,16 @@ SummaryInput summaryInput(MatrixReading matrix, std::vector<std::string> labels)
     input.labels = std::move(labels);
     input.data = std::move(matrix.matrix);
     input.excludedSubjects = matrix.leftOut;
+    if (leavesOutWithGroups(options, fileDesign)) {
+        input.excludedSubjects = leaveOutIncompleteSubjects(input.data, fileDesign.between);
+    }
+    input.fileDesign = std::move(fileDesign);
     return input;
 }
 
-SummaryInput readSummaryInput(const Worksheet &sheet, const SummaryOptions &options) {
-    MatrixReading matrix = readDataMatrix(sheet, summaryReadOptions(options));
+SummaryInput readSummaryInput(const Worksheet &sheet, const SummaryOptions &options,
+                              design::Design fileDesign) {
+    MatrixReading matrix = readDataMatrix(sheet, summaryReadOptions(options, fileDesign));
     std::vector<std::string> labels;
     if (!matrix.failure) {
         labels.reserve(static_cast<std::size_t>(matrix.matrix.k));
@@ -262,7 +293,7 @@ SummaryInput readSummaryInput(const Worksheet &sheet, const SummaryOptions &opti
             labels.emplace_back(sheet.Cells(j, 1));
         }
     }
-    return summaryInput(std::move(matrix), std::move(labels));
+    return summaryInput(std::move(matrix), std::move(labels), options, std::move(fileDesign));
 }
 
 SummaryReading summarise(SummaryInput input, const SummaryOptions &options) {
@@ -271,7 +302,14 @@ SummaryReading summarise(SummaryInput input, const SummaryOptions &options) {
         reading.failure = std::move(input.failure);
         return reading;
     }
-    if (options.blanks == BlankCells::Missing) {
+    if (givesDesign(options, input.fileDesign)) {
+        const bool conditionsFactor = makesConditionsFactor(options, input.fileDesign);
+        design::CheckedDesign d = resolveDesign(options, std::move(input.fileDesign), input.data.n,
+                                                input.data.k, input.labels);
+        reading.summary = summariseDesign(input.data, std::move(d), input.labels, options.cancelled,
+                                          options.ciLevel, conditionsFactor);
+        reading.summary->excludedSubjects = input.excludedSubjects;
+    } else if (options.blanks == BlankCells::Missing) {
         MixedReading mixed =
             mixedSummary(input.data, input.labels, options.cancelled, options.ciLevel,
                          progressPart(options.progress, kReadShare, kFittedShare));

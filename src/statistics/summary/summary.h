@@ -35,6 +35,7 @@
 #include "statistics/anova/pairwise.h"
 #include "statistics/anova/polynomial_contrasts.h"
 #include "statistics/anova/sphericity.h"
+#include "statistics/design/design.h"
 #include "statistics/ranks/friedman.h"
 #include "statistics/ranks/wilcoxon.h"
 #include "statistics/summary/summary_options.h"
@@ -51,7 +52,8 @@
 namespace rmanova {
 
 class Worksheet;
-struct MixedModel; // mixed_model.h
+struct MixedModel;    // mixed_model.h
+struct DesignSummary; // summary_design.h
 
 /// The whole analysis, member groups in the order of the tables (summary_model.h).
 struct Summary {
@@ -70,15 +72,22 @@ struct Summary {
     std::shared_ptr<const MixedModel> mixedModel;
     /// With the mixed model, when no subject is without an empty cell: why nothing below is
     /// given (subjects is then 0 and the tables below hold nothing). Empty otherwise.
-    std::string completeSubjectsReason;
+    Message completeSubjectsReason;
+
+    // The factorial design, whose tables replace all of the one-way analysis's.
+    /// With a design (SummaryOptions::within, SummaryInput::fileDesign): the design as checked
+    /// against the data and its analysis (summary_design.h); every member below then stays
+    /// empty, since the analysis of the cells as one factor is not the analysis of the design.
+    /// Null otherwise.
+    std::shared_ptr<const DesignSummary> design;
 
     // The analysis of variance, Mauchly's test and the corrections.
     AnovaTable anova;
     std::optional<Sphericity> sphericity;
-    std::string sphericityReason; ///< why it is absent
+    Message sphericityReason; ///< why it is absent
     std::optional<Correction> greenhouseGeisser;
     std::optional<Correction> huynhFeldt;
-    std::string correctionReason; ///< why they are absent (k = 1, n - 1 < k - 1, no variance)
+    Message correctionReason; ///< why they are absent (k = 1, n - 1 < k - 1, no variance)
 
     // The effect sizes.
     Value partialEtaSquared;
@@ -89,19 +98,19 @@ struct Summary {
     // The descriptives and the pairwise comparisons.
     std::vector<Descriptive> descriptives;
     std::vector<PairwiseComparison> pairwise;
-    std::string pairwiseReason; ///< why pairwise is left out (too many conditions); else empty
+    Message pairwiseReason; ///< why pairwise is left out (too many conditions); else empty
 
     // The rank tests.
     FriedmanTest friedman;
     std::vector<ConoverComparison> friedmanPairwise;
-    std::string friedmanPairwiseReason; ///< why it is left out (too many conditions)
+    Message friedmanPairwiseReason; ///< why it is left out (too many conditions)
     std::vector<WilcoxonComparison> wilcoxonPairwise;
-    std::string wilcoxonPairwiseReason; ///< why it is left out (too many conditions or subjects)
+    Message wilcoxonPairwiseReason; ///< why it is left out (too many conditions or subjects)
 
     // The multivariate test and the polynomial contrasts.
     std::optional<MultivariateTest> multivariate;
     std::vector<PolynomialContrast> contrasts;
-    std::string matrixReason; ///< why both are left out (the covariance's limits, one subject)
+    Message matrixReason; ///< why both are left out (the covariance's limits, one subject)
 };
 
 /// The outcome of reading a worksheet: the summary, or the first data cell that is not a
@@ -122,8 +131,9 @@ struct SummaryReading {
 };
 
 /// Reads the worksheet's data (and labels) and analyses it as `options` say. Throws
-/// AnalysisUnavailable, Cancelled when options.cancelled answers true, and
-/// std::invalid_argument for a level that is not one (requireCiLevel).
+/// AnalysisUnavailable, Cancelled when options.cancelled answers true,
+/// std::invalid_argument for a level that is not one (requireCiLevel), and DesignRefusal
+/// (summary_design.h) for a design that does not fit the data.
 SummaryReading summarise(const Worksheet &sheet, const SummaryOptions &options);
 
 /// The same in two steps, for a caller that lets a large worksheet go before the analysis
@@ -133,17 +143,34 @@ struct SummaryInput {
     std::vector<std::string> labels;          ///< Shift-JIS, one per condition
     std::int32_t excludedSubjects = 0;        ///< left out by the listwise option
     std::optional<ConversionFailure> failure; ///< instead of the numbers
+    /// The design the data file holds beside its worksheet (UTF-8): the within factors of a
+    /// long file's condition columns, the between factors of its group columns with each
+    /// subject's level in `data`'s order (a subject left out takes its levels with it, and a
+    /// level no subject is left with goes). Empty for a worksheet file.
+    design::Design fileDesign;
 };
-SummaryInput readSummaryInput(const Worksheet &sheet, const SummaryOptions &options);
+/// `fileDesign`: the file's design, as SummaryInput::fileDesign with every subject of the
+/// worksheet (the observed flags are the options').
+SummaryInput readSummaryInput(const Worksheet &sheet, const SummaryOptions &options,
+                              design::Design fileDesign = {});
 /// ... and what the second makes of it.
 SummaryReading summarise(SummaryInput input, const SummaryOptions &options);
 
 /// The first step for numbers read without a worksheet (a worksheet file read straight into
-/// them, worksheet_reader.h): how readSummaryInput reads them for `options` (the decimal
-/// separator, what a blank cell is, the cancel check; std::invalid_argument for a level that
-/// is not one, before anything is read), and what it makes of them and the labels.
-MatrixReadOptions summaryReadOptions(const SummaryOptions &options);
-SummaryInput summaryInput(MatrixReading matrix, std::vector<std::string> labels);
+/// them, worksheet_reader.h): how readSummaryInput reads them for `options` and the file's
+/// design (the decimal separator, what a blank cell is, the cancel check; before anything is
+/// read, std::invalid_argument for a level that is not one and DesignRefusal for the mixed
+/// model of a design), and what it makes of them and the labels.
+MatrixReadOptions summaryReadOptions(const SummaryOptions &options,
+                                     const design::Design &fileDesign);
+SummaryInput summaryInput(MatrixReading matrix, std::vector<std::string> labels,
+                          const SummaryOptions &options, design::Design fileDesign);
+
+/// Condition j's name (1-based) from its label (Shift-JIS), wherever a table names a condition
+/// or a design makes the conditions a factor's levels: the label in UTF-8, or its number when
+/// the label is blank as a data cell is (empty, or nothing but ASCII spaces: isBlankCell).
+///   ("前", 1) -> "前"      ("   ", 2) -> "2"      ("", 3) -> "3"
+std::string conditionNameOf(const std::string &label, std::int32_t j);
 
 /// Analyses numbers already read; `labels` (Shift-JIS, one per condition) may be empty. A pure
 /// function of its arguments. Throws AnalysisUnavailable, Cancelled when `cancelled` answers

@@ -7,7 +7,12 @@
 
 #include "analysis/cancellation.h"
 #include "analysis/data_matrix.h"
+#include "language/bilingual.h"
+#include "statistics/design/design.h"
 #include "statistics/values/ci_level.h"
+
+#include <string>
+#include <vector>
 
 namespace rmanova {
 
@@ -23,6 +28,18 @@ struct SummaryOptions {
     /// The level of every interval (--ci-level; the window: 信頼水準); 0 < ciLevel < 1, else
     /// std::invalid_argument (requireCiLevel).
     long double ciLevel = kDefaultCiLevel;
+    /// The language of the tables' words, notes and reasons (--language; the window: its own
+    /// language). Not read by summarise: the tables are made in it (summaryModel), so the same
+    /// summary may be shown in either.
+    Language language = Language::Japanese;
+    /// The within-subject factors over the conditions (--within "角度=0,4,8;騒音=なし,あり"),
+    /// the last varying fastest; empty when none is given. A design (these, or a data file's
+    /// condition and group columns: SummaryInput::fileDesign) makes the summary the design's
+    /// analysis instead of the one-way analysis (summary_design.h).
+    std::vector<design::WithinFactor> within = {};
+    /// The between-subject factors that were measured rather than manipulated (--observed), by
+    /// name; each must name one of the design's between factors.
+    std::vector<std::string> observed = {};
     /// Asked between the steps and every so many subjects, from two threads at once; true
     /// abandons the summary with Cancelled (analysis/cancellation.h). Not an option of the
     /// user's: the window's worker sets it.

@@ -10,13 +10,16 @@
 //   contrast    F(1, 13) = 16.50, p = .003, η²p = .65
 //   mixed model F(2, 23.27) = 13.63, p < .001 (Kenward–Roger)
 //   mixed pair  t(23.43) = 5.17, p < .001 (Holm)
-// F, p, t, d, V and W in italics, the p of η²p, the z of dz and the rb of rrb as subscripts.
+//   effect      F(1.81, 16.27) = 45.31, p < .001, ε = .90 (Greenhouse–Geisser), η²G = .19
+// F, p, t, d, V and W in italics, the p of η²p, the G of η²G, the z of dz and the rb of rrb as
+// subscripts.
 // Degrees of freedom are whole numbers or have at most two decimals (formatDf), and so is V
 // (a sum of half-integers); F, t, χ² and d have two decimals; ε, η², W, Λ and rrb two
 // decimals without the leading zero, and so do the ends of η²'s interval; p is written as in
 // the tables ("= .047", "< .001"). A sentence needs its statistic and its p: without them
 // there is none; an effect size that is not defined is left out, and so is an interval with
-// an end that is not defined.
+// an end that is not defined. The notation is APA's in both languages, so a sentence is the
+// same in Japanese and English (only its subject, which the tables give, is not).
 #pragma once
 
 #include "statistics/anova/anova_table.h"
@@ -80,5 +83,12 @@ std::optional<RichText> mixedTestSentence(const DenominatorTest &test, std::int3
 
 /// A difference of the mixed model's marginal means with its Holm-adjusted p.
 std::optional<RichText> mixedPairSentence(const MeanDifference &difference);
+
+/// An effect of a factorial design on `test`'s df and p, with its epsilon named by
+/// `correction` in the parentheses (no epsilon when `correction` is empty: the effect's own
+/// df), and generalized eta squared.
+std::optional<RichText> effectSentence(const Value &F, const Correction &test,
+                                       std::string_view correction,
+                                       const Value &generalizedEtaSquared);
 
 } // namespace rmanova

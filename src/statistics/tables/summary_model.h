@@ -36,6 +36,7 @@
 // the page its Table::page names, and JSON places it by its JsonShape and jsonParent.
 #pragma once
 
+#include "language/bilingual.h"
 #include "statistics/summary/summary.h"
 #include "statistics/tables/rich_text.h"
 #include "statistics/values/ci_level.h"
@@ -67,18 +68,35 @@ struct Column {
     /// The member name in JSON ("" when the column has none, like a row's label); "a/b" is
     /// member b of the row's object a.
     std::string key;
+    /// JSON writes the cells' items as an array instead of the cell itself.
+    bool list = false;
+};
+
+/// A member only JSON writes, for a program's form of what the shown columns say (an effect's
+/// name joined with ":", its factors as a list, the sphericity and corrections of each effect,
+/// which readers see in tables of their own): `column` placed before the shown column
+/// `before` (columns.size(): after the last), its cells in each row's jsonCells.
+struct JsonColumn {
+    Column column;
+    std::size_t before = 0;
 };
 
 /// One cell. A number that exists has its exact value and its display text; one that cannot
-/// be computed has the text 未定義 and the reason; a blank cell (nothing belongs there, like F
+/// be computed has the text 未定義 (undefined) and the reason, in the model's language; a blank
+/// cell (nothing belongs there, like F
 /// on the residual row) has neither value nor reason and an empty text.
 struct Cell {
     std::optional<long double> value; ///< exact; an interval's low end
     std::optional<long double> upper; ///< an interval's high end
     std::string text;                 ///< as shown (a label: the text as held, in UTF-8)
     std::string reason;               ///< why a number is not defined; "" otherwise
+    /// The members of a list (a column with Column::list): JSON writes them as an array, each
+    /// by the column's kind (a factor's levels, their sizes).
+    std::vector<Cell> items = {};
 
-    bool blank() const { return !value && !upper && reason.empty() && text.empty(); }
+    bool blank() const {
+        return !value && !upper && reason.empty() && text.empty() && items.empty();
+    }
 };
 
 struct Row {
@@ -91,6 +109,7 @@ struct Row {
     /// Set when what the row stands for does not exist for these data (a correction without
     /// an epsilon): its cells say 未定義 and JSON has null in place of the row.
     std::string absentReason;
+    std::vector<Cell> jsonCells = {}; ///< one per Table::jsonColumns
 };
 
 /// How a table appears in the JSON object (one member named by the table's id).
@@ -101,6 +120,7 @@ enum class JsonShape {
     ValuePerRow,  ///< { row key: the first keyed cell's value, "<row key>_<column key>": the
                   ///< value of a later keyed cell that is not blank, ... }
     Members,      ///< the first row's members written into the enclosing object itself
+    None,         ///< not written: its numbers are members of another table's rows
 };
 
 /// Which page of the analysis window shows a table (the outputs show every table in order).
@@ -134,6 +154,7 @@ struct Table {
     /// named jsonMember, or the id when that is empty.
     std::string jsonParent;
     std::string jsonMember;
+    std::vector<JsonColumn> jsonColumns; ///< members beside the shown columns', JSON alone
 
     bool absent() const { return !absentReason.empty(); }
 };
@@ -146,18 +167,59 @@ struct SummaryModel {
     std::int32_t excludedSubjects = 0;
     std::vector<Table> tables;
     long double ciLevel = kDefaultCiLevel; ///< the level of every interval
+    /// The language of every text above but the data's labels; the renderers write their own
+    /// few words in it too.
+    Language language = Language::Japanese;
 
     /// The table with `id`, or nullptr.
     const Table *find(std::string_view id) const;
 };
 
-/// The tables of `summary`, in the order above.
-SummaryModel summaryModel(const Summary &summary);
+/// The tables of `summary`, in the order above, with every word, note and reason in
+/// `language`. The numbers and their texts are the same in both languages, so that the window
+/// can show the same results in another language by making their model again.
+SummaryModel summaryModel(const Summary &summary, Language language = Language::Japanese);
 
 /// How the tables (a pair, a sentence) and the window's plots name condition j (1-based): its
 /// label in UTF-8, or its number when the label is blank as a data cell is (empty, or nothing
 /// but ASCII spaces: isBlankCell).
 ///   labels {"前", "   ", ""} -> "前", "2", "3"
 std::string conditionName(const Summary &summary, std::int32_t j);
+
+/// The tables of a factorial design (Summary::design), in their order (design_tables.cpp):
+///   design_within       each within factor: its name, number of levels, levels
+///   design_between      each between factor: its name, levels with their subjects, whether
+///                       it was measured; no rows without between factors
+///   design_groups       with two between factors or more: each group (combination of
+///                       levels) and its subjects
+///   effects             the ANOVA table: a row per effect in afex's order with its SS, df,
+///                       MS, its error term's SS, df and MS, F, p, the Greenhouse–Geisser
+///                       df and p, generalized and partial eta squared with its CI
+///   effect_sphericity   Mauchly's test of each effect with a within part of 2 df or more
+///   effect_corrections  the Greenhouse–Geisser and Huynh–Feldt epsilons, df and p of those
+///   cells               each group's and condition's n, mean, SD, SE, CI
+/// In JSON: "design": {"within": [...], "between": [...]}, "effects": [...] (with each effect's
+/// "mauchly", "greenhouse_geisser" and "huynh_feldt"), "cells": [...]. They replace the tables
+/// above: the analysis of the cells as one factor is not the analysis of the design. Their
+/// words are in `language`, and so is the name of the one factor over a file's conditions
+/// (DesignSummary::conditionsFactor).
+std::vector<Table> designTables(const Summary &summary, Language language = Language::Japanese);
+
+/// The cells every table's builder makes, by the rules of summary_model.cpp (a number by its
+/// column's kind, 未定義 (undefined) with the reason, an interval in brackets; in `language`),
+/// for the builders of other files (design_tables.cpp).
+namespace table_cells {
+Column column(std::string_view header, ColumnKind kind, std::string key = {});
+/// `pattern` ("%1% 信頼区間") with the level as a percentage.
+std::string atLevel(const char *pattern, long double level);
+Cell label(std::string text);
+Cell count(std::int64_t n);
+Cell number(Language language, const Value &v, ColumnKind kind);
+Cell number(Language language, long double v, ColumnKind kind);
+Cell interval(Language language, const Value &low, const Value &high,
+              ColumnKind kind = ColumnKind::Statistic);
+Cell undefined(Language language, const Message &reason);
+Cell flag(Language language, bool flag);
+} // namespace table_cells
 
 } // namespace rmanova

@@ -1,8 +1,8 @@
 // What a design's analysis says where a number cannot be computed, and how it takes a design
 // that was checked for other data.
 #include "statistics/design/design_anova.h"
-#include "statistics/values/reasons.h"
 #include "statistics/sample_tables.h"
+#include "statistics/values/reasons.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,7 @@ TEST(DesignAnova, OneSubjectPerGroupLeavesNoErrorTerm) {
     const DesignEffect &angle = effect(a, "angle");
     EXPECT_FALSE(angle.mauchly);
     EXPECT_FALSE(angle.greenhouseGeisser);
-    EXPECT_EQ(angle.correctionReason, "誤差の自由度が効果の自由度より小さく共分散行列が特異");
+    EXPECT_EQ(angle.correctionReason, "残差の自由度が効果の自由度より小さく共分散行列が特異");
     EXPECT_EQ(effect(a, "group").mauchlyReason, "被験者間の効果には球面性の仮定がない");
     EXPECT_EQ(effect(a, "noise").mauchlyReason, "自由度 1 の効果では球面性は常に成り立つ");
     // each cell holds one subject

@@ -4,7 +4,7 @@
 // a relative 1e-12, p-values to 1e-11: R works in doubles (its sums of squares from a QR
 // decomposition are off in the 15th digit: 289920.00000000041 for 289920), this in extended
 // precision.
-#include "design_reference.h"
+#include "statistics/design/design_reference.h"
 #include "statistics/design/design_anova.h"
 
 #include <gtest/gtest.h>
@@ -17,9 +17,7 @@
 namespace rmanova::design {
 namespace {
 
-const std::vector<DesignReference> kReferences = {
-#include "design_reference_cases.inc"
-};
+const std::vector<DesignReference> &kReferences = designReferences();
 
 void expectRelative(long double actual, double expected, double tolerance, const char *what) {
     EXPECT_LE(std::fabs(static_cast<double>(actual) - expected), tolerance * std::fabs(expected))
@@ -33,27 +31,6 @@ void expectValue(const Value &actual, double expected, double tolerance, const c
 
 constexpr double kValues = 1e-12;
 constexpr double kP = 1e-11;
-
-Design designOf(const DesignReference &r) {
-    Design d;
-    for (const WithinReference &w : r.within) {
-        d.within.push_back({w.name, w.levels});
-    }
-    for (const BetweenReference &b : r.between) {
-        d.between.push_back({b.name, b.levels,
-                             std::vector<std::int32_t>(b.levelOf.begin(), b.levelOf.end()),
-                             b.observed});
-    }
-    return d;
-}
-
-DataMatrix matrixOf(const DesignReference &r) {
-    DataMatrix x;
-    x.n = r.n;
-    x.k = r.k;
-    x.values.assign(r.x.begin(), r.x.end());
-    return x;
-}
 
 TEST(DesignReference, EffectsAgreeWithAfexAndCar) {
     for (const DesignReference &r : kReferences) {

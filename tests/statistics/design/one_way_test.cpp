@@ -1,7 +1,9 @@
 // The design with one within factor and no groups is the one-way analysis: every number of
 // summarise() again, to a relative 1e-15 (the partial eta squared interval's ends to the
-// 4e-15 of its root finder), and on data far from zero the exact sums.
+// 4e-15 of its root finder), and on data far from zero the exact sums; its follow-ups are the
+// one-way descriptives, pairwise t tests and multivariate test.
 #include "statistics/design/design_anova.h"
+#include "statistics/design/design_follow_up.h"
 #include "statistics/sample_tables.h"
 #include "statistics/summary/summary.h"
 
@@ -116,6 +118,61 @@ TEST(OneWayDesign, ReproducesTheOneWaySummary) {
             expectSame(cell.ciLow, d.ciLow, "CI low");
             expectSame(cell.ciHigh, d.ciHigh, "CI high");
         }
+    }
+}
+
+TEST(OneWayDesign, ItsFollowUpsAreTheOneWayMeansPairsAndMultivariateTest) {
+    for (const auto &[n, k] : {std::pair{12, 4}, std::pair{30, 6}, std::pair{9, 3}}) {
+        SCOPED_TRACE(std::to_string(n) + " x " + std::to_string(k));
+        const DataMatrix x = generatedTable(n, k, 11, 2);
+        const Summary s = summarise(x);
+        const CheckedDesign design = checkDesign(oneFactor(k), n, k);
+        const DesignAnalysis a = analyseDesign(x, design);
+
+        const std::vector<MarginalMeansTable> means = marginalMeans(a, design);
+        ASSERT_EQ(means.size(), 1u);
+        ASSERT_EQ(means[0].means.size(), s.descriptives.size());
+        for (std::size_t j = 0; j < s.descriptives.size(); ++j) {
+            const MarginalMean &m = means[0].means[j];
+            expectSame(m.mean, s.descriptives[j].mean, "mean");
+            expectSame(m.se, s.descriptives[j].se, "SE", 1e-14L);
+            expectSame(m.ciLow, s.descriptives[j].ciLow, "CI low", 1e-14L);
+            expectSame(m.ciHigh, s.descriptives[j].ciHigh, "CI high", 1e-14L);
+        }
+
+        for (const Adjustment adjust : {Adjustment::holm, Adjustment::bonferroni}) {
+            const std::vector<PostHocTable> tables =
+                postHocComparisons(a, design, ErrorTerm::separate, adjust);
+            ASSERT_EQ(tables.size(), 1u);
+            ASSERT_EQ(tables[0].comparisons.size(), s.pairwise.size());
+            for (std::size_t i = 0; i < s.pairwise.size(); ++i) {
+                const PostHocComparison &c = tables[0].comparisons[i];
+                const PairwiseComparison &w = s.pairwise[i];
+                EXPECT_EQ(c.a, std::to_string(w.a));
+                EXPECT_EQ(c.b, std::to_string(w.b));
+                expectSame(c.difference, w.meanDifference, "difference", 1e-14L);
+                expectSame(c.se, w.se, "SE", 1e-13L);
+                expectSame(c.df, Value::of(w.df), "df");
+                expectSame(c.t, w.t, "t", 1e-13L);
+                expectSame(c.p, w.p, "p", 1e-12L);
+                expectSame(c.pAdjusted, adjust == Adjustment::holm ? w.pHolm : w.pBonferroni,
+                           "adjusted p", 1e-12L);
+            }
+        }
+
+        // one response set and a hypothesis of one df: Hotelling's exact F
+        const std::vector<MultivariateEffect> tests = multivariateTests(a, design);
+        ASSERT_EQ(tests.size(), 1u);
+        ASSERT_TRUE(s.multivariate);
+        for (const MultivariateStatistic *t :
+             {&tests[0].pillai, &tests[0].wilks, &tests[0].hotellingLawley, &tests[0].roy}) {
+            expectSame(t->F, s.multivariate->F, "F", 1e-12L);
+            expectSame(t->df1, Value::of(s.multivariate->df1), "df1");
+            expectSame(t->df2, Value::of(s.multivariate->df2), "df2");
+            expectSame(t->p, s.multivariate->p, "p", 1e-11L);
+        }
+        expectSame(tests[0].pillai.value, s.multivariate->pillai, "Pillai", 1e-13L);
+        expectSame(tests[0].wilks.value, s.multivariate->wilks, "Wilks", 1e-13L);
     }
 }
 

@@ -4,9 +4,11 @@
 // RFC 4180 reader, a JSON parser) and compared with the model's cells, never with a copy of
 // an earlier output. What the readable formats show must be the model's texts; what CSV and
 // JSON carry must be its exact values.
+#include "statistics/design/design_reference.h"
 #include "statistics/mixed_reference.h"
 #include "statistics/render/display_width.h"
 #include "statistics/render/summary_render.h"
+#include "statistics/summary/summary_design.h"
 #include "statistics/tables/summary_model.h"
 #include "support/matrix.h"
 #include "text/shift_jis.h"
@@ -57,6 +59,34 @@ DataMatrix manyConditions() {
     return m;
 }
 
+// A reference design whose factors and levels are renamed with the characters some format
+// treats specially, and wide characters.
+SummaryModel designModel(const char *reference, std::vector<std::string> names,
+                         std::vector<std::vector<std::string>> levels, long double level = 0.95L) {
+    const design::DesignReference &r = design::designReference(reference);
+    design::Design d = design::designOf(r);
+    std::size_t f = 0;
+    const auto rename = [&](std::string &name, std::vector<std::string> &theLevels) {
+        name = names[f];
+        if (!levels[f].empty()) {
+            theLevels = levels[f];
+        }
+        ++f;
+    };
+    for (design::WithinFactor &w : d.within) {
+        rename(w.name, w.levels);
+    }
+    for (design::BetweenFactor &b : d.between) {
+        rename(b.name, b.levels);
+    }
+    std::vector<std::string> labels;
+    for (int j = 1; j <= r.k; ++j) {
+        labels.push_back(j == 2 ? "a|b" : sjis("条件") + std::to_string(j));
+    }
+    return summaryModel(summariseDesign(design::matrixOf(r), design::checkDesign(d, r.n, r.k),
+                                        labels, {}, level));
+}
+
 // Labels with every character some format treats specially, control characters and wide
 // characters; then data where much is not defined or absent, and another level.
 std::vector<Fixture> fixtures() {
@@ -91,6 +121,14 @@ std::vector<Fixture> fixtures() {
         // Sums of squares at the top of the extended range: a pair's variance overflows.
         {"squares at the top of the range",
          summaryModel(summarise(matrix({{5e2465L, -5e2465L}, {-5e2465L, 5e2465L}}), {"A", "B"}))},
+        // Two within factors: a test of sphericity for two effects, none for the third.
+        {"design within subjects",
+         designModel("md_12.1", {"角度|θ", "x_y & 100% {#$~^\\}"},
+                     {{"0", "<i>\"4\"</i>", "*8*"}, {"な_し", "あ&り"}})},
+        // Groups of unequal sizes, a measured factor among them, another level.
+        {"design with groups",
+         designModel("obk.long, gender observed", {"phase", "hour", "treat|ment", "gen\"der"},
+                     {{}, {}, {"con_trol", "A & B", "50%"}, {"<F>", "M\\"}}, 0.9L)},
     };
 }
 
@@ -734,6 +772,15 @@ TEST(SummaryRender, CsvReadsBackToTheExactValues) {
 
 using Json = nlohmann::ordered_json;
 
+// A member's name as a part of a JSON pointer: "~" as "~0", "/" as "~1" (RFC 6901).
+std::string pointerPart(const std::string &name) {
+    std::string out;
+    for (const char c : name) {
+        out += c == '~' ? "~0" : c == '/' ? "~1" : std::string(1, c);
+    }
+    return out;
+}
+
 // Every number in `j`, and every member "<name>_reason", by its JSON pointer.
 void numbersIn(const Json &j, const std::string &at, std::set<std::string> &numbers,
                std::set<std::string> &reasons) {
@@ -742,9 +789,9 @@ void numbersIn(const Json &j, const std::string &at, std::set<std::string> &numb
     } else if (j.is_structured()) {
         for (const auto &item : j.items()) {
             if (j.is_object() && item.key().ends_with("_reason")) {
-                reasons.insert(at + "/" + item.key());
+                reasons.insert(at + "/" + pointerPart(item.key()));
             } else {
-                numbersIn(item.value(), at + "/" + item.key(), numbers, reasons);
+                numbersIn(item.value(), at + "/" + pointerPart(item.key()), numbers, reasons);
             }
         }
     }
@@ -822,6 +869,10 @@ TEST(SummaryRender, JsonHoldsTheModelsExactValuesAndNothingElse) {
             const std::string parent = t.jsonParent.empty() ? "" : "/" + t.jsonParent;
             const std::string name = t.jsonMember.empty() ? t.id : t.jsonMember;
             const std::string base = t.json == JsonShape::Members ? parent : parent + "/" + name;
+            if (t.json == JsonShape::None) { // its numbers are another table's members
+                EXPECT_FALSE(j.contains(Json::json_pointer(parent + "/" + name)));
+                continue;
+            }
             const std::string noValue = noValueReason(t);
             if (t.absent() || !noValue.empty()) {
                 EXPECT_TRUE(j.at(Json::json_pointer(parent + "/" + name)).is_null());
@@ -841,6 +892,7 @@ TEST(SummaryRender, JsonHoldsTheModelsExactValuesAndNothingElse) {
                     break;
                 case JsonShape::OneRow:
                 case JsonShape::Members:
+                case JsonShape::None:
                     break;
                 }
                 const Json &object = j.at(Json::json_pointer(at));
@@ -855,16 +907,93 @@ TEST(SummaryRender, JsonHoldsTheModelsExactValuesAndNothingElse) {
                     EXPECT_EQ(object[key], id);
                     checked.insert(at + "/" + key);
                 }
-                bool first = true; // ValuePerRow: the row's first keyed cell is its value
+                // A value as JSON writes it at `member`: a cell, or an item of a list (whose
+                // nulls have no reason of their own).
+                const auto checkValue = [&](const Json &value, const std::string &member,
+                                            ColumnKind kind, const Cell &cell, bool item) {
+                    if (kind == ColumnKind::Label) {
+                        EXPECT_EQ(value, cell.text);
+                    } else if (kind == ColumnKind::Interval) {
+                        const bool low = check(value[0], member + "/0", cell.value);
+                        const bool high = check(value[1], member + "/1", cell.upper);
+                        if ((!low || !high) && !item) {
+                            expectReason(member, nullReason(cell));
+                        }
+                    } else if (kind == ColumnKind::Flag) {
+                        EXPECT_EQ(value, cell.value ? Json(*cell.value != 0) : Json(nullptr))
+                            << member;
+                        if (!cell.value && !item) {
+                            expectReason(member, cell.reason);
+                        }
+                    } else {
+                        if (!check(value, member, cell.value) && !item) {
+                            expectReason(member, nullReason(cell));
+                        }
+                        if (kind == ColumnKind::Count && cell.value) {
+                            EXPECT_TRUE(value.is_number_integer()) << member;
+                        }
+                    }
+                };
+                // The numbers' cells of each object "a/" of the row (and whether it has a
+                // label), for the object that is null as a whole when none of its values is
+                // defined.
+                std::map<std::string, std::vector<const Cell *>> objects;
+                std::set<std::string> labelled;
+                const auto collect = [&](const Column &column, const Cell &cell) {
+                    const std::size_t slash = column.key.find('/');
+                    if (slash != std::string::npos && !cell.blank()) {
+                        objects[column.key.substr(0, slash)].push_back(&cell);
+                        if (column.kind == ColumnKind::Label) {
+                            labelled.insert(column.key.substr(0, slash));
+                        }
+                    }
+                };
                 for (std::size_t c = 0; c < t.columns.size(); ++c) {
-                    const Column &column = t.columns[c];
-                    const Cell &cell = row.cells[c];
+                    collect(t.columns[c], row.cells[c]);
+                }
+                ASSERT_EQ(row.jsonCells.size(), t.jsonColumns.size());
+                for (std::size_t c = 0; c < t.jsonColumns.size(); ++c) {
+                    collect(t.jsonColumns[c].column, row.jsonCells[c]);
+                }
+                std::set<std::string> nullObjects;
+                for (const auto &[object, cells] : objects) {
+                    if (!labelled.contains(object) &&
+                        std::none_of(cells.begin(), cells.end(),
+                                     [](const Cell *c) { return c->value || c->upper; })) {
+                        std::vector<std::string> why;
+                        for (const Cell *c : cells) {
+                            if (std::find(why.begin(), why.end(), nullReason(*c)) == why.end()) {
+                                why.push_back(nullReason(*c));
+                            }
+                        }
+                        std::string joined;
+                        for (const std::string &w : why) {
+                            joined += (joined.empty() ? "" : "、") + w;
+                        }
+                        const std::string member = at + "/" + pointerPart(object);
+                        EXPECT_TRUE(j.at(Json::json_pointer(member)).is_null()) << member;
+                        expectReason(member, joined);
+                        nullObjects.insert(object);
+                    }
+                }
+                bool first = true; // ValuePerRow: the row's first keyed cell is its value
+                const auto checkColumn = [&](const Column &column, const Cell &cell) {
                     if (column.key.empty()) {
-                        continue;
+                        return;
                     }
                     // ValuePerRow: the first keyed cell under the row's key, later ones under
                     // "<row key>_<column key>"; a key "a/b" is member b of the object a.
-                    std::string member = at + "/" + column.key;
+                    const std::size_t slash = column.key.find('/');
+                    if (slash != std::string::npos &&
+                        nullObjects.contains(column.key.substr(0, slash))) {
+                        return;
+                    }
+                    std::string member =
+                        at + "/" +
+                        (slash == std::string::npos
+                             ? pointerPart(column.key)
+                             : pointerPart(column.key.substr(0, slash)) + "/" +
+                                   pointerPart(column.key.substr(slash + 1)));
                     if (t.json == JsonShape::ValuePerRow) {
                         member = first ? at : base + "/" + row.key + "_" + column.key;
                         first = false;
@@ -872,29 +1001,23 @@ TEST(SummaryRender, JsonHoldsTheModelsExactValuesAndNothingElse) {
                     const Json::json_pointer pointer(member);
                     if (cell.blank()) {
                         EXPECT_FALSE(j.contains(pointer)) << member;
-                    } else if (column.kind == ColumnKind::Label) {
-                        EXPECT_EQ(j.at(pointer), cell.text);
-                    } else if (column.kind == ColumnKind::Interval) {
-                        const bool low = check(j.at(pointer)[0], member + "/0", cell.value);
-                        const bool high = check(j.at(pointer)[1], member + "/1", cell.upper);
-                        if (!low || !high) {
-                            expectReason(member, nullReason(cell));
-                        }
-                    } else if (column.kind == ColumnKind::Flag) {
-                        EXPECT_EQ(j.at(pointer),
-                                  cell.value ? Json(*cell.value != 0) : Json(nullptr))
-                            << member;
-                        if (!cell.value) {
-                            expectReason(member, cell.reason);
+                    } else if (column.list) {
+                        const Json &items = j.at(pointer);
+                        ASSERT_EQ(items.size(), cell.items.size()) << member;
+                        for (std::size_t i = 0; i < cell.items.size(); ++i) {
+                            checkValue(items[i], member + "/" + std::to_string(i), column.kind,
+                                       cell.items[i], true);
                         }
                     } else {
-                        if (!check(j.at(pointer), member, cell.value)) {
-                            expectReason(member, nullReason(cell));
-                        }
-                        if (column.kind == ColumnKind::Count && cell.value) {
-                            EXPECT_TRUE(j.at(pointer).is_number_integer()) << member;
-                        }
+                        checkValue(j.at(pointer), member, column.kind, cell, false);
                     }
+                };
+                for (std::size_t c = 0; c < t.columns.size(); ++c) {
+                    checkColumn(t.columns[c], row.cells[c]);
+                }
+                // the members only JSON has
+                for (std::size_t c = 0; c < t.jsonColumns.size(); ++c) {
+                    checkColumn(t.jsonColumns[c].column, row.jsonCells[c]);
                 }
             }
         }
