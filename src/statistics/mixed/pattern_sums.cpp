@@ -104,16 +104,22 @@ struct Row {
 } // namespace
 
 CellCounts countCells(const DataMatrix &x, SharedProgress *progress) {
-    constexpr std::int32_t kRowsPerCount = 4096;
+    // At most this many rows between two counts, and fewer when the progress is to hear of a
+    // smaller share of the cells at a time.
+    constexpr std::int64_t kRowsPerCount = 4096;
     ProgressCountdown countdown(progress);
     CellCounts c;
     const auto k = static_cast<std::size_t>(x.k);
+    const std::int64_t strideRows =
+        progress != nullptr ? progress->stride() / std::max(1, x.k) : kRowsPerCount;
+    const auto rowsPerCount =
+        static_cast<std::int32_t>(std::clamp<std::int64_t>(strideRows, 1, kRowsPerCount));
     c.cells.assign(k, 0);
     c.centre.assign(k, 0);
     std::vector<long double> sums(k, 0);
     long double largest = 0;
     for (std::int32_t from = 0; from < x.n;) {
-        const std::int32_t to = x.n - from > kRowsPerCount ? from + kRowsPerCount : x.n;
+        const std::int32_t to = x.n - from > rowsPerCount ? from + rowsPerCount : x.n;
         countRows(x, from, to, c, sums, largest);
         countdown.count(static_cast<std::int64_t>(to - from) * x.k);
         from = to;
