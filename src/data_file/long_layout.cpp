@@ -54,6 +54,12 @@ ImportedWorksheet arrangeLong(const CellGrid &grid, const DataFileOptions &optio
                 grid.fail(rowNumber, column + 1, data_file_words::kNoCachedValue);
             }
         }
+        // A formula's error names no subject: every row of "#N/A" would be one subject.
+        if (subject.cellKind() == CellKind::Error) {
+            grid.fail(rowNumber, columns.subject + 1,
+                      fillIn(data_file_words::kErrorAsSubject,
+                             {quotedForMessage(grid.utf8Text(subject))}));
+        }
         std::uint32_t c = 0;
         if (columns.factors()) {
             for (std::size_t f = 0; f < table.factors.columnCount(); ++f) {
