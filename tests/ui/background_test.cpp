@@ -43,6 +43,7 @@
 #include <chrono>
 #include <limits>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <random>
 #include <string>
@@ -79,17 +80,17 @@ QStringList history(const QUndoStack &stack) {
 
 // A long CSV of `subjects` x `conditions` rows in no order (read by partitions).
 QByteArray shuffledLongCsv(int subjects, int conditions) {
-    std::vector<std::string> rows;
-    for (int s = 1; s <= subjects; ++s) {
-        for (int c = 1; c <= conditions; ++c) {
-            rows.push_back("s" + std::to_string(s) + ",c" + std::to_string(c) + "," +
-                           std::to_string((s * 7 + c) % 100) + ".5\r\n");
-        }
-    }
+    std::vector<int> rows(static_cast<std::size_t>(subjects) *
+                          static_cast<std::size_t>(conditions));
+    std::iota(rows.begin(), rows.end(), 0);
     std::shuffle(rows.begin(), rows.end(), std::mt19937(5));
     QByteArray text = "subject,condition,value\r\n";
-    for (const std::string &row : rows) {
-        text.append(row.data(), static_cast<qsizetype>(row.size()));
+    text.reserve(static_cast<qsizetype>(rows.size()) * 20);
+    for (const int row : rows) {
+        const int s = row / conditions + 1;
+        const int c = row % conditions + 1;
+        text += 's' + QByteArray::number(s) + ",c" + QByteArray::number(c) + ',' +
+                QByteArray::number((s * 7 + c) % 100) + ".5\r\n";
     }
     return text;
 }
@@ -435,8 +436,9 @@ private slots:
         typeAndStore(1, 2, QStringLiteral("7"));
         const QStringList before = everything(sheet());
         const QStringList steps = history(form->undoStack());
-        // A million rows in no order: the bar moves many times before the import could end.
-        const QString csv = writeFile("middle.csv", shuffledLongCsv(200'000, 5));
+        // Three million rows in no order: the bar, refreshed every 50 ms, moves several times
+        // before the import could end (a million took as little as 60 ms, too close).
+        const QString csv = writeFile("middle.csv", shuffledLongCsv(600'000, 5));
         QVERIFY(!csv.isEmpty());
         dialogs.importAnswer = [](ImportDialog &dialog) {
             dialog.Layout->setCurrentIndex(1); // long
@@ -453,7 +455,7 @@ private slots:
         dialogs.cancelMovingAt.clear(); // not cancelled, the same file comes in
         form->importFile(csv);
         QVERIFY2(dialogs.errors.isEmpty(), qPrintable(dialogs.errors.join('\n')));
-        QCOMPARE(sheet().RowCount(), 200'000 + 2);
+        QCOMPARE(sheet().RowCount(), 600'000 + 2);
         QCOMPARE(form->undoStack().count(), steps.size()); // one step more, and its index
         QVERIFY(form->undoStack().canUndo());
     }
