@@ -155,6 +155,18 @@ Correct it to a number or leave the cell empty.</translation>
         <source>空欄のある被験者: %1</source>
         <translation>Subjects with an empty cell: %1</translation>
     </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>計算を中止します</source>
+        <translation>Stop the computation</translation>
+    </message>
+    <message>
+        <source>計算を中止しました。「更新」を押すと計算します。</source>
+        <translation>The computation was cancelled. Press “Update” to compute.</translation>
+    </message>
 </context>
 <context>
     <name>rmanova::ImportDialog</name>

@@ -240,6 +240,8 @@ void AnalysisWindow::createControls() {
     Busy->setTextVisible(false);
     Busy->setMaximumWidth(120);
     Busy->setVisible(false);
+    CancelButton = new QPushButton(this);
+    CancelButton->setVisible(false);
     UpdateButton = new QPushButton(this);
     UpdateButton->setVisible(false);
     CopyButton = new QPushButton(this);
@@ -278,6 +280,8 @@ void AnalysisWindow::retranslate() {
     CiLevel->setToolTip(tr("すべての信頼区間の信頼水準"));
     Busy->setFormat(tr("計算中…"));
     Busy->setToolTip(tr("計算中…"));
+    CancelButton->setText(tr("キャンセル"));
+    CancelButton->setToolTip(tr("計算を中止します"));
     UpdateButton->setText(tr("更新"));
     CopyButton->setText(tr("コピー"));
     CopyButton->setToolTip(tr("すべての表を HTML (ワープロ用) とテキストでコピー"));
@@ -339,9 +343,10 @@ void AnalysisWindow::changeEvent(QEvent *event) {
 
 void AnalysisWindow::resultsLanguageChanged() {
     // A message is the window's; the numbers are recomputed in their language when it is
-    // another. A large worksheet's message waits for 更新 as before.
-    if (largeMessage_) {
-        showLargeMessage();
+    // another. A message that waits for 更新 (a large worksheet's, a cancelled computation's)
+    // goes on waiting.
+    if (waiting_ != Waiting::None) {
+        showWaitingMessage(waiting_);
     } else if (pages_->currentWidget() == messagePage_ || resultsLanguage_ != resultsLanguage()) {
         if (isVisible()) {
             recompute();
@@ -434,6 +439,7 @@ void AnalysisWindow::layOutWindow() {
     top->addLayout(createOptionControls());
     top->addWidget(Status, 1);
     top->addWidget(Busy);
+    top->addWidget(CancelButton);
     top->addWidget(UpdateButton);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(windowLanguageLabel_);
@@ -458,6 +464,8 @@ void AnalysisWindow::followWorksheet() {
     busyDelay_.setSingleShot(true);
     busyDelay_.setInterval(kBusyDelayMs);
     connect(&busyDelay_, &QTimer::timeout, this, [this] { showBusy(true); });
+    progressRefresh_.setInterval(kProgressRefreshMs);
+    connect(&progressRefresh_, &QTimer::timeout, this, &AnalysisWindow::showProgress);
     connect(&model_, &QAbstractItemModel::modelReset, this, &AnalysisWindow::worksheetChanged);
     connect(&model_, &QAbstractItemModel::dataChanged, this, &AnalysisWindow::worksheetChanged);
     connect(&model_, &QAbstractItemModel::rowsInserted, this, &AnalysisWindow::worksheetChanged);
@@ -468,6 +476,7 @@ void AnalysisWindow::followWorksheet() {
 
 void AnalysisWindow::connectControls() {
     connect(UpdateButton, &QPushButton::clicked, this, &AnalysisWindow::recompute);
+    connect(CancelButton, &QPushButton::clicked, this, &AnalysisWindow::cancelComputation);
     connect(Tabs, &QTabWidget::currentChanged, this, [this] {
         if (plotDue_) {
             drawPlot();
@@ -547,16 +556,18 @@ void AnalysisWindow::worksheetChanged() {
     // Large: the old numbers go at once, the new ones come on request.
     settle_.stop();
     setOutOfDate(false);
-    showLargeMessage();
+    showWaitingMessage(Waiting::LargeWorksheet);
     UpdateButton->setVisible(true);
 }
 
-void AnalysisWindow::showLargeMessage() {
+void AnalysisWindow::showWaitingMessage(Waiting why) {
     const Worksheet &sheet = model_.worksheet();
-    showMessage(tr("ワークシートが変更されました。大きな表 (%1 セル) は自動では計算しません。"
-                   "「更新」を押すと計算します。")
-                    .arg(std::int64_t{sheet.ColCount()} * sheet.RowCount()));
-    largeMessage_ = true;
+    showMessage(why == Waiting::Cancelled
+                    ? tr("計算を中止しました。「更新」を押すと計算します。")
+                    : tr("ワークシートが変更されました。大きな表 (%1 セル) は自動では計算しません。"
+                         "「更新」を押すと計算します。")
+                          .arg(std::int64_t{sheet.ColCount()} * sheet.RowCount()));
+    waiting_ = why;
 }
 
 AnalysisResult AnalysisWindow::analyse(const Worksheet &sheet, const SummaryOptions &options) {
@@ -610,12 +621,14 @@ void AnalysisWindow::recompute() {
     UpdateButton->setVisible(std::int64_t{sheet.ColCount()} * sheet.RowCount() > kAutomaticCells);
     setOutOfDate(true);
     resultsLanguage_ = resultsLanguage();
-    worker_->start(sheet, [analyser = analyser_, options = options(), language = resultsLanguage_](
-                              const Worksheet &copy, const CancelCheck &cancelled) {
-        SummaryOptions asked = options;
-        asked.cancelled = cancelled;
-        return analyser ? analyser(copy, asked) : analyseIn(copy, asked, language);
-    });
+    worker_->start(
+        sheet, [analyser = analyser_, options = options(), language = resultsLanguage_](
+                   const Worksheet &copy, const CancelCheck &cancelled, const Progress &progress) {
+            SummaryOptions asked = options;
+            asked.cancelled = cancelled;
+            asked.progress = progress;
+            return analyser ? analyser(copy, asked) : analyseIn(copy, asked, language);
+        });
 }
 
 bool AnalysisWindow::computing() const { return settle_.isActive() || worker_->busy(); }
@@ -642,6 +655,13 @@ void AnalysisWindow::showBusy(bool busy) {
     // The old numbers stay in sight, greyed, and cannot be copied or saved as if they were
     // the worksheet's.
     Busy->setVisible(busy);
+    CancelButton->setVisible(busy);
+    if (busy) {
+        showProgress();
+        progressRefresh_.start();
+    } else {
+        progressRefresh_.stop();
+    }
     for (QWidget *shown :
          {tablesContent_, OtherTestsPage->widget(), static_cast<QWidget *>(Sentences),
           static_cast<QWidget *>(Plot), static_cast<QWidget *>(ResidualsPlot),
@@ -653,6 +673,26 @@ void AnalysisWindow::showBusy(bool busy) {
          {CopyButton, SaveButton, SavePlotButton, CopySentencesButton, SaveResidualsPlotButton}) {
         button->setEnabled(numbers);
     }
+}
+
+void AnalysisWindow::showProgress() {
+    constexpr int kSteps = 1000;
+    const double done = worker_->progress();
+    if (done < 0) {
+        Busy->setRange(0, 0); // copying the worksheet, or nothing told yet: it moves
+        return;
+    }
+    Busy->setRange(0, kSteps);
+    Busy->setValue(static_cast<int>(std::lround(std::clamp(done, 0.0, 1.0) * kSteps)));
+}
+
+void AnalysisWindow::cancelComputation() {
+    worker_->abandon();
+    settle_.stop();
+    pending_ = false;
+    setOutOfDate(false);
+    showWaitingMessage(Waiting::Cancelled);
+    UpdateButton->setVisible(true);
 }
 
 long double AnalysisWindow::ciLevel() const {
@@ -768,7 +808,7 @@ void AnalysisWindow::showMessage(const QString &text) {
     residuals_.reset();
     withBlanks_.clear();
     plotSubjects_.clear();
-    largeMessage_ = false;
+    waiting_ = Waiting::None;
     messageLabel_->setText(text);
     LeaveOutButton->setVisible(false);
     MixedModelButton->setVisible(false);

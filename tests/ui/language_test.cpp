@@ -35,6 +35,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <memory>
 
@@ -308,6 +309,36 @@ private slots:
         QCOMPARE(windowLanguage(), Language::Japanese);
         QCOMPARE(resultsLanguageChoice(), ResultsLanguage::FollowWindow);
         QCOMPARE(form->SaveButton->text(), QStringLiteral("保  存"));
+    }
+
+    void aCancelledComputationSaysSoAndWaitsInEitherLanguage() {
+        setWindowLanguage(Language::English);
+        typeSmallWorksheet();
+        AnalysisWindow *window = openAnalysis();
+        QVERIFY(window);
+        // A computation that goes on until it is cancelled.
+        window->setAnalyser([](const Worksheet &, const SummaryOptions &options) {
+            while (!options.cancelled()) {
+                QThread::msleep(1);
+            }
+            return AnalysisResult{};
+        });
+        window->recompute();
+        QTRY_VERIFY(window->CancelButton->isVisible());
+        EXPECT_NO_JAPANESE(shownTexts(*window));
+        window->CancelButton->click();
+        QVERIFY(!window->computing());
+        const QString cancelled = window->message();
+        QVERIFY(cancelled.contains(QStringLiteral("cancelled")));
+        // A change of language says it again, and computes nothing until 更新.
+        setWindowLanguage(Language::Japanese);
+        QVERIFY(!window->computing());
+        QCOMPARE(window->message(),
+                 QStringLiteral("計算を中止しました。「更新」を押すと計算します。"));
+        setWindowLanguage(Language::English);
+        QVERIFY(!window->computing());
+        QCOMPARE(window->message(), cancelled);
+        QVERIFY(window->UpdateButton->isVisible());
     }
 
     void everyFailureSaysItInEnglish() {
