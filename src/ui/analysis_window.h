@@ -23,6 +23,10 @@
 // until its result is shown, the window says that it computes, and how far it has got, and
 // greys the old numbers; キャンセル beside stops the computation (the numbers then come with 更新,
 // or with the next change).
+//
+// Its own texts are in the window's language (ui/language.h); the tables, sentences and plots
+// in the results' language, which follows the window's unless chosen apart (結果の言語). A
+// change of either says everything again, recomputing the results in their new language.
 #pragma once
 
 #include "statistics/anova/residuals.h"

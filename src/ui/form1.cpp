@@ -49,7 +49,8 @@ constexpr const char *kSendingToPrinter =
     QT_TRANSLATE_NOOP("rmanova::TForm1", "プリンタに送っています…");
 constexpr const char *kReportRemoved = QT_TRANSLATE_NOOP(
     "rmanova::TForm1", "計算を中止しました。書きかけのファイル \"%1\" は削除しました");
-// The calculate command's own title for its file dialog.
+// The title the calculate command gives its file dialog, here so that it is translated with
+// the window's texts.
 [[maybe_unused]] constexpr const char *kCalculateTitle =
     QT_TRANSLATE_NOOP("rmanova::TForm1", "計算結果の出力用ファイル");
 constexpr const char *kUnknownError =

@@ -1,6 +1,8 @@
 // The main window: the worksheet grid on the left and a column of nine buttons on the right.
 // Each button runs one command on the worksheet through runCommand(), which first stores
 // the text of the grid's open editor and shows any failure in the error box.
+// Every text it shows is in the window's language (ui/language.h), chosen in the grid's
+// context menu (表示言語); in Japanese the captions are the original's, byte for byte.
 #pragma once
 
 #include "ui/dialogs.h"
