@@ -364,6 +364,9 @@ private slots:
         form->SaveButtonClick();
         form->CalcButtonClick();
         QCOMPARE(dialogs.errors.size(), 4);
+        // 印刷 with no print server to reach.
+        form->PButtonClick();
+        QCOMPARE(dialogs.errors.size(), 5);
         // 計算 of a cell that is not a number: its own message, the same in both languages.
         form->model().setData(form->model().index(1, 0), QStringLiteral("x"));
         form->CalcButtonClick();
