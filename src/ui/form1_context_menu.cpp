@@ -81,6 +81,19 @@ std::string encodeClipboardText(const QString &text) {
     return out;
 }
 
+// Names `step` again in the window's language: a change of the worksheet by its own name, a
+// step made of several by its first one's.
+void retranslateStep(QUndoCommand &step) {
+    for (int c = 0; c < step.childCount(); ++c) {
+        retranslateStep(const_cast<QUndoCommand &>(*step.child(c)));
+    }
+    if (auto *change = dynamic_cast<WorksheetChange *>(&step)) {
+        change->retranslate();
+    } else if (step.childCount() > 0) {
+        step.setText(step.child(0)->text());
+    }
+}
+
 } // namespace
 
 void TForm1::setUpTools() {
@@ -180,11 +193,10 @@ void TForm1::retranslateTools() {
     AnalysisAction->setText(tr("分析の詳細…"));
     LanguageMenu->setTitle(tr("表示言語"));
     (windowLanguage() == Language::English ? EnglishAction : JapaneseAction)->setChecked(true);
-    // The steps' names, and the two items that show them.
+    // The steps' names, and the two items that show them. The stack hands its steps out const
+    // only; they are this window's own.
     for (int i = 0; i < undoStack_->count(); ++i) {
-        // Every step is one of ours; the stack hands them out const only.
-        const_cast<WorksheetChange *>(static_cast<const WorksheetChange *>(undoStack_->command(i)))
-            ->retranslate();
+        retranslateStep(const_cast<QUndoCommand &>(*undoStack_->command(i)));
     }
     showHistoryTexts();
 }
