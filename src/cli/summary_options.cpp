@@ -2,6 +2,7 @@
 
 #include "cli/shown_text.h"
 #include "cli/usage_error.h"
+#include "statistics/design/follow_up_options.h"
 #include "statistics/design/within_option.h"
 
 #include <QCommandLineOption>
@@ -25,10 +26,13 @@ const QString kExcludeIncomplete = QStringLiteral("exclude-incomplete");
 const QString kCiLevel = QStringLiteral("ci-level");
 const QString kWithin = QStringLiteral("within");
 const QString kObserved = QStringLiteral("observed");
+const QString kError = QStringLiteral("error");
+const QString kAdjust = QStringLiteral("adjust");
+const QString kCorrection = QStringLiteral("correction");
 
 // Every option above, in the order a refusal looks for them, with the name of its value
 // (none: a switch).
-const std::array<std::pair<QString, QString>, 7> kOptions{{
+const std::array<std::pair<QString, QString>, 10> kOptions{{
     {kFormat, QStringLiteral("FORMAT")},
     {kJson, {}},
     {kMissing, QStringLiteral("HOW")},
@@ -36,6 +40,16 @@ const std::array<std::pair<QString, QString>, 7> kOptions{{
     {kCiLevel, QStringLiteral("L")},
     {kWithin, QStringLiteral("FACTORS")},
     {kObserved, QStringLiteral("FACTOR")},
+    {kError, QStringLiteral("TERM")},
+    {kAdjust, QStringLiteral("METHOD")},
+    {kCorrection, QStringLiteral("CORRECTION")},
+}};
+
+// --correction NAME and what it means.
+constexpr std::array<std::pair<const char *, ShownCorrection>, 3> kCorrectionChoices{{
+    {"none", ShownCorrection::None},
+    {"gg", ShownCorrection::GreenhouseGeisser},
+    {"hf", ShownCorrection::HuynhFeldt},
 }};
 
 // --missing NAME and what it means.
@@ -102,6 +116,61 @@ std::vector<design::WithinFactor> withinFactors(const QCommandLineParser &parser
     }
 }
 
+// The one value of the option `name`, given once or again only with the same value; nullopt
+// when it is not given.
+std::optional<std::string> singleValue(const QCommandLineParser &parser, const QString &name) {
+    const QStringList values = parser.values(name);
+    if (values.isEmpty()) {
+        return std::nullopt;
+    }
+    if (values.count(values.back()) != values.size()) {
+        throw UsageError("--" + name.toStdString() +
+                         " に違う値を 2 つ以上指定することはできません");
+    }
+    return values.back().toStdString();
+}
+
+// --error separate|pooled and --adjust holm|bonferroni|tukey|none, in the words the design's
+// follow-up tests read (follow_up_options.h).
+std::optional<design::ErrorTerm> followUpError(const QCommandLineParser &parser) {
+    const std::optional<std::string> word = singleValue(parser, kError);
+    if (!word) {
+        return std::nullopt;
+    }
+    try {
+        return design::parseErrorTerm(*word);
+    } catch (const design::DesignError &e) {
+        throw UsageError(e.what());
+    }
+}
+
+std::optional<design::Adjustment> adjustment(const QCommandLineParser &parser) {
+    const std::optional<std::string> word = singleValue(parser, kAdjust);
+    if (!word) {
+        return std::nullopt;
+    }
+    try {
+        return design::parseAdjustment(*word);
+    } catch (const design::DesignError &e) {
+        throw UsageError(e.what());
+    }
+}
+
+// --correction none|gg|hf.
+std::optional<ShownCorrection> correction(const QCommandLineParser &parser) {
+    const std::optional<std::string> word = singleValue(parser, kCorrection);
+    if (!word) {
+        return std::nullopt;
+    }
+    for (const auto &[choice, shown] : kCorrectionChoices) {
+        if (*word == choice) {
+            return shown;
+        }
+    }
+    throw UsageError("--correction は none、gg、hf のいずれかで指定してください (「" +
+                     shownText(*word) + "」は使えません)");
+}
+
 // --observed FACTOR, as often as there are such factors; the names are checked against the
 // design's between factors once the file is read.
 std::vector<std::string> observedFactors(const QCommandLineParser &parser) {
@@ -130,7 +199,14 @@ const char *const kSummaryOptionsHelp =
     "  --within FACTORS        被験者内要因: \"角度=0,4,8;騒音=なし,あり\" (要因名=水準,…) か\n"
     "                          \"A=3;B=2\" (要因名=水準の数)。条件は水準の組み合わせで、最後の\n"
     "                          要因が最も速く変わる順。要因ごとの分散分析表になる\n"
-    "  --observed FACTOR       被験者間要因 FACTOR を操作でなく測定した要因とする (一般化 η²)\n";
+    "  --observed FACTOR       被験者間要因 FACTOR を操作でなく測定した要因とする (一般化 η²)\n"
+    "  --error TERM            要因計画の多重比較の誤差項: separate (既定、比較ごと) か pooled\n"
+    "                          (効果の誤差項、誤差層にまたがる比較は Satterthwaite の df)\n"
+    "  --adjust METHOD         要因計画の多重比較の p の調整: holm (既定), bonferroni, tukey,\n"
+    "                          none。指定すると単純効果の p も水準間で調整する (tukey は Šidák)\n"
+    "  --correction CORRECTION 要因計画の分散分析表の df と p: none (既定、補正なしと GG の\n"
+    "                          列), gg (Greenhouse–Geisser), hf (Huynh–Feldt)\n"
+    "                          (--error、--adjust、--correction は要因計画のときだけ使える)\n";
 
 void addSummaryOptions(QCommandLineParser &parser) {
     for (const auto &[name, value] : kOptions) {
@@ -154,6 +230,9 @@ SummaryOptions summaryOptionsFor(const QCommandLineParser &parser, char decimalS
     options.ciLevel = ciLevel(parser);
     options.within = withinFactors(parser);
     options.observed = observedFactors(parser);
+    options.followUpError = followUpError(parser);
+    options.adjust = adjustment(parser);
+    options.correction = correction(parser);
     return options;
 }
 

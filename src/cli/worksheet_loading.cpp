@@ -5,6 +5,7 @@
 #include "cli/shown_text.h"
 #include "data_file/import.h"
 #include "platform/read_whole_file.h"
+#include "statistics/summary/summary_design.h"
 #include "text/shift_jis.h"
 #include "worksheet_file/worksheet_file.h"
 #include "worksheet_file/worksheet_reader.h"
@@ -85,6 +86,8 @@ SummaryInput loadSummaryInput(const std::string &path, const InputOptions &input
         return readSummaryInput(imported.worksheet, options,
                                 summaryDesignOf(std::move(imported.design)));
     }
+    // A worksheet file holds no design: a choice that needs one is refused before it is read.
+    refuseDesignChoicesWithoutDesign(options, {});
     // The file is read and refused as loading reads and refuses it, and a table too large for
     // the memory is a file that cannot be loaded, as its worksheet would be.
     WorksheetNumbers numbers = asCommand(path, [&] {

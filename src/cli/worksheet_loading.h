@@ -19,7 +19,8 @@ Worksheet loadForCommand(const std::string &path, const InputOptions &input = {}
 /// worksheet, with the design a data file holds: its group columns and a long file's condition
 /// columns): a worksheet file is read straight into its numbers, without the worksheet, which
 /// would take as much memory again and the time to fill it. Throws as loadForCommand, and
-/// DesignRefusal (statistics/summary/summary_design.h) for the mixed model of a design.
+/// DesignRefusal (statistics/summary/summary_design.h) for a choice of a design's tables
+/// (--error, --adjust, --correction) with a worksheet file and no --within.
 SummaryInput loadSummaryInput(const std::string &path, const InputOptions &input,
                               const SummaryOptions &options);
 

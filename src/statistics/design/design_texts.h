@@ -63,9 +63,13 @@ inline constexpr const char *kObservedNotBetween =
     "--observed の「%1」は被験者間要因ではありません (被験者間要因: %2)";
 inline constexpr const char *kNoBetweenFactors = "なし";
 inline constexpr const char *kFactorSeparator = "、";
-inline constexpr const char *kMixedModelWithDesign =
-    "--missing mixed は要因計画の分析にはまだ使えません (空欄のある被験者は --missing listwise "
-    "で除いて分析できます)";
+/// %1 the option (--error, --adjust, --correction).
+inline constexpr const char *kChoiceWithoutDesign =
+    "%1 は要因計画の分析にだけ使えます (要因計画は --within か、データファイルの群の列 "
+    "(--between) や長い形式の複数の条件の列 (--condition) で指定します)";
+/// %1 why the design does not fit its complete subjects (a refusal of checkDesign's).
+inline constexpr const char *kNoDesignOfCompleteSubjects =
+    "空欄のない被験者だけでは計画を当てはめられない: %1";
 inline constexpr const char *kWithinWithConditionColumns =
     "--within は条件の列が 2 つ以上ある長い形式のファイルには指定できません (被験者内要因は"
     "条件の列から作ります)";

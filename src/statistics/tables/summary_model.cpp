@@ -3,7 +3,9 @@
 #include "statistics/tables/summary_model.h"
 
 #include "analysis/data_matrix.h"
+#include "statistics/mixed/design_mixed_model.h"
 #include "statistics/mixed/mixed_model.h"
+#include "statistics/summary/summary_design.h"
 #include "statistics/tables/number_format.h"
 #include "statistics/tables/results_sentences.h"
 #include "statistics/tables/vocabulary.h"
@@ -703,6 +705,15 @@ SummaryModel summaryModel(const Summary &s) {
     }
     using Builder = Table (*)(const Summary &);
     if (s.design) {
+        if (const auto &f = s.design->mixedModel) {
+            m.lines.push_back(fillIn(words::kMixedDesign, {formatCount(f->subjectsUsed),
+                                                           formatCount(f->observedCells)}));
+            if (f->subjectsWithoutData > 0) {
+                m.lines.push_back(
+                    fillIn(words::kMixedWithoutData, {formatCount(f->subjectsWithoutData)}));
+            }
+            m.lines.push_back(fillIn(words::kCompleteSubjectsOnly, {formatCount(s.subjects)}));
+        }
         for (Table &t : designTables(s)) {
             noteUndefined(t);
             m.tables.push_back(std::move(t));
