@@ -5,6 +5,10 @@
 // A post hoc table or an effect's marginal means are one table each for readers, and one
 // array for programs: the JSON renderer writes the rows of the tables of one member together
 // (json_render.cpp), each row naming its effect (and factor) itself.
+//
+// A text made one way or another is assigned in an if, not chosen by ?: between two
+// temporaries: with g++ 12 an allocation that fails in one arm there ends in the destruction
+// of a temporary out of its scope (AddressSanitizer, allocation_failure_test.cpp).
 #include "statistics/tables/follow_up_tables.h"
 
 #include "statistics/design/design_follow_up.h"
@@ -192,8 +196,11 @@ Table postHocTable(const FollowUpView &v, const design::PostHocTable &p) {
     Table t;
     t.id = "posthoc_" + std::to_string(v.number(p.effect)) + "_" +
            std::to_string(v.factorNumber(p.effect, p.factor));
-    t.title = p.by.empty() ? fillIn(words::kPostHocMainTitle, {effect})
-                           : fillIn(words::kPostHocTitle, {effect, p.factor});
+    if (p.by.empty()) {
+        t.title = fillIn(words::kPostHocMainTitle, {effect});
+    } else {
+        t.title = fillIn(words::kPostHocTitle, {effect, p.factor});
+    }
     t.json = JsonShape::ArrayOfRows;
     t.jsonMember = "posthoc";
     for (const std::string &other : p.by) {
@@ -225,8 +232,10 @@ Table postHocTable(const FollowUpView &v, const design::PostHocTable &p) {
         return t;
     }
     // a family of one pair is not adjusted, and its sentence does not say so
-    const std::string adjustment =
-        adjusted && p.familySize > 2 ? std::string(adjustmentName(p.adjust)) : std::string();
+    std::string adjustment;
+    if (adjusted && p.familySize > 2) {
+        adjustment = adjustmentName(p.adjust);
+    }
     t.rows.reserve(p.comparisons.size());
     for (const design::PostHocComparison &c : p.comparisons) {
         const std::string pair = c.a + words::kPairSeparator + c.b;
@@ -251,10 +260,13 @@ Table postHocTable(const FollowUpView &v, const design::PostHocTable &p) {
         row.jsonCells.push_back(label(design::errorTermWord(p.error)));
         t.rows.push_back(std::move(row));
         if (auto sentence = postHocSentence(c.t, c.df, c.pAdjusted, adjustment)) {
-            t.sentences.push_back(
-                {c.at.empty() ? fillIn(words::kPairSubject, {effect, pair})
-                              : fillIn(words::kPairAtSubject, {effect, pair, levelsText(c.at)}),
-                 std::move(*sentence)});
+            std::string subject;
+            if (c.at.empty()) {
+                subject = fillIn(words::kPairSubject, {effect, pair});
+            } else {
+                subject = fillIn(words::kPairAtSubject, {effect, pair, levelsText(c.at)});
+            }
+            t.sentences.push_back({std::move(subject), std::move(*sentence)});
         }
     }
     for (RichText &note : postHocNotes(p)) {
@@ -460,12 +472,13 @@ Table mixedFitTable(const mixed::DesignMixedModel &f) {
                  column(words::kSingular, Kind::Flag, "singular")};
     // Nothing fitted, nothing singular: the flag is not defined either.
     Row row;
-    row.cells = {label(f.method),
-                 count(f.observedCells),
-                 count(f.subjectsUsed),
-                 count(f.subjectsWithoutData),
-                 number(f.logLikelihood, Kind::Statistic),
-                 f.reason.empty() ? flag(f.singular) : undefined(f.reason)};
+    row.cells = {label(f.method), count(f.observedCells), count(f.subjectsUsed),
+                 count(f.subjectsWithoutData), number(f.logLikelihood, Kind::Statistic)};
+    if (f.reason.empty()) {
+        row.cells.push_back(flag(f.singular));
+    } else {
+        row.cells.push_back(undefined(f.reason));
+    }
     t.rows.push_back(std::move(row));
     t.notes.push_back(RichText::markup(words::kDesignMixedNote));
     if (f.reason.empty() && f.singular) {
@@ -565,7 +578,11 @@ Table mixedMeansTable(const FollowUpView &v, const mixed::DesignMixedModel &f) {
             row.cells.push_back(
                 label(v.design.within[w].levels[static_cast<std::size_t>(levels[w])]));
         }
-        row.cells.push_back(label(j < s.labels.size() ? shiftJisToUtf8(s.labels[j]) : ""));
+        std::string name;
+        if (j < s.labels.size()) {
+            name = shiftJisToUtf8(s.labels[j]);
+        }
+        row.cells.push_back(label(std::move(name)));
         row.cells.push_back(number(m.mean, Kind::Statistic));
         row.cells.push_back(number(m.se, Kind::Statistic));
         row.cells.push_back(number(m.df, Kind::Df));
