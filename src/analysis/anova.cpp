@@ -7,32 +7,49 @@
 namespace rmanova {
 namespace {
 
-std::string kindText(ArithmeticError::Kind kind) {
+// What failed: %1 the step, %2 the kind of failure.
+constexpr Word kFailure{"%1の計算で%2が発生しました", "%2 while computing %1"};
+
+const Word &kindWord(ArithmeticError::Kind kind) {
+    static constexpr Word kDivisionByZero{"ゼロによる除算", "Division by zero"};
+    static constexpr Word kInvalidOperation{"浮動小数点の無効な演算 (0 / 0) ",
+                                            "Invalid floating-point operation (0 / 0)"};
+    static constexpr Word kOverflow{"浮動小数点のオーバーフロー", "Floating-point overflow"};
     switch (kind) {
     case ArithmeticError::Kind::DivisionByZero:
-        return "ゼロによる除算";
+        return kDivisionByZero;
     case ArithmeticError::Kind::InvalidOperation:
-        return "浮動小数点の無効な演算 (0 / 0) ";
+        return kInvalidOperation;
     case ArithmeticError::Kind::Overflow:
-        return "浮動小数点のオーバーフロー";
+        break;
     }
-    return {};
+    return kOverflow;
 }
+
+// The steps, as the messages name them.
+constexpr Word kSubjectMeans{"被験者ごとの平均", "the subjects' means"};
+constexpr Word kGrandMean{"全体の平均", "the grand mean"};
+constexpr Word kConditionMeans{"条件ごとの平均", "the conditions' means"};
+constexpr Word kSums{"平方和", "the sums of squares"};
+constexpr Word kSubjectsMeanSquare{"被験者間の平均平方和", "the subjects' mean square"};
+constexpr Word kConditionsMeanSquare{"要因の平均平方和", "the conditions' mean square"};
+constexpr Word kResidualMeanSquare{"残差の平均平方和", "the residual mean square"};
+constexpr Word kF{"F 値", "F"};
 
 // Every operand is finite (the reader refuses values beyond the range and every step below
 // is checked), so an infinite result is an overflow and 0 / 0 the only invalid operation.
-[[noreturn, gnu::noinline]] void fail(ArithmeticError::Kind kind, const char *step) {
+[[noreturn, gnu::noinline]] void fail(ArithmeticError::Kind kind, const Word &step) {
     throw ArithmeticError(kind, step);
 }
 
-inline long double checked(long double result, const char *step) {
+inline long double checked(long double result, const Word &step) {
     if (std::isinf(result)) [[unlikely]] {
         fail(ArithmeticError::Kind::Overflow, step);
     }
     return result;
 }
 
-long double divide(long double a, long double b, const char *step) {
+long double divide(long double a, long double b, const Word &step) {
     if (b == 0) [[unlikely]] {
         fail(a == 0 ? ArithmeticError::Kind::InvalidOperation
                     : ArithmeticError::Kind::DivisionByZero,
@@ -41,7 +58,7 @@ long double divide(long double a, long double b, const char *step) {
     return checked(a / b, step);
 }
 
-long double square(long double d, const char *step) { return checked(d * d, step); }
+long double square(long double d, const Word &step) { return checked(d * d, step); }
 
 // Rows whose numbers the column sums read from the cache once per four columns: 512 rows of
 // 10 conditions take 80 KiB.
@@ -51,8 +68,8 @@ constexpr std::size_t kCellsForTwoThreads = std::size_t{1} << 16;
 
 } // namespace
 
-ArithmeticError::ArithmeticError(Kind kind, const std::string &step)
-    : std::runtime_error(step + "の計算で" + kindText(kind) + "が発生しました"), kind_(kind) {}
+ArithmeticError::ArithmeticError(Kind kind, const Word &step)
+    : TranslatedError(fillIn(kFailure, {step, kindWord(kind)})), kind_(kind) {}
 
 // Sums of finite values are checked once, at their end rather than after every addition:
 // once such a sum overflows it stays infinite (no finite value brings it back, and no
@@ -126,19 +143,16 @@ void computeMeans(const DataMatrix &x, VarianceTable &t) {
         columnSums();
     }
 
-    constexpr const char *kSubjectMeans = "被験者ごとの平均";
     for (long double &mean : t.subjectMeans) {
         mean = divide(checked(mean, kSubjectMeans), static_cast<long double>(k), kSubjectMeans);
     }
 
-    constexpr const char *kGrandMean = "全体の平均";
     long double sum = 0;
     for (const long double r : t.subjectMeans) {
         sum += r;
     }
     t.grandMean = divide(checked(sum, kGrandMean), static_cast<long double>(n), kGrandMean);
 
-    constexpr const char *kConditionMeans = "条件ごとの平均";
     for (long double &mean : t.conditionMeans) {
         mean = divide(checked(mean, kConditionMeans), static_cast<long double>(n), kConditionMeans);
     }
@@ -152,7 +166,6 @@ void computeSums(const DataMatrix &x, VarianceTable &t) {
     // (C[j] - G)^2 and (R[i] - G)^2 are the same at every cell of a column or row: squared
     // once, added at every cell, so the sums come out as the cell-by-cell loop gives them.
     // Every failure here is the same overflow of the same step.
-    constexpr const char *kSums = "平方和";
     const auto columns = static_cast<std::size_t>(k);
     std::vector<long double> columnDeviation(columns);
     for (std::size_t j = 0; j < columns; ++j) {
@@ -186,11 +199,12 @@ void computeSquares(const DataMatrix &x, VarianceTable &t) {
     computeSums(x, t);
 
     t.msSubjects =
-        divide(t.ssSubjects, static_cast<long double>(t.dfSubjects), "被験者間の平均平方和");
+        divide(t.ssSubjects, static_cast<long double>(t.dfSubjects), kSubjectsMeanSquare);
     t.msConditions =
-        divide(t.ssConditions, static_cast<long double>(t.dfConditions), "要因の平均平方和");
-    t.msResidual = divide(t.ssResidual, static_cast<long double>(t.dfResidual), "残差の平均平方和");
-    t.F = divide(t.msConditions, t.msResidual, "F 値");
+        divide(t.ssConditions, static_cast<long double>(t.dfConditions), kConditionsMeanSquare);
+    t.msResidual =
+        divide(t.ssResidual, static_cast<long double>(t.dfResidual), kResidualMeanSquare);
+    t.F = divide(t.msConditions, t.msResidual, kF);
 }
 
 VarianceTable analyse(const DataMatrix &x) {

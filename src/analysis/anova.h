@@ -21,6 +21,7 @@
 #pragma once
 
 #include "analysis/data_matrix.h"
+#include "language/bilingual.h"
 
 #include <cstdint>
 #include <stdexcept>
@@ -29,10 +30,13 @@
 
 namespace rmanova {
 
-class ArithmeticError : public std::runtime_error {
+/// The step of the analysis that failed and how, in both languages:
+///   F 値の計算でゼロによる除算が発生しました / Division by zero while computing F
+class ArithmeticError : public TranslatedError<std::runtime_error> {
 public:
     enum class Kind { DivisionByZero, InvalidOperation, Overflow };
-    ArithmeticError(Kind kind, const std::string &step);
+    /// `step` names what was being computed (anova.cpp's steps).
+    ArithmeticError(Kind kind, const Word &step);
     Kind kind() const { return kind_; }
 
 private:

@@ -35,7 +35,7 @@ void removeReport(const std::string &path) {
     char resolved[PATH_MAX];
     const char *file = ::realpath(path.c_str(), resolved) != nullptr ? resolved : path.c_str();
     if (::unlink(file) != 0 && errno != ENOENT) {
-        throwFileError(path, "を削除できません", errno);
+        throwFileError(path, file_words::kCannotDelete, errno);
     }
 }
 

@@ -37,7 +37,7 @@ constexpr std::string_view kReport = "report";
 constexpr std::string_view kSummary = "summary";
 constexpr std::string_view kConvert = "convert";
 
-constexpr const char *kHelp =
+constexpr Word kHelp{
     "使い方:\n"
     "  rmanova                                 ウィンドウを開く\n"
     "  rmanova report WORKSHEET REPORT         計算結果のファイルを書く (計算ボタンと同じ内容)\n"
@@ -55,9 +55,30 @@ constexpr const char *kHelp =
     "オプション:\n"
     "  --decimal-separator C   データの小数点の文字 (既定: ロケールの小数点)\n"
     "  -h, --help              この説明を表示する\n"
-    "  -v, --version           バージョンを表示する\n";
+    "  -v, --version           バージョンを表示する\n",
+    "Usage:\n"
+    "  rmanova                                 open the window\n"
+    "  rmanova report WORKSHEET REPORT         write the results report (as the window's button)\n"
+    "  rmanova summary WORKSHEET [--format FORMAT] [--missing mixed|listwise] [--ci-level L]\n"
+    "                                          p values, sphericity, corrections, effect sizes,\n"
+    "                                          descriptives, pairwise comparisons, rank tests,\n"
+    "                                          the multivariate test, polynomial contrasts\n"
+    "  rmanova summary WORKSHEET --within FACTORS [--observed FACTOR] [--error TERM]\n"
+    "                  [--adjust METHOD] [--correction CORRECTION]\n"
+    "                                          the analysis of a factorial design: the ANOVA\n"
+    "                                          table of its effects, sphericity, corrections,\n"
+    "                                          effect sizes, the cells' descriptives, estimated\n"
+    "                                          marginal means, post hoc comparisons, simple\n"
+    "                                          effects, multivariate tests\n"
+    "  rmanova convert FILE WORKSHEET          write a CSV or other data file as a worksheet file\n"
+    "  rmanova --help | --version\n"
+    "\n"
+    "Options:\n"
+    "  --decimal-separator C   the data's decimal point (default: the locale's)\n"
+    "  -h, --help              show this help\n"
+    "  -v, --version           show the version\n"};
 
-constexpr const char *kExitCodesHelp =
+constexpr Word kExitCodesHelp{
     "\n"
     "終了コード:\n"
     "  0  完了\n"
@@ -65,7 +86,39 @@ constexpr const char *kExitCodesHelp =
     "  2  ワークシートまたはデータのファイルを読み込めない\n"
     "  3  データのセルが数値でない\n"
     "  4  分析を完了できない\n"
-    "  5  計算結果やワークシートのファイル、または標準出力に書き込めない\n";
+    "  5  計算結果やワークシートのファイル、または標準出力に書き込めない\n",
+    "\n"
+    "Exit codes:\n"
+    "  0  done\n"
+    "  1  wrong arguments\n"
+    "  2  the worksheet file or data file cannot be read\n"
+    "  3  a data cell is not a number\n"
+    "  4  the analysis cannot be completed\n"
+    "  5  the report, the worksheet file or standard output cannot be written\n"};
+
+// The messages of wrong arguments. %1 the option; the word as given.
+constexpr Word kSummaryOnly{"%1 は summary だけのオプションです",
+                            "%1 is an option of summary only"};
+/// %1 the word, %2 the command meant.
+constexpr Word kUnknownCommandMeant{"不明なコマンド %1 (\"%2\" のことですか?)",
+                                    "unknown command %1 (did you mean \"%2\"?)"};
+constexpr Word kUnknownCommandNoFile{"不明なコマンドで、その名前のファイルもありません: %1",
+                                     "unknown command, and no file of that name: %1"};
+constexpr Word kUnknownCommand{"不明なコマンド %1", "unknown command %1"};
+constexpr Word kBadDecimalSeparator{
+    "--decimal-separator には空白以外の ASCII 文字を 1 つ指定してください: \"%1\"",
+    "--decimal-separator takes one ASCII character other than a space: \"%1\""};
+constexpr Word kReportArguments{
+    "report にはワークシートと計算結果のファイルを 1 つずつ指定してください",
+    "report takes one worksheet file and one report file"};
+constexpr Word kSummaryArguments{"summary にはワークシートのファイルを 1 つ指定してください",
+                                 "summary takes one worksheet file"};
+constexpr Word kConvertArguments{
+    "convert には読むファイルと書くワークシートのファイルを 1 つずつ指定してください",
+    "convert takes one file to read and one worksheet file to write"};
+constexpr Word kNoCommand{"コマンドがありません", "no command"};
+/// After the message of a usage error.
+constexpr Word kHelpHint{" (rmanova --help で使い方を表示)", " (rmanova --help shows the usage)"};
 
 bool namesAFile(const char *argument) {
     struct stat info {};
@@ -75,7 +128,7 @@ bool namesAFile(const char *argument) {
 // A summary option given to another command.
 void refuseSummaryOptions(const QCommandLineParser &parser) {
     if (const std::optional<std::string> given = givenSummaryOption(parser)) {
-        throw UsageError(*given + " は summary だけのオプションです");
+        throw UsageError(fillIn(kSummaryOnly, {*given}));
     }
 }
 
@@ -83,19 +136,21 @@ std::string pathOf(const QString &argument) { return QFile::encodeName(argument)
 
 // A word in the command's place that is no command: the command it was likely meant to be, or
 // that it names no file either (the window would have opened an existing one).
-std::string unknownCommandMessage(const QString &word) {
+Message unknownCommandMessage(const QString &word) {
     const std::string utf8 = word.toStdString();
     const std::string shown = "\"" + shownText(utf8) + "\"";
     if (const auto meant = nearestCommand(utf8, {kReport, kSummary, kConvert})) {
-        return "不明なコマンド " + shown + " (\"" + std::string(*meant) + "\" のことですか?)";
+        return fillIn(kUnknownCommandMeant, {shown, *meant});
     }
     if (!namesAFile(pathOf(word).c_str())) {
-        return "不明なコマンドで、その名前のファイルもありません: " + shown;
+        return fillIn(kUnknownCommandNoFile, {shown});
     }
-    return "不明なコマンド " + shown;
+    return fillIn(kUnknownCommand, {shown});
 }
 
-int run(int argc, char **argv) {
+// Runs the command; `language` is set to --language's as soon as the arguments are parsed, so
+// that a failure after it, a usage error of the parser's included, is told in it.
+int run(int argc, char **argv, Language &language) {
     QStringList arguments;
     for (int a = 0; a < argc; ++a) {
         arguments << QString::fromLocal8Bit(argv[a]);
@@ -109,12 +164,20 @@ int run(int argc, char **argv) {
     parser.addOptions({help, version, separator});
     addSummaryOptions(parser);
     addInputOptions(parser);
+    // What was read of the arguments gives the language even when they do not all parse; the
+    // parser's own error comes first (a --language without its value is one).
     if (!parser.parse(arguments)) {
-        throw UsageError(parser.errorText().toStdString());
+        try {
+            language = languageFor(parser);
+        } catch (const UsageError &) {
+        }
+        const std::string error = parser.errorText().toStdString(); // Qt's words: one language
+        throw UsageError(Message(error, error));
     }
+    language = languageFor(parser);
     if (parser.isSet(help)) {
-        writeStandardOutput(std::string(kHelp) + kSummaryOptionsHelp + kExitCodesHelp +
-                            kInputOptionsHelp);
+        writeStandardOutput(std::string(kHelp.in(language)) + kSummaryOptionsHelp.in(language) +
+                            kExitCodesHelp.in(language) + kInputOptionsHelp.in(language));
         return kExitDone;
     }
     if (parser.isSet(version)) {
@@ -129,9 +192,7 @@ int run(int argc, char **argv) {
         const QString value = parser.value(separator);
         const std::optional<char> given = decimalSeparatorFrom(value.toStdU16String());
         if (!given) {
-            throw UsageError(
-                "--decimal-separator には空白以外の ASCII 文字を 1 つ指定してください: \"" +
-                shownText(value.toStdString()) + "\"");
+            throw UsageError(fillIn(kBadDecimalSeparator, {shownText(value.toStdString())}));
         }
         decimalSeparator = *given;
     }
@@ -141,17 +202,16 @@ int run(int argc, char **argv) {
     const std::string commandName = command.toStdString();
     if (commandName == kReport) {
         if (positional.size() != 3) {
-            throw UsageError(
-                "report にはワークシートと計算結果のファイルを 1 つずつ指定してください");
+            throw UsageError(kReportArguments);
         }
         refuseSummaryOptions(parser);
         runReport(pathOf(positional[1]), pathOf(positional[2]), decimalSeparator,
-                  inputOptionsFor(parser, pathOf(positional[1]), decimalSeparator));
+                  inputOptionsFor(parser, pathOf(positional[1]), decimalSeparator), language);
         return kExitDone;
     }
     if (commandName == kSummary) {
         if (positional.size() != 2) {
-            throw UsageError("summary にはワークシートのファイルを 1 つ指定してください");
+            throw UsageError(kSummaryArguments);
         }
         SummaryRequest request;
         request.worksheetPath = pathOf(positional[1]);
@@ -163,16 +223,15 @@ int run(int argc, char **argv) {
     }
     if (commandName == kConvert) {
         if (positional.size() != 3) {
-            throw UsageError("convert には読むファイルと書くワークシートのファイルを 1 つずつ"
-                             "指定してください");
+            throw UsageError(kConvertArguments);
         }
         refuseSummaryOptions(parser);
         runConvert(pathOf(positional[1]), pathOf(positional[2]),
-                   inputOptionsFor(parser, pathOf(positional[1]), decimalSeparator));
+                   inputOptionsFor(parser, pathOf(positional[1]), decimalSeparator), language);
         return kExitDone;
     }
     if (command.isEmpty()) {
-        throw UsageError("コマンドがありません");
+        throw UsageError(kNoCommand);
     }
     throw UsageError(unknownCommandMessage(command));
 }
@@ -199,19 +258,20 @@ bool isCommandLine(int argc, char **argv) {
 int runCommandLine(int argc, char **argv) {
     // A reader of standard output that goes away is a write error, not a silent death.
     std::signal(SIGPIPE, SIG_IGN);
+    Language language = Language::Japanese; // until --language is read
     try {
-        return run(argc, argv);
+        return run(argc, argv, language);
     } catch (const UsageError &e) {
-        printError(std::string(e.what()) + " (rmanova --help で使い方を表示)");
+        printError(e.message().in(language) + kHelpHint.in(language));
         return kExitUsage;
     } catch (const InputOptionError &e) {
-        printError(std::string(e.what()) + " (rmanova --help で使い方を表示)");
+        printError(e.message().in(language) + kHelpHint.in(language));
         return kExitUsage;
     } catch (const CommandFailure &e) {
-        printError(e.what());
+        printError(e.message().in(language));
         return e.exitCode();
     } catch (const std::exception &e) {
-        printError(e.what());
+        printError(messageIn(e, language));
         return kExitNoAnalysis;
     }
 }

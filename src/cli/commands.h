@@ -11,11 +11,12 @@
 
 namespace rmanova {
 
-/// A command that could not be completed: the exit code and the one-line message (UTF-8).
-class CommandFailure : public std::runtime_error {
+/// A command that could not be completed: the exit code and the one-line message (UTF-8), in
+/// both languages.
+class CommandFailure : public TranslatedError<std::runtime_error> {
 public:
-    CommandFailure(int exitCode, const std::string &message)
-        : std::runtime_error(message), exitCode_(exitCode) {}
+    CommandFailure(int exitCode, Message message)
+        : TranslatedError(std::move(message)), exitCode_(exitCode) {}
     int exitCode() const { return exitCode_; }
 
 private:
@@ -24,9 +25,10 @@ private:
 
 /// Writes the results report of the worksheet file `worksheetPath` (or data file, read as
 /// `input` says) to `reportPath`, exactly as the calculate command does (on an arithmetic
-/// failure, the same partial report). Throws CommandFailure.
+/// failure, the same partial report), in every language. Throws CommandFailure.
 void runReport(const std::string &worksheetPath, const std::string &reportPath,
-               char decimalSeparator, const InputOptions &input = {});
+               char decimalSeparator, const InputOptions &input = {},
+               Language language = Language::Japanese);
 
 struct SummaryRequest {
     std::string worksheetPath;
@@ -42,9 +44,9 @@ void runSummary(const SummaryRequest &request);
 /// Writes the worksheet the file `inputPath` holds (read as `input` says) to the worksheet file
 /// `worksheetPath`, as 保存 writes it. Throws CommandFailure: kExitWorksheetUnloaded for the
 /// input, kExitOutputFailed when the worksheet file cannot be written (the previous file then
-/// stays as it was).
+/// stays as it was). The reading's warnings are in `language`, as every message.
 void runConvert(const std::string &inputPath, const std::string &worksheetPath,
-                const InputOptions &input);
+                const InputOptions &input, Language language = Language::Japanese);
 
 /// Writes `bytes` to standard output and flushes; throws CommandFailure (kExitOutputFailed)
 /// when they do not all get there.

@@ -10,17 +10,18 @@
 namespace rmanova {
 
 void runConvert(const std::string &inputPath, const std::string &worksheetPath,
-                const InputOptions &input) {
-    const Worksheet sheet = loadForCommand(inputPath, input);
+                const InputOptions &input, Language language) {
+    const Worksheet sheet = loadForCommand(inputPath, input, language);
     try {
         saveWorksheet(sheet, worksheetPath);
     } catch (const FileError &e) {
-        throw CommandFailure(kExitOutputFailed, e.what());
+        throw CommandFailure(kExitOutputFailed, e.message());
     } catch (const WorksheetFileError &e) {
-        throw CommandFailure(kExitOutputFailed, e.what());
+        throw CommandFailure(kExitOutputFailed, e.message());
     } catch (const std::bad_alloc &) {
-        throw CommandFailure(kExitOutputFailed, "ファイル \"" + worksheetPath +
-                                                    "\" に書き込むためのメモリが足りません");
+        static constexpr Word kNoMemoryToWrite{"ファイル \"%1\" に書き込むためのメモリが足りません",
+                                               "not enough memory to write \"%1\""};
+        throw CommandFailure(kExitOutputFailed, fillIn(kNoMemoryToWrite, {worksheetPath}));
     }
 }
 

@@ -28,6 +28,40 @@ const QString kEncoding = QStringLiteral("encoding");
 
 std::string text(const QString &value) { return value.toUtf8().toStdString(); }
 
+// The messages of a wrong value. %1 the option's name (without --), %2 the choices, %3 the value.
+constexpr Word kBadChoice{"--%1 には %2 のどれかを指定してください: \"%3\"",
+                          "--%1 takes one of %2: \"%3\""};
+constexpr Word kNoColumn{"--%1 には列の名前か番号を指定してください",
+                         "--%1 takes a column's name or number"};
+/// %1 the value.
+constexpr Word kBadDelimiter{
+    "--delimiter には引用符以外の ASCII 文字 1 つか tab を指定してください: \"%1\"",
+    "--delimiter takes one ASCII character other than a quote, or tab: \"%1\""};
+/// %1 the option's name, %2 what it is for.
+constexpr Word kOnlyFor{"--%1 は%2だけのオプションです", "--%1 is an option for %2 only"};
+constexpr Word kForDataFiles{" CSV, TSV, .xlsx, .ods のファイル", "CSV, TSV, .xlsx and .ods files"};
+constexpr Word kForSpreadsheets{" .xlsx と .ods のファイル", ".xlsx and .ods files"};
+constexpr Word kForTextFiles{" CSV と TSV のファイル", "CSV and TSV files"};
+constexpr Word kForLong{" --layout long のとき", "--layout long"};
+constexpr Word kForWide{" --layout wide のとき", "--layout wide"};
+constexpr Word kSubjectAndNoSubject{"--subject と --no-subject は一緒には指定できません",
+                                    "--subject and --no-subject cannot be given together"};
+constexpr Word kBetweenForWorksheet{
+    "ワークシートのファイルには群の列がありません (--between は CSV, TSV, .xlsx, .ods "
+    "のファイルだけのオプションです)",
+    "a worksheet file has no group columns (--between is an option for CSV, TSV, .xlsx and "
+    ".ods files only)"};
+/// %1 the option, %2 the column as given.
+constexpr Word kColumnTwice{"--%1 に同じ列 \"%2\" が 2 回指定されています",
+                            "--%1 names the column \"%2\" twice"};
+/// %1 and %2 the options, %3 the column as given.
+constexpr Word kSameColumn{"--%1 と --%2 に同じ列 \"%3\" が指定されています",
+                           "--%1 and --%2 name the same column \"%3\""};
+/// %1 the limit, %2 the columns named.
+constexpr Word kTooManyFactorColumns{
+    "--condition と --between の列は合わせて %1 列までです (%2 列)",
+    "--condition and --between name at most %1 columns together (%2 {2|column|columns} named)"};
+
 // The value of --`option` among `choices` (compared without case), or nullopt when not given.
 template <typename T, std::size_t N>
 std::optional<T> choice(const QCommandLineParser &parser, const QString &option,
@@ -43,13 +77,12 @@ std::optional<T> choice(const QCommandLineParser &parser, const QString &option,
         }
         allowed += (allowed.empty() ? "" : "|") + std::string(name);
     }
-    throw InputOptionError("--" + text(option) + " には " + allowed +
-                           " のどれかを指定してください: \"" + text(parser.value(option)) + "\"");
+    throw InputOptionError(fillIn(kBadChoice, {text(option), allowed, text(parser.value(option))}));
 }
 
 ColumnChoice columnNamed(const QString &option, const QString &value) {
     if (value.isEmpty()) {
-        throw InputOptionError("--" + text(option) + " には列の名前か番号を指定してください");
+        throw InputOptionError(fillIn(kNoColumn, {text(option)}));
     }
     return {ColumnChoice::By::NameOrPosition, text(value), 0};
 }
@@ -95,19 +128,17 @@ void refuseColumnTwice(const DataFileOptions &data) {
             if (named[a].choice->name != named[b].choice->name) {
                 continue;
             }
-            const std::string column = " に同じ列 \"" + named[b].choice->name + "\" が";
             throw InputOptionError(
                 named[a].option == named[b].option
-                    ? "--" + std::string(named[a].option) + column + " 2 回指定されています"
-                    : "--" + std::string(named[a].option) + " と --" +
-                          std::string(named[b].option) + column + "指定されています");
+                    ? fillIn(kColumnTwice, {named[a].option, named[b].choice->name})
+                    : fillIn(kSameColumn,
+                             {named[a].option, named[b].option, named[b].choice->name}));
         }
     }
     const std::size_t factors = 1 + data.moreConditions.size() + data.between.size();
     if (factors > kMaxFactorColumns) {
-        throw InputOptionError("--condition と --between の列は合わせて " +
-                               std::to_string(kMaxFactorColumns) + " 列までです (" +
-                               std::to_string(factors) + " 列)");
+        throw InputOptionError(fillIn(
+            kTooManyFactorColumns, {std::to_string(kMaxFactorColumns), std::to_string(factors)}));
     }
 }
 
@@ -119,29 +150,27 @@ char delimiter(const QCommandLineParser &parser) {
     }
     if (value.size() != 1 || value[0].unicode() <= 0x20 || value[0].unicode() >= 0x7F ||
         value[0] == '"') {
-        throw InputOptionError(
-            "--delimiter には引用符以外の ASCII 文字 1 つか tab を指定してください: \"" +
-            text(value) + "\"");
+        throw InputOptionError(fillIn(kBadDelimiter, {text(value)}));
     }
     return static_cast<char>(value[0].unicode());
 }
 
 // Refuses the options in `options` that are set, saying what they are for.
 void refuseUnless(bool applies, const QCommandLineParser &parser,
-                  std::initializer_list<QString> options, const char *forWhat) {
+                  std::initializer_list<QString> options, const Word &forWhat) {
     if (applies) {
         return;
     }
     for (const QString &option : options) {
         if (parser.isSet(option)) {
-            throw InputOptionError("--" + text(option) + " は" + forWhat + "だけのオプションです");
+            throw InputOptionError(fillIn(kOnlyFor, {text(option), forWhat}));
         }
     }
 }
 
 } // namespace
 
-const char *const kInputOptionsHelp =
+const Word kInputOptionsHelp{
     "\n"
     "入力ファイル (WORKSHEET には CSV, TSV, .xlsx, .ods のファイルも指定できます):\n"
     "  --input-format worksheet|csv|tsv|xlsx|ods   ファイルの形式 (既定: 拡張子から)\n"
@@ -163,7 +192,34 @@ const char *const kInputOptionsHelp =
     "  --delimiter C           CSV, TSV: 区切り文字 (tab も可。既定: , ; tab から判定)\n"
     "  --encoding utf-8|shift-jis   CSV, TSV: 文字コード (既定: UTF-8 でなければ Shift-JIS)\n"
     "  COL は 1 行目の列の名前か、1 から数えた列の番号\n"
-    "  report と convert は計画を使いません: 群の列は読み飛ばし、条件は水準の組み合わせです\n";
+    "  report と convert は計画を使いません: 群の列は読み飛ばし、条件は水準の組み合わせです\n",
+    "\n"
+    "The file read (WORKSHEET may also be a CSV, TSV, .xlsx or .ods file):\n"
+    "  --input-format worksheet|csv|tsv|xlsx|ods   the file's format (default: by its extension)\n"
+    "  --layout wide|long      wide: a row per subject, a column per condition, the conditions'\n"
+    "                          labels in the first row (default)\n"
+    "                          long: a row per observation (columns of subject, condition, value)\n"
+    "  --subject COL           the subjects' column (default: long the 1st; wide decides from the\n"
+    "                          first column's header and values)\n"
+    "  --no-subject            wide: there is no subjects' column (the 1st is a condition too)\n"
+    "  --condition COL         long: the conditions' column (default: the 2nd). Given again, each\n"
+    "                          column is a within-subject factor and the conditions are the\n"
+    "                          combinations of their levels (the last column fastest, labels the\n"
+    "                          levels joined by _: pre_1, pre_2, ...)\n"
+    "  --value COL             long: the values' column (default: the 3rd)\n"
+    "  --between COL           a column of groups (a between-subject factor; may be repeated): no\n"
+    "                          condition, every subject needs a value; long: the same on all of a\n"
+    "                          subject's rows\n"
+    "  --condition-order appearance|sorted   long: the conditions' order, per column (default:\n"
+    "                          as they appear)\n"
+    "  --trials refuse|mean    long: several values of one subject and condition: refuse them\n"
+    "                          (default), or take their mean\n"
+    "  --sheet NAME            .xlsx, .ods: the sheet's name (default: the first sheet)\n"
+    "  --delimiter C           CSV, TSV: the delimiter (or tab; default: found among , ; tab)\n"
+    "  --encoding utf-8|shift-jis   CSV, TSV: the encoding (default: Shift-JIS unless UTF-8)\n"
+    "  COL is a column's name in the first row, or its number counted from 1\n"
+    "  report and convert take no design: they skip group columns, and the conditions are the\n"
+    "  combinations of levels\n"};
 
 void addInputOptions(QCommandLineParser &parser) {
     for (const QString &name : {kInputFormat, kLayout, kSubject, kCondition, kValue, kBetween,
@@ -187,16 +243,14 @@ InputOptions inputOptionsFor(const QCommandLineParser &parser, const std::string
     const bool spreadsheet =
         input.format == DataFileFormat::Xlsx || input.format == DataFileFormat::Ods;
     if (input.format == DataFileFormat::Worksheet && parser.isSet(kBetween)) {
-        throw InputOptionError(
-            "ワークシートのファイルには群の列がありません (--between は CSV, TSV, "
-            ".xlsx, .ods のファイルだけのオプションです)");
+        throw InputOptionError(kBetweenForWorksheet);
     }
     refuseUnless(input.format != DataFileFormat::Worksheet, parser,
                  {kLayout, kSubject, kNoSubject, kCondition, kValue, kConditionOrder, kTrials,
                   kSheet, kDelimiter, kEncoding},
-                 " CSV, TSV, .xlsx, .ods のファイル");
-    refuseUnless(spreadsheet, parser, {kSheet}, " .xlsx と .ods のファイル");
-    refuseUnless(isText, parser, {kDelimiter, kEncoding}, " CSV と TSV のファイル");
+                 kForDataFiles);
+    refuseUnless(spreadsheet, parser, {kSheet}, kForSpreadsheets);
+    refuseUnless(isText, parser, {kDelimiter, kEncoding}, kForTextFiles);
 
     DataFileOptions &data = input.data;
     data.format = input.format;
@@ -205,10 +259,10 @@ InputOptions inputOptionsFor(const QCommandLineParser &parser, const std::string
                                         {{{"wide", DataLayout::Wide}, {"long", DataLayout::Long}}})
                       .value_or(DataLayout::Wide);
     refuseUnless(data.layout == DataLayout::Long, parser,
-                 {kCondition, kValue, kConditionOrder, kTrials}, " --layout long のとき");
-    refuseUnless(data.layout == DataLayout::Wide, parser, {kNoSubject}, " --layout wide のとき");
+                 {kCondition, kValue, kConditionOrder, kTrials}, kForLong);
+    refuseUnless(data.layout == DataLayout::Wide, parser, {kNoSubject}, kForWide);
     if (parser.isSet(kSubject) && parser.isSet(kNoSubject)) {
-        throw InputOptionError("--subject と --no-subject は一緒には指定できません");
+        throw InputOptionError(kSubjectAndNoSubject);
     }
     data.subject = column(parser, kSubject);
     if (parser.isSet(kNoSubject)) {

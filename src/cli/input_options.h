@@ -34,9 +34,9 @@ struct InputOptions {
 
 /// An input option with a wrong value, or given for a file it does not apply to: a usage
 /// error.
-class InputOptionError : public std::runtime_error {
+class InputOptionError : public TranslatedError<std::runtime_error> {
 public:
-    using std::runtime_error::runtime_error;
+    using TranslatedError::TranslatedError;
 };
 
 /// Adds the options above to `parser`.
@@ -48,6 +48,6 @@ InputOptions inputOptionsFor(const QCommandLineParser &parser, const std::string
                              char decimalSeparator);
 
 /// The lines of --help for the options above.
-extern const char *const kInputOptionsHelp;
+extern const Word kInputOptionsHelp;
 
 } // namespace rmanova

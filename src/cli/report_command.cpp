@@ -2,6 +2,7 @@
 // no focus to move, so the report's bytes are the window's by construction.
 #include "analysis/anova.h"
 #include "analysis/calculate.h"
+#include "cli/cli_words.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/worksheet_loading.h"
@@ -12,23 +13,25 @@
 namespace rmanova {
 
 void runReport(const std::string &worksheetPath, const std::string &reportPath,
-               char decimalSeparator, const InputOptions &input) {
-    const Worksheet sheet = loadForCommand(worksheetPath, input);
+               char decimalSeparator, const InputOptions &input, Language language) {
+    const Worksheet sheet = loadForCommand(worksheetPath, input, language);
     CalculateServices services;
     services.askOutputFile = [&reportPath](std::string_view) { return reportPath; };
     services.focusExitButton = [] {};
     try {
         const CalculateOutcome outcome = calculate(sheet, decimalSeparator, services);
         if (outcome.status == CalculateOutcome::Status::NotANumber) {
-            throw CommandFailure(kExitNotANumber,
-                                 notANumberMessage(worksheetPath, *outcome.failure));
+            // the window's words, the same in both languages
+            const std::string cell = notANumberMessage(worksheetPath, *outcome.failure);
+            throw CommandFailure(kExitNotANumber, Message(cell, cell));
         }
     } catch (const ArithmeticError &e) {
-        throw CommandFailure(kExitNoAnalysis, worksheetPath + ": " + e.what());
+        throw CommandFailure(kExitNoAnalysis,
+                             fillIn(cli_words::kFileAndMessage, {worksheetPath, e.message()}));
     } catch (const FileError &e) {
-        throw CommandFailure(kExitOutputFailed, e.what());
+        throw CommandFailure(kExitOutputFailed, e.message());
     } catch (const std::bad_alloc &) {
-        throw CommandFailure(kExitNoAnalysis, worksheetPath + ": メモリが足りません");
+        throw CommandFailure(kExitNoAnalysis, fillIn(cli_words::kNoMemory, {worksheetPath}));
     }
 }
 

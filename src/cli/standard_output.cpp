@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "platform/file_descriptor.h"
+#include "platform/file_error.h"
 
 #include <cstring>
 #include <unistd.h>
@@ -11,8 +12,9 @@ void writeStandardOutput(const std::string &bytes) {
     // Straight to the descriptor, so that a full disk, a closed descriptor or a reader that
     // went away (SIGPIPE is ignored while the command line runs) is seen here.
     if (const int error = writeFully(STDOUT_FILENO, bytes); error != 0) {
-        throw CommandFailure(kExitOutputFailed,
-                             std::string("標準出力に書き込めません: ") + std::strerror(error));
+        static constexpr Word kCannotWrite{"標準出力に書き込めません: %1",
+                                           "cannot write to standard output: %1"};
+        throw CommandFailure(kExitOutputFailed, fillIn(kCannotWrite, {osReason(error)}));
     }
 }
 

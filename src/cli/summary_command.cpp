@@ -1,4 +1,5 @@
 // `rmanova summary`: the complete analysis in one of the summary model's formats.
+#include "cli/cli_words.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/worksheet_loading.h"
@@ -13,8 +14,10 @@ namespace rmanova {
 namespace {
 
 // After the message for a blank cell, which only the options below read as a blank.
-constexpr const char *kBlankCellHint = " (空欄のある被験者は --missing listwise で除くか、"
-                                       "--missing mixed で混合モデルに含めて分析できます)";
+constexpr Word kBlankCellHint{" (空欄のある被験者は --missing listwise で除くか、"
+                              "--missing mixed で混合モデルに含めて分析できます)",
+                              " (subjects with empty cells can be left out with --missing "
+                              "listwise, or analysed in a mixed model with --missing mixed)"};
 
 } // namespace
 
@@ -27,22 +30,25 @@ void runSummary(const SummaryRequest &request) {
         SummaryInput input = loadSummaryInput(request.worksheetPath, request.input, options);
         const SummaryReading reading = summarise(std::move(input), options);
         if (reading.failure) {
-            std::string message = notANumberMessage(request.worksheetPath, *reading.failure);
+            const std::string cell = notANumberMessage(request.worksheetPath, *reading.failure);
+            Message message(cell, cell); // the window's words, the same in both languages
             if (isBlankCell(reading.failure->text)) {
-                message += kBlankCellHint;
+                message += Message(kBlankCellHint);
             }
-            throw CommandFailure(kExitNotANumber, message);
+            throw CommandFailure(kExitNotANumber, std::move(message));
         }
-        output = render(summaryModel(*reading.summary), request.format);
+        output = render(summaryModel(*reading.summary, options.language), request.format);
     } catch (const DesignRefusal &e) {
         // the options' fault is a usage error; a group column's content is the file's
-        throw CommandFailure(e.cause() == DesignRefusal::Cause::Options ? kExitUsage
-                                                                        : kExitWorksheetUnloaded,
-                             request.worksheetPath + ": " + e.what());
+        throw CommandFailure(
+            e.cause() == DesignRefusal::Cause::Options ? kExitUsage : kExitWorksheetUnloaded,
+            fillIn(cli_words::kFileAndMessage, {request.worksheetPath, e.message()}));
     } catch (const AnalysisUnavailable &e) {
-        throw CommandFailure(kExitNoAnalysis, request.worksheetPath + ": " + e.what());
+        throw CommandFailure(kExitNoAnalysis, fillIn(cli_words::kFileAndMessage,
+                                                     {request.worksheetPath, e.message()}));
     } catch (const std::bad_alloc &) {
-        throw CommandFailure(kExitNoAnalysis, request.worksheetPath + ": メモリが足りません");
+        throw CommandFailure(kExitNoAnalysis,
+                             fillIn(cli_words::kNoMemory, {request.worksheetPath}));
     }
     writeStandardOutput(output);
 }

@@ -24,6 +24,8 @@ const QString kJson = QStringLiteral("json");
 const QString kMissing = QStringLiteral("missing");
 const QString kExcludeIncomplete = QStringLiteral("exclude-incomplete");
 const QString kCiLevel = QStringLiteral("ci-level");
+// Not only summary's: the messages of every command follow it.
+const QString kLanguage = QStringLiteral("language");
 const QString kWithin = QStringLiteral("within");
 const QString kObserved = QStringLiteral("observed");
 const QString kError = QStringLiteral("error");
@@ -52,6 +54,31 @@ constexpr std::array<std::pair<const char *, ShownCorrection>, 3> kCorrectionCho
     {"hf", ShownCorrection::HuynhFeldt},
 }};
 
+// The messages of a wrong value. %1 the value as given.
+constexpr Word kMissingTwice{"--missing に違う値を 2 つ以上指定することはできません",
+                             "--missing cannot be given two different values"};
+/// %1 the --missing value.
+constexpr Word kMissingAndExclude{"--exclude-incomplete と --missing %1 は同時に指定できません",
+                                  "--exclude-incomplete and --missing %1 cannot be given together"};
+constexpr Word kBadMissing{"--missing には mixed か listwise を指定してください: \"%1\"",
+                           "--missing takes mixed or listwise: \"%1\""};
+constexpr Word kBadCiLevel{"--ci-level には 0 と 1 の間の数を指定してください (例: 0.9): \"%1\"",
+                           "--ci-level takes a number between 0 and 1 (for example 0.9): \"%1\""};
+/// %1 the formats' names, %2 the value.
+constexpr Word kBadFormat{"--format には %1 のどれかを指定してください: \"%2\"",
+                          "--format takes one of %1: \"%2\""};
+/// %1 the --format value.
+constexpr Word kWithinTwice{"--within に違う値を 2 つ以上指定することはできません",
+                            "--within cannot be given two different values"};
+constexpr Word kJsonAndFormat{"--json と --format %1 は同時に指定できません",
+                              "--json and --format %1 cannot be given together"};
+/// %1 the option (--error, --adjust, --correction).
+constexpr Word kOptionTwice{"%1 に違う値を 2 つ以上指定することはできません",
+                            "%1 cannot be given two different values"};
+constexpr Word kBadCorrection{
+    "--correction は none、gg、hf のいずれかで指定してください (「%1」は使えません)",
+    "--correction takes none, gg or hf (not “%1”)"};
+
 // --missing NAME and what it means.
 constexpr std::array<std::pair<const char *, BlankCells>, 2> kMissingChoices{{
     {"listwise", BlankCells::LeaveOutSubject},
@@ -68,20 +95,18 @@ BlankCells blankCells(const QCommandLineParser &parser) {
     }
     const QString &name = names.back();
     if (names.count(name) != names.size()) {
-        throw UsageError("--missing に違う値を 2 つ以上指定することはできません");
+        throw UsageError(kMissingTwice);
     }
     for (const auto &[choice, blanks] : kMissingChoices) {
         if (name != QLatin1String(choice)) {
             continue;
         }
         if (excludeIncomplete && blanks != BlankCells::LeaveOutSubject) {
-            throw UsageError("--exclude-incomplete と --missing " + std::string(choice) +
-                             " は同時に指定できません");
+            throw UsageError(fillIn(kMissingAndExclude, {choice}));
         }
         return blanks;
     }
-    throw UsageError("--missing には mixed か listwise を指定してください: \"" +
-                     shownText(name.toStdString()) + "\"");
+    throw UsageError(fillIn(kBadMissing, {shownText(name.toStdString())}));
 }
 
 // --ci-level L: a number strictly between 0 and 1, written in full ("0.9", not "90%").
@@ -93,11 +118,13 @@ long double ciLevel(const QCommandLineParser &parser) {
     long double level = 0;
     const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), level);
     if (s.empty() || error != std::errc() || end != s.data() + s.size() || !validCiLevel(level)) {
-        throw UsageError("--ci-level には 0 と 1 の間の数を指定してください (例: 0.9): \"" +
-                         shownText(s) + "\"");
+        throw UsageError(fillIn(kBadCiLevel, {shownText(s)}));
     }
     return level;
 }
+
+// The languages by their codes, the default first.
+constexpr std::array<Language, 2> kLanguages{Language::Japanese, Language::English};
 
 // --within "角度=0,4,8;騒音=なし,あり" or "A=3;B=2" (within_option.h), once, or again only
 // with the same text.
@@ -107,12 +134,12 @@ std::vector<design::WithinFactor> withinFactors(const QCommandLineParser &parser
         return {};
     }
     if (texts.count(texts.back()) != texts.size()) {
-        throw UsageError("--within に違う値を 2 つ以上指定することはできません");
+        throw UsageError(kWithinTwice);
     }
     try {
         return design::parseWithinOption(texts.back().toStdString());
     } catch (const design::DesignError &e) {
-        throw UsageError(e.what());
+        throw UsageError(e.message());
     }
 }
 
@@ -124,8 +151,7 @@ std::optional<std::string> singleValue(const QCommandLineParser &parser, const Q
         return std::nullopt;
     }
     if (values.count(values.back()) != values.size()) {
-        throw UsageError("--" + name.toStdString() +
-                         " に違う値を 2 つ以上指定することはできません");
+        throw UsageError(fillIn(kOptionTwice, {"--" + name.toStdString()}));
     }
     return values.back().toStdString();
 }
@@ -140,7 +166,7 @@ std::optional<design::ErrorTerm> followUpError(const QCommandLineParser &parser)
     try {
         return design::parseErrorTerm(*word);
     } catch (const design::DesignError &e) {
-        throw UsageError(e.what());
+        throw UsageError(e.message());
     }
 }
 
@@ -152,7 +178,7 @@ std::optional<design::Adjustment> adjustment(const QCommandLineParser &parser) {
     try {
         return design::parseAdjustment(*word);
     } catch (const design::DesignError &e) {
-        throw UsageError(e.what());
+        throw UsageError(e.message());
     }
 }
 
@@ -167,8 +193,7 @@ std::optional<ShownCorrection> correction(const QCommandLineParser &parser) {
             return shown;
         }
     }
-    throw UsageError("--correction は none、gg、hf のいずれかで指定してください (「" +
-                     shownText(*word) + "」は使えません)");
+    throw UsageError(fillIn(kBadCorrection, {shownText(*word)}));
 }
 
 // --observed FACTOR, as often as there are such factors; the names are checked against the
@@ -186,7 +211,7 @@ std::vector<std::string> observedFactors(const QCommandLineParser &parser) {
 
 } // namespace
 
-const char *const kSummaryOptionsHelp =
+const Word kSummaryOptionsHelp{
     "\n"
     "summary のオプション:\n"
     "  --format FORMAT         出力の形式: text (既定), json, html, markdown, latex, csv\n"
@@ -206,12 +231,62 @@ const char *const kSummaryOptionsHelp =
     "                          none。指定すると単純効果の p も水準間で調整する (tukey は Šidák)\n"
     "  --correction CORRECTION 要因計画の分散分析表の df と p: none (既定、補正なしと GG の\n"
     "                          列), gg (Greenhouse–Geisser), hf (Huynh–Feldt)\n"
-    "                          (--error、--adjust、--correction は要因計画のときだけ使える)\n";
+    "                          (--error、--adjust、--correction は要因計画のときだけ使える)\n"
+    "  --language ja|en        表とメッセージの言語: ja 日本語 (既定)、en 英語 (report と\n"
+    "                          convert ではメッセージだけ)\n",
+    "\n"
+    "Options of summary:\n"
+    "  --format FORMAT         the output's format: text (default), json, html, markdown, latex,\n"
+    "                          csv\n"
+    "  --json                  the same as --format json\n"
+    "  --missing mixed         empty cells are missing values: a linear mixed model (REML) of\n"
+    "                          every subject's values (the other tables from the subjects without\n"
+    "                          an empty cell)\n"
+    "  --missing listwise      leave out the subjects with an empty cell\n"
+    "  --exclude-incomplete    the same as --missing listwise\n"
+    "  --ci-level L            the level of every confidence interval (0 < L < 1, default 0.95)\n"
+    "  --within FACTORS        within-subject factors: \"angle=0,4,8;noise=off,on\" "
+    "(name=level,...)\n"
+    "                          or \"A=3;B=2\" (name=number of levels). The conditions are the\n"
+    "                          combinations of levels, the last factor varying fastest; an ANOVA\n"
+    "                          table of the effects\n"
+    "  --observed FACTOR       the between-subject factor FACTOR was measured, not manipulated\n"
+    "                          (generalized η²)\n"
+    "  --error TERM            the error term of a design's post hoc comparisons: separate\n"
+    "                          (default, each comparison's own) or pooled (the effect's; for a\n"
+    "                          comparison across error strata, Satterthwaite's df)\n"
+    "  --adjust METHOD         the p adjustment of a design's post hoc comparisons: holm\n"
+    "                          (default), bonferroni, tukey, none; when given, the simple\n"
+    "                          effects' p are adjusted across levels too (tukey: Šidák)\n"
+    "  --correction CORRECTION the df and p of a design's ANOVA table: none (default, the\n"
+    "                          uncorrected and the GG columns), gg (Greenhouse–Geisser), hf\n"
+    "                          (Huynh–Feldt)\n"
+    "                          (--error, --adjust and --correction only with a factorial design)\n"
+    "  --language ja|en        the language of the tables and the messages: ja Japanese\n"
+    "                          (default), en English (report and convert: the messages only)\n"};
 
 void addSummaryOptions(QCommandLineParser &parser) {
     for (const auto &[name, value] : kOptions) {
         parser.addOption(QCommandLineOption(name, name, value));
     }
+    parser.addOption(QCommandLineOption(kLanguage, kLanguage, QStringLiteral("LANG")));
+}
+
+Language languageFor(const QCommandLineParser &parser) {
+    if (!parser.isSet(kLanguage)) {
+        return Language::Japanese;
+    }
+    const QString code = parser.value(kLanguage).toLower();
+    for (const Language language : kLanguages) {
+        if (code == QLatin1String(languageCode(language))) {
+            return language;
+        }
+    }
+    // in both languages, since neither is known
+    static constexpr Word kBadLanguage{
+        "--language には ja か en を指定してください / --language takes ja or en: \"%1\"",
+        "--language takes ja or en: \"%1\""};
+    throw UsageError(fillIn(kBadLanguage, {shownText(parser.value(kLanguage).toStdString())}));
 }
 
 std::optional<std::string> givenSummaryOption(const QCommandLineParser &parser) {
@@ -228,6 +303,7 @@ SummaryOptions summaryOptionsFor(const QCommandLineParser &parser, char decimalS
     options.decimalSeparator = decimalSeparator;
     options.blanks = blankCells(parser);
     options.ciLevel = ciLevel(parser);
+    options.language = languageFor(parser);
     options.within = withinFactors(parser);
     options.observed = observedFactors(parser);
     options.followUpError = followUpError(parser);
@@ -245,11 +321,10 @@ OutputFormat summaryFormatFor(const QCommandLineParser &parser) {
     const std::string name = parser.value(kFormat).toStdString();
     const std::optional<OutputFormat> format = outputFormatNamed(name);
     if (!format) {
-        throw UsageError("--format には " + outputFormatNames() +
-                         " のどれかを指定してください: \"" + name + "\"");
+        throw UsageError(fillIn(kBadFormat, {outputFormatNames(), name}));
     }
     if (json && *format != OutputFormat::Json) {
-        throw UsageError("--json と --format " + name + " は同時に指定できません");
+        throw UsageError(fillIn(kJsonAndFormat, {name}));
     }
     return *format;
 }

@@ -10,6 +10,8 @@
 //   --error separate|pooled     SummaryOptions::followUpError (a design's post hoc tests)
 //   --adjust holm|bonferroni|tukey|none   SummaryOptions::adjust (and the simple effects')
 //   --correction none|gg|hf     SummaryOptions::correction (a design's ANOVA table)
+//   --language ja|en            SummaryOptions::language (default ja); every command takes it,
+//                               for its messages
 //   --format FORMAT             text|json|html|markdown|latex|csv (summary_render.h)
 //   --json                      the same as --format json
 //
@@ -35,6 +37,10 @@ void addSummaryOptions(QCommandLineParser &parser);
 /// other than summary; nullopt when none is.
 std::optional<std::string> givenSummaryOption(const QCommandLineParser &parser);
 
+/// The language --language names (Japanese when it is not given), which every command's
+/// messages and --help follow. Throws UsageError for another value.
+Language languageFor(const QCommandLineParser &parser);
+
 /// The analysis's options as the parsed arguments give them, with the data's decimal symbol
 /// `decimalSeparator`. Throws UsageError (cli/usage_error.h) for a wrong value.
 SummaryOptions summaryOptionsFor(const QCommandLineParser &parser, char decimalSeparator);
@@ -43,6 +49,6 @@ SummaryOptions summaryOptionsFor(const QCommandLineParser &parser, char decimalS
 OutputFormat summaryFormatFor(const QCommandLineParser &parser);
 
 /// The lines of --help for the options above.
-extern const char *const kSummaryOptionsHelp;
+extern const Word kSummaryOptionsHelp;
 
 } // namespace rmanova

@@ -20,9 +20,11 @@ namespace rmanova {
 namespace {
 
 // A warning of the reading on standard error, one line each, before the command's output.
-void printWarning(const std::string &path, const DataFileWarning &warning) {
+void printWarning(const std::string &path, const DataFileWarning &warning, Language language) {
+    static constexpr Word kWarning{"rmanova: 警告: ファイル \"%1\" の %2",
+                                   "rmanova: warning: \"%1\": %2"};
     const std::string line =
-        withControlPictures("rmanova: 警告: ファイル \"" + path + "\" の " + warning.text) + "\n";
+        withControlPictures(fillIn(kWarning, {path, warning.text}).in(language)) + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
 }
@@ -32,19 +34,21 @@ template <typename Load> auto asCommand(const std::string &path, Load load) {
     try {
         return load();
     } catch (const std::bad_alloc &) {
-        throw CommandFailure(kExitWorksheetUnloaded,
-                             "ファイル \"" + path + "\" を読み込むためのメモリが足りません");
+        static constexpr Word kNoMemoryToRead{"ファイル \"%1\" を読み込むためのメモリが足りません",
+                                              "not enough memory to read \"%1\""};
+        throw CommandFailure(kExitWorksheetUnloaded, fillIn(kNoMemoryToRead, {path}));
     } catch (const std::exception &e) {
-        throw CommandFailure(kExitWorksheetUnloaded, e.what());
+        throw CommandFailure(kExitWorksheetUnloaded, messageOf(e));
     }
 }
 
 // The data file at `path` with its design, its warnings on standard error.
-ImportedWorksheet importForCommand(const std::string &path, const InputOptions &input) {
+ImportedWorksheet importForCommand(const std::string &path, const InputOptions &input,
+                                   Language language) {
     return asCommand(path, [&] {
         ImportedWorksheet imported = importDataFileWithWarnings(path, input.data);
         for (const DataFileWarning &warning : imported.warnings) {
-            printWarning(path, warning);
+            printWarning(path, warning, language);
         }
         return imported;
     });
@@ -65,9 +69,9 @@ design::Design summaryDesignOf(FileDesign file) {
 
 } // namespace
 
-Worksheet loadForCommand(const std::string &path, const InputOptions &input) {
+Worksheet loadForCommand(const std::string &path, const InputOptions &input, Language language) {
     if (input.format != DataFileFormat::Worksheet) {
-        return std::move(importForCommand(path, input).worksheet);
+        return std::move(importForCommand(path, input, language).worksheet);
     }
     return asCommand(path, [&] {
         Worksheet sheet;
@@ -82,7 +86,7 @@ SummaryInput loadSummaryInput(const std::string &path, const InputOptions &input
     // What the options alone refuse, before the file is read.
     const MatrixReadOptions reading = summaryReadOptions(options, {});
     if (input.format != DataFileFormat::Worksheet) {
-        ImportedWorksheet imported = importForCommand(path, input);
+        ImportedWorksheet imported = importForCommand(path, input, options.language);
         return readSummaryInput(imported.worksheet, options,
                                 summaryDesignOf(std::move(imported.design)));
     }

@@ -11,9 +11,10 @@
 namespace rmanova {
 
 /// The worksheet file at `path`, or the data file read as `input` says, whose warnings go to
-/// standard error, one line each ("rmanova: 警告: ファイル "data.csv" の 1 列目 ..."); throws
-/// CommandFailure (kExitWorksheetUnloaded) naming the file and the reason.
-Worksheet loadForCommand(const std::string &path, const InputOptions &input = {});
+/// standard error in `language`, one line each ("rmanova: 警告: ファイル "data.csv" の 1 列目
+/// ..."); throws CommandFailure (kExitWorksheetUnloaded) naming the file and the reason.
+Worksheet loadForCommand(const std::string &path, const InputOptions &input = {},
+                         Language language = Language::Japanese);
 
 /// What the summary reads of the file at `path` (readSummaryInput of loadForCommand's
 /// worksheet, with the design a data file holds: its group columns and a long file's condition

@@ -1,5 +1,7 @@
 #include "data_file/cell_grid.h"
 
+#include "data_file/data_file_words.h"
+#include "platform/file_error.h"
 #include "text/integer_field.h"
 #include "text/shift_jis.h"
 #include "text/text_file.h"
@@ -33,7 +35,7 @@ void CellGrid::setSource(FileBytes bytes) {
 
 GridCell CellGrid::arenaCell(std::string_view text, CellKind kind) {
     if (arena_.size() + text.size() > std::numeric_limits<std::uint32_t>::max()) {
-        failFile("表の文字が多すぎます");
+        failFile(data_file_words::kTooMuchText);
     }
     GridCell cell;
     cell.offset = static_cast<std::uint32_t>(arena_.size());
@@ -46,35 +48,36 @@ GridCell CellGrid::arenaCell(std::string_view text, CellKind kind) {
 
 std::uint32_t CellGrid::appendArena(std::string_view texts) {
     if (arena_.size() + texts.size() > std::numeric_limits<std::uint32_t>::max()) {
-        failFile("表の文字が多すぎます");
+        failFile(data_file_words::kTooMuchText);
     }
     const auto offset = static_cast<std::uint32_t>(arena_.size());
     arena_.append(texts);
     return offset;
 }
 
-std::string CellGrid::place(std::uint32_t rowNumber, std::size_t column) const {
+Message CellGrid::place(std::uint32_t rowNumber, std::size_t column) const {
     if (!sheet_.empty()) {
-        return "シート \"" + quotedForMessage(sheet_) + "\" の " + columnLetters(column) +
-               integerField(std::int64_t{rowNumber});
+        return fillIn(data_file_words::kSheetCell, {quotedForMessage(sheet_), columnLetters(column),
+                                                    integerField(std::int64_t{rowNumber})});
     }
-    return integerField(std::int64_t{rowNumber}) + " 行目 " +
-           integerField(static_cast<std::int64_t>(column)) + " 列目";
+    return fillIn(data_file_words::kLineColumn, {integerField(std::int64_t{rowNumber}),
+                                                 integerField(static_cast<std::int64_t>(column))});
 }
 
-void CellGrid::fail(std::uint32_t rowNumber, std::size_t column, std::string_view reason) const {
-    throw DataFileError(fileErrorMessage(path_, "を読み込めません",
-                                         place(rowNumber, column) + ": " + std::string(reason)),
-                        rowNumber, column);
+void CellGrid::fail(std::uint32_t rowNumber, std::size_t column, const Message &reason) const {
+    throw DataFileError(
+        fileErrorMessage(path_, file_words::kCannotRead,
+                         fillIn(data_file_words::kAtPlace, {place(rowNumber, column), reason})),
+        rowNumber, column);
 }
 
-void CellGrid::failFile(std::string_view reason) const {
-    throw DataFileError(fileErrorMessage(path_, "を読み込めません", reason));
+void CellGrid::failFile(const Message &reason) const {
+    throw DataFileError(fileErrorMessage(path_, file_words::kCannotRead, reason));
 }
 
 void CellGrid::tooManyCells() const {
-    failFile("表が大きすぎます: セルが " + integerField(static_cast<std::int64_t>(maxCells_)) +
-             " を超えます");
+    failFile(fillIn(data_file_words::kTooManyCells,
+                    {integerField(static_cast<std::int64_t>(maxCells_))}));
 }
 
 std::string columnLetters(std::size_t column) {

@@ -124,14 +124,14 @@ public:
         rowStarts_.reserve(std::min(rows, maxCells_) + 1);
     }
 
-    /// Where a cell is, for a message: "3 行目 2 列目" in a text file, "シート "S" の B3" in a
-    /// sheet; `column` from 1.
-    std::string place(std::uint32_t rowNumber, std::size_t column) const;
-    /// Throws DataFileError naming the file, the place and `reason`.
+    /// Where a cell is, for a message: "3 行目 2 列目" ("line 3, column 2") in a text file,
+    /// "シート "S" の B3" ("sheet "S", cell B3") in a sheet; `column` from 1.
+    Message place(std::uint32_t rowNumber, std::size_t column) const;
+    /// Throws DataFileError naming the file, the place and `reason` (data_file_words.h).
     [[noreturn]] void fail(std::uint32_t rowNumber, std::size_t column,
-                           std::string_view reason) const;
+                           const Message &reason) const;
     /// Throws DataFileError naming the file and `reason` alone.
-    [[noreturn]] void failFile(std::string_view reason) const;
+    [[noreturn]] void failFile(const Message &reason) const;
     /// Throws the DataFileError for more cells than the grid may hold.
     [[noreturn]] void tooManyCells() const;
 

@@ -62,6 +62,8 @@
 // rmanova::data_import (import.h), which also gives the entry points for whole files.
 #pragma once
 
+#include "language/bilingual.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -175,17 +177,17 @@ struct DataFileWarning {
     };
     Kind kind;
     std::size_t column; ///< the column it is about, from 1
-    std::string text;   ///< the words (UTF-8): the column, the choice, the options that change it
+    Message text;       ///< the words (UTF-8): the column, the choice, the options that change it
 };
 
 /// A data file that cannot be read or arranged into a worksheet. The message names the file,
-/// where in it, and the reason; a failure at a cell also tells the cell, for a preview to mark.
-/// Failures of the file system itself are FileError.
-class DataFileError : public std::runtime_error {
+/// where in it, and the reason, in both languages; a failure at a cell also tells the cell, for
+/// a preview to mark. Failures of the file system itself are FileError.
+class DataFileError : public TranslatedError<std::runtime_error> {
 public:
-    using std::runtime_error::runtime_error;
-    DataFileError(const std::string &message, std::uint32_t rowNumber, std::size_t column)
-        : std::runtime_error(message), rowNumber_(rowNumber), column_(column) {}
+    using TranslatedError::TranslatedError;
+    DataFileError(Message message, std::uint32_t rowNumber, std::size_t column)
+        : TranslatedError(std::move(message)), rowNumber_(rowNumber), column_(column) {}
 
     /// The cell's row as the file numbers it and its column, from 1; 0 for a failure of no
     /// cell (the file as a whole, a header, a choice of columns).

@@ -14,11 +14,12 @@
 // A sink has
 //   void view(std::size_t offset, std::size_t size, std::size_t column);  a view of the bytes
 //   void pieced(std::string_view text, std::size_t column);   a text valid until the next field
-//   [[noreturn]] void fail(std::size_t line, std::size_t column, std::string reason);
+//   [[noreturn]] void fail(std::size_t line, std::size_t column, const Message &reason);
 // and is told of a field before the parser looks past its closing quote.
 #pragma once
 
 #include "data_file/cell_grid.h"
+#include "data_file/data_file_words.h"
 #include "text/integer_field.h"
 
 #include <array>
@@ -121,9 +122,8 @@ private:
     std::size_t checkedSize(Sink &sink, std::size_t size, std::size_t column) const {
         if (size > CellGrid::kMaxCellBytes) {
             sink.fail(line_, column,
-                      "フィールドが長すぎます (" +
-                          integerField(static_cast<std::int64_t>(CellGrid::kMaxCellBytes)) +
-                          " バイトまで)");
+                      fillIn(data_file_words::kFieldTooLong,
+                             {integerField(static_cast<std::int64_t>(CellGrid::kMaxCellBytes))}));
         }
         return size;
     }
@@ -141,7 +141,7 @@ private:
                 ++pos_;
             }
             if (pos_ == size_) {
-                sink.fail(openLine, column, "引用符 \" が閉じられていません");
+                sink.fail(openLine, column, data_file_words::kQuoteNotClosed);
             }
             if (pos_ + 1 < size_ && p_[pos_ + 1] == kQuote) { // "" stands for one quote
                 if (!pieced) {
@@ -164,7 +164,7 @@ private:
         }
         ++pos_; // the closing quote
         if (pos_ < size_ && p_[pos_] != delimiter_ && p_[pos_] != kCr && p_[pos_] != kLf) {
-            sink.fail(line_, column, "引用符で囲んだフィールドの閉じる \" の後に文字があります");
+            sink.fail(line_, column, data_file_words::kAfterClosingQuote);
         }
     }
 

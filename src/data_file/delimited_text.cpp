@@ -2,6 +2,7 @@
 // records evenly, and its encoding.
 #include "data_file/delimited_text.h"
 
+#include "data_file/data_file_words.h"
 #include "data_file/delimited_fields.h"
 #include "platform/read_whole_file.h"
 #include "text/integer_field.h"
@@ -17,8 +18,8 @@ namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-[[noreturn]] void refuse(std::string_view path, std::string_view reason) {
-    throw DataFileError(fileErrorMessage(path, "を読み込めません", reason));
+[[noreturn]] void refuse(std::string_view path, const Message &reason) {
+    throw DataFileError(fileErrorMessage(path, file_words::kCannotRead, reason));
 }
 
 // The line of `offset`, from 1, counting CR LF, LF and a lone CR as line ends.
@@ -40,7 +41,7 @@ struct GridSink {
         grid.add(grid.sourceCell(offset, size));
     }
     void pieced(std::string_view text, std::size_t) { grid.add(grid.arenaCell(text)); }
-    [[noreturn]] void fail(std::size_t line, std::size_t column, const std::string &reason) {
+    [[noreturn]] void fail(std::size_t line, std::size_t column, const Message &reason) {
         grid.fail(static_cast<std::uint32_t>(line), column, reason);
     }
 };
@@ -177,7 +178,7 @@ DelimitedTextFormat detectDelimitedTextFormat(std::string_view bytes,
                                               const DataFileOptions &options,
                                               std::string_view path) {
     if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
-        refuse(path, "UTF-16 のファイルは読めません (UTF-8 か Shift-JIS で保存してください)");
+        refuse(path, data_file_words::kUtf16);
     }
     DelimitedTextFormat format;
     format.bomBytes = bytes.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0;
@@ -185,8 +186,8 @@ DelimitedTextFormat detectDelimitedTextFormat(std::string_view bytes,
     case TextEncoding::Utf8: {
         std::size_t bad = 0;
         if (!isValidUtf8(bytes, &bad)) {
-            refuse(path, integerField(static_cast<std::int64_t>(lineOf(bytes, bad))) +
-                             " 行目: UTF-8 として正しくないバイトがあります");
+            refuse(path, fillIn(data_file_words::kNotUtf8,
+                                {integerField(static_cast<std::int64_t>(lineOf(bytes, bad)))}));
         }
         format.encoding = TextEncoding::Utf8;
         break;
@@ -203,7 +204,7 @@ DelimitedTextFormat detectDelimitedTextFormat(std::string_view bytes,
         break;
     }
     if (options.delimiter == '"' || options.delimiter == '\r' || options.delimiter == '\n') {
-        refuse(path, "引用符と改行は区切りの文字に使えません");
+        refuse(path, data_file_words::kBadDelimiter);
     }
     if (options.delimiter != 0) {
         format.delimiter = options.delimiter;
@@ -217,9 +218,9 @@ DelimitedTextFormat detectDelimitedTextFormat(std::string_view bytes,
 
 void prepareTextGrid(CellGrid &grid, std::string_view bytes, char delimiter) {
     if (bytes.size() > kMaxWorksheetFileBytes) {
-        grid.failFile("ファイルが大きすぎます: " +
-                      integerField(static_cast<std::int64_t>(bytes.size())) + " バイト (上限 " +
-                      integerField(static_cast<std::int64_t>(kMaxWorksheetFileBytes)) + " バイト)");
+        grid.failFile(fillIn(file_words::kFileTooLarge,
+                             {integerField(static_cast<std::int64_t>(bytes.size())),
+                              integerField(static_cast<std::int64_t>(kMaxWorksheetFileBytes))}));
     }
     grid.setSourceView(bytes);
     grid.setCountsFields(true);

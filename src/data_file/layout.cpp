@@ -1,5 +1,6 @@
 #include "data_file/layout.h"
 
+#include "data_file/data_file_words.h"
 #include "data_file/value_text.h"
 #include "text/integer_field.h"
 
@@ -14,7 +15,7 @@ using namespace layout_detail;
 
 ImportedWorksheet arrangeWithWarnings(const CellGrid &grid, const DataFileOptions &options) {
     if (nextRowWithCells(grid, 0) == grid.rowCount()) {
-        grid.failFile("ファイルが空です");
+        grid.failFile(data_file_words::kEmptyFile);
     }
     if (options.layout == DataLayout::Long) {
         return arrangeLong(grid, options);
@@ -56,7 +57,7 @@ std::size_t nextRowWithCells(const CellGrid &grid, std::size_t from) {
 }
 
 std::size_t chosenColumn(const CellGrid &grid, std::size_t header, std::size_t width,
-                         const ColumnChoice &choice, std::string_view role) {
+                         const ColumnChoice &choice, const Word &role) {
     const std::span<const GridCell> names = grid.row(header);
     const auto byName = [&]() -> std::optional<std::size_t> {
         std::optional<std::size_t> found;
@@ -65,9 +66,10 @@ std::size_t chosenColumn(const CellGrid &grid, std::size_t header, std::size_t w
                 continue;
             }
             if (found) {
-                grid.failFile(std::string(role) + "の列 \"" + quotedForMessage(choice.name) +
-                              "\" が 2 つあります (" + integerField(std::int64_t(*found + 1)) +
-                              " 列目と " + integerField(std::int64_t(c + 1)) + " 列目)");
+                grid.failFile(
+                    fillIn(data_file_words::kColumnTwice, {role, quotedForMessage(choice.name),
+                                                           integerField(std::int64_t(*found + 1)),
+                                                           integerField(std::int64_t(c + 1))}));
             }
             found = c;
         }
@@ -75,8 +77,9 @@ std::size_t chosenColumn(const CellGrid &grid, std::size_t header, std::size_t w
     };
     const auto byPosition = [&](std::int64_t position) -> std::size_t {
         if (position < 1 || static_cast<std::uint64_t>(position) > width) {
-            grid.failFile(std::string(role) + "の列 " + integerField(position) +
-                          " がありません (列は " + integerField(std::int64_t(width)) + " 個)");
+            grid.failFile(
+                fillIn(data_file_words::kNoColumnAt,
+                       {role, integerField(position), integerField(std::int64_t(width))}));
         }
         return static_cast<std::size_t>(position - 1);
     };
@@ -96,8 +99,8 @@ std::size_t chosenColumn(const CellGrid &grid, std::size_t header, std::size_t w
                 return byPosition(position);
             }
         }
-        grid.failFile("見出しの行に" + std::string(role) + "の列 \"" +
-                      quotedForMessage(choice.name) + "\" がありません");
+        grid.failFile(
+            fillIn(data_file_words::kNoColumnNamed, {role, quotedForMessage(choice.name)}));
     case ColumnChoice::By::Default:
     case ColumnChoice::By::None:
         break;
@@ -112,31 +115,30 @@ void refuseColumnTwice(const CellGrid &grid, std::size_t header,
             if (columns[a].column != columns[b].column) {
                 continue;
             }
-            const std::string place =
-                integerField(std::int64_t(columns[b].column + 1)) + " 列目 \"" +
-                quotedForMessage(grid.utf8Text(cellAt(grid.row(header), columns[b].column))) + "\"";
-            grid.failFile((columns[a].role == columns[b].role
-                               ? std::string(columns[a].role) + "の列に " + place + " が 2 回"
-                               : std::string(columns[a].role) + "の列と" +
-                                     std::string(columns[b].role) + "の列に同じ " + place + " が") +
-                          "選ばれています (別々の列を選んでください)");
+            const Message place = fillIn(
+                data_file_words::kColumnPlace,
+                {integerField(std::int64_t(columns[b].column + 1)),
+                 quotedForMessage(grid.utf8Text(cellAt(grid.row(header), columns[b].column)))});
+            grid.failFile(
+                columns[a].role == columns[b].role
+                    ? fillIn(data_file_words::kColumnChosenTwice, {*columns[a].role, place})
+                    : fillIn(data_file_words::kColumnChosenForTwo,
+                             {*columns[a].role, *columns[b].role, place}));
         }
     }
 }
 
-std::string notAGroupReason(const CellGrid &grid, GridCell cell, std::string_view name) {
+Message notAGroupReason(const CellGrid &grid, GridCell cell, std::string_view name) {
     switch (cell.cellKind()) {
     case CellKind::Error:
-        return "数式のエラー (" + quotedForMessage(grid.utf8Text(cell)) +
-               ") は群の値として読みません";
+        return fillIn(data_file_words::kErrorAsGroup, {quotedForMessage(grid.utf8Text(cell))});
     case CellKind::NoCachedValue:
-        return "数式の計算結果がファイルに保存されていません";
+        return data_file_words::kNoCachedValue;
     default:
         break;
     }
     if (isBlank(grid.text(cell))) {
-        return "群の列 \"" + quotedForMessage(std::string(name)) +
-               "\" の値が空です (被験者ごとに群の値が必要です)";
+        return fillIn(data_file_words::kEmptyGroupValue, {quotedForMessage(std::string(name))});
     }
     return {};
 }

@@ -57,11 +57,12 @@ inline GridCell cellAt(std::span<const GridCell> row, std::size_t column) {
 /// `width` columns; `role` names the choice in messages ("被験者"). Throws DataFileError naming
 /// the file when there is no such column.
 std::size_t chosenColumn(const CellGrid &grid, std::size_t header, std::size_t width,
-                         const ColumnChoice &choice, std::string_view role);
+                         const ColumnChoice &choice, const Word &role);
 
-/// A column chosen for a role ("被験者", "条件", "値", "群"), from 0.
+/// A column chosen for a role (data_file_words.h: kSubjectRole, kConditionRole, kValueRole,
+/// kGroupRole), from 0.
 struct RoleColumn {
-    std::string_view role;
+    const Word *role;
     std::size_t column;
 };
 
@@ -73,7 +74,7 @@ void refuseColumnTwice(const CellGrid &grid, std::size_t header,
 
 /// The reason a cell of a group column cannot be a subject's group, or empty when it can: a
 /// blank cell, a formula's error or one without its result.
-std::string notAGroupReason(const CellGrid &grid, GridCell cell, std::string_view name);
+Message notAGroupReason(const CellGrid &grid, GridCell cell, std::string_view name);
 
 /// Whether a column's header reads like the subject's: "id", "No", "subject", "Participant ID",
 /// "番号", "被験者", "参加者番号", ... (ASCII case, spaces, '_' and '-' ignored).

@@ -7,6 +7,7 @@
 //      blank values still gets its row or column, of empty cells;
 //   3. the table is reshaped (long_table.h), which numbers the subjects.
 // A CSV file is read straight from its bytes the same way (long_text.h), without the grid.
+#include "data_file/data_file_words.h"
 #include "data_file/layout.h"
 #include "data_file/long_table.h"
 #include "data_file/value_text.h"
@@ -44,7 +45,7 @@ ImportedWorksheet arrangeLong(const CellGrid &grid, const DataFileOptions &optio
         for (const auto &[cell, column] :
              {std::pair{subject, columns.subject}, std::pair{condition, columns.condition}}) {
             if (cell.cellKind() == CellKind::NoCachedValue) {
-                grid.fail(rowNumber, column + 1, "数式の計算結果がファイルに保存されていません");
+                grid.fail(rowNumber, column + 1, data_file_words::kNoCachedValue);
             }
         }
         std::uint32_t c = 0;

@@ -25,7 +25,7 @@ namespace rmanova::long_records {
 struct TextFailure {
     std::size_t line = 0;
     std::size_t column = 0;
-    std::string reason;
+    Message reason;
     bool tooManyFields = false;
 };
 
@@ -92,7 +92,7 @@ public:
             *kept = {copy, 0, true};
         }
     }
-    [[noreturn]] void fail(std::size_t line, std::size_t column, const std::string &reason) {
+    [[noreturn]] void fail(std::size_t line, std::size_t column, const Message &reason) {
         throw TextFailure{line, column, reason, false};
     }
 

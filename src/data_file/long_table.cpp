@@ -21,6 +21,7 @@
 // "no value" and is not cleared a second time.
 #include "data_file/long_table.h"
 
+#include "data_file/data_file_words.h"
 #include "data_file/layout.h"
 #include "data_file/value_text.h"
 #include "data_file/worksheet_builder.h"
@@ -342,12 +343,11 @@ private:
             return quotedForMessage(grid_.utf8Text(factors.column(f).cells[level].cell));
         };
         grid_.fail(row, columns_.factorColumn(f) + 1,
-                   "被験者 \"" + quotedForMessage(grid_.utf8Text(partition.subjects[s].cell)) +
-                       "\" の群の列 \"" + quotedForMessage(columns_.names[f]) + "\" の値 \"" +
-                       text(levels[f]) + "\" が " +
-                       integerField(std::int64_t{partition.subjects[s].rowNumber}) + " 行目の \"" +
-                       text(firstLevels[f]) +
-                       "\" と違います (群の値は被験者のどの行でも同じにしてください)");
+                   fillIn(data_file_words::kGroupChanges,
+                          {quotedForMessage(grid_.utf8Text(partition.subjects[s].cell)),
+                           quotedForMessage(columns_.names[f]), text(levels[f]),
+                           integerField(std::int64_t{partition.subjects[s].rowNumber}),
+                           text(firstLevels[f])}));
     }
 
     // With factors: the group columns' factors, each subject's level from its first row.
@@ -449,15 +449,13 @@ private:
             const std::uint32_t firstRow = baseRows[std::size_t{s} * k_ + c];
             try {
                 if (options_.trials == TrialHandling::Refuse) { // refusing, no slot holds a mean
-                    grid_.fail(
-                        row, columns_.value + 1,
-                        "被験者 \"" + quotedForMessage(grid_.utf8Text(partition.subjects[s].cell)) +
-                            "\"、条件 \"" +
-                            quotedForMessage(kFactors ? sheet_->conditionName(combination)
-                                                      : grid_.utf8Text(table_.conditions.text(c))) +
-                            "\" の値が " + integerField(std::int64_t{firstRow}) +
-                            " 行目にもあります (同じ組み合わせの値は平均する指定のときだけ読み"
-                            "ます)");
+                    grid_.fail(row, columns_.value + 1,
+                               fillIn(data_file_words::kRepeatedObservation,
+                                      {quotedForMessage(grid_.utf8Text(partition.subjects[s].cell)),
+                                       quotedForMessage(
+                                           kFactors ? sheet_->conditionName(combination)
+                                                    : grid_.utf8Text(table_.conditions.text(c))),
+                                       integerField(std::int64_t{firstRow})}));
                 }
                 if (value_slot::tag(slot) != value_slot::kMean) {
                     partition.means.push_back({numberOf(values, slot, firstRow), 1});
@@ -494,8 +492,7 @@ private:
 
 LongColumns longColumns(const CellGrid &grid, std::size_t header, const DataFileOptions &options) {
     const std::size_t width = grid.row(header).size();
-    const auto column = [&](const ColumnChoice &choice, std::int32_t position,
-                            std::string_view role) {
+    const auto column = [&](const ColumnChoice &choice, std::int32_t position, const Word &role) {
         if (choice.by == ColumnChoice::By::Default || choice.by == ColumnChoice::By::None) {
             return chosenColumn(grid, header, width, {ColumnChoice::By::Position, "", position},
                                 role);
@@ -503,35 +500,36 @@ LongColumns longColumns(const CellGrid &grid, std::size_t header, const DataFile
         return chosenColumn(grid, header, width, choice, role);
     };
     LongColumns columns;
-    columns.subject = column(options.subject, 1, "被験者");
-    columns.condition = column(options.condition, 2, "条件");
-    columns.value = column(options.value, 3, "値");
+    columns.subject = column(options.subject, 1, data_file_words::kSubjectRole);
+    columns.condition = column(options.condition, 2, data_file_words::kConditionRole);
+    columns.value = column(options.value, 3, data_file_words::kValueRole);
     if (columns.subject == columns.condition || columns.subject == columns.value ||
         columns.condition == columns.value) {
-        grid.failFile("被験者、条件、値には別々の列を選んでください (" +
-                      integerField(std::int64_t(columns.subject + 1)) + " 列目、" +
-                      integerField(std::int64_t(columns.condition + 1)) + " 列目、" +
-                      integerField(std::int64_t(columns.value + 1)) + " 列目)");
+        grid.failFile(fillIn(data_file_words::kSameColumns,
+                             {integerField(std::int64_t(columns.subject + 1)),
+                              integerField(std::int64_t(columns.condition + 1)),
+                              integerField(std::int64_t(columns.value + 1))}));
     }
     const std::size_t factorColumns = 1 + options.moreConditions.size() + options.between.size();
     if (factorColumns == 1) {
         return columns;
     }
     if (factorColumns > kMaxFactorColumns) {
-        grid.failFile("条件の列と群の列は合わせて " +
-                      integerField(static_cast<std::int64_t>(kMaxFactorColumns)) + " 列までです (" +
-                      integerField(static_cast<std::int64_t>(factorColumns)) + " 列)");
+        grid.failFile(fillIn(data_file_words::kTooManyFactorColumns,
+                             {integerField(static_cast<std::int64_t>(kMaxFactorColumns)),
+                              integerField(static_cast<std::int64_t>(factorColumns))}));
     }
-    std::vector<RoleColumn> roles{
-        {"被験者", columns.subject}, {"条件", columns.condition}, {"値", columns.value}};
+    std::vector<RoleColumn> roles{{&data_file_words::kSubjectRole, columns.subject},
+                                  {&data_file_words::kConditionRole, columns.condition},
+                                  {&data_file_words::kValueRole, columns.value}};
     for (const ColumnChoice &choice : options.moreConditions) {
-        columns.more.push_back(column(choice, 0, "条件"));
-        roles.push_back({"条件", columns.more.back()});
+        columns.more.push_back(column(choice, 0, data_file_words::kConditionRole));
+        roles.push_back({&data_file_words::kConditionRole, columns.more.back()});
     }
     columns.moreConditions = columns.more.size();
     for (const ColumnChoice &choice : options.between) {
-        columns.more.push_back(column(choice, 0, "群"));
-        roles.push_back({"群", columns.more.back()});
+        columns.more.push_back(column(choice, 0, data_file_words::kGroupRole));
+        roles.push_back({&data_file_words::kGroupRole, columns.more.back()});
     }
     refuseColumnTwice(grid, header, roles);
     for (std::size_t f = 0; f <= columns.more.size(); ++f) {
@@ -576,8 +574,8 @@ std::vector<std::uint32_t> conditionPlaces(const CellGrid &grid,
 [[noreturn]] void failShortRow(const CellGrid &grid, std::uint32_t rowNumber, std::size_t fields,
                                std::size_t needed) {
     grid.fail(rowNumber, fields + 1,
-              "フィールドが " + integerField(std::int64_t(fields)) + " 個しかありません (" +
-                  integerField(std::int64_t(needed)) + " 列目まで読みます)");
+              fillIn(data_file_words::kShortRow,
+                     {integerField(std::int64_t(fields)), integerField(std::int64_t(needed))}));
 }
 
 std::uint64_t value_slot::of(const CellGrid &grid, GridCell cell, std::vector<GridCell> &cells) {
@@ -624,8 +622,8 @@ LongSheet::LongSheet(const CellGrid &grid, const LongFactors &factors, std::size
         product = std::min(product * levels, kMaxWorksheetCells + 1);
     }
     if (product > kMaxWorksheetCells) {
-        grid.failFile("表が大きすぎます: 条件の列の水準の組み合わせが " + counts +
-                      " 個あり、上限の " + integerField(kMaxWorksheetCells) + " セルを超えます");
+        grid.failFile(fillIn(data_file_words::kTooManyCombinations,
+                             {counts, integerField(kMaxWorksheetCells)}));
     }
     checkWorksheetSize(grid, product, static_cast<std::int64_t>(subjects));
     strides_.assign(m, 1);
@@ -728,21 +726,23 @@ std::optional<DataFileWarning> LongSheet::emptyCombinationsWarning() const {
     }
     const std::size_t first = std::find(held.begin(), held.end(), false) - held.begin();
     const std::vector<std::vector<std::uint32_t>> inOrder = levelsInOrder();
-    std::string names;
+    Message names;
     std::string label;
     for (std::size_t f = 0; f < inOrder.size(); ++f) {
-        names += (f == 0                    ? ""
-                  : f + 1 == inOrder.size() ? " と "
-                                            : "、") +
-                 std::string("\"") + quotedForMessage(columns_.names[f]) + "\"";
+        if (f > 0) {
+            names += Message(f + 1 == inOrder.size() ? data_file_words::kLastNameSeparator
+                                                     : data_file_words::kNameSeparator);
+        }
+        const std::string name = "\"" + quotedForMessage(columns_.names[f]) + "\"";
+        names += Message(name, name);
         const std::uint32_t level = inOrder[f][first / strides_[f] % inOrder[f].size()];
         label += (f == 0 ? "" : "_") + grid_.utf8Text(factors_->column(f).cells[level].cell);
     }
     return DataFileWarning{
         DataFileWarning::Kind::EmptyCombinations, columns_.condition + 1,
-        "条件の列 " + names + " の水準の組み合わせ \"" + quotedForMessage(label) + "\"" +
-            (empty > 1 ? " ほか " + integerField(empty - 1) + " 個" : std::string(" ")) +
-            "には行がないため、値のない条件として読みました"};
+        empty > 1 ? fillIn(data_file_words::kEmptyCombinations,
+                           {names, quotedForMessage(label), integerField(empty - 1)})
+                  : fillIn(data_file_words::kEmptyCombination, {names, quotedForMessage(label)})};
 }
 
 LongRecords::LongRecords(unsigned bits) : bits_(bits), buckets_(std::size_t{1} << bits) {}

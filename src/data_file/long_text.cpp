@@ -27,6 +27,7 @@
 // notes wait for the first part's to be known.
 #include "data_file/long_text.h"
 
+#include "data_file/data_file_words.h"
 #include "data_file/delimited_fields.h"
 #include "data_file/long_records.h"
 #include "data_file/long_regular.h"
@@ -70,7 +71,7 @@ public:
         cells_.push_back({texts_.size(), text.size(), true});
         texts_.append(text);
     }
-    [[noreturn]] void fail(std::size_t line, std::size_t column, const std::string &reason) {
+    [[noreturn]] void fail(std::size_t line, std::size_t column, const Message &reason) {
         grid_.fail(static_cast<std::uint32_t>(line), column, reason);
     }
     bool empty() const { return empty_; }
@@ -339,7 +340,7 @@ ImportedWorksheet readLongText(std::string_view bytes, const DelimitedTextFormat
         grid.tooManyCells();
     }
     if (grid.rowCount() == 0) {
-        grid.failFile("ファイルが空です");
+        grid.failFile(data_file_words::kEmptyFile);
     }
     budget -= headerFields.count();
     std::optional<LongColumns> columns;

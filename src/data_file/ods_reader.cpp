@@ -5,6 +5,7 @@
 //   cell  table:number-columns-repeated copies of it; empty ones only move the column on,
 //         so that a row's cells end with its last cell that holds anything.
 #include "data_file/ods_reader.h"
+#include "data_file/data_file_words.h"
 #include "data_file/zip_parts.h"
 #include "text/integer_field.h"
 
@@ -147,8 +148,9 @@ private:
             const GridCell cell = readCell(xml, at);
             if (!cell.empty()) {
                 if (column + copies > kMaxColumns) {
-                    grid_.failFile(integerField(std::int64_t(row_ + 1)) + " 行目が " +
-                                   integerField(std::int64_t(kMaxColumns)) + " 列を超えます");
+                    grid_.failFile(fillIn(data_file_words::kRowTooWide,
+                                          {integerField(std::int64_t(row_ + 1)),
+                                           integerField(std::int64_t(kMaxColumns))}));
                 }
                 cells_.resize(static_cast<std::size_t>(column), GridCell{});
                 cells_.insert(cells_.end(), static_cast<std::size_t>(copies), cell);
@@ -158,7 +160,7 @@ private:
         if (!cells_.empty()) {
             for (std::uint64_t i = 0; i < repeat && grid_.rowCount() < maxRows_; ++i) {
                 if (row_ + i + 1 > std::numeric_limits<std::uint32_t>::max()) {
-                    grid_.failFile("表の行が多すぎます");
+                    grid_.failFile(data_file_words::kTooManyRows);
                 }
                 for (const GridCell c : cells_) {
                     grid_.add(c);
@@ -241,7 +243,7 @@ private:
 
     [[noreturn]] void tooLong(std::size_t column) const {
         grid_.fail(static_cast<std::uint32_t>(std::min<std::uint64_t>(row_ + 1, UINT32_MAX)),
-                   column, "セルの文字が多すぎます");
+                   column, data_file_words::kCellTooLong);
     }
 
     CellGrid &grid_;
@@ -283,9 +285,9 @@ CellGrid readOds(ZipParts &zip, const std::string &path, const std::string &shee
         for (const std::string &name : names) {
             list += (list.empty() ? "\"" : ", \"") + quotedForMessage(name) + "\"";
         }
-        zip.fail(sheet.empty() ? std::string("シートがありません")
-                               : "シート \"" + quotedForMessage(sheet) +
-                                     "\" がありません (シート: " + list + ")");
+        zip.fail(sheet.empty()
+                     ? Message(data_file_words::kNoSheet)
+                     : fillIn(data_file_words::kNoSheetNamed, {quotedForMessage(sheet), list}));
     }
     return std::move(*grid);
 }

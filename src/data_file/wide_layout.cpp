@@ -34,6 +34,7 @@
 // the ids. The warning (DataFileWarning) names the column and the options that change the
 // choice: --subject COL (the ids) and --no-subject (a condition). Group columns are not among
 // the columns the rule sees: "column 1" is the first column that is no group column.
+#include "data_file/data_file_words.h"
 #include "data_file/layout.h"
 #include "data_file/value_text.h"
 #include "data_file/worksheet_builder.h"
@@ -259,12 +260,10 @@ DataFileWarning mayBeIdsWarning(const CellGrid &grid, std::size_t header, std::s
         }
     }
     const std::int64_t last = from + static_cast<std::int64_t>(subjects) - 1;
-    return {DataFileWarning::Kind::MaybeSubjectIds, column + 1,
-            position + " 列目 \"" + quotedForMessage(name) + "\" は値が " + integerField(from) +
-                " から " + integerField(last) +
-                " までの連番で、被験者の番号かもしれませんが、条件として読みました (被験者の番号な"
-                "ら --subject " +
-                choice + "、条件なら --no-subject を指定してください)"};
+    return {
+        DataFileWarning::Kind::MaybeSubjectIds, column + 1,
+        fillIn(data_file_words::kMayBeSubjectIds,
+               {position, quotedForMessage(name), integerField(from), integerField(last), choice})};
 }
 
 // The between-subject factor of group column `column`: each subject's value, in the order of
@@ -278,7 +277,7 @@ FileBetweenFactor betweenFactor(const CellGrid &grid, std::size_t header,
     std::unordered_map<std::string_view, std::int32_t> levels;
     for (const std::size_t r : rows) {
         const GridCell cell = cellAt(grid.row(r), column);
-        if (const std::string reason = notAGroupReason(grid, cell, factor.name); !reason.empty()) {
+        if (const Message reason = notAGroupReason(grid, cell, factor.name); !reason.empty()) {
             grid.fail(grid.rowNumber(r), column + 1, reason);
         }
         const auto [at, added] =
@@ -306,9 +305,9 @@ ImportedWorksheet arrangeWide(const CellGrid &grid, const DataFileOptions &optio
         const std::span<const GridCell> row = grid.row(r);
         if (grid.countsFields() && row.size() != headerFields) {
             grid.fail(grid.rowNumber(r), std::min(row.size(), headerFields) + 1,
-                      "フィールドが " + integerField(std::int64_t(row.size())) +
-                          " 個あります (見出しの行は " + integerField(std::int64_t(headerFields)) +
-                          " 個)");
+                      fillIn(data_file_words::kWrongFieldCount,
+                             {integerField(std::int64_t(row.size())),
+                              integerField(std::int64_t(headerFields))}));
         }
         for (std::size_t c = row.size(); c > width; --c) {
             if (!row[c - 1].empty()) {
@@ -323,8 +322,9 @@ ImportedWorksheet arrangeWide(const CellGrid &grid, const DataFileOptions &optio
     std::vector<std::size_t> groupColumns;
     std::vector<bool> isGroup(width, false);
     for (const ColumnChoice &choice : options.between) {
-        groupColumns.push_back(chosenColumn(grid, header, width, choice, "群"));
-        roles.push_back({"群", groupColumns.back()});
+        groupColumns.push_back(
+            chosenColumn(grid, header, width, choice, data_file_words::kGroupRole));
+        roles.push_back({&data_file_words::kGroupRole, groupColumns.back()});
         isGroup[groupColumns.back()] = true;
     }
     std::vector<std::size_t> ruled; // the columns the rule for column 1 sees
@@ -355,8 +355,9 @@ ImportedWorksheet arrangeWide(const CellGrid &grid, const DataFileOptions &optio
         break;
     }
     default:
-        subjectColumn = chosenColumn(grid, header, width, options.subject, "被験者");
-        roles.insert(roles.begin(), {"被験者", *subjectColumn});
+        subjectColumn =
+            chosenColumn(grid, header, width, options.subject, data_file_words::kSubjectRole);
+        roles.insert(roles.begin(), {&data_file_words::kSubjectRole, *subjectColumn});
         break;
     }
     refuseColumnTwice(grid, header, roles);
@@ -386,9 +387,9 @@ ImportedWorksheet arrangeWide(const CellGrid &grid, const DataFileOptions &optio
             const auto [at, added] = seen.emplace(text, r);
             if (!added) {
                 grid.fail(grid.rowNumber(r), *subjectColumn + 1,
-                          "被験者 \"" + quotedForMessage(grid.utf8Text(id)) + "\" が " +
-                              integerField(std::int64_t{grid.rowNumber(at->second)}) +
-                              " 行目にもあります");
+                          fillIn(data_file_words::kRepeatedSubject,
+                                 {quotedForMessage(grid.utf8Text(id)),
+                                  integerField(std::int64_t{grid.rowNumber(at->second)})}));
             }
         }
     }

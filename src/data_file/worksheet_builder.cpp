@@ -1,5 +1,6 @@
 #include "data_file/worksheet_builder.h"
 
+#include "data_file/data_file_words.h"
 #include "text/integer_field.h"
 #include "text/shift_jis.h"
 #include "worksheet/captions.h"
@@ -33,19 +34,19 @@ std::string describeCharacter(char32_t c) {
 
 void checkWorksheetSize(const CellGrid &grid, std::int64_t conditions, std::int64_t subjects) {
     if (conditions < 1) {
-        grid.failFile("条件の列がありません");
+        grid.failFile(data_file_words::kNoConditionColumn);
     }
     if (subjects < 1) {
-        grid.failFile("データの行がありません (見出しの行だけです)");
+        grid.failFile(data_file_words::kNoDataRows);
     }
     // Both below 2^32 (each is a count of cells in a grid of at most kMaxWorksheetCells): the
     // product fits in 64 bits.
     const std::int64_t cols = conditions + 1;
     const std::int64_t rows = subjects + 2;
     if (cols * rows > kMaxWorksheetCells) {
-        grid.failFile("表が大きすぎます: " + integerField(conditions) + " 条件 × " +
-                      integerField(subjects) + " 被験者で " + integerField(cols * rows) +
-                      " セル (上限 " + integerField(kMaxWorksheetCells) + " セル)");
+        grid.failFile(fillIn(data_file_words::kWorksheetTooLarge,
+                             {integerField(conditions), integerField(subjects),
+                              integerField(cols * rows), integerField(kMaxWorksheetCells)}));
     }
 }
 
@@ -69,7 +70,7 @@ void WorksheetBuilder::setLabel(std::int32_t condition, GridCell cell, std::uint
 std::string WorksheetBuilder::labelText(GridCell cell, std::uint32_t rowNumber,
                                         std::size_t column) const {
     if (cell.cellKind() == CellKind::NoCachedValue) {
-        grid_.fail(rowNumber, column, "数式の計算結果がファイルに保存されていません");
+        grid_.fail(rowNumber, column, data_file_words::kNoCachedValue);
     }
     const std::string_view text = grid_.text(cell);
     std::string shiftJis;
@@ -79,14 +80,14 @@ std::string WorksheetBuilder::labelText(GridCell cell, std::uint32_t rowNumber,
         ShiftJisEncoding encoded = utf8ToShiftJis(text);
         if (!encoded.ok()) {
             grid_.fail(rowNumber, column,
-                       "ラベルの文字 " + describeCharacter(*encoded.unencodable) +
-                           " は Shift-JIS にありません");
+                       fillIn(data_file_words::kLabelNotShiftJis,
+                              {describeCharacter(*encoded.unencodable)}));
         }
         shiftJis = std::move(encoded.bytes);
     }
     // The worksheet file keeps a label on one line and stops a line at Ctrl-Z.
     if (shiftJis.find_first_of("\r\n\x1A") != std::string::npos) {
-        grid_.fail(rowNumber, column, "ラベルに改行か Ctrl-Z があります");
+        grid_.fail(rowNumber, column, data_file_words::kLabelLineBreak);
     }
     return shiftJis;
 }
@@ -120,11 +121,11 @@ long double valueOfCell(const CellGrid &grid, const ValueReader &values, GridCel
     grid.fail(rowNumber, column, notAValueReason(grid, cell, values));
 }
 
-std::string notANumberReason(const CellGrid &grid, std::string_view text) {
-    return "\"" + quotedForMessage(grid.utf8Text(text)) + "\" は数値ではありません";
+Message notANumberReason(const CellGrid &grid, std::string_view text) {
+    return fillIn(data_file_words::kNotANumber, {quotedForMessage(grid.utf8Text(text))});
 }
 
-std::string notAValueReason(const CellGrid &grid, GridCell cell, const ValueReader &values) {
+Message notAValueReason(const CellGrid &grid, GridCell cell, const ValueReader &values) {
     switch (cell.cellKind()) {
     case CellKind::Text:
     case CellKind::Number:
@@ -133,15 +134,15 @@ std::string notAValueReason(const CellGrid &grid, GridCell cell, const ValueRead
         }
         return notANumberReason(grid, grid.text(cell));
     case CellKind::Date:
-        return "日付か時刻 (" + std::string(grid.text(cell)) + ") は値として読みません";
+        return fillIn(data_file_words::kDateValue, {grid.text(cell)});
     case CellKind::Boolean:
-        return "真偽値 (" + std::string(grid.text(cell)) + ") は数値ではありません";
+        return fillIn(data_file_words::kBooleanValue, {grid.text(cell)});
     case CellKind::Error:
-        return "数式のエラー (" + quotedForMessage(grid.utf8Text(cell)) + ") は数値ではありません";
+        return fillIn(data_file_words::kErrorValue, {quotedForMessage(grid.utf8Text(cell))});
     case CellKind::NoCachedValue:
-        return "数式の計算結果がファイルに保存されていません";
+        return data_file_words::kNoCachedValue;
     }
-    return "数値ではありません";
+    return data_file_words::kNotAValue;
 }
 
 } // namespace rmanova

@@ -208,11 +208,11 @@ template <typename TextOf> void WorksheetBuilder::fillWith(const TextOf &textOf)
 }
 
 /// The reason a text that is not blank cannot be a value: it is not a number.
-std::string notANumberReason(const CellGrid &grid, std::string_view text);
+Message notANumberReason(const CellGrid &grid, std::string_view text);
 
 /// The reason a grid's cell cannot be a value, or an empty text when it can (a number in the
 /// reader's reading, or blank).
-std::string notAValueReason(const CellGrid &grid, GridCell cell, const ValueReader &values);
+Message notAValueReason(const CellGrid &grid, GridCell cell, const ValueReader &values);
 
 /// The number a grid's value cell holds in `values`' reading; throws DataFileError naming the
 /// cell (at `rowNumber`, `column`) when it holds none.

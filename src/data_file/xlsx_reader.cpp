@@ -7,6 +7,7 @@
 //   5. the sheet, row by row: each cell that holds anything is added after empty cells for
 //      the columns skipped before it; rows without such a cell are left out.
 #include "data_file/xlsx_reader.h"
+#include "data_file/data_file_words.h"
 #include "data_file/date_format.h"
 #include "data_file/zip_parts.h"
 #include "text/integer_field.h"
@@ -158,8 +159,8 @@ private:
         if (!r.isEmpty()) {
             const auto given = unsignedNumber(r);
             if (!given || *given <= row_ || *given > kMaxRows) {
-                grid_.failFile("シートの行番号 \"" + utf8(r) + "\" が正しくありません (" +
-                               integerField(std::int64_t(row_)) + " 行目の次)");
+                grid_.failFile(fillIn(data_file_words::kBadRowNumber,
+                                      {utf8(r), integerField(std::int64_t(row_))}));
             }
             number = *given;
         }
@@ -189,7 +190,7 @@ private:
         if (const QStringView reference = a.value(QLatin1String("r")); !reference.isEmpty()) {
             const auto given = referenceColumn(reference);
             if (!given || *given <= column_ || *given > kMaxColumns) {
-                grid_.failFile("シートのセル番地 \"" + utf8(reference) + "\" が正しくありません");
+                grid_.failFile(fillIn(data_file_words::kBadCellReference, {utf8(reference)}));
             }
             column = *given;
         }
@@ -248,7 +249,7 @@ private:
             const auto index = unsignedNumber(trimmed);
             if (!index || *index >= shared_.size()) {
                 grid_.fail(static_cast<std::uint32_t>(row_), column,
-                           "共有文字列の番号 \"" + std::string(value) + "\" が正しくありません");
+                           fillIn(data_file_words::kBadSharedString, {value}));
             }
             cell = shared_[*index];
         } else if (type == u"str") {
@@ -285,7 +286,7 @@ private:
     GridCell text(std::string_view bytes, CellKind kind) { return grid_.arenaCell(bytes, kind); }
 
     [[noreturn]] void tooLong() const {
-        grid_.fail(static_cast<std::uint32_t>(row_), column_, "セルの文字が多すぎます");
+        grid_.fail(static_cast<std::uint32_t>(row_), column_, data_file_words::kCellTooLong);
     }
 
     CellGrid &grid_;
@@ -386,13 +387,13 @@ CellGrid readXlsx(ZipParts &zip, const std::string &path, const std::string &she
         for (const Sheet &s : sheets) {
             names += (names.empty() ? "\"" : ", \"") + quotedForMessage(s.name) + "\"";
         }
-        zip.fail(sheet.empty() ? std::string("シートがありません")
-                               : "シート \"" + quotedForMessage(sheet) +
-                                     "\" がありません (シート: " + names + ")");
+        zip.fail(sheet.empty()
+                     ? Message(data_file_words::kNoSheet)
+                     : fillIn(data_file_words::kNoSheetNamed, {quotedForMessage(sheet), names}));
     }
     const QString part = rels.targets.value(chosen->id);
     if (part.isEmpty() || !part.contains(QLatin1String("worksheets/"), Qt::CaseInsensitive)) {
-        zip.fail("シート \"" + quotedForMessage(chosen->name) + "\" は表ではありません");
+        zip.fail(fillIn(data_file_words::kNotATable, {quotedForMessage(chosen->name)}));
     }
 
     CellGrid grid(path, TextEncoding::Utf8, chosen->name, limits.maxCells);
@@ -409,7 +410,7 @@ CellGrid readXlsx(ZipParts &zip, const std::string &path, const std::string &she
                 if (xml.isStartElement() && xml.name() == u"si") {
                     text.clear();
                     if (!readStringItem(xml, text, maxCellBytes)) {
-                        zip.fail("共有文字列が長すぎます");
+                        zip.fail(data_file_words::kSharedStringTooLong);
                     }
                     shared.push_back(grid.arenaCell(text));
                 }

@@ -1,5 +1,6 @@
 #include "data_file/zip_parts.h"
 
+#include "data_file/data_file_words.h"
 #include "text/integer_field.h"
 #include "text/text_file.h"
 #include "worksheet_file/worksheet_file.h"
@@ -363,27 +364,27 @@ ZipParts::ZipParts(const std::string &path, std::uint64_t maxInflatedBytes,
     : path_(path), maxInflated_(maxInflatedBytes), textPiece_(textPieceBytes) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
-        throwFileError(path, "を開けません", errno);
+        throwFileError(path, file_words::kCannotOpen, errno);
     }
     if (S_ISDIR(info.st_mode)) {
-        throwFileError(path, "を開けません", EISDIR);
+        throwFileError(path, file_words::kCannotOpen, EISDIR);
     }
     if (!S_ISREG(info.st_mode)) { // a pipe or a device could block or never end
-        throw FileError(fileErrorMessage(path, "を開けません", "通常のファイルではありません"),
-                        EINVAL);
+        throw FileError(
+            fileErrorMessage(path, file_words::kCannotOpen, file_words::kNotARegularFile), EINVAL);
     }
     if (static_cast<std::uint64_t>(info.st_size) > kMaxWorksheetFileBytes) {
         throw FileError(
             fileErrorMessage(
-                path, "を読み込めません",
-                "ファイルが大きすぎます: " + integerField(static_cast<std::int64_t>(info.st_size)) +
-                    " バイト (上限 " +
-                    integerField(static_cast<std::int64_t>(kMaxWorksheetFileBytes)) + " バイト)"),
+                path, file_words::kCannotRead,
+                fillIn(file_words::kFileTooLarge,
+                       {integerField(static_cast<std::int64_t>(info.st_size)),
+                        integerField(static_cast<std::int64_t>(kMaxWorksheetFileBytes))})),
             EFBIG);
     }
     zip_ = std::make_unique<QuaZip>(QFile::decodeName(path.c_str()));
     if (!zip_->open(QuaZip::mdUnzip)) {
-        fail("zip 形式のファイルではありません (.xlsx と .ods は zip 形式です)");
+        fail(data_file_words::kNotAZip);
     }
 }
 
@@ -396,41 +397,45 @@ bool ZipParts::contains(const QString &name) {
 void ZipParts::read(const QString &name, const std::function<void(QXmlStreamReader &)> &read) {
     const std::string part = utf8(name);
     if (!contains(name)) {
-        fail("中に " + part + " がありません");
+        fail(fillIn(data_file_words::kMissingPart, {part}));
     }
     BudgetedPart device(*zip_, inflated_, maxInflated_, textPiece_);
     if (!device.openPart()) {
-        fail(part + " を展開できません (壊れているか暗号化されています)");
+        fail(fillIn(data_file_words::kCannotInflate, {part}));
     }
     QXmlStreamReader xml(&device);
     read(xml);
     const bool overBudget = device.overBudget();
     const bool intact = device.closePart();
     if (overBudget) {
-        fail("展開すると大きすぎます: " + integerField(static_cast<std::int64_t>(maxInflated_)) +
-             " バイトを超えます (zip 爆弾の疑い)");
+        fail(fillIn(data_file_words::kInflatesTooLarge,
+                    {integerField(static_cast<std::int64_t>(maxInflated_))}));
     }
     if (xml.hasError() && (xml.error() != QXmlStreamReader::CustomError ||
                            xml.errorString() == expectedCharacterData())) {
-        fail(part + " の XML が壊れています (" +
-             integerField(static_cast<std::int64_t>(xml.lineNumber())) +
-             " 行目: " + utf8(xml.errorString()) + ")");
+        fail(fillIn(data_file_words::kBrokenXml,
+                    {part, integerField(static_cast<std::int64_t>(xml.lineNumber())),
+                     utf8(xml.errorString())}));
     }
     if (xml.hasError()) {
-        fail(part + ": " + utf8(xml.errorString()));
+        // our own refusal, or the XML reader's words (the same in both languages)
+        const std::string words = utf8(xml.errorString());
+        fail(fillIn(data_file_words::kAtPlace,
+                    {part, words == data_file_words::kNoDtd.ja ? Message(data_file_words::kNoDtd)
+                                                               : Message(words, words)}));
     }
     if (!intact) {
-        fail(part + " が壊れています (チェックサムが合いません)");
+        fail(fillIn(data_file_words::kBadChecksum, {part}));
     }
 }
 
-void ZipParts::fail(std::string_view reason) const {
-    throw DataFileError(fileErrorMessage(path_, "を読み込めません", reason));
+void ZipParts::fail(const Message &reason) const {
+    throw DataFileError(fileErrorMessage(path_, file_words::kCannotRead, reason));
 }
 
 bool nextToken(QXmlStreamReader &xml) {
     if (xml.readNext() == QXmlStreamReader::DTD) {
-        xml.raiseError(QStringLiteral("文書型宣言 (DTD) は読みません"));
+        xml.raiseError(QString::fromUtf8(data_file_words::kNoDtd.ja));
     }
     return !xml.atEnd() && !xml.hasError();
 }

@@ -51,7 +51,7 @@ public:
     void read(const QString &name, const std::function<void(QXmlStreamReader &)> &read);
 
     /// Throws DataFileError naming the file and `reason`.
-    [[noreturn]] void fail(std::string_view reason) const;
+    [[noreturn]] void fail(const Message &reason) const;
 
 private:
     std::string path_;

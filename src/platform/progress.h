@@ -7,6 +7,8 @@
 //   progress(0.50) -> false   the operation throws Cancelled at once
 #pragma once
 
+#include "language/bilingual.h"
+
 #include <functional>
 #include <stdexcept>
 
@@ -20,9 +22,10 @@ using Progress = std::function<bool(double done)>;
 
 /// Thrown by an operation that was asked to stop: by its Progress answering false, or by a
 /// CancelCheck (analysis/cancellation.h) answering true.
-class Cancelled : public std::runtime_error {
+class Cancelled : public TranslatedError<std::runtime_error> {
 public:
-    Cancelled() : std::runtime_error("中止しました") {}
+    static constexpr Word kMessage{"中止しました", "Cancelled"};
+    Cancelled() : TranslatedError(kMessage) {}
 };
 
 /// Tells `progress` that `done` of the work is done; throws Cancelled when it answers false.

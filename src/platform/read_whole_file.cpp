@@ -15,18 +15,17 @@
 namespace rmanova {
 namespace {
 
-constexpr std::string_view kCannotOpen = "を開けません";
-constexpr std::string_view kCannotRead = "を読み込めません";
+using file_words::kCannotOpen;
+using file_words::kCannotRead;
 
-[[noreturn]] void refuse(const std::string &path, std::string_view action, std::string_view reason,
+[[noreturn]] void refuse(const std::string &path, const Word &action, const Message &reason,
                          int osError) {
     throw FileError(fileErrorMessage(path, action, reason), osError);
 }
 
 [[noreturn]] void tooLarge(const std::string &path, std::size_t size, std::size_t maxBytes) {
     refuse(path, kCannotRead,
-           "ファイルが大きすぎます: " + std::to_string(size) + " バイト (上限 " +
-               std::to_string(maxBytes) + " バイト)",
+           fillIn(file_words::kFileTooLarge, {std::to_string(size), std::to_string(maxBytes)}),
            EFBIG);
 }
 
@@ -83,7 +82,7 @@ FileBytes readWholeFile(const std::string &path, std::size_t maxBytes, const Pro
         throwFileError(path, kCannotOpen, EISDIR);
     }
     if (!S_ISREG(info.st_mode)) {
-        refuse(path, kCannotOpen, "通常のファイルではありません", EINVAL);
+        refuse(path, kCannotOpen, file_words::kNotARegularFile, EINVAL);
     }
     const auto announced = static_cast<std::size_t>(info.st_size);
     if (announced > maxBytes) {

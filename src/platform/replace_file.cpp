@@ -16,8 +16,8 @@
 namespace rmanova {
 namespace {
 
-constexpr std::string_view kCannotCreate = "を作成できません";
-constexpr std::string_view kCannotWrite = "に書き込めません";
+using file_words::kCannotCreate;
+using file_words::kCannotWrite;
 constexpr int kTempNameAttempts = 100;
 
 // Where the new file goes and what it inherits from the file it replaces.
@@ -50,7 +50,7 @@ Target resolveTarget(const std::string &path) {
         throwFileError(path, kCannotCreate, EISDIR);
     }
     if (!S_ISREG(info.st_mode)) { // renaming over a device or a pipe would replace the node
-        throw FileError(fileErrorMessage(path, kCannotCreate, "通常のファイルではありません"),
+        throw FileError(fileErrorMessage(path, kCannotCreate, file_words::kNotARegularFile),
                         EINVAL);
     }
     if (systemCalls().access(target.path.c_str(), W_OK) !=
@@ -139,7 +139,7 @@ void replaceFile(const std::string &path,
                 systemCalls().unlink(name.c_str()); // whatever part of ours was written
             }
             // it names the temporary file; say which file it was for
-            throwFileError(path, e.action().empty() ? kCannotWrite : e.action(), e.osError());
+            throwFileError(path, e.action() != nullptr ? *e.action() : kCannotWrite, e.osError());
         } catch (...) {
             systemCalls().unlink(name.c_str());
             throw;

@@ -26,14 +26,14 @@ TextFileWriter::TextFileWriter(std::string path, Mode mode) : path_(std::move(pa
         fd_ = systemCalls().open(path_.c_str(), flags, 0666);
     } while (fd_ < 0 && errno == EINTR);
     if (fd_ < 0) {
-        throwFileError(path_, "を作成できません", errno);
+        throwFileError(path_, file_words::kCannotCreate, errno);
     }
     const int status = systemCalls().fcntl(fd_, F_GETFL, 0);
     if (status < 0 || systemCalls().fcntl(fd_, F_SETFL, status & ~O_NONBLOCK) < 0) {
         const int error = errno;
         systemCalls().close(fd_);
         fd_ = -1;
-        throwFileError(path_, "を作成できません", error);
+        throwFileError(path_, file_words::kCannotCreate, error);
     }
     buffer_.reserve(kBufferBytes);
 }
@@ -52,7 +52,7 @@ TextFileWriter::~TextFileWriter() {
 
 void TextFileWriter::write(std::string_view bytes) {
     if (fd_ < 0) {
-        throwFileError(path_, "に書き込めません", EBADF);
+        throwFileError(path_, file_words::kCannotWrite, EBADF);
     }
     if (buffer_.size() + bytes.size() > kBufferBytes) {
         flush();
@@ -71,7 +71,7 @@ void TextFileWriter::writeLine(std::string_view bytes) {
 
 void TextFileWriter::writeAll(std::string_view bytes) {
     if (const int error = writeFully(fd_, bytes); error != 0) {
-        throwFileError(path_, "に書き込めません", error);
+        throwFileError(path_, file_words::kCannotWrite, error);
     }
 }
 
@@ -88,7 +88,7 @@ void TextFileWriter::flush() {
 void TextFileWriter::sync() {
     flush();
     if (systemCalls().fsync(fd_) != 0) {
-        throwFileError(path_, "に書き込めません", errno);
+        throwFileError(path_, file_words::kCannotWrite, errno);
     }
 }
 
@@ -106,7 +106,7 @@ void TextFileWriter::close() {
     }
     fd_ = -1;
     if (systemCalls().close(fd) != 0 && errno != EINTR) {
-        throwFileError(path_, "を閉じられません", errno);
+        throwFileError(path_, file_words::kCannotClose, errno);
     }
 }
 

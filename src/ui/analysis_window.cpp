@@ -199,10 +199,10 @@ AnalysisWindow::~AnalysisWindow() { delete worker_; }
 
 QLayout *AnalysisWindow::createOptionControls() {
     auto *controls = new QHBoxLayout;
-    controls->addWidget(new QLabel(QString::fromUtf8(words::kEmptyCellsChoice), this));
+    controls->addWidget(new QLabel(QString::fromUtf8(words::kEmptyCellsChoice.ja), this));
     EmptyCells = new QComboBox(this);
     for (const char *choice :
-         {words::kEmptyCellsFail, words::kEmptyCellsLeaveOut, words::kEmptyCellsMixed}) {
+         {words::kEmptyCellsFail.ja, words::kEmptyCellsLeaveOut.ja, words::kEmptyCellsMixed.ja}) {
         EmptyCells->addItem(QString::fromUtf8(choice)); // in BlankCells's order
     }
     controls->addWidget(EmptyCells);
@@ -253,8 +253,8 @@ void AnalysisWindow::createControls() {
     SavePlotButton = new QPushButton(QStringLiteral("平均値の図を保存"), this);
     SaveResidualsPlotButton = new QPushButton(QStringLiteral("Q–Q 図を保存"), this);
     CopySentencesButton = new QPushButton(QStringLiteral("記述をコピー"), this);
-    LeaveOutButton = new QPushButton(QString::fromUtf8(words::kEmptyCellsLeaveOut), this);
-    MixedModelButton = new QPushButton(QString::fromUtf8(words::kEmptyCellsMixed), this);
+    LeaveOutButton = new QPushButton(QString::fromUtf8(words::kEmptyCellsLeaveOut.ja), this);
+    MixedModelButton = new QPushButton(QString::fromUtf8(words::kEmptyCellsMixed.ja), this);
 
     saveDialog_.kind = FileDialog::Kind::Save;
     saveDialog_.title = QStringLiteral("分析の保存");
@@ -326,7 +326,7 @@ void AnalysisWindow::layOutWindow() {
     Tabs = new QTabWidget;
     Tabs->addTab(createTablesPage(), QStringLiteral("表"));
     Tabs->addTab(createOtherTestsPage(), QStringLiteral("順位検定・多変量・傾向"));
-    Tabs->addTab(createSentencesPage(), QString::fromUtf8(words::kSentences));
+    Tabs->addTab(createSentencesPage(), QString::fromUtf8(words::kSentences.ja));
     Tabs->addTab(createPlotPage(), QStringLiteral("図"));
 
     messagePage_ = new QWidget;
@@ -710,7 +710,8 @@ void AnalysisWindow::fillBlock(TableBlock &block, const Table &table) {
     block.view->setVisible(!table.absent());
     block.absence->setVisible(table.absent());
     if (table.absent()) {
-        block.absence->setText(fromUtf8(fillIn(words::kUndefinedWithReason, {table.absentReason})));
+        block.absence->setText(
+            fromUtf8(fillIn(words::kUndefinedWithReason.ja, {table.absentReason})));
         block.model->setTable(nullptr);
     } else {
         block.model->setTable(std::shared_ptr<const Table>(tables_, &table)); // shared, not copied
@@ -751,7 +752,7 @@ void AnalysisWindow::showTables() {
         for (std::size_t i = 0; i < withBlanks_.size() && i < kNamedSubjects; ++i) {
             names.append(subjectName(withBlanks_[i]));
         }
-        QString named = names.join(QString::fromUtf8(words::kListSeparator));
+        QString named = names.join(QString::fromUtf8(words::kListSeparator.ja));
         if (withBlanks_.size() > kNamedSubjects) {
             named += tr("ほか %1 人").arg(withBlanks_.size() - kNamedSubjects);
         }

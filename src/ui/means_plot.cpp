@@ -32,19 +32,19 @@ QString number(long double v) { return QString::fromStdString(formatStatistic(v)
 
 QString captionOf(const MeansPlot::Content &content) {
     QString caption = QString::fromStdString(
-        fillIn(content.bars == MeansPlot::Bars::WithinSubject ? words::kPlotWithinCi
-               : content.bars == MeansPlot::Bars::MixedModel  ? words::kPlotMixedCi
-                                                              : words::kPlotCi,
+        fillIn(content.bars == MeansPlot::Bars::WithinSubject ? words::kPlotWithinCi.ja
+               : content.bars == MeansPlot::Bars::MixedModel  ? words::kPlotMixedCi.ja
+                                                              : words::kPlotCi.ja,
                {formatPercent(content.level)}));
     if (std::any_of(content.intervals.begin(), content.intervals.end(),
                     [](const auto &interval) { return !interval; })) {
-        caption += word(words::kPlotNoInterval);
+        caption += word(words::kPlotNoInterval.ja);
     }
     if (content.subjects && content.subjectPoints) {
-        caption += word(words::kPlotSubjectPoints);
+        caption += word(words::kPlotSubjectPoints.ja);
     }
     if (content.subjects && content.subjectLines) {
-        caption += word(words::kPlotSubjectLines);
+        caption += word(words::kPlotSubjectLines.ja);
     }
     return caption;
 }
@@ -175,11 +175,11 @@ MeansPlot::MeansPlot(QWidget *parent) : CaptionedChart(parent) {}
 
 void MeansPlot::show(const Content &content) {
     PlotFigure figure;
-    figure.x.title = word(words::kPlotXAxis);
+    figure.x.title = word(words::kPlotXAxis.ja);
     figure.x.categories = content.labels;
     figure.x.low = -0.5;
     figure.x.high = static_cast<double>(content.labels.size()) - 0.5;
-    figure.y.title = word(words::kPlotYAxis);
+    figure.y.title = word(words::kPlotYAxis.ja);
     const auto names = std::make_shared<const Names>(Names{content.labels, content.subjectNames});
     Extent extent;
     // Subjects first, so that they lie behind.

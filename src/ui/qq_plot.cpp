@@ -17,13 +17,13 @@ const QColor kLine(30, 30, 30);
 QString text(const std::string &utf8) { return QString::fromStdString(utf8); }
 
 QString captionOf(const ResidualPlot &plot) {
-    QString caption = QString::fromUtf8(words::kQqCaption);
+    QString caption = QString::fromUtf8(words::kQqCaption.ja);
     if (plot.used < plot.residuals) {
-        caption +=
-            text(fillIn(words::kQqSampled, {formatCount(plot.residuals), formatCount(plot.used)}));
+        caption += text(
+            fillIn(words::kQqSampled.ja, {formatCount(plot.residuals), formatCount(plot.used)}));
     }
     if (static_cast<std::int64_t>(plot.points.size()) < plot.used) {
-        caption += text(fillIn(words::kQqThinned,
+        caption += text(fillIn(words::kQqThinned.ja,
                                {formatCount(static_cast<std::int64_t>(plot.points.size()))}));
     }
     return caption;
@@ -35,8 +35,8 @@ QqPlot::QqPlot(QWidget *parent) : CaptionedChart(parent) {}
 
 void QqPlot::show(const ResidualPlot &plot) {
     PlotFigure figure;
-    figure.x.title = QString::fromUtf8(words::kQqXAxis);
-    figure.y.title = QString::fromUtf8(words::kQqYAxis);
+    figure.x.title = QString::fromUtf8(words::kQqXAxis.ja);
+    figure.y.title = QString::fromUtf8(words::kQqYAxis.ja);
     // The points ascend in both coordinates: the ends give the ranges. Residuals beyond a
     // double's range (data near 10^4000) cannot be drawn.
     const bool drawable = !plot.points.empty() &&

@@ -13,7 +13,7 @@ QString exact(long double v) { return QString::number(static_cast<double>(v), 'g
 
 QString tooltip(const Cell &cell, ColumnKind kind) {
     if (!cell.reason.empty()) {
-        return QString::fromStdString(fillIn(words::kUndefinedWithReason, {cell.reason}));
+        return QString::fromStdString(fillIn(words::kUndefinedWithReason.ja, {cell.reason}));
     }
     if (!cell.value && !cell.upper) {
         return {};

@@ -27,10 +27,16 @@ PasteUndo pasteBlock(Worksheet &sheet, std::int32_t left, std::int32_t top, std:
     const std::int64_t cols = std::max<std::int64_t>(undo.colCount, left + width);
     const std::int64_t rows = std::max<std::int64_t>(undo.rowCount, top + height);
     if (cols * rows > maxCells) {
-        throw PasteTooLarge("貼り付けると表が " + std::to_string(cols - 1) + " 条件 × " +
-                            std::to_string(rows - 2) + " 人 (" + std::to_string(cols * rows) +
-                            " セル) になり、上限の " + std::to_string(maxCells) +
-                            " セルを超えるため、貼り付けませんでした");
+        // %1 conditions, %2 subjects, %3 their cells, %4 the limit
+        static constexpr Word kTooLarge{
+            "貼り付けると表が %1 条件 × %2 人 (%3 セル) になり、上限の %4 "
+            "セルを超えるため、貼り付け"
+            "ませんでした",
+            "Not pasted: the table would be %1 {1|condition|conditions} × %2 {2|subject|subjects} "
+            "(%3 cells), more than the limit of %4 cells"};
+        throw PasteTooLarge(
+            fillIn(kTooLarge, {std::to_string(cols - 1), std::to_string(rows - 2),
+                               std::to_string(cols * rows), std::to_string(maxCells)}));
     }
 
     const auto newCols = static_cast<std::int32_t>(cols);

@@ -8,6 +8,7 @@
 // a short line leaves the cells right of it as they were.
 #pragma once
 
+#include "language/bilingual.h"
 #include "worksheet/clipboard_table.h"
 #include "worksheet/worksheet.h"
 
@@ -33,9 +34,9 @@ struct PasteUndo {
 };
 
 /// A paste that would make the worksheet larger than allowed.
-class PasteTooLarge : public std::runtime_error {
+class PasteTooLarge : public TranslatedError<std::runtime_error> {
 public:
-    using std::runtime_error::runtime_error;
+    using TranslatedError::TranslatedError;
 };
 
 /// Writes the table in clipboard text `block` (clipboard_table.h; in the worksheet's bytes)

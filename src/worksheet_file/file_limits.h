@@ -2,6 +2,8 @@
 // not in its format, shared by the reader (worksheet_reader.h) and the loading and saving.
 #pragma once
 
+#include "language/bilingual.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -23,9 +25,9 @@ inline constexpr std::size_t kMaxCountBytes = 32;
 /// A worksheet file whose content cannot be loaded, or a worksheet that cannot be written
 /// faithfully (a cell holding a line end or a Ctrl-Z). The message names the file and the
 /// reason. Failures of the file system itself are FileError (platform/file_error.h).
-class WorksheetFileError : public std::runtime_error {
+class WorksheetFileError : public TranslatedError<std::runtime_error> {
 public:
-    using std::runtime_error::runtime_error;
+    using TranslatedError::TranslatedError;
 };
 
 } // namespace rmanova

@@ -1,10 +1,12 @@
 #include "worksheet_file/worksheet_file.h"
 
+#include "platform/file_error.h"
 #include "platform/read_whole_file.h"
 #include "text/integer_field.h"
 #include "text/text_file.h"
 #include "worksheet/captions.h"
 #include "worksheet/worksheet.h"
+#include "worksheet_file/worksheet_file_words.h"
 #include "worksheet_file/worksheet_reader.h"
 
 #include <algorithm>
@@ -42,11 +44,11 @@ bool survivesReading(std::string_view text) {
 }
 
 [[noreturn]] void refuseCell(std::string_view path, std::int32_t col, std::int32_t row) {
-    std::string reason = "条件 " + integerField(col);
-    reason.append(row == 1 ? " のラベル"
-                           : " の " + integerField(std::int64_t{row} - 1) + "番目の値");
-    reason.append("に改行か Ctrl-Z が含まれています");
-    throw WorksheetFileError(fileErrorMessage(path, "に保存できません", reason));
+    const Message reason =
+        row == 1 ? fillIn(worksheet_file_words::kLabelNotStorable, {integerField(col)})
+                 : fillIn(worksheet_file_words::kValueNotStorable,
+                          {integerField(col), integerField(std::int64_t{row} - 1)});
+    throw WorksheetFileError(fileErrorMessage(path, file_words::kCannotSave, reason));
 }
 
 // Hands each line of the file, without its line end, to `line`, in order; tells `progress`

@@ -17,11 +17,13 @@
 #include "worksheet_file/worksheet_reader.h"
 
 #include "analysis/matrix_reading.h"
+#include "platform/file_error.h"
 #include "text/integer_field.h"
 #include "text/shift_jis.h"
 #include "text/text_file.h"
 #include "worksheet/worksheet.h"
 #include "worksheet_file/file_limits.h"
+#include "worksheet_file/worksheet_file_words.h"
 
 #include <algorithm>
 #include <atomic>
@@ -41,9 +43,11 @@ constexpr unsigned char kCtrlZ = 0x1A;
 constexpr unsigned char kBlank = 0x20; // this byte and all below it are blanks around a count
 constexpr int kMaxHexDigits = 8;
 
-[[noreturn]] void refuse(std::string_view path, std::string_view reason) {
-    throw WorksheetFileError(fileErrorMessage(path, "を読み込めません", reason));
+[[noreturn]] void refuse(std::string_view path, const Message &reason) {
+    throw WorksheetFileError(fileErrorMessage(path, file_words::kCannotRead, reason));
 }
+
+namespace words = worksheet_file_words;
 
 int hexDigit(unsigned char b) {
     if (b >= '0' && b <= '9') {
@@ -202,31 +206,31 @@ public:
     // Checks the worksheet's size against the limits and returns it as {ColCount, RowCount}.
     WorksheetShape readShape() {
         if (size_ > kMaxWorksheetFileBytes) {
-            fail("ファイルが大きすぎます: " + integerField(static_cast<std::int64_t>(size_)) +
-                 " バイト (上限 " +
-                 integerField(static_cast<std::int64_t>(kMaxWorksheetFileBytes)) + " バイト)");
+            fail(fillIn(file_words::kFileTooLarge,
+                        {integerField(static_cast<std::int64_t>(size_)),
+                         integerField(static_cast<std::int64_t>(kMaxWorksheetFileBytes))}));
         }
         const Count d = readCount();
         const Count e = readCount();
         if (d.value < 0) {
-            fail(integerField(static_cast<std::int64_t>(d.line)) + " 行目の " +
-                 integerField(d.value) + " では条件の数が 1 未満になります");
+            fail(fillIn(words::kTooFewConditions,
+                        {integerField(static_cast<std::int64_t>(d.line)), integerField(d.value)}));
         }
         if (e.value < 0) {
-            fail(integerField(static_cast<std::int64_t>(e.line)) + " 行目の " +
-                 integerField(e.value) + " では被験者の数が負になります");
+            fail(fillIn(words::kNegativeSubjects,
+                        {integerField(static_cast<std::int64_t>(e.line)), integerField(e.value)}));
         }
         const std::int64_t cols = std::int64_t{d.value} + 2;
         const std::int64_t rows = std::int64_t{e.value} + 2;
         if (cols * rows > kMaxWorksheetCells) { // both below 2^32: the product fits in 64 bits
-            fail("表が大きすぎます: " + integerField(cols) + " 列 × " + integerField(rows) +
-                 " 行 = " + integerField(cols * rows) + " セル (上限 " +
-                 integerField(kMaxWorksheetCells) + " セル)");
+            fail(fillIn(words::kTableTooLarge,
+                        {integerField(cols), integerField(rows), integerField(cols * rows),
+                         integerField(kMaxWorksheetCells)}));
         }
         return {static_cast<std::int32_t>(cols), static_cast<std::int32_t>(rows)};
     }
 
-    [[noreturn]] void fail(std::string_view reason) const { refuse(path_, reason); }
+    [[noreturn]] void fail(const Message &reason) const { refuse(path_, reason); }
 
 private:
     static bool endsRun(unsigned char b) {
@@ -282,22 +286,22 @@ private:
     }
 
     std::int32_t checkedCount(std::string_view token, std::size_t line) const {
-        const std::string where = integerField(static_cast<std::int64_t>(line)) + " 行目の \"";
+        const std::string lineNumber = integerField(static_cast<std::int64_t>(line));
         if (token.size() > kMaxCountBytes) {
-            fail(where + shiftJisToUtf8(token.substr(0, kMaxCountBytes)) +
-                 "…\" は長すぎて整数として読めません (" +
-                 integerField(static_cast<std::int64_t>(kMaxCountBytes)) + " バイトまで)");
+            fail(fillIn(words::kCountTooLong,
+                        {lineNumber, shiftJisToUtf8(token.substr(0, kMaxCountBytes)),
+                         integerField(static_cast<std::int64_t>(kMaxCountBytes))}));
         }
         const ParsedCount parsed = parseCount(token);
         switch (parsed.status) {
         case CountStatus::Ok:
             return parsed.value;
         case CountStatus::NotInteger:
-            fail(where + shiftJisToUtf8(token) + "\" は整数ではありません");
+            fail(fillIn(words::kNotAnInteger, {lineNumber, shiftJisToUtf8(token)}));
         case CountStatus::OutOfRange:
-            fail(where + shiftJisToUtf8(token) + "\" は 32 ビットの整数に収まりません");
+            fail(fillIn(words::kCountOutOfRange, {lineNumber, shiftJisToUtf8(token)}));
         }
-        fail(where + "\" は読めません");
+        fail(fillIn(words::kNoCount, {lineNumber}));
     }
 
     const unsigned char *p_;

@@ -63,8 +63,7 @@ TEST(Anova, StopsAtTheStepWhereTheArithmeticFails) {
         {"no interaction and no effect: F is 0/0", matrix({{1, 1}, {2, 2}}), true,
          Kind::InvalidOperation},
         {"a square overflows", matrix({{big, 0}, {0, 0}}), true, Kind::Overflow},
-        {"a subject's sum overflows", matrix({{1e4932L, 1e4932L}, {0, 0}}), false,
-         Kind::Overflow},
+        {"a subject's sum overflows", matrix({{1e4932L, 1e4932L}, {0, 0}}), false, Kind::Overflow},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,6 +86,27 @@ TEST(Anova, NamesTheKindAndTheStepInItsMessage) {
                      "F 値の計算でゼロによる除算が発生しました");
 }
 
+TEST(Anova, SaysTheKindAndTheStepInEnglishToo) {
+    const struct {
+        DataMatrix x;
+        const char *english;
+    } cases[] = {
+        {matrix({{1, 2, 3}, {2, 3, 4}, {3, 4, 5}}), "Division by zero while computing F"},
+        {matrix({{1, 2, 3}}),
+         "Invalid floating-point operation (0 / 0) while computing the subjects' mean square"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.english);
+        VarianceTable t;
+        computeMeans(c.x, t);
+        try {
+            computeSquares(c.x, t);
+            ADD_FAILURE() << "computed";
+        } catch (const ArithmeticError &e) {
+            EXPECT_EQ(e.message().en, c.english);
+        }
+    }
+}
 
 // The means and sums as the comment in anova.h states them, one addition at a time with a
 // check after each: the reference for the faster passes.

@@ -6,6 +6,7 @@
 #include "statistics/render/summary_render.h"
 #include "statistics/summary/summary.h"
 #include "statistics/tables/summary_model.h"
+#include "support/bilingual_check.h"
 #include "text/shift_jis.h"
 #include "worksheet/sheet_builder.h"
 #include "worksheet_file/worksheet_file.h"
@@ -21,6 +22,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 
 namespace rmanova {
@@ -147,6 +150,37 @@ TEST_F(CommandLine, SummaryPrintsTheLibrarysTextAndJson) {
     }
     // --json is a synonym, also beside the --format it means.
     EXPECT_EQ(run({"summary", "typical.txt", "--json", "--format=json"}).out, json.out);
+}
+
+TEST_F(CommandLine, SummaryInEnglishIsTheLibrarysEnglishTables) {
+    Worksheet sheet;
+    sheet.Initialise();
+    loadWorksheet(sheet, (dir_ / "typical.txt").string());
+    const Summary expected = *summarise(sheet, {'.', BlankCells::Fail}).summary;
+    const SummaryModel english = summaryModel(expected, Language::English);
+    const SummaryModel japanese = summaryModel(expected);
+    for (const char *name : {"text", "json", "html", "markdown", "latex", "csv"}) {
+        SCOPED_TRACE(name);
+        const ProgramRun r = run({"summary", "typical.txt", "--format", name, "--language", "en"});
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, render(english, *outputFormatNamed(name)));
+        EXPECT_EQ(run({"summary", "typical.txt", "--format", name, "--language=ja"}).out,
+                  render(japanese, *outputFormatNamed(name)));
+    }
+    EXPECT_THAT(run({"summary", "typical.txt", "--language", "EN"}).out,
+                HasSubstr("4 subjects, 3 conditions\n"));
+
+    // Another language is a usage error, said in both since neither is known.
+    const ProgramRun french = run({"summary", "typical.txt", "--language", "fr"});
+    EXPECT_EQ(french.exitCode, 1);
+    EXPECT_EQ(french.out, "");
+    EXPECT_THAT(french.err, HasSubstr("--language takes ja or en: \"fr\""));
+
+    // The report's bytes are the original's in every language.
+    EXPECT_EQ(run({"report", "typical.txt", "ja.txt"}).exitCode, 0);
+    EXPECT_EQ(run({"report", "typical.txt", "en.txt", "--language", "en"}).exitCode, 0);
+    EXPECT_EQ(slurp(dir_ / "en.txt"), slurp(dir_ / "ja.txt"));
 }
 
 TEST_F(CommandLine, SummaryLeavesOutIncompleteSubjectsOnlyWhenAsked) {
@@ -416,6 +450,92 @@ TEST_F(CommandLine, FailuresGiveTheirExitCodeAndOneLineOnStandardError) {
     EXPECT_FALSE(fs::exists(dir_ / "r.txt"));
 }
 
+// With --language en every message of the command line and its --help are English; the
+// language is read before anything else can fail, the parser's own errors included.
+TEST_F(CommandLine, MessagesAndHelpFollowTheLanguage) {
+    save("empty.txt", makeSheet({"A", "B"}, {}));
+    save("blank.txt", makeSheet({"A", "B"}, {{"1", "2"}, {"", "3"}}));
+    std::ofstream(dir_ / "malformed.txt", std::ios::binary) << "two\r\n3\r\n";
+    const struct {
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string message;
+    } cases[] = {
+        {{"--frobnicate"}, 1, "Unknown option 'frobnicate'. (rmanova --help shows the usage)"},
+        {{"report", "typical.txt"},
+         1,
+         "report takes one worksheet file and one report file (rmanova --help shows the usage)"},
+        {{"sumary", "typical.txt"},
+         1,
+         "unknown command \"sumary\" (did you mean \"summary\"?) (rmanova --help shows the "
+         "usage)"},
+        {{"report", "typical.txt", "r.txt", "--ci-level", "0.9"},
+         1,
+         "--ci-level is an option of summary only (rmanova --help shows the usage)"},
+        {{"summary", "typical.txt", "--missing", "all"},
+         1,
+         "--missing takes mixed or listwise: \"all\" (rmanova --help shows the usage)"},
+        {{"summary", "typical.txt", "--sheet", "S"},
+         1,
+         "--sheet is an option for CSV, TSV, .xlsx and .ods files only (rmanova --help shows the "
+         "usage)"},
+        {{"summary", "missing.txt"}, 2, "Cannot open \"missing.txt\": No such file or directory"},
+        {{"summary", "malformed.txt"},
+         2,
+         "Cannot read \"malformed.txt\": \"two\" on line 1 is not an integer"},
+        {{"summary", "blank.txt"},
+         3,
+         "blank.txt: Error ===>  Cells[1,2] =  (subjects with empty cells can be left out with "
+         "--missing listwise, or analysed in a mixed model with --missing mixed)"},
+        {{"summary", "empty.txt"}, 4, "empty.txt: there are no subjects to analyse"},
+        {{"report", "typical.txt", "no/such/r.txt"},
+         5,
+         "Cannot create \"no/such/r.txt\": No such file or directory"},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> english = c.arguments;
+        english.insert(english.begin(), {"--language", "en"});
+        SCOPED_TRACE(english[2]);
+        const ProgramRun r = run(english);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(r.err, "rmanova: " + c.message + "\n");
+        // and in Japanese without it
+        const ProgramRun japanese = run(c.arguments);
+        EXPECT_EQ(japanese.exitCode, c.exitCode);
+        EXPECT_NE(japanese.err, r.err);
+    }
+
+    const ProgramRun help = run({"--language", "en", "--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(test_support::japaneseIn(help.out), "");
+    EXPECT_THAT(help.out, HasSubstr("  --language ja|en        the language of the tables and the "
+                                    "messages: ja Japanese\n"));
+    EXPECT_THAT(help.out, HasSubstr("  5  the report, the worksheet file or standard output cannot "
+                                    "be written\n"));
+    EXPECT_NE(run({"--help"}).out, help.out);
+    EXPECT_EQ(run({"--help", "--language=ja"}).out, run({"--help"}).out);
+}
+
+// Both helps name the same commands and options as often: a line added to one language alone
+// is missing from the other.
+TEST_F(CommandLine, HelpNamesTheSameOptionsInBothLanguages) {
+    const auto named = [](const std::string &help) {
+        std::multiset<std::string> names;
+        const std::regex name("--[a-z-]+|rmanova [a-z]+");
+        for (auto m = std::sregex_iterator(help.begin(), help.end(), name);
+             m != std::sregex_iterator(); ++m) {
+            names.insert(m->str());
+        }
+        return names;
+    };
+    const std::multiset<std::string> japanese = named(run({"--help"}).out);
+    EXPECT_EQ(named(run({"--help", "--language", "en"}).out), japanese);
+    for (const char *name :
+         {"rmanova summary", "--within", "--observed", "--between", "--language"}) {
+        EXPECT_GT(japanese.count(name), 0u) << name;
+    }
+}
+
 TEST_F(CommandLine, AFailedWriteToStandardOutputIsAnError) {
     for (const Stdout out : {Stdout::DevFull, Stdout::Closed}) {
         for (const std::vector<std::string> &arguments :
@@ -435,11 +555,17 @@ TEST_F(CommandLine, AWordThatIsNeitherCommandNorFileIsAUsageError) {
         std::vector<std::string> arguments;
         std::string message;
     } cases[] = {
-        {"a letter left out", {"sumary", "typical.txt"}, "不明なコマンド \"sumary\" (\"summary\" のことですか?)"},
+        {"a letter left out",
+         {"sumary", "typical.txt"},
+         "不明なコマンド \"sumary\" (\"summary\" のことですか?)"},
         {"two letters swapped", {"rpeort", "typical.txt", "r.txt"}, "(\"report\" のことですか?)"},
         {"after an option", {"--json", "sumary", "typical.txt"}, "(\"summary\" のことですか?)"},
-        {"no file of that name", {"missing.txt"}, "その名前のファイルもありません: \"missing.txt\""},
-        {"a file, but after an option", {"--json", "typical.txt"}, "不明なコマンド \"typical.txt\""},
+        {"no file of that name",
+         {"missing.txt"},
+         "その名前のファイルもありません: \"missing.txt\""},
+        {"a file, but after an option",
+         {"--json", "typical.txt"},
+         "不明なコマンド \"typical.txt\""},
         {"control bytes shown", {"x\x1b[2J\ty"}, "\"x\u241b[2J\u2409y\""},
         {"a long word cut", {std::string(100, 'w')}, "\"" + std::string(80, 'w') + "\u2026\""},
     };
@@ -481,7 +607,8 @@ TEST_F(CommandLine, OptionsWithoutTheirCommandAreUsageErrors) {
         {"summary's option for convert",
          {"convert", "typical.txt", "r.txt", "--json"},
          "--json は summary だけのオプションです"},
-        {"a separator that is a space", {"summary", "typical.txt", "--decimal-separator", " "},
+        {"a separator that is a space",
+         {"summary", "typical.txt", "--decimal-separator", " "},
          "--decimal-separator には空白以外の ASCII 文字を 1 つ指定してください: \" \""},
         {"summary's choice for blanks for report",
          {"report", "typical.txt", "r.txt", "--missing", "mixed"},
@@ -526,7 +653,8 @@ TEST_F(CommandLine, TheWindowWithoutADisplayIsOneLineAndExitOne) {
         const ProgramRun r = run(arguments);
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_EQ(r.out, "");
-        EXPECT_THAT(r.err, ::testing::StartsWith("rmanova: ウィンドウを開くにはディスプレイが必要です"));
+        EXPECT_THAT(r.err,
+                    ::testing::StartsWith("rmanova: ウィンドウを開くにはディスプレイが必要です"));
         EXPECT_THAT(r.err, HasSubstr("rmanova report と rmanova summary は使えます"));
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
@@ -551,20 +679,24 @@ TEST_F(CommandLine, ACellsTextIsShownWholeOnOneLineUpToEightyCharacters) {
         {"a delete byte", "9\x7f", "9\u2421"},
         {"eighty characters whole", std::string(80, 'x'), std::string(80, 'x')},
         {"eighty-one cut", std::string(81, 'x'), std::string(80, 'x') + "\u2026"},
-        {"characters, not bytes", sjis(std::string(30, 'x')) + [] {
-             std::string wide;
-             for (int i = 0; i < 60; ++i) {
-                 wide += sjis("点");
-             }
-             return wide;
-         }(),
-         std::string(30, 'x') + [] {
-             std::string wide;
-             for (int i = 0; i < 50; ++i) {
-                 wide += "点";
-             }
-             return wide;
-         }() + "\u2026"},
+        {"characters, not bytes",
+         sjis(std::string(30, 'x')) +
+             [] {
+                 std::string wide;
+                 for (int i = 0; i < 60; ++i) {
+                     wide += sjis("点");
+                 }
+                 return wide;
+             }(),
+         std::string(30, 'x') +
+             [] {
+                 std::string wide;
+                 for (int i = 0; i < 50; ++i) {
+                     wide += "点";
+                 }
+                 return wide;
+             }() +
+             "\u2026"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -274,5 +274,59 @@ TEST_F(DesignCommands, ADesignThatDoesNotFitIsRefusedWithItsCause) {
     EXPECT_FALSE(fs::exists(dir_ / "out.txt"));
 }
 
+// The same refusals, a data file's group column and a file's warning in English.
+TEST_F(DesignCommands, SayTheirCauseInEnglish) {
+    put("one_group.csv", "id,g,a,b\ns1,x,1,2\ns2,x,2,4\ns3,x,3,3\n");
+    put("blank_group.csv", "id,g,a,b\ns1,x,1,2\ns2,,2,4\ns3,y,3,3\n");
+    put("gap.csv", "id,p,h,v\ns1,a,1,1\ns1,a,2,2\ns1,b,1,3\ns2,a,1,4\ns2,a,2,5\ns2,b,1,6\n");
+    struct Case {
+        Arguments arguments;
+        int exitCode;
+        const char *message;
+    };
+    const Case cases[] = {
+        {{"summary", "md.txt", "--within", "A=6", "--within", "A=3;B=2"},
+         1,
+         "rmanova: --within cannot be given two different values (rmanova --help shows the "
+         "usage)\n"},
+        {{"summary", "r_obk_wide.csv", "--between", "treatment", "--between", "gender", "--within",
+          "A=3;B=5", "--observed", "age"},
+         1,
+         "rmanova: r_obk_wide.csv: “age” of --observed is not a between-subject factor "
+         "(between-subject factors: treatment, gender)\n"},
+        {{"summary", "md.txt", "--between", "g"},
+         1,
+         "rmanova: a worksheet file has no group columns (--between is an option for CSV, TSV, "
+         ".xlsx and .ods files only) (rmanova --help shows the usage)\n"},
+        {{"summary", "r_obk_wide.csv", "--subject", "id", "--between", "id"},
+         1,
+         "rmanova: --subject and --between name the same column \"id\" (rmanova --help shows "
+         "the usage)\n"},
+        {{"summary", "one_group.csv", "--between", "g"},
+         2,
+         "rmanova: one_group.csv: the between-subject factor “g” has only one level (one group "
+         "cannot be compared)\n"},
+        {{"summary", "blank_group.csv", "--between", "g"},
+         2,
+         "rmanova: Cannot read \"blank_group.csv\": line 3, column 2: the group column \"g\" has "
+         "no value here (every subject needs a group)\n"},
+        {{"summary", "gap.csv", "--layout", "long", "--condition", "p", "--condition", "h",
+          "--value", "v", "--missing", "listwise"},
+         4,
+         "rmanova: warning: \"gap.csv\": the combination \"b_2\" of the levels of the condition "
+         "columns \"p\" and \"h\" is on no row, so it was read as a condition without values\n"
+         "rmanova: gap.csv: there are no subjects to analyse\n"},
+    };
+    for (const Case &c : cases) {
+        Arguments english = c.arguments;
+        english.insert(english.end(), {"--language", "en"});
+        SCOPED_TRACE(c.arguments[1]);
+        const ProgramRun r = run(english);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(r.err, c.message);
+        EXPECT_EQ(r.out, "");
+    }
+}
+
 } // namespace
 } // namespace rmanova

@@ -28,6 +28,14 @@ TEST(DateFormat, TellsDateAndTimeFormatsFromNumberFormats) {
         {"_(* #,##0_)", false},
         {"@", false},
         {"0.0;\"m\"0", false}, // only the first section decides
+        {"[ss].000", true},    // elapsed seconds
+        {"[mm]:ss", true},
+        {"[hm]0", false}, // a bracket of neither kind alone
+        {"[]0", false},
+        {"[$-411]0", false},
+        {"[Red", false}, // unclosed: nothing after it is read
+        {"\"m", false},
+        {"ge.m.d", true}, // a Japanese era, shorter than "General"
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.code);

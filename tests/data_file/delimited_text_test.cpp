@@ -1,6 +1,9 @@
 // Reading CSV and TSV text: RFC 4180 fields and records, line ends, what is detected, and the
 // malformed quotes that are refused with the line and field.
 #include "data_file/delimited_text.h"
+#include "data_file/long_text.h"
+
+#include "worksheet_file/worksheet_file.h"
 
 #include "support/expect_throw.h"
 
@@ -8,6 +11,8 @@
 
 #include <string>
 #include <vector>
+
+#include <sys/mman.h>
 
 namespace rmanova {
 namespace {
@@ -105,6 +110,17 @@ TEST(DelimitedText, DetectsTheDelimiterAndTheEncoding) {
          ';', Utf8, 0},
         {"tabs", "a\tb\n1\t2\n", DataFileFormat::Csv, 0, Detect, '\t', Utf8, 0},
         {"one column", "a\n1\n", DataFileFormat::Csv, 0, Detect, ',', Utf8, 0},
+        {"no line end after the last record", "a;b\n1;2", DataFileFormat::Csv, 0, Detect, ';', Utf8,
+         0},
+        {"no line end after more records than are sampled",
+         [] {
+             std::string text = "a;b\n";
+             for (int i = 0; i < 120; ++i) {
+                 text += "1;2" + std::string(i < 119 ? "\n" : "");
+             }
+             return text;
+         }(),
+         DataFileFormat::Csv, 0, Detect, ';', Utf8, 0},
         {"quoted commas do not count", "\"a,b\";c\n\"1,5\";2\n", DataFileFormat::Csv, 0, Detect,
          ';', Utf8, 0},
         {"TSV is tabs", "a,b\tc\n", DataFileFormat::Tsv, 0, Detect, '\t', Utf8, 0},
@@ -142,6 +158,79 @@ TEST(DelimitedText, RefusesUtf16AndBytesThatAreNotTheUtf8Given) {
                      "があります");
 }
 
+TEST(DelimitedText, RefusesWhatItCannotReadNamingTheReason) {
+    // UTF-16 of either byte order; a bad byte named by its line whatever the line ends;
+    // a quote or a line end given as the delimiter.
+    struct Case {
+        const char *name;
+        std::string bytes;
+        char delimiter;
+        TextEncoding encoding;
+        std::string reason;
+    };
+    const std::string utf16 =
+        "UTF-16 のファイルは読めません (UTF-8 か Shift-JIS で保存してください)";
+    const std::string bad = " 行目: UTF-8 として正しくないバイトがあります";
+    const Case cases[] = {
+        {"UTF-16, big-endian", std::string("\xFE\xFF\0a\0,", 6), 0, TextEncoding::Detect, utf16},
+        {"CR line ends", "a\rb\rc\x91\x4f\r", 0, TextEncoding::Utf8, "3" + bad},
+        {"CR, CR LF and LF", "a\rb\r\nc\nd\x91\x4f", 0, TextEncoding::Utf8, "4" + bad},
+        {"a quote", "a,b\n", '"', TextEncoding::Detect, "引用符と改行は区切りの文字に使えません"},
+        {"a line feed", "a,b\n", '\n', TextEncoding::Detect,
+         "引用符と改行は区切りの文字に使えません"},
+        {"a carriage return", "a,b\n", '\r', TextEncoding::Detect,
+         "引用符と改行は区切りの文字に使えません"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DataFileOptions options;
+        options.delimiter = c.delimiter;
+        options.encoding = c.encoding;
+        EXPECT_THROW_MSG(detectDelimitedTextFormat(c.bytes, options, "t.csv"), DataFileError,
+                         "ファイル \"t.csv\" を読み込めません: " + c.reason);
+    }
+}
+
+TEST(DelimitedText, RefusesAFieldLongerThanACellHolds) {
+    // One field of 256 MiB: refused by its line and column by the grid, and by the long text
+    // read straight from its bytes.
+    const std::string field(CellGrid::kMaxCellBytes + 1, 'x');
+    const std::string message = "ファイル \"t.csv\" を読み込めません: 2 行目 2 列目: フィールドが"
+                                "長すぎます (268435455 バイトまで)";
+    EXPECT_THROW_MSG(readDelimitedText("a,b\n1," + field + "\n", DelimitedTextFormat{}, "t.csv"),
+                     DataFileError, message);
+    DataFileOptions longLayout;
+    longLayout.layout = DataLayout::Long;
+    EXPECT_THROW_MSG(
+        readLongText("s,c,v\n1," + field + ",2\n", DelimitedTextFormat{}, "t.csv", longLayout),
+        DataFileError, message);
+}
+
+TEST(DelimitedText, RefusesATextLargerThanTheLargestWorksheetFile) {
+    // Bytes handed over whole rather than read from a file (whose reading stops at that size):
+    // refused by their size before any of them is read. The pages are mapped, never touched.
+    struct Pages {
+        std::size_t size = kMaxWorksheetFileBytes + 1;
+        void *at =
+            ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        ~Pages() {
+            if (at != MAP_FAILED) {
+                ::munmap(at, size);
+            }
+        }
+    } pages;
+    ASSERT_NE(pages.at, MAP_FAILED);
+    const std::string_view bytes(static_cast<const char *>(pages.at), pages.size);
+    const std::string message = "ファイル \"t.csv\" を読み込めません: ファイルが大きすぎます: "
+                                "1073741825 バイト (上限 1073741824 バイト)";
+    EXPECT_THROW_MSG(readDelimitedText(bytes, DelimitedTextFormat{}, "t.csv"), DataFileError,
+                     message);
+    DataFileOptions longLayout;
+    longLayout.layout = DataLayout::Long;
+    EXPECT_THROW_MSG(readLongText(bytes, DelimitedTextFormat{}, "t.csv", longLayout), DataFileError,
+                     message);
+}
+
 TEST(DelimitedText, TellsValidUtf8) {
     struct Case {
         std::string bytes;
@@ -151,11 +240,15 @@ TEST(DelimitedText, TellsValidUtf8) {
     const Case cases[] = {
         {"plain ASCII, longer than eight bytes", true, 0},
         {"\xE5\x89\x8D\xF0\x9F\x98\x80 \xC3\xA9", true, 0},
-        {"abcdefgh\xC0\x80", false, 8},  // overlong
-        {"\xED\xA0\x80", false, 0},      // a surrogate
-        {"x\xF4\x90\x80\x80", false, 1}, // beyond U+10FFFF
-        {"xy\xE5\x89", false, 2},        // cut short
-        {"\x91\x4f", false, 0},          // Shift-JIS
+        {"abcdefgh\xC0\x80", false, 8},            // overlong
+        {"\xED\xA0\x80", false, 0},                // a surrogate
+        {"x\xF4\x90\x80\x80", false, 1},           // beyond U+10FFFF
+        {"xy\xE5\x89", false, 2},                  // cut short
+        {"\x91\x4f", false, 0},                    // Shift-JIS
+        {"\xE0\xA0\x80\xF4\x8F\xBF\xBF", true, 0}, // the least of 3 bytes, the greatest of 4
+        {"ab\xE0\x9F\xBF", false, 2},              // overlong in 3 bytes
+        {"\xF5\x80\x80\x80", false, 0},            // no lead byte
+        {"a\x80", false, 1},                       // a continuation alone
         {std::string(70, 'a') + "\xC3\xA9" + std::string(40, 'b'), true, 0},
         {std::string(45, 'a') + "\x91\x4f" + std::string(40, 'b'), false, 45},
     };

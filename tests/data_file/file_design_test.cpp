@@ -41,7 +41,7 @@ template <typename Read> Reading readingOf(Read read) {
         const ImportedWorksheet imported = read();
         reading.body = body(imported.worksheet);
         for (const DataFileWarning &warning : imported.warnings) {
-            reading.warnings.push_back(warning.text);
+            reading.warnings.push_back(warning.text.ja);
         }
         reading.design = imported.design;
     } catch (const DataFileError &e) {
@@ -207,6 +207,25 @@ TEST(FileDesign, ConditionColumnsMakeTheProductOfTheirLevelsAndGroupColumnsTheGr
          {{"A", "B"}, {"1", "2"}, {"3", "4"}},
          {{}, {{"g", 2, {"M", "F"}, {0, 1}}}},
          {}},
+        {"three trials of a combination averaged",
+         "s,a,b,v\n1,x,p,1\n1,x,p,2\n1,x,p,6\n",
+         mean,
+         {{"x_p"}, {"3"}},
+         {{{"a", 2, {"x"}}, {"b", 3, {"p"}}}, {}},
+         {}},
+        {"subjects and levels alike in their first 8 bytes",
+         "s,a,b,v\nparticipant-1,session-pre,block-1,1\nparticipant-1,session-post,block-1,2\n"
+         "participant-10,session-pre,block-1,3\nparticipant-10,session-post,block-1,4\n",
+         longFile({"a", "b"}),
+         {{"session-pre_block-1", "session-post_block-1"}, {"1", "2"}, {"3", "4"}},
+         {{{"a", 2, {"session-pre", "session-post"}}, {"b", 3, {"block-1"}}}, {}},
+         {}},
+        {"levels with doubled quotes, in both parts",
+         "s,a,b,v\n1,\"x\"\"\",p,1\n1,y,p,2\n2,\"z\"\"\",p,3\n2,\"x\"\"\",p,4\n",
+         longFile({"a", "b"}),
+         {{"x\"_p", "y_p", "z\"_p"}, {"1", "2", ""}, {"4", "", "3"}},
+         {{{"a", 2, {"x\"", "y", "z\""}}, {"b", 3, {"p"}}}, {}},
+         {}},
         {"without a design, none", "s,c,v\n1,x,1\n", longFile({"c"}), {{"x"}, {"1"}}, {}, {}},
     };
     for (const Case &c : cases) {
@@ -276,6 +295,9 @@ TEST(FileDesign, RefusesGroupsAndColumnsThatDoNotFitNamingTheCell) {
         {"combinations beyond the worksheet, from a small file", wide500, longFile({"a", "b", "c"}),
          kFile + "表が大きすぎます: 条件の列の水準の組み合わせが 500 × 500 × 500 個あり、上限の "
                  "100000000 セルを超えます"},
+        {"a value with doubled quotes, longer than a slot holds",
+         "s,a,b,v\n1,x,p,1\n1,y,p,\"12\"\"345678\"\n", longFile({"a", "b"}),
+         kFile + "3 行目 4 列目: \"12\"345678\" は数値ではありません"},
         {"a level that is no label", "s,a,b,v\n1,x,caf\xC3\xA9,1\n", longFile({"a", "b"}),
          kFile + "2 行目 3 列目: ラベルの文字 U+00E9 (\xC3\xA9) は Shift-JIS にありません"},
         {"wide: a blank group", "id,A,g\ns1,1,M\ns2,2,\n", wideFile({"g"}),

@@ -1,8 +1,13 @@
 // Whole data files of every format and layout, from the fixtures: the same data gives the same
-// worksheet file byte for byte; Shift-JIS, decimal commas, gaps and trials; the preview.
+// worksheet file byte for byte; Shift-JIS, decimal commas, gaps and trials; a stop asked at any
+// report of the progress; what is no regular file or too large; the preview.
+#include "data_file/delimited_import.h"
 #include "data_file/import.h"
 
+#include "platform/file_error.h"
+
 #include "support/expect_throw.h"
+#include "support/scratch_folder.h"
 #include "text/shift_jis.h"
 #include "worksheet/sheet_builder.h"
 #include "worksheet_file/worksheet_file.h"
@@ -10,15 +15,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace rmanova {
 namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 using test_support::body;
+using test_support::ScratchFolder;
 
 std::string fixture(const std::string &name) {
     return std::string(RMANOVA_DATA_FIXTURES) + "/" + name;
@@ -67,6 +76,12 @@ TEST(ImportDataFile, EveryFormatAndLayoutGivesTheWorksheetFileOfTheSameData) {
         SCOPED_TRACE(c.file);
         const Worksheet sheet = importDataFile(fixture(c.file), c.options);
         EXPECT_EQ(formatWorksheet(sheet, "typical.txt"), expected);
+        if (c.options.format == DataFileFormat::Csv || c.options.format == DataFileFormat::Tsv) {
+            // The text files' own entry point, without the spreadsheet back end.
+            EXPECT_EQ(formatWorksheet(importDelimitedTextFile(fixture(c.file), c.options).worksheet,
+                                      "typical.txt"),
+                      expected);
+        }
     }
 }
 
@@ -193,6 +208,45 @@ TEST(ImportDataFile, StopsWhenItsProgressSaysSoAndHearsOfTheEnd) {
     }
 }
 
+TEST(ImportDataFile, StopsAtWhicheverReportItsProgressAnswersNo) {
+    // Every report of a whole import, the first to the last, answered no in turn: the import
+    // stops there with Cancelled and tells nothing more.
+    struct Case {
+        const char *file;
+        DataFileOptions options;
+    };
+    DataFileOptions obk = options(DataFileFormat::Xlsx, DataLayout::Long);
+    obk.subject = {ColumnChoice::By::Name, "id", 0};
+    obk.condition = {ColumnChoice::By::Name, "phase", 0};
+    obk.moreConditions = {{ColumnChoice::By::Name, "hour", 0}};
+    obk.value = {ColumnChoice::By::Name, "value", 0};
+    obk.between = {{ColumnChoice::By::Name, "treatment", 0}};
+    const Case cases[] = {
+        {"chick_weight.txt", options(DataFileFormat::Worksheet)},
+        {"r_long.csv", options(DataFileFormat::Csv, DataLayout::Long)},
+        {"r_pivot_wider.csv", options(DataFileFormat::Csv)},
+        {"obk_long.xlsx", obk},
+        {"spreadsheet_chick_weight.ods", options(DataFileFormat::Ods)},
+    };
+    for (const Case &c : cases) {
+        std::size_t reports = 0;
+        importDataFile(fixture(c.file), c.options, [&reports](double) {
+            ++reports;
+            return true;
+        });
+        ASSERT_GE(reports, 2u) << c.file;
+        for (std::size_t no = 1; no <= reports; ++no) {
+            SCOPED_TRACE(std::string(c.file) + ", report " + std::to_string(no) + " of " +
+                         std::to_string(reports));
+            std::size_t heard = 0;
+            EXPECT_THROW(importDataFile(fixture(c.file), c.options,
+                                        [&heard, no](double) { return ++heard < no; }),
+                         Cancelled);
+            EXPECT_EQ(heard, no);
+        }
+    }
+}
+
 TEST(ImportDataFile, ReadsShiftJisAndDecimalCommas) {
     const Worksheet sjisSheet =
         importDataFile(fixture("shift_jis.csv"), options(DataFileFormat::Csv));
@@ -249,6 +303,41 @@ TEST(ImportDataFile, RefusesFilesItCannotRead) {
     }
 }
 
+TEST(ImportDataFile, RefusesWhatIsNoRegularFileOrTooLargeBeforeReadingIt) {
+    // A pipe could block or never end, and a file past the worksheet file's limit is refused
+    // by its size (a sparse file: nothing of it is read). Text files are refused alike.
+    const ScratchFolder folder;
+    ASSERT_EQ(::mkfifo(folder.file("pipe.xlsx").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(folder.file("pipe.csv").c_str(), 0600), 0);
+    const std::string huge = folder.write("huge.ods", "");
+    const std::string hugeText = folder.write("huge.csv", "");
+    std::filesystem::resize_file(huge, kMaxWorksheetFileBytes + 1);
+    std::filesystem::resize_file(hugeText, kMaxWorksheetFileBytes + 1);
+    const std::string tooLarge = "を読み込めません: ファイルが大きすぎます: 1073741825 バイト "
+                                 "(上限 1073741824 バイト)";
+    struct Case {
+        std::string path;
+        DataFileFormat format;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {folder.file("none.xlsx"), DataFileFormat::Xlsx, "を開けません: No such file or directory"},
+        {folder.file("pipe.xlsx"), DataFileFormat::Xlsx,
+         "を開けません: 通常のファイルではありません"},
+        {folder.file("pipe.csv"), DataFileFormat::Csv,
+         "を開けません: 通常のファイルではありません"},
+        {huge, DataFileFormat::Ods, tooLarge},
+        {hugeText, DataFileFormat::Csv, tooLarge},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        DataFileOptions options;
+        options.format = c.format;
+        EXPECT_THROW_MSG(importDataFile(c.path, options), FileError,
+                         "ファイル \"" + c.path + "\" " + c.reason);
+    }
+}
+
 TEST(PreviewDataFile, GivesTheFirstRowsAndWhatWasFound) {
     const DataFilePreview text =
         previewDataFile(fixture("decimal_comma.csv"), options(DataFileFormat::Csv), 2);
@@ -265,6 +354,24 @@ TEST(PreviewDataFile, GivesTheFirstRowsAndWhatWasFound) {
         previewDataFile(fixture("typical_wide.xlsx"), options(DataFileFormat::Xlsx), 2);
     EXPECT_EQ(sheet.rows, (Rows{{"被験者", "前", "中", "後"}, {"s01", "1", "2", "5"}}));
     EXPECT_EQ(sheet.sheets, (std::vector<std::string>{"データ", "空"}));
+
+    const DataFilePreview table =
+        previewDataFile(fixture("typical.ods"), options(DataFileFormat::Ods), 2);
+    EXPECT_EQ(table.rows, (Rows{{"被験者", "前", "中", "後"}, {"s01", "1", "2", "5"}}));
+    EXPECT_EQ(table.sheets, (std::vector<std::string>{"wide", "long"}));
+
+    // A row the table repeats is cut where the rows asked for end.
+    const DataFilePreview repeated =
+        previewDataFile(fixture("cells.ods"), options(DataFileFormat::Ods), 2);
+    EXPECT_EQ(repeated.rows, (Rows{{"前", "中  間", "後"}, {"1", "1", "0.5"}}));
+}
+
+TEST(PreviewDataFile, TakesNoWorksheetFileForADataFile) {
+    // The worksheet file holds no table of cells: loaded by importDataFile only.
+    const std::string path = fixture("typical.txt");
+    const DataFileOptions worksheet = options(DataFileFormat::Worksheet);
+    EXPECT_THROW(readDataFile(path, worksheet), std::invalid_argument);
+    EXPECT_THROW(previewDataFile(path, worksheet, 2), std::invalid_argument);
 }
 
 } // namespace

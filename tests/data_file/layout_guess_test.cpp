@@ -46,6 +46,7 @@ TEST(LayoutGuess, ProposesTheColumnsOfALongTable) {
         {"by condition, cut short by the end of the rows read",
          "id,variable,value\n1,x,5\n2,x,6\n3,x,7\n4,x,8\n5,x,9\n1,y,1\n2,y,2\n", 1, 2, 3, 7, 5, 2},
         {"blank values and empty rows", "s,c,v\na,x,1\n\na,y,\nb,x,3\nb,y,4\n", 1, 2, 3, 4, 2, 2},
+        {"values of blanks", "s,c,v\na,x,1\na,y, \nb,x,3\nb,y,4\n", 1, 2, 3, 4, 2, 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -77,6 +78,7 @@ TEST(LayoutGuess, LeavesOtherTablesWide) {
                              "b,x,3,1,1,1,1,1,1\nb,y,4,1,1,1,1,1,1\n"},
         {"too few combinations", "s,c,v\na,1,5\na,2,6\nb,2,7\nb,3,8\nc,3,9\nc,1,1\n"},
         {"only a header", "s,c,v\n"},
+        {"nothing", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,7 +87,8 @@ TEST(LayoutGuess, LeavesOtherTablesWide) {
 }
 
 TEST(LayoutGuess, KnowsAConditionsHeader) {
-    for (const char *name : {"Time", "time point", "Condition", "TRIAL", "variable", "条件"}) {
+    for (const char *name : {"Time", "time point", "Time-Point", "time_point", "time\tpoint",
+                             "Condition", "TRIAL", "variable", "条件"}) {
         EXPECT_TRUE(layout_detail::looksLikeConditionHeader(name)) << name;
     }
     for (const char *name : {"weight", "subject", "Chick", "times2", ""}) {

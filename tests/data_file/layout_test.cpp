@@ -8,6 +8,8 @@
 #include "data_file/long_text.h"
 #include "worksheet_file/worksheet_file.h"
 
+#include "data_file/data_file_words.h"
+#include "support/bilingual_check.h"
 #include "support/expect_throw.h"
 #include "text/shift_jis.h"
 #include "worksheet/captions.h"
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -144,6 +147,7 @@ TEST(WideLayout, FindsTheSubjectColumnAndTheTable) {
          automatic,
          {{"A", "B"}, {"1", "2"}, {"3", "4"}}},
         {"a Japanese one", "被験者番号,A\n1,1\n2,3\n", automatic, {{"A"}, {"1"}, {"3"}}},
+        {"a header with a dash", "Participant-ID,A\n7,1\n8,3\n", automatic, {{"A"}, {"1"}, {"3"}}},
         {"an empty header (a written index)",
          ",A,B\n0,1,2\n1,3,4\n",
          automatic,
@@ -168,6 +172,10 @@ TEST(WideLayout, FindsTheSubjectColumnAndTheTable) {
          automatic,
          {{"A", "B"}, {"1", "2"}, {"3", ""}}},
         {"blank values are empty cells", "A,B\n 1 ,\t\n", automatic, {{"A", "B"}, {" 1 ", ""}}},
+        {"values beyond the last header are a condition without a label",
+         "A,B,\n1,2,3\n4,5,6\n",
+         automatic,
+         {{"A", "B", ""}, {"1", "2", "3"}, {"4", "5", "6"}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -259,6 +267,32 @@ TEST(WideLayout, DecidesColumnOneByTheRuleAndWarnsWhereDataCountsLikeIds) {
          "1 列目 \"it's\" は値が 0 から 1 までの連番で、被験者の番号かもしれませんが、条件として"
          "読みました (被験者の番号なら --subject 'it'\\''s'、条件なら --no-subject を指定してくだ"
          "さい)"},
+        {"a plain word of capitals and marks is suggested as it is",
+         "Pre_1.a,中\n1,5\n2,4\n",
+         automatic,
+         {{"Pre_1.a", sjis("中")}, {"1", "5"}, {"2", "4"}},
+         "1 列目 \"Pre_1.a\" は値が 1 から 2 までの連番で、被験者の番号かもしれませんが、条件として"
+         "読みました (被験者の番号なら --subject Pre_1.a、条件なら --no-subject を指定してくださ"
+         "い)"},
+        {"a name an option would take for one: its place",
+         "-x,中\n1,5\n2,4\n",
+         automatic,
+         {{"-x", sjis("中")}, {"1", "5"}, {"2", "4"}},
+         "1 列目 \"-x\" は値が 1 から 2 までの連番で、被験者の番号かもしれませんが、条件として読み"
+         "ました (被験者の番号なら --subject 1、条件なら --no-subject を指定してください)"},
+        {"a name two columns have: its place",
+         "x,x\n1,5\n2,4\n",
+         automatic,
+         {{"x", "x"}, {"1", "5"}, {"2", "4"}},
+         "1 列目 \"x\" は値が 1 から 2 までの連番で、被験者の番号かもしれませんが、条件として読み"
+         "ました (被験者の番号なら --subject 1、条件なら --no-subject を指定してください)"},
+        {"a long name: its place, the name cut in the message",
+         "reaction_time_of_the_first_block_in_msecs,中\n1,5\n2,4\n",
+         automatic,
+         {{"reaction_time_of_the_first_block_in_msecs", sjis("中")}, {"1", "5"}, {"2", "4"}},
+         "1 列目 \"reaction_time_of_the_first_block_in_msec…\" は値が 1 から 2 までの"
+         "連番で、被験者の番号かもしれませんが、条件として読みました (被験者の番号なら "
+         "--subject 1、条件なら --no-subject を指定してください)"},
         {"a single subject is no count",
          "前,中\n1,5\n",
          automatic,
@@ -371,6 +405,10 @@ TEST(WideLayout, RefusesBadInputNamingTheCell) {
          file + "4 行目 1 列目: 被験者 \"s1\" が 2 行目にもあります"},
         {"a label with no Shift-JIS form", "A,caf\xC3\xA9\n1,2\n",
          file + "1 行目 2 列目: ラベルの文字 U+00E9 (\xC3\xA9) は Shift-JIS にありません"},
+        {"a Hangul label", "A,\xED\x95\x9C\n1,2\n",
+         file + "1 行目 2 列目: ラベルの文字 U+D55C (\xED\x95\x9C) は Shift-JIS にありません"},
+        {"a label with an emoji", "A,ok\xF0\x9F\x98\x80\n1,2\n",
+         file + "1 行目 2 列目: ラベルの文字 U+1F600 (\xF0\x9F\x98\x80) は Shift-JIS にありません"},
         {"a label with a line break", "A,\"B\nC\"\n1,2\n",
          file + "1 行目 2 列目: ラベルに改行か Ctrl-Z があります"},
     };
@@ -409,6 +447,25 @@ TEST(WideLayout, FillsALargeTableInTwoHalvesAsInOne) {
                          " 行目 1 列目: \"5x\" は数値ではありません");
 }
 
+TEST(WideLayout, FillsOneSubjectOfManyConditions) {
+    // A row past the size from which two threads fill the values, of one subject: not halved.
+    constexpr int kConditions = 30'000;
+    std::string header;
+    std::string values;
+    for (int c = 1; c <= kConditions; ++c) {
+        header += (c == 1 ? "t" : ",t") + std::to_string(c);
+        values += (c == 1 ? "" : ",") + std::to_string(c % 7) + ".5";
+    }
+    const Worksheet sheet = arrange(header + "\n" + values + "\n", {});
+    ASSERT_EQ(sheet.ColCount(), kConditions + 1);
+    ASSERT_EQ(sheet.RowCount(), 3);
+    for (const int c : {1, 2, kConditions / 2, kConditions}) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(sheet.Cells(c, 1), "t" + std::to_string(c));
+        EXPECT_EQ(sheet.Cells(c, 2), std::to_string(c % 7) + ".5");
+    }
+}
+
 // s2 never has c3; s3 has two trials of c1 (3 and 5); s1's c2 is blank.
 constexpr std::string_view kGaps = "id,cond,rt,note\n"
                                    "s1,c1,1,x\n"
@@ -436,6 +493,8 @@ TEST(LongLayout, ReshapesToOneRowPerSubject) {
     byName.subject = named("who");
     byName.condition = named("when");
     byName.value = named("4");
+    DataFileOptions byQuotedName = longLayout();
+    byQuotedName.subject = named("sub \"id\"");
     const Case cases[] = {
         {"in order of first appearance, gaps empty",
          "s,c,v\na,x,1\nb,y,2\na,y,3\nc,x,4\n",
@@ -462,6 +521,33 @@ TEST(LongLayout, ReshapesToOneRowPerSubject) {
          byName,
          {{"x", "y"}, {"1", "2"}}},
         {"decimal commas", "s;c;v\na;x;1,5\n", longLayout(), {{"x"}, {"1.5"}}},
+        {"a header with doubled quotes after another field",
+         "s,\"c \"\"x\"\"\",v\na,x,1\nb,x,2\n",
+         longLayout(),
+         {{"x"}, {"1"}, {"2"}}},
+        {"columns after the value, in rows read quickly",
+         "s,c,v,note,rater\na,x,1,ok,r1\na,y,2,ok,r1\nb,x,3,ok,r2\nb,y,4,ok,r2\nc,x,5,ok,r2\n"
+         "c,y,6,ok,r2\n",
+         longLayout(),
+         {{"x", "y"}, {"1", "2"}, {"3", "4"}, {"5", "6"}}},
+        {"sorted, numbers equal as numbers by their texts",
+         "s,c,v\na,2,1\na,1.0,2\na,1,3\n",
+         sorted,
+         {{"1", "1.0", "2"}, {"3", "2", "1"}}},
+        {"keys alike in their first 8 bytes, in blocks by subject",
+         "s,c,v\nparticipant-1,condition-A,1\nparticipant-1,condition-B,2\n"
+         "participant-10,condition-A,3\nparticipant-10,condition-B,4\n",
+         longLayout(),
+         {{"condition-A", "condition-B"}, {"1", "2"}, {"3", "4"}}},
+        {"keys alike in their first 8 bytes, in blocks by condition",
+         "s,c,v\nparticipant-1,condition-A,1\nparticipant-10,condition-A,2\n"
+         "participant-1,condition-B,3\nparticipant-10,condition-B,4\n",
+         longLayout(),
+         {{"condition-A", "condition-B"}, {"1", "3"}, {"2", "4"}}},
+        {"a header with doubled quotes, chosen by its text",
+         "\"sub \"\"id\"\"\",c,v\na,x,1\nb,x,2\n",
+         byQuotedName,
+         {{"x"}, {"1"}, {"2"}}},
         {"keys alike in their first 8 bytes",
          "s,c,v\nparticipant-1,condition-A,1\nparticipant-2,condition-A,2\n"
          "participant-1,condition-B,3\nparticipant-10,condition-A,4\n",
@@ -489,6 +575,7 @@ TEST(Layouts, GiveTheSubjectsIdsAsTheFileWritesThem) {
         {"wide, an id column", "被験者,前,後\ns01,1,2\n  ,3,4\ns03,5,6\n", {}, {"s01", "", "s03"}},
         {"wide, numbered subjects", "Chick,0,2\n7,40,45\n3,41,50\n", {}, {"7", "3"}},
         {"wide, row numbers before the ids", ",id,A,B\n1,p1,3,4\n2,p2,5,6\n", {}, {"p1", "p2"}},
+        {"wide, codes, the first blank", "code,前\n,1\nP02,2\n", {}, {"", "P02"}},
         {"wide, no id column", "前,後\n1.5,2\n3,4.5\n", {}, {}},
         {"wide, none chosen", "id,前\n1,2\n3,4\n", noSubject, {}},
         {"long, by subject", "s,c,v\nb,x,1\nb,y,2\na,x,3\na,y,4\n", longLayout(), {"b", "a"}},
@@ -516,6 +603,10 @@ TEST(LongLayout, RefusesBadInputNamingTheCell) {
     beyond.value = named("9");
     DataFileOptions twice = longLayout();
     twice.value = named("1");
+    DataFileOptions byNames = longLayout();
+    byNames.subject = named("who");
+    byNames.condition = named("when");
+    byNames.value = named("v");
     const Case cases[] = {
         {"trials refused by default", std::string(kGaps), longLayout(),
          file + "9 行目 3 列目: 被験者 \"s3\"、条件 \"c1\" の値が 7 行目にもあります (同じ組み合わ"
@@ -531,6 +622,63 @@ TEST(LongLayout, RefusesBadInputNamingTheCell) {
         {"not a number", "s,c,v\na,x,1\nb,y,n/a\n", longLayout(),
          file + "3 行目 3 列目: \"n/a\" は数値ではありません"},
         {"a header only", "s,c,v\n", longLayout(), file + "条件の列がありません"},
+        {"several trials: the first in the file's order, whichever partition it is in",
+         "s,c,v\na,x,1\nb,x,2\nc,x,3\nd,x,4\ne,x,5\ne,x,6\nd,x,7\nc,x,8\nb,x,9\na,x,0\n",
+         longLayout(),
+         file + "7 行目 3 列目: 被験者 \"e\"、条件 \"x\" の値が 6 行目にもあります (同じ組み合わ"
+                "せの値は平均する指定のときだけ読みます)"},
+        {"a row too short for columns in another order, rows after it",
+         "v,who,when\n1,a,x\n2,b\n3,c,x\n4,d,x\n5,e,x\n6,f,x\n7,g,x\n", byNames,
+         file + "3 行目 3 列目: フィールドが 2 個しかありません (3 列目まで読みます)"},
+        {"a row too short, rows after it", "s,c,v\na,x\nb,x,2\nc,x,3\nd,x,4\ne,x,5\nf,x,6\n",
+         longLayout(),
+         file + "2 行目 3 列目: フィールドが 2 個しかありません (3 列目まで読みます)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_THROW_MSG(arrange(c.csv, c.options), DataFileError, c.message);
+    }
+}
+
+TEST(Layouts, RefuseAChoiceOfColumnsThatNamesNoOneColumn) {
+    // A name two columns have, a place before the first, one column for two roles, a name no
+    // column has (a place only where the choice may be one; a long one cut in the message).
+    struct Case {
+        const char *name;
+        std::string csv;
+        DataFileOptions options;
+        std::string message;
+    };
+    const std::string file = "ファイル \"t.csv\" を読み込めません: ";
+    DataFileOptions wideTwice;
+    wideTwice.subject = named("x");
+    DataFileOptions longTwice = longLayout();
+    longTwice.value = named("v");
+    DataFileOptions beforeFirst = longLayout();
+    beforeFirst.condition = named("0");
+    DataFileOptions longName = longLayout();
+    longName.value = named("reaction time of the first block in msecs");
+    DataFileOptions conditionIsValue = longLayout();
+    conditionIsValue.condition = named("v");
+    DataFileOptions nameOnly = longLayout();
+    nameOnly.value = {ColumnChoice::By::Name, "3", 0};
+    DataFileOptions noNumber = longLayout();
+    noNumber.value = named("3rd");
+    const Case cases[] = {
+        {"wide, a subject column's name twice", "x,A,x\n1,2,3\n", wideTwice,
+         file + "被験者の列 \"x\" が 2 つあります (1 列目と 3 列目)"},
+        {"long, a value column's name twice", "s,c,v,v\na,x,1,2\n", longTwice,
+         file + "値の列 \"v\" が 2 つあります (3 列目と 4 列目)"},
+        {"long, a place before the first", "s,c,v\na,x,1\n", beforeFirst,
+         file + "条件の列 0 がありません (列は 3 個)"},
+        {"long, a long name no column has", "s,c,v\na,x,1\n", longName,
+         file + "見出しの行に値の列 \"reaction time of the first block in msec…\" がありません"},
+        {"long, one column for the condition and the value", "s,c,v\na,x,1\n", conditionIsValue,
+         file + "被験者、条件、値には別々の列を選んでください (1 列目、3 列目、3 列目)"},
+        {"long, a name that is only a name is no place", "s,c,v\na,x,1\n", nameOnly,
+         file + "見出しの行に値の列 \"3\" がありません"},
+        {"long, a name that starts as a place", "s,c,v\na,x,1\n", noNumber,
+         file + "見出しの行に値の列 \"3rd\" がありません"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -605,6 +753,23 @@ TEST(LongText, ReadsTheSameInTwoPartsAsTheGrid) {
         {"a missing column", "s,c,v\na,x,1\nb,x,2\nc,x,3\nd,x,4\n", missing,
          file + "見出しの行に値の列 \"score\" がありません"},
         {"empty records only", "\n,,\n\n,\n", longLayout(), file + "ファイルが空です"},
+        {"a value with doubled quotes, longer than a slot holds, in the second part",
+         "s,c,v\na,x,1\nb,y,2\na,y,3\nb,x,\"12\"\"345678\"\n", longLayout(),
+         file + "5 行目 3 列目: \"12\"345678\" は数値ではありません"},
+        {"a note with doubled quotes in a column not read",
+         "s,c,v,note\na,x,1,\"say \"\"hi\"\"\"\nb,x,2,\"\"\"\"\n", longLayout(), ""},
+        {"empty and blank values early, in no order",
+         "s,c,v\na,x,\nb,y, \na,y,1\nc,x, 3\nb,x,2\nc,y,4\nd,x,5\nd,y,6\n", longLayout(), ""},
+        {"empty and blank values in blocks, in both parts",
+         "s,c,v\na,x,\na,y, \nb,x, 3\nb,y,4\nc,x,5\nc,y,6\nd,x,\nd,y, \ne,x, 9\ne,y,10\nf,x,11\n"
+         "f,y,12\n",
+         longLayout(), ""},
+        {"blank lines after rows in blocks",
+         "s,c,v\na,x,1\na,y,2\nb,x,3\nb,y,4\n" + std::string(40, '\n'), longLayout(), ""},
+        {"CR line ends, rows in blocks",
+         "s,c,v\ra,x,1\ra,y,2\rb,x,3\rb,y,4\rc,x,5\rc,y,6\rd,x,7\rd,y,8\r", longLayout(), ""},
+        {"a record of empty fields before rows in blocks",
+         "s,c,v\n,,\na,x,1\nb,x,2\nc,x,3\nd,x,4\ne,x,5\n", longLayout(), ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -720,6 +885,13 @@ TEST(LongText, CountsFieldsAgainstTheLimitAsTheGridDoes) {
          file + "表が大きすぎます: セルが 5 を超えます"},
         {"the field closed by a quote is the last one allowed", "s,c,v\na,x,\"1\"z\n", 6,
          file + "2 行目 3 列目: 引用符で囲んだフィールドの閉じる \" の後に文字があります"},
+        {"in the header", "s,c,v\na,x,1\n", 2, file + "表が大きすぎます: セルが 2 を超えます"},
+        {"in the second part alone, whose record holds more fields than the first's bytes",
+         "s,c,v\n" + std::string(33, 'a') + ",x,1\nb,x,2,0,0,0,0,0,0,0,0\n", 11,
+         file + "表が大きすぎます: セルが 11 を超えます"},
+        {"in neither part alone, in both together",
+         "s,c,v\na,x,1\na,y,2\nb,x,3\nb,y,4\nc,x,5\nc,y,6\nd,x,7\nd,y,8\n", 23,
+         file + "表が大きすぎます: セルが 23 を超えます"},
     };
     DelimitedTextFormat format;
     for (const Case &c : cases) {
@@ -951,6 +1123,93 @@ TEST(LongText, ReadsALargeTextInBlocksByTwoThreads) {
         "ファイル \"t.csv\" を読み込めません: 90003 行目 3 列目: 被験者 \"p30001\"、条件 "
         "\"c1\" の値が 90002 行目にもあります (同じ組み合わせの値は平均する指定のとき"
         "だけ読みます)");
+}
+
+// The same failures in English, whichever reading of the text meets them, and the warning.
+TEST(DataFileMessages, SayTheSameInEnglish) {
+    DataFileOptions wide;
+    DataFileOptions named;
+    named.subject = {ColumnChoice::By::Name, "nope", 0};
+    DataFileOptions longLayout;
+    longLayout.layout = DataLayout::Long;
+    DataFileOptions longFactors = longLayout; // two condition columns and a group column
+    longFactors.condition = {ColumnChoice::By::Name, "c1", 0};
+    longFactors.moreConditions = {{ColumnChoice::By::Name, "c2", 0}};
+    longFactors.value = {ColumnChoice::By::Name, "v", 0};
+    longFactors.between = {{ColumnChoice::By::Name, "g", 0}};
+    DataFileOptions wideGroup;
+    wideGroup.between = {{ColumnChoice::By::Name, "g", 0}};
+    DataFileOptions wideGroupTwice;
+    wideGroupTwice.between = {{ColumnChoice::By::Name, "g", 0},
+                              {ColumnChoice::By::NameOrPosition, "2", 0}};
+    const struct {
+        const char *csv;
+        const DataFileOptions &options;
+        std::string english;
+    } cases[] = {
+        {"s,g,c1,c2,v\ns1,a,x,p,1\ns1,b,y,p,2\n", longFactors,
+         "Cannot read \"t.csv\": line 3, column 2: the group \"b\" of the subject \"s1\" in the "
+         "group column \"g\" differs from \"a\" in row 2 (a subject's group must be the same on "
+         "all its rows)"},
+        {"s,g,c1,c2,v\ns1,a,x,p,1\ns1,a,x,p,2\n", longFactors,
+         "Cannot read \"t.csv\": line 3, column 5: the subject \"s1\" has a value for the "
+         "condition \"x_p\" in row 2 too (several values of one combination are read only when "
+         "they are averaged)"},
+        {"id,g,A\ns1,,1\n", wideGroup,
+         "Cannot read \"t.csv\": line 2, column 2: the group column \"g\" has no value here "
+         "(every subject needs a group)"},
+        {"id,g,A\ns1,x,1\n", wideGroupTwice,
+         "Cannot read \"t.csv\": column 2 \"g\" is chosen twice for the group columns (choose "
+         "different columns)"},
+        {"id,A,B\ns1,1,x\n", wide,
+         "Cannot read \"t.csv\": line 2, column 3: \"x\" is not a number"},
+        {"id,A,B\ns1,1\n", wide,
+         "Cannot read \"t.csv\": line 2, column 3: 2 fields (the header row has 3)"},
+        {"id,A,B\ns1,1,\"2\n", wide,
+         "Cannot read \"t.csv\": line 2, column 3: the quote \" is not closed"},
+        {"id,A,B\ns1,1,2\n", named,
+         "Cannot read \"t.csv\": the header row has no subject column \"nope\""},
+        {"A,B\n", wide, "Cannot read \"t.csv\": there are no data rows (only the header row)"},
+        {"s,c,v\ns1,A,1\ns1,A,2\n", longLayout,
+         "Cannot read \"t.csv\": line 3, column 3: the subject \"s1\" has a value for the "
+         "condition \"A\" in row 2 too (several values of one combination are read only when "
+         "they are averaged)"},
+        {"s,c,v\ns1,A\n", longLayout,
+         "Cannot read \"t.csv\": line 2, column 3: only 2 fields (columns up to 3 are read)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.csv);
+        const DelimitedTextFormat format = detectDelimitedTextFormat(c.csv, c.options, "t.csv");
+        std::vector<std::function<void()>> readings = {
+            [&] { arrangeWorksheet(readDelimitedText(c.csv, format, "t.csv"), c.options); }};
+        if (c.options.layout == DataLayout::Long) {
+            readings.push_back([&] {
+                long_text_detail::readLongText(c.csv, format, "t.csv", c.options, 1,
+                                               kMaxWorksheetCells, std::nullopt);
+            });
+        }
+        for (const auto &read : readings) {
+            try {
+                read();
+                ADD_FAILURE() << "read";
+            } catch (const DataFileError &e) {
+                EXPECT_EQ(e.message().en, c.english);
+                EXPECT_STREQ(e.what(), e.message().ja.c_str());
+            }
+        }
+    }
+
+    const std::string counting = "前,中,後\n1,5,2\n2,4,4\n3,3,1\n";
+    const ImportedWorksheet imported = arrangeWithWarnings(
+        readDelimitedText(counting, detectDelimitedTextFormat(counting, wide, "t.csv"), "t.csv"),
+        wide);
+    ASSERT_EQ(imported.warnings.size(), 1u);
+    EXPECT_EQ(imported.warnings[0].text.en,
+              "column 1 \"前\" counts from 1 to 3 and may hold the subjects' numbers, but was "
+              "read as a condition (give --subject 前 if it holds the subjects' numbers, or "
+              "--no-subject if it is a condition)");
+
+    test_support::expectBothLanguages(data_file_words::kAllWords);
 }
 
 } // namespace

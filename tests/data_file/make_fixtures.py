@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 # Writes the data file fixtures in fixtures/: the same small data set as a worksheet file, as
 # CSV and TSV in wide and long layout, as .xlsx written by openpyxl and .ods written by odfpy;
-# the edge cases of each format; files that must be refused; and the chicks' weights that
+# the edge cases of each format and the forms other writers produce; files that must be
+# refused, damaged or hostile ones among them; and the chicks' weights that
 # make_fixtures.R writes, as pandas and a spreadsheet program write them. The tests only read
 # the result; regenerating it needs Debian's python3-openpyxl, python3-odf and python3-pandas,
 # so run it with Debian's own Python, from this folder, after make_fixtures.R:
@@ -143,8 +144,9 @@ XLSX_NS = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"'
 REL_NS = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
 
 
-def xlsx(sheets, shared, date1904=False, extra=None):
-    """sheets: [(name, sheetData xml)]; shared: [si xml]."""
+def xlsx(sheets, shared, date1904=False, extra=None, compression=None):
+    """sheets: [(name, sheetData xml)]; shared: [si xml]; extra: parts that replace the usual
+    ones (None: left out); compression: {part: zipfile method} where not deflated."""
     parts = {}
     parts["[Content_Types].xml"] = (
         '<?xml version="1.0" encoding="UTF-8"?>'
@@ -197,7 +199,9 @@ def xlsx(sheets, shared, date1904=False, extra=None):
     buffer = io.BytesIO()
     with zipfile.ZipFile(buffer, "w", zipfile.ZIP_DEFLATED) as z:
         for name, text in parts.items():
-            z.writestr(name, text.encode() if isinstance(text, str) else text)
+            if text is not None:
+                z.writestr(name, text.encode() if isinstance(text, str) else text,
+                           compress_type=(compression or {}).get(name))
     return buffer.getvalue()
 
 
@@ -458,6 +462,276 @@ def design_files():
     doc.save(os.path.join(OUT, "obk_wide.ods"))
 
 
+# .xlsx forms that writers produce and the files above lack, and the refused and damaged files
+# users meet. Helpers for cells: an inline string, a number (with a style), a formula (its
+# cached value, if any, and type).
+def inline(ref, text):
+    return f'<c r="{ref}" t="inlineStr"><is><t>{text}</t></is></c>'
+
+
+def num(ref, value, style=None):
+    s = "" if style is None else f' s="{style}"'
+    return f'<c r="{ref}"{s}><v>{value}</v></c>'
+
+
+def formula(ref, text, cached=None, kind=None):
+    t = "" if kind is None else f' t="{kind}"'
+    v = "" if cached is None else f"<v>{cached}</v>"
+    return f'<c r="{ref}"{t}><f>{text}</f>{v}</c>'
+
+
+def row(number, *cells):
+    return f'<row r="{number}">{"".join(cells)}</row>'
+
+
+def xlsx_form_files():
+    shared = [
+        # Runs with their formatting, as a spreadsheet program writes a label partly in bold.
+        '<si><r><rPr><b/><sz val="11"/></rPr><t>B</t></r><r><rPr><i/></rPr><t xml:space="preserve"> (ms)</t></r></si>',
+        # A Japanese spreadsheet's string with its phonetic properties.
+        '<si><t>id</t><phoneticPr fontId="1"/></si>',
+        "<si><t>1234.5679</t></si>",
+    ]
+    # Rows and cells without references, as streaming writers leave them out, with the
+    # extensions (<extLst>) a row and a cell may carry; a cell given without a value, and a
+    # formula whose result is an empty text.
+    no_references = (
+        '<row><c t="s"><v>1</v></c><c t="inlineStr"><is><t>A</t></is></c><c t="s"><v>0</v></c>'
+        '<extLst><ext uri="{x}"><y/></ext></extLst></row>'
+        '<row><c t="inlineStr"><is><t>s1</t></is></c><c><v>1</v><extLst><ext uri="{x}"/></extLst></c><c><v>2</v></c></row>'
+        '<row><c t="inlineStr"><is><t>s2</t></is></c><c/><c><v>4</v></c></row>'
+        '<row><c t="inlineStr"><is><t>s3</t></is></c><c t="str"><f>IF(1,"","x")</f><v></v></c><c><v>6</v></c></row>'
+    )
+    # Long, numbers stored as texts (a shared string and inline strings), trials averaged.
+    text_numbers = (
+        row(1, inline("A1", "id"), inline("B1", "cond"), inline("C1", "rt"))
+        + row(2, inline("A2", "p1"), inline("B2", "a"), inline("C2", "1234.5678"))
+        + row(3, inline("A3", "p1"), inline("B3", "a"), '<c r="C3" t="s"><v>2</v></c>')
+        + row(4, inline("A4", "p1"), inline("B4", "b"), inline("C4", "7"))
+    )
+    # Long, the condition a boolean (with feedback or without).
+    boolean_conditions = (
+        row(1, inline("A1", "id"), inline("B1", "feedback"), inline("C1", "v"))
+        + row(2, inline("A2", "p1"), '<c r="B2" t="b"><v>1</v></c>', num("C2", 1))
+        + row(3, inline("A3", "p1"), '<c r="B3" t="b"><v>0</v></c>', num("C3", 2))
+        + row(4, inline("A4", "p2"), '<c r="B4" t="b"><v>1</v></c>', num("C4", 3))
+        + row(5, inline("A5", "p2"), '<c r="B5" t="b"><v>0</v></c>', num("C5", 4))
+    )
+    # A diary: the first column the days (built-in date format 14), read as the subjects' ids.
+    date_ids = (
+        row(1, inline("A1", "day"), inline("B1", "A"), inline("C1", "B"))
+        + row(2, num("A2", 45306, 1), num("B2", 1), num("C2", 2))
+        + row(3, num("A3", 45307, 1), num("B3", 3), num("C3", 4))
+    )
+    # Long, with trials to average: values longer than a slot holds, and a condition's trials
+    # far apart.
+    long_trials = (
+        row(1, inline("A1", "id"), inline("B1", "cond"), inline("C1", "rt"))
+        + row(2, inline("A2", "p1"), inline("B2", "a"), num("C2", "1234.5678"))
+        + row(3, inline("A3", "p1"), inline("B3", "b"), num("C3", 600))
+        + row(4, inline("A4", "p1"), inline("B4", "a"), num("C4", "1234.5679"))
+        + row(5, inline("A5", "p2"), inline("B5", "a"), num("C5", 2))
+        + row(6, inline("A6", "p2"), inline("B6", "b"), num("C6", "601.5"))
+        + row(7, inline("A7", "p2"), inline("B7", "b"), num("C7", 600))
+    )
+    # Styles as a spreadsheet program writes them: fonts, fills and borders, and cell styles
+    # with their alignment; style 1 is a date (built-in format 14).
+    styles = (
+        f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?><styleSheet {XLSX_NS}>'
+        '<numFmts count="1"><numFmt numFmtId="164" formatCode="0.0"/></numFmts>'
+        '<fonts count="1"><font><sz val="11"/><name val="Yu Gothic"/></font></fonts>'
+        '<fills count="1"><fill><patternFill patternType="none"/></fill></fills>'
+        '<borders count="1"><border><left/><right/><top/><bottom/><diagonal/></border></borders>'
+        '<cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs>'
+        '<cellXfs count="3"><xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/>'
+        '<xf numFmtId="14" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1">'
+        '<alignment horizontal="center" vertical="center"/></xf>'
+        '<xf numFmtId="164" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1">'
+        '<alignment horizontal="right"/><protection locked="0"/></xf></cellXfs>'
+        '<cellStyles count="1"><cellStyle name="標準" xfId="0" builtinId="0"/></cellStyles>'
+        "</styleSheet>")
+    write("forms.xlsx", xlsx([
+        ("NoReferences", no_references),
+        ("DateIds", date_ids),
+        ("LongTrials", long_trials),
+        ("BooleanConditions", boolean_conditions),
+        ("TextNumbers", text_numbers),
+    ], shared, extra={"xl/styles.xml": styles}))
+
+    # Formulas without their results and formulas' errors where a label, a group or a key
+    # must be, and trials whose values are no numbers.
+    def long_header(*names):
+        return row(1, *(inline(chr(ord("A") + i) + "1", n) for i, n in enumerate(names)))
+    write("formulas.xlsx", xlsx([
+        ("FormulaLabel", row(1, inline("A1", "A"), formula("B1", '"B"&amp;1', kind="str"))
+         + row(2, num("A2", 1), num("B2", 2))),
+        ("ErrorGroup", row(1, inline("A1", "id"), inline("B1", "g"), inline("C1", "A"))
+         + row(2, inline("A2", "s1"), inline("B2", "M"), num("C2", 1))
+         + row(3, inline("A3", "s2"), formula("B3", "NA()", "#N/A", "e"), num("C3", 2))),
+        ("FormulaGroup", row(1, inline("A1", "id"), inline("B1", "g"), inline("C1", "A"))
+         + row(2, inline("A2", "s1"), formula("B2", "D2"), num("C2", 1))),
+        ("TrialBoolean", long_header("id", "cond", "v")
+         + row(2, inline("A2", "p1"), inline("B2", "a"), num("C2", 1))
+         + row(3, inline("A3", "p1"), inline("B3", "a"), '<c r="C3" t="b"><v>1</v></c>')),
+        ("TrialText", long_header("id", "cond", "v")
+         + row(2, inline("A2", "p1"), inline("B2", "a"), num("C2", 1))
+         + row(3, inline("A3", "p1"), inline("B3", "a"), inline("C3", "not measured"))),
+        ("TrialDate", long_header("id", "cond", "v")
+         + row(2, inline("A2", "p1"), inline("B2", "a"), num("C2", 45306, 1))
+         + row(3, inline("A3", "p1"), inline("B3", "a"), num("C3", 5))),
+        ("FormulaSubject", long_header("id", "cond", "v")
+         + row(2, formula("A2", '"p"&amp;1'), inline("B2", "a"), num("C2", 1))),
+        ("FormulaValue", long_header("id", "cond", "v")
+         + row(2, inline("A2", "p1"), inline("B2", "a"), formula("C2", "D2*2"))),
+        ("ErrorGroupLong", long_header("id", "g", "cond", "v")
+         + row(2, inline("A2", "p1"), formula("B2", "NA()", "#N/A", "e"), inline("C2", "a"), num("D2", 1))),
+        ("FormulaLevel", long_header("id", "phase", "hour", "v")
+         + row(2, inline("A2", "p1"), formula("B2", "E2"), num("C2", 1), num("D2", 1))),
+    ], []))
+
+    # Damage: a part cut short, an element inside a value, cells out of order or beyond the
+    # sheet's columns, a reference without a row, a row beyond the sheet's rows.
+    truncated = (f'<?xml version="1.0" encoding="UTF-8"?><worksheet {XLSX_NS}><sheetData>'
+                 + row(1, num("A1", 1)) + '<row r="2"><c r="A2"><v>2')
+    write("damaged.xlsx", xlsx([
+        ("Truncated", ""),
+        ("ElementInValue", row(1, '<c r="A1"><v>1<b/></v></c>')),
+        ("CellsOutOfOrder", row(1, num("B1", 1), num("A1", 2))),
+        ("BeyondColumns", row(1, num("XFE1", 1))),
+        ("NoRowNumber", row(1, num("A", 1))),
+        ("BeyondRows", row(1048577, num("A1048577", 1))),
+        ("SharedIndexText", row(1, '<c r="A1" t="s"><v>x</v></c>')),
+    ], [], extra={"xl/worksheets/sheet1.xml": truncated}))
+
+    # A workbook whose first sheet is a chart, with a sheet of no part and styles named but
+    # missing; one without sheets.
+    chart = (f'<?xml version="1.0" encoding="UTF-8"?><workbook {XLSX_NS} xmlns:r="{REL_NS}"><sheets>'
+             '<sheet name="Chart1" sheetId="1" r:id="rC"/><sheet name="Data" sheetId="2" r:id="r1"/>'
+             '<sheet name="Orphan" sheetId="3" r:id="rO"/></sheets></workbook>')
+    chart_rels = (
+        '<?xml version="1.0" encoding="UTF-8"?>'
+        '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+        f'<Relationship Id="rC" Type="{REL_NS}/chartsheet" Target="chartsheets/sheet1.xml"/>'
+        f'<Relationship Id="r1" Type="{REL_NS}/worksheet" Target="worksheets/sheet1.xml"/>'
+        f'<Relationship Id="rY" Type="{REL_NS}/styles" Target="styles.xml"/>'
+        "</Relationships>")
+    write("chart_first.xlsx", xlsx([("Data", row(1, inline("A1", "A")) + row(2, num("A2", 1)))], [],
+                                   extra={"xl/workbook.xml": chart,
+                                          "xl/_rels/workbook.xml.rels": chart_rels,
+                                          "xl/styles.xml": None,
+                                          "xl/chartsheets/sheet1.xml": f'<chartsheet {XLSX_NS}/>'}))
+    write("no_sheets.xlsx", xlsx([], [], extra={
+        "xl/workbook.xml": f'<?xml version="1.0"?><workbook {XLSX_NS}><sheets/></workbook>'}))
+
+    # The package's parts found by relationships written in other ways: no _rels/.rels (the
+    # workbook where it usually is), targets with "." and ".." (one climbing above the
+    # package's root), an external link, a shared strings part named but missing; and the 1904
+    # date system written as "true".
+    rels = (
+        '<?xml version="1.0" encoding="UTF-8"?>'
+        '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+        f'<Relationship Id="rX" Type="{REL_NS}/hyperlink" Target="https://example.org/" TargetMode="External"/>'
+        f'<Relationship Id="rS" Type="{REL_NS}/sharedStrings" Target="sharedStrings.xml"/>'
+        f'<Relationship Id="rY" Type="{REL_NS}/styles" Target="./styles.xml"/>'
+        f'<Relationship Id="r1" Type="{REL_NS}/worksheet" Target="../../xl/worksheets/data.xml"/>'
+        "</Relationships>")
+    workbook = (f'<?xml version="1.0" encoding="UTF-8"?><workbook {XLSX_NS} xmlns:r="{REL_NS}">'
+                '<workbookPr date1904="true"/><sheets><sheet name="Days" sheetId="1" r:id="r1"/></sheets></workbook>')
+    days = (f'<?xml version="1.0" encoding="UTF-8"?><worksheet {XLSX_NS}><sheetData>'
+            + row(1, inline("A1", "id"), inline("B1", "day"), inline("C1", "v"))
+            + row(2, num("A2", 1), num("B2", 45306, 1), num("C2", 10))
+            + row(3, num("A3", 1), num("B3", "45307.5", 1), num("C3", 12))
+            + "</sheetData></worksheet>")
+    write("relative_parts.xlsx", xlsx([], [], extra={
+        "_rels/.rels": None, "xl/sharedStrings.xml": None, "xl/workbook.xml": workbook,
+        "xl/_rels/workbook.xml.rels": rels, "xl/worksheets/data.xml": days}))
+
+    # Parts with a UTF-8 byte order mark (as .NET writers write them), without an XML
+    # declaration after a line end, with a processing instruction first, with the declaration
+    # in single quotes naming "utf8" (as Python's ElementTree writes it, but for the name), and
+    # in UTF-16 big-endian with and without a byte order mark.
+    def sheet_part(text, declaration='<?xml version="1.0" encoding="UTF-8"?>'):
+        return (f'{declaration}<worksheet {XLSX_NS}><sheetData>'
+                + row(1, inline("A1", text)) + "</sheetData></worksheet>")
+    write("encodings.xlsx", xlsx(
+        [("Bom", ""), ("NoDeclaration", ""), ("Utf16Be", ""), ("Instruction", ""),
+         ("SingleQuotes", ""), ("Utf16BeNoBom", "")], [],
+        extra={"xl/worksheets/sheet1.xml": b"\xef\xbb\xbf" + sheet_part("前 bom").encode(),
+               "xl/worksheets/sheet2.xml": sheet_part("前 none", "\r\n").encode(),
+               "xl/worksheets/sheet3.xml": b"\xfe\xff" + sheet_part(
+                   "前 be", '<?xml version="1.0" encoding="UTF-16"?>').encode("utf-16-be"),
+               "xl/worksheets/sheet4.xml": sheet_part(
+                   "前 pi", '<?mso-application progid="Excel.Sheet"?>').encode(),
+               "xl/worksheets/sheet5.xml": sheet_part(
+                   "前 quotes", "<?xml version='1.0' encoding='utf8'?>").encode(),
+               "xl/worksheets/sheet6.xml": sheet_part(
+                   "前 be", '<?xml version="1.0" encoding="UTF-16BE"?>').encode("utf-16-be")}))
+
+    # A sheet part compressed with a method the zip reader lacks (LZMA), and one whose bytes
+    # do not match its checksum (one digit changed after the zip was written).
+    write("lzma_part.xlsx", xlsx([("S", row(1, num("A1", 1)))], [],
+                                 compression={"xl/worksheets/sheet1.xml": zipfile.ZIP_LZMA}))
+    stored = xlsx([("S", row(1, inline("A1", "A")) + row(2, num("A2", 12345)))], [],
+                  compression={"xl/worksheets/sheet1.xml": zipfile.ZIP_STORED})
+    at = stored.index(b"<v>12345</v>")
+    write("bad_checksum.xlsx", stored[:at] + b"<v>12346</v>" + stored[at + len(b"<v>12345</v>"):])
+
+
+# .ods forms LibreOffice writes and the first fixtures lack, and the refused ones.
+def ods_form_files():
+    def s(text):
+        return f'<table:table-cell office:value-type="string"><text:p>{text}</text:p></table:table-cell>'
+
+    def f(value):
+        return f'<table:table-cell office:value-type="float" office:value="{value}"><text:p>{value}</text:p></table:table-cell>'
+
+    def tr(*cells):
+        return "<table:table-row>" + "".join(cells) + "</table:table-row>"
+
+    # Column descriptions, header rows repeated on each printed page, a group of rows, merged
+    # cells (the covered one empty) and a currency.
+    grouped = (
+        '<table:table-column table:number-columns-repeated="3"/>'
+        "<table:table-header-rows>" + tr(s("id"), s("A"), s("B")) + "</table:table-header-rows>"
+        "<table:table-row-group>" + tr(s("s1"), f(1), f(2))
+        + tr(s("s2"), '<table:table-cell table:number-columns-spanned="2" office:value-type="float" office:value="3">'
+             "<text:p>3</text:p></table:table-cell><table:covered-table-cell/>")
+        + "</table:table-row-group>"
+        "<table:table-rows>" + tr(s("s3"), '<table:table-cell office:value-type="currency" office:currency="JPY" '
+                                 'office:value="4"><text:p>¥4</text:p></table:table-cell>', f(5))
+        + "</table:table-rows>"
+    )
+    time = tr(s("A")) + tr('<table:table-cell office:value-type="time" office:time-value="PT00H01M30S"><text:p>00:01:30</text:p></table:table-cell>')
+    boolean = tr(s("A")) + tr('<table:table-cell office:value-type="boolean" office:boolean-value="true"><text:p>TRUE</text:p></table:table-cell>')
+    # Hostile: a value past the 16,384th column, and a row past 2^32 - 1 rows of empty ones.
+    too_wide = tr('<table:table-cell table:number-columns-repeated="16384"/>', f(1))
+    too_many_rows = ('<table:table-row table:number-rows-repeated="4294967295"><table:table-cell/></table:table-row>'
+                     + tr(f(1)))
+    # A paragraph's marks: a tab, a line break, a space without a count, two paragraphs, and a
+    # value given by an attribute; each cell's text is 3 bytes, its first 2 before the mark.
+    marks = [
+        ("Tab", "<text:p>ab<text:tab/></text:p>"),
+        ("LineBreak", "<text:p>ab<text:line-break/></text:p>"),
+        ("Space", "<text:p>ab<text:s/></text:p>"),
+        ("Paragraphs", "<text:p>ab</text:p><text:p/>"),
+    ]
+    def b(value):
+        return (f'<table:table-cell office:value-type="boolean" office:boolean-value="{value}">'
+                f"<text:p>{value.upper()}</text:p></table:table-cell>")
+    # Long, the condition a boolean.
+    boolean_conditions = (tr(s("id"), s("feedback"), s("v")) + tr(s("p1"), b("true"), f(1))
+                          + tr(s("p1"), b("false"), f(2)))
+    tables = [("Grouped", grouped), ("Time", time), ("Boolean", boolean),
+              ("BooleanConditions", boolean_conditions),
+              ("TooWide", too_wide), ("TooManyRows", too_many_rows)]
+    tables += [(name, tr(f'<table:table-cell office:value-type="string">{p}</table:table-cell>'))
+               for name, p in marks]
+    tables.append(("StringValue", tr('<table:table-cell office:value-type="string" '
+                                     'office:string-value="abc"><text:p>shown</text:p></table:table-cell>')))
+    write("forms.ods", ods(tables))
+    write("no_tables.ods", ods([]))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     worksheet_file()
@@ -470,6 +744,8 @@ def main():
     long_cell_files()
     writer_files()
     design_files()
+    xlsx_form_files()
+    ods_form_files()
 
 
 if __name__ == "__main__":

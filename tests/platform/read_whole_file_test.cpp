@@ -2,6 +2,7 @@
 // file and the reason, its descriptor closed.
 #include "platform/file_error.h"
 #include "platform/read_whole_file.h"
+#include "support/bilingual_check.h"
 #include "support/expect_throw.h"
 #include "support/fault_injection.h"
 #include "support/scratch_folder.h"
@@ -118,6 +119,36 @@ TEST(ReadWholeFile, FailuresNameTheFileAndTheReasonAndCloseIt) {
         EXPECT_EQ(std::string(e->what()), c.message);
         EXPECT_EQ(faults.openDescriptors(), 0U);
     }
+}
+
+// The same failures in English: the action before the file, the OS reason in its English words.
+TEST(ReadWholeFile, FailuresSayTheSameInEnglish) {
+    const ScratchFolder folder;
+    const std::string large = folder.write("large", "12345678901");
+    const std::string missing = folder.file("missing");
+    const std::string directory = folder.path().string();
+    ASSERT_EQ(::mkfifo(folder.file("fifo").c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        std::string english;
+    } cases[] = {
+        {missing, "Cannot open \"" + missing + "\": No such file or directory"},
+        {directory, "Cannot open \"" + directory + "\": Is a directory"},
+        {folder.file("fifo"), "Cannot open \"" + folder.file("fifo") + "\": not a regular file"},
+        {large,
+         "Cannot read \"" + large + "\": the file is too large: 11 bytes (at most 10 bytes)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        try {
+            readWholeFile(c.path, 10);
+            ADD_FAILURE() << "read";
+        } catch (const FileError &e) {
+            EXPECT_EQ(e.message().en, c.english);
+            EXPECT_STREQ(e.what(), e.message().ja.c_str());
+        }
+    }
+    test_support::expectBothLanguages(file_words::kAllWords);
 }
 
 TEST(FileBytes, MovesItsBlockAndKeepsItAcrossGrowing) {

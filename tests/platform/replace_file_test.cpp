@@ -228,6 +228,23 @@ TEST(ReplaceFile, AFileErrorOfTheCreateStepNamesTheTargetWithItsAction) {
     }
 }
 
+// The create step's action is kept in English too, for the target's name.
+TEST(ReplaceFile, TheCreateStepsActionSaysTheSameInEnglish) {
+    const ScratchFolder folder;
+    const std::string target = folder.write("target.txt", "old");
+    try {
+        replaceFile(target, [](const std::string &temporary) {
+            creating("half")(temporary);
+            throwFileError(temporary, file_words::kCannotClose, EIO);
+        });
+        ADD_FAILURE() << "replaced";
+    } catch (const FileError &e) {
+        EXPECT_EQ(e.message().en, "Cannot close \"" + target + "\": Input/output error");
+        EXPECT_EQ(e.action(), &file_words::kCannotClose);
+    }
+    EXPECT_EQ(ScratchFolder::contents(target), "old");
+}
+
 TEST(ReplaceFile, ARelativePathIsReplacedInTheCurrentFolder) {
     const ScratchFolder folder;
     folder.write("relative.txt", "old");

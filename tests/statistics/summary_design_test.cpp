@@ -310,7 +310,7 @@ TEST(SummaryDesign, TheMixedModelBesideTheAnalysisOfTheCompleteSubjects) {
     const SummaryReading noGroup =
         summarise(readSummaryInput(groups, twoByTwo, file), twoByTwo);
     ASSERT_TRUE(noGroup.summary->design->mixedModel);
-    EXPECT_THAT(noGroup.summary->design->completeSubjectsReason,
+    EXPECT_THAT(noGroup.summary->design->completeSubjectsReason.ja,
                 HasSubstr("空欄のない被験者だけでは計画を当てはめられない: "
                           "被験者間要因「群」の水準が 1 つしかありません"));
     EXPECT_TRUE(noGroup.summary->design->analysis.effects.empty());

@@ -3,8 +3,10 @@
 #include "worksheet_file/worksheet_file.h"
 #include "worksheet_file/worksheet_reader.h"
 
+#include "support/bilingual_check.h"
 #include "worksheet/captions.h"
 #include "worksheet/sheet_builder.h"
+#include "worksheet_file/worksheet_file_words.h"
 
 #include <gtest/gtest.h>
 
@@ -218,6 +220,48 @@ TEST(WorksheetFile, RefusesBadCountsAndLeavesTheWorksheetAsItWas) {
         EXPECT_EQ(body(sheet), body(before));
         EXPECT_EQ(sheet.Selection(), before.Selection());
     }
+}
+
+// The same refusals in English, and the cell that cannot be saved.
+TEST(WorksheetFile, RefusalsSayTheSameInEnglish) {
+    const std::string prefix = "Cannot read \"/data/sheet.txt\": ";
+    const struct {
+        std::string file;
+        std::string reason;
+    } cases[] = {
+        {"abc\r\n1\r\n", "\"abc\" on line 1 is not an integer"},
+        {"2147483648\r\n", "\"2147483648\" on line 1 does not fit in a 32-bit integer"},
+        {std::string(32, '0') + "1\r\n", "\"" + std::string(32, '0') +
+                                             "…\" on line 1 is too long to read as an integer "
+                                             "(at most 32 bytes)"},
+        {"-1\r\n1\r\n", "-1 on line 1 makes fewer than 1 condition"},
+        {"1\r\n-1\r\n", "-1 on line 2 makes the number of subjects negative"},
+        {"9\r\n9999999\r\n", "the table is too large: 11 columns × 10000001 rows = 110000011 "
+                             "cells (at most 100000000 cells)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        Worksheet sheet = makeSheet({"A", "B"}, {{"1", "2"}});
+        try {
+            loadWorksheetFromBytes(sheet, c.file, kPath);
+            ADD_FAILURE() << "no error";
+        } catch (const WorksheetFileError &e) {
+            EXPECT_EQ(e.message().en, prefix + c.reason);
+        }
+    }
+    for (const auto &[row, reason] :
+         {std::pair{1, "the label of condition 2 holds a line break or Ctrl-Z"},
+          std::pair{3, "value 2 of condition 2 holds a line break or Ctrl-Z"}}) {
+        Worksheet sheet = makeSheet({"A", "B"}, {{"1", "2"}, {"3", "4"}});
+        sheet.setCell(2, row, "x\ny");
+        try {
+            formatWorksheet(sheet, kPath);
+            ADD_FAILURE() << "formatted";
+        } catch (const WorksheetFileError &e) {
+            EXPECT_EQ(e.message().en, std::string("Cannot save to \"/data/sheet.txt\": ") + reason);
+        }
+    }
+    test_support::expectBothLanguages(worksheet_file_words::kAllWords);
 }
 
 TEST(WorksheetFile, HexadecimalDigitsEndWhereTheirRangesEnd) {

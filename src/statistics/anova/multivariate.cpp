@@ -29,7 +29,7 @@ MultivariateTest hotellingTest(std::int32_t n, const std::vector<long double> &m
     const Eigen::Index p = k - 1;
     test.df1 = static_cast<std::int32_t>(std::max<Eigen::Index>(p, 0));
     test.df2 = std::max(n - static_cast<std::int32_t>(k) + 1, 0);
-    const auto fail = [&test](const char *why) {
+    const auto fail = [&test](const Word &why) {
         test.T2 = test.F = test.p = test.pillai = test.wilks = Value::undefined(why);
         return test;
     };

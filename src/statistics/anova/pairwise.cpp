@@ -12,9 +12,8 @@
 
 namespace rmanova {
 
-std::string tooManyConditionsForPairs() {
-    return "条件が多すぎるため多重比較を省略 (" + std::to_string(kMaxPairwiseConditions) +
-           " 条件まで)";
+Message tooManyConditionsForPairs() {
+    return fillIn(reasons::kTooManyPairwiseConditions, {std::to_string(kMaxPairwiseConditions)});
 }
 
 PairwiseAnalysis comparePairs(const ConditionMoments &moments, long double level) {
@@ -42,7 +41,7 @@ PairwiseAnalysis comparePairs(const ConditionMoments &moments, long double level
                                      moments.meanDeviations[static_cast<std::size_t>(b - 1)];
             c.meanDifference = finiteValue(mean);
             if (moments.n < 2 || !std::isfinite(mean)) {
-                const char *why = moments.n < 2 ? reasons::kOneSubject : reasons::kOverflow;
+                const Word &why = moments.n < 2 ? reasons::kOneSubject : reasons::kOverflow;
                 c.se = c.t = c.p = c.ciLow = c.ciHigh = c.cohensDz = c.dzLow = c.dzHigh =
                     Value::undefined(why);
                 out.push_back(std::move(c));

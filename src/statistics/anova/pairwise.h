@@ -44,11 +44,11 @@ struct PairwiseComparison {
 inline constexpr std::int32_t kMaxPairwiseConditions = 100;
 
 /// Why a table of pairs is left out beyond kMaxPairwiseConditions.
-std::string tooManyConditionsForPairs();
+Message tooManyConditionsForPairs();
 
 struct PairwiseAnalysis {
     std::vector<PairwiseComparison> pairs;
-    std::string reason; ///< why the table is left out (too many conditions, no covariance)
+    Message reason; ///< why the table is left out (too many conditions, no covariance)
 };
 
 /// The k (k - 1) / 2 comparisons, adjusted p included, intervals at `level`, or the reason they

@@ -36,10 +36,10 @@ struct Sphericity {
 
 struct SphericityAnalysis {
     std::optional<Sphericity> mauchly;
-    std::string mauchlyReason; ///< why mauchly is absent
+    Message mauchlyReason; ///< why mauchly is absent
     std::optional<long double> greenhouseGeisser;
     std::optional<long double> huynhFeldt;
-    std::string epsilonReason; ///< why the epsilons are absent
+    Message epsilonReason; ///< why the epsilons are absent
 };
 
 /// Sphericity from the moments; absent, with the reason, where the moments have no covariance.

@@ -186,9 +186,9 @@ ScanRange scanRange(long double r, long double power, long double logSize, long 
     return {lo, hi};
 }
 
-Value undefined(const words::Text &why) { return Value::undefined(why.ja); }
+Value undefined(const Word &why) { return Value::undefined(why); }
 
-BayesFactor notDefined(const words::Text &why, long double r) {
+BayesFactor notDefined(const Word &why, long double r) {
     BayesFactor out;
     out.bf10 = out.bf01 = out.logBf10 = out.relativeError = undefined(why);
     out.rScale = r;
@@ -201,23 +201,13 @@ std::string number(long double x) {
     return buffer;
 }
 
-std::string fill(const char *pattern, const std::string &value) {
-    std::string out = pattern;
-    if (const auto at = out.find("%1"); at != std::string::npos)
-        out.replace(at, 2, value);
-    return out;
-}
-
 } // namespace
 
-InvalidPrior::InvalidPrior(std::string japanese, std::string english)
-    : std::invalid_argument(japanese), japanese_(std::move(japanese)),
-      english_(std::move(english)) {}
+InvalidPrior::InvalidPrior(Message message) : TranslatedError(std::move(message)) {}
 
 BayesFactor oneWayBayesFactor(const OneWaySums &sums, long double rScale) {
     if (!(rScale > 0 && std::isfinite(rScale)))
-        throw InvalidPrior(fill(words::kBadRScale.ja, number(rScale)),
-                           fill(words::kBadRScale.en, number(rScale)));
+        throw InvalidPrior(fillIn(words::kBadRScale, {number(rScale)}));
     if (sums.subjects < 2)
         return notDefined(words::kTooFewSubjects, rScale);
     if (sums.conditions < 2)

@@ -81,16 +81,12 @@ struct BayesFactor {
 };
 
 /// An input out of range, with its message in both languages; what() is the Japanese one.
-class InvalidPrior : public std::invalid_argument {
+class InvalidPrior : public TranslatedError<std::invalid_argument> {
 public:
-    InvalidPrior(std::string japanese, std::string english);
+    explicit InvalidPrior(Message message);
 
-    const std::string &japanese() const { return japanese_; }
-    const std::string &english() const { return english_; }
-
-private:
-    std::string japanese_;
-    std::string english_;
+    const std::string &japanese() const { return message().ja; }
+    const std::string &english() const { return message().en; }
 };
 
 /// The Bayes factor with prior scale `rScale` for the condition effect; throws InvalidPrior

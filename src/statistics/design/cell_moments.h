@@ -56,7 +56,7 @@ struct CellMoments {
     /// and its part within the subjects, centredScatter / (N - g); absent without the scatter
     /// or error df (covarianceReason says why)
     std::optional<ConditionMatrix> covariance, centredCovariance;
-    std::string covarianceReason;
+    Message covarianceReason;
     /// k: each condition's error variance (the covariance's diagonal), always there while
     /// N > g: from the groups' sums of squares when the scatter is not
     std::vector<long double> variances;
@@ -64,7 +64,7 @@ struct CellMoments {
     std::optional<ConditionMatrix> centredScatter;
     std::vector<long double> levelCross;
     long double levelSquares = 0;
-    std::string scatterReason; ///< why the scatter is absent
+    Message scatterReason; ///< why the scatter is absent
 };
 
 /// The cell moments of `analysis`, whose within factors have these levels.

@@ -12,8 +12,6 @@
 namespace rmanova::design {
 namespace {
 
-using texts::fill;
-
 bool hasControlCharacter(std::string_view text) {
     return std::any_of(text.begin(), text.end(), [](char c) {
         const auto byte = static_cast<unsigned char>(c);
@@ -26,34 +24,34 @@ void checkName(const std::string &name) {
         throw DesignError(texts::kEmptyFactorName);
     }
     if (hasControlCharacter(name)) {
-        throw DesignError(fill(texts::kControlInName, {name}));
+        throw DesignError(fillIn(texts::kControlInName, {name}));
     }
 }
 
 void checkLevels(const std::string &name, const std::vector<std::string> &levels, bool between) {
     const auto count = static_cast<std::int64_t>(levels.size());
     if (between && count == 1) {
-        throw DesignError(fill(texts::kOneGroup, {name}));
+        throw DesignError(fillIn(texts::kOneGroup, {name}));
     }
     if (count < 2) {
-        throw DesignError(fill(texts::kTooFewLevels, {name, std::to_string(count)}));
+        throw DesignError(fillIn(texts::kTooFewLevels, {name, std::to_string(count)}));
     }
     if (count > kMaxLevels) {
-        throw DesignError(
-            fill(texts::kTooManyLevels, {name, std::to_string(count), std::to_string(kMaxLevels)}));
+        throw DesignError(fillIn(texts::kTooManyLevels,
+                                 {name, std::to_string(count), std::to_string(kMaxLevels)}));
     }
     std::unordered_set<std::string_view> seen;
     seen.reserve(levels.size());
     for (std::size_t l = 0; l < levels.size(); ++l) {
         const std::string &level = levels[l];
         if (level.empty()) {
-            throw DesignError(fill(texts::kEmptyLevelName, {name, std::to_string(l + 1)}));
+            throw DesignError(fillIn(texts::kEmptyLevelName, {name, std::to_string(l + 1)}));
         }
         if (hasControlCharacter(level)) {
-            throw DesignError(fill(texts::kControlInLevel, {name, std::to_string(l + 1)}));
+            throw DesignError(fillIn(texts::kControlInLevel, {name, std::to_string(l + 1)}));
         }
         if (!seen.insert(level).second) {
-            throw DesignError(fill(texts::kRepeatedLevel, {name, level}));
+            throw DesignError(fillIn(texts::kRepeatedLevel, {name, level}));
         }
     }
 }
@@ -100,14 +98,14 @@ CheckedDesign checkDesign(Design design, std::int32_t subjects, std::int32_t con
     const std::size_t factors = design.within.size() + design.between.size();
     if (factors > static_cast<std::size_t>(kMaxFactors)) {
         throw DesignError(
-            fill(texts::kTooManyFactors, {std::to_string(factors), std::to_string(kMaxFactors)}));
+            fillIn(texts::kTooManyFactors, {std::to_string(factors), std::to_string(kMaxFactors)}));
     }
     std::unordered_set<std::string_view> names;
     const auto checkFactor = [&](const std::string &name, const std::vector<std::string> &levels,
                                  bool between) {
         checkName(name);
         if (!names.insert(name).second) {
-            throw DesignError(fill(texts::kRepeatedFactorName, {name}));
+            throw DesignError(fillIn(texts::kRepeatedFactorName, {name}));
         }
         checkLevels(name, levels, between);
     };
@@ -119,8 +117,8 @@ CheckedDesign checkDesign(Design design, std::int32_t subjects, std::int32_t con
         product *= static_cast<long double>(f.levels.size());
     }
     if (product != static_cast<long double>(conditions)) {
-        throw DesignError(fill(texts::kProductMismatch,
-                               {productText(design.within, product), std::to_string(conditions)}));
+        throw DesignError(fillIn(texts::kProductMismatch, {productText(design.within, product),
+                                                           std::to_string(conditions)}));
     }
 
     long double groups = 1;
@@ -130,14 +128,14 @@ CheckedDesign checkDesign(Design design, std::int32_t subjects, std::int32_t con
     }
     if (groups > kMaxGroups) {
         throw DesignError(
-            fill(texts::kTooManyGroups, {countText(groups), std::to_string(kMaxGroups)}));
+            fillIn(texts::kTooManyGroups, {countText(groups), std::to_string(kMaxGroups)}));
     }
     const auto g = static_cast<std::int32_t>(groups);
     const std::int64_t products = std::int64_t{g} * g * conditions;
     if (products > kMaxGroupConditionProducts) {
         throw DesignError(
-            fill(texts::kTooManyGroupsAndConditions,
-                 {std::to_string(products), std::to_string(kMaxGroupConditionProducts)}));
+            fillIn(texts::kTooManyGroupsAndConditions,
+                   {std::to_string(products), std::to_string(kMaxGroupConditionProducts)}));
     }
 
     CheckedDesign out;
@@ -148,15 +146,15 @@ CheckedDesign checkDesign(Design design, std::int32_t subjects, std::int32_t con
     for (const BetweenFactor &f : design.between) {
         if (f.levelOf.size() != static_cast<std::size_t>(subjects)) {
             throw DesignError(
-                fill(texts::kWrongSubjectCount,
-                     {f.name, std::to_string(f.levelOf.size()), std::to_string(subjects)}));
+                fillIn(texts::kWrongSubjectCount,
+                       {f.name, std::to_string(f.levelOf.size()), std::to_string(subjects)}));
         }
         const auto levels = static_cast<std::int32_t>(f.levels.size());
         for (std::size_t i = 0; i < f.levelOf.size(); ++i) {
             const std::int32_t level = f.levelOf[i];
             if (level < 0 || level >= levels) {
-                throw DesignError(fill(texts::kLevelOutOfRange,
-                                       {f.name, std::to_string(i + 1), std::to_string(level)}));
+                throw DesignError(fillIn(texts::kLevelOutOfRange,
+                                         {f.name, std::to_string(i + 1), std::to_string(level)}));
             }
             out.groupOf[i] = out.groupOf[i] * levels + level;
         }
@@ -168,7 +166,7 @@ CheckedDesign checkDesign(Design design, std::int32_t subjects, std::int32_t con
     const auto empty = std::find(out.groupSizes.begin(), out.groupSizes.end(), 0);
     if (empty != out.groupSizes.end()) {
         const auto group = static_cast<std::int32_t>(empty - out.groupSizes.begin());
-        throw DesignError(fill(texts::kEmptyGroup, {groupName(design, group)}));
+        throw DesignError(fillIn(texts::kEmptyGroup, {groupName(design, group)}));
     }
     out.design = std::move(design);
     return out;
@@ -214,8 +212,8 @@ std::string groupName(const Design &design, std::int32_t group) {
     for (std::size_t f = 0; f < levels.size(); ++f) {
         const BetweenFactor &factor = design.between[f];
         name += (f == 0 ? "" : texts::kGroupSeparator) +
-                fill(texts::kGroupLevel,
-                     {factor.name, factor.levels[static_cast<std::size_t>(levels[f])]});
+                fillIn(texts::kGroupLevel,
+                       {factor.name, factor.levels[static_cast<std::size_t>(levels[f])]});
     }
     return name;
 }

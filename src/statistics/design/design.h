@@ -18,6 +18,8 @@
 // hypotheses cannot be estimated; the message names it), or it is beyond the limits below.
 #pragma once
 
+#include "language/bilingual.h"
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -54,9 +56,9 @@ struct Design {
 };
 
 /// A design that does not fit the data; the message names the cause (design_texts.h).
-class DesignError : public std::runtime_error {
+class DesignError : public TranslatedError<std::runtime_error> {
 public:
-    using std::runtime_error::runtime_error;
+    using TranslatedError::TranslatedError;
 };
 
 /// A design checked against data of `subjects` x `conditions`, with each subject's group.

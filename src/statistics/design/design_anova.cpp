@@ -19,7 +19,7 @@ Value finite(long double v) {
     return std::isfinite(v) ? Value::of(v) : Value::undefined(reasons::kOverflow);
 }
 
-Value probability(const std::optional<long double> &p, const char *why) {
+Value probability(const std::optional<long double> &p, const Word &why) {
     return p ? Value::of(*p) : Value::undefined(why);
 }
 
@@ -382,10 +382,10 @@ DesignAnalysis analyseDesign(const DataMatrix &x, const CheckedDesign &design, l
                              const CancelCheck &cancelled, const MomentLimits &limits) {
     requireCiLevel(ciLevel);
     if (x.n != design.subjects || x.k != design.conditions) {
-        throw std::invalid_argument(
-            texts::fill(texts::kDesignNotForData,
-                        {std::to_string(design.subjects), std::to_string(design.conditions),
-                         std::to_string(x.n), std::to_string(x.k)}));
+        throw TranslatedError<std::invalid_argument>(
+            fillIn(texts::kDesignNotForData,
+                   {std::to_string(design.subjects), std::to_string(design.conditions),
+                    std::to_string(x.n), std::to_string(x.k)}));
     }
     const FactorialBasis withinBasis(levelCounts(design.design.within));
 

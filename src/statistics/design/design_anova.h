@@ -91,9 +91,9 @@ struct DesignEffect {
     /// With a within part of more than one df: Mauchly's test (or why not). Without a within
     /// part: absent, the reason saying it does not apply.
     std::optional<MauchlyTest> mauchly;
-    std::string mauchlyReason;
+    Message mauchlyReason;
     std::optional<CorrectedTest> greenhouseGeisser, huynhFeldt;
-    std::string correctionReason; ///< why both are absent
+    Message correctionReason; ///< why both are absent
     Value generalizedEtaSquared;
     Value partialEtaSquared, partialEtaSquaredLow, partialEtaSquaredHigh;
 };
@@ -131,7 +131,7 @@ struct EffectMoments {
     /// k x k: the pooled error SSCP of the coordinates (its diagonal is errorSquares), or
     /// absent with the reason
     std::optional<ConditionMatrix> scatter;
-    std::string scatterReason;
+    Message scatterReason;
 };
 
 /// The moments of the one pass as the tests take them.

@@ -22,14 +22,14 @@ FollowUps followUps(const DesignAnalysis &analysis, const CheckedDesign &design,
         break;
     case Adjustment::sidak:
         out.simpleNote = options.adjust == Adjustment::tukey
-                             ? texts::kSimpleSidakForTukey
-                             : texts::fill(texts::kSimpleAdjusted, {texts::kSidakName});
+                             ? Message(texts::kSimpleSidakForTukey)
+                             : fillIn(texts::kSimpleAdjusted, {texts::kSidakName});
         break;
     case Adjustment::holm:
-        out.simpleNote = texts::fill(texts::kSimpleAdjusted, {texts::kHolmName});
+        out.simpleNote = fillIn(texts::kSimpleAdjusted, {texts::kHolmName});
         break;
     case Adjustment::bonferroni:
-        out.simpleNote = texts::fill(texts::kSimpleAdjusted, {texts::kBonferroniName});
+        out.simpleNote = fillIn(texts::kSimpleAdjusted, {texts::kBonferroniName});
         break;
     case Adjustment::tukey:
         break; // became Sidak's above

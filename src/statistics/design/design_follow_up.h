@@ -111,7 +111,7 @@ struct MarginalMeansTable {
     std::string effect;               ///< "treatment:phase"
     std::vector<std::string> factors; ///< the effect's factors, between factors first
     std::vector<MarginalMean> means;
-    std::string reason; ///< why the means are left out
+    Message reason; ///< why the means are left out
 };
 
 struct PostHocComparison {
@@ -129,8 +129,8 @@ struct PostHocTable {
     std::int32_t familySize = 0; ///< the compared factor's levels
     std::vector<std::string> by; ///< the other factors, each family one of their cells
     std::vector<PostHocComparison> comparisons; ///< family by family, the pairs (1,2), (1,3), ...
-    std::string reason;                         ///< why the comparisons are left out
-    std::string note;                           ///< the family and the adjustment, for readers
+    Message reason;                             ///< why the comparisons are left out
+    Message note;                               ///< the family and the adjustment, for readers
 };
 
 struct SimpleEffect {
@@ -140,7 +140,7 @@ struct SimpleEffect {
     /// The effect's row in the analysis of the data at that level (its F, df, p, corrections,
     /// effect sizes), or absent with the reason.
     std::optional<DesignEffect> test;
-    std::string reason;
+    Message reason;
     /// p adjusted across the levels of `at`'s factor (FollowUps::simpleAdjust), p itself when
     /// not adjusted.
     Value pAdjusted;
@@ -158,7 +158,7 @@ struct MultivariateEffect {
     std::int64_t hypothesisDf = 0; ///< q, the between part's df (1 without one)
     std::int64_t errorDf = 0;      ///< N - g
     MultivariateStatistic pillai, wilks, hotellingLawley, roy;
-    std::string reason; ///< why the statistics are not defined (each then says it too)
+    Message reason; ///< why the statistics are not defined (each then says it too)
 };
 
 struct FollowUps {
@@ -167,7 +167,7 @@ struct FollowUps {
     std::vector<PostHocTable> postHoc;             ///< effect by effect, factor by factor
     std::vector<SimpleEffect> simpleEffects;       ///< interaction by interaction, both ways
     Adjustment simpleAdjust = Adjustment::none;    ///< what adjusted the simple effects' p
-    std::string simpleNote;                        ///< which, for readers
+    Message simpleNote;                            ///< which, for readers
     std::vector<MultivariateEffect> multivariate;  ///< in afex's order
 };
 

@@ -33,7 +33,7 @@ std::optional<long double> mauchlyP(long double chi2, long double p, std::int32_
     return std::clamp(*p1 + w2 * (*p2 - *p1), 0.0L, 1.0L);
 }
 
-EffectSphericity without(const char *why) {
+EffectSphericity without(const Word &why) {
     EffectSphericity out;
     out.mauchlyReason = out.epsilonReason = why;
     return out;

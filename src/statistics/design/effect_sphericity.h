@@ -36,10 +36,10 @@ struct MauchlyTest {
 
 struct EffectSphericity {
     std::optional<MauchlyTest> mauchly;
-    std::string mauchlyReason; ///< why mauchly is absent
+    Message mauchlyReason; ///< why mauchly is absent
     std::optional<long double> greenhouseGeisser;
     std::optional<long double> huynhFeldt;
-    std::string epsilonReason; ///< why the epsilons are absent
+    Message epsilonReason; ///< why the epsilons are absent
 };
 
 /// Sphericity from the effect's p x p error SSCP `block` with `errorDf` = N - g df, in a

@@ -14,7 +14,7 @@ ErrorTerm parseErrorTerm(std::string_view word) {
     if (word == "pooled") {
         return ErrorTerm::pooled;
     }
-    throw DesignError(texts::fill(texts::kUnknownErrorTerm, {word}));
+    throw DesignError(fillIn(texts::kUnknownErrorTerm, {word}));
 }
 
 Adjustment parseAdjustment(std::string_view word) {
@@ -24,7 +24,7 @@ Adjustment parseAdjustment(std::string_view word) {
             return a;
         }
     }
-    throw DesignError(texts::fill(texts::kUnknownAdjustment, {word}));
+    throw DesignError(fillIn(texts::kUnknownAdjustment, {word}));
 }
 
 const char *errorTermWord(ErrorTerm error) {

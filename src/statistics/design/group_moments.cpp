@@ -327,7 +327,7 @@ GroupMoments groupMoments(const DataMatrix &x, const std::vector<std::int32_t> &
         out.groupScatterReason = out.scatterReason;
     } else if (!keepGroups) {
         out.groupScatterReason =
-            texts::fill(texts::kTooManyGroupMatrices, {std::to_string(kMaxGroupScatterEntries)});
+            fillIn(texts::kTooManyGroupMatrices, {std::to_string(kMaxGroupScatterEntries)});
     }
 
     // the subjects group by group, each group in the data's order

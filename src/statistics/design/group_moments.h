@@ -71,11 +71,11 @@ struct GroupMoments {
     /// error SSCP of the basis (the within-group scatter); absent beyond the covariance limits
     /// of the one-way pass (condition_moments.h), with the reason in scatterReason.
     std::optional<ConditionMatrix> scatter;
-    std::string scatterReason;
+    Message scatterReason;
     /// The same of each group alone, while groups x k^2 <= kMaxGroupScatterEntries; empty
     /// otherwise, with the reason in groupScatterReason.
     std::vector<ConditionMatrix> groupScatter;
-    std::string groupScatterReason;
+    Message groupScatterReason;
 };
 
 /// The moments of `x` (N x k, N >= 1, no NaN) by group: groupOf[i] in [0, groups) is subject

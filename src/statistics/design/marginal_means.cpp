@@ -68,7 +68,7 @@ std::vector<MarginalMeansTable> marginalMeans(const DesignAnalysis &analysis,
         const std::int64_t count = cellCount(bl, e.between) * cellCount(wl, e.within);
         if (given + count > kMaxMarginalMeans) {
             table.reason =
-                texts::fill(texts::kTooManyMarginalMeans, {std::to_string(kMaxMarginalMeans)});
+                fillIn(texts::kTooManyMarginalMeans, {std::to_string(kMaxMarginalMeans)});
             out.push_back(std::move(table));
             continue;
         }

@@ -41,7 +41,7 @@ MultivariateStatistic statistic(long double value, long double F, long double df
     return s;
 }
 
-void undefinedAll(MultivariateEffect &m, const std::string &why) {
+void undefinedAll(MultivariateEffect &m, const Message &why) {
     m.reason = why;
     for (MultivariateStatistic *s : {&m.pillai, &m.wilks, &m.hotellingLawley, &m.roy}) {
         s->value = s->F = s->df1 = s->df2 = s->p = Value::undefined(why);

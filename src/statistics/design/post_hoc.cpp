@@ -14,8 +14,6 @@
 namespace rmanova::design {
 namespace {
 
-using texts::fill;
-
 Value finite(long double v) {
     return std::isfinite(v) ? Value::of(v) : Value::undefined(reasons::kOverflow);
 }
@@ -211,26 +209,30 @@ const char *adjustmentName(Adjustment how) {
     return "";
 }
 
-std::string postHocNote(const PostHocTable &t) {
+Message postHocNote(const PostHocTable &t) {
     const std::int64_t pairs = std::int64_t{t.familySize} * (t.familySize - 1) / 2;
-    std::string family;
+    Message family;
     if (t.adjust == Adjustment::none) {
         family = texts::kPairsNotAdjusted;
     } else if (pairs == 1) {
         family = texts::kOnePairNotAdjusted;
     } else if (t.by.empty()) {
-        family = fill(texts::kPairsAdjustedAll, {std::to_string(pairs), adjustmentName(t.adjust)});
+        family =
+            fillIn(texts::kPairsAdjustedAll, {std::to_string(pairs), adjustmentName(t.adjust)});
     } else {
-        std::string names;
+        std::vector<Message> names;
         for (const std::string &b : t.by) {
-            names += (names.empty() ? "" : texts::kNameSeparator) + fill(texts::kQuotedName, {b});
+            names.push_back(fillIn(texts::kQuotedName, {b}));
         }
         family =
-            fill(t.by.size() == 1 ? texts::kPairsAdjustedBy : texts::kPairsAdjustedByCombination,
-                 {names, std::to_string(pairs), adjustmentName(t.adjust)});
+            fillIn(t.by.size() == 1 ? texts::kPairsAdjustedBy : texts::kPairsAdjustedByCombination,
+                   {joined(names, texts::kNameSeparator), std::to_string(pairs),
+                    adjustmentName(t.adjust)});
     }
-    return family + texts::kSentenceSeparator +
-           (t.error == ErrorTerm::separate ? texts::kSeparateErrorNote : texts::kPooledErrorNote);
+    family += Message(texts::kSentenceSeparator);
+    family += Message(t.error == ErrorTerm::separate ? texts::kSeparateErrorNote
+                                                     : texts::kPooledErrorNote);
+    return family;
 }
 
 } // namespace
@@ -299,13 +301,13 @@ std::vector<PostHocTable> postHocComparisons(const DesignAnalysis &analysis,
             const std::int64_t families = cellCount / levels;
             if (levels > kMaxFamilyLevels) {
                 table.reason =
-                    fill(texts::kTooManyFamilyLevels, {std::to_string(kMaxFamilyLevels)});
+                    fillIn(texts::kTooManyFamilyLevels, {std::to_string(kMaxFamilyLevels)});
                 out.push_back(std::move(table));
                 continue;
             }
             if (given + pairs * families > kMaxPostHocComparisons) {
                 table.reason =
-                    fill(texts::kTooManyComparisons, {std::to_string(kMaxPostHocComparisons)});
+                    fillIn(texts::kTooManyComparisons, {std::to_string(kMaxPostHocComparisons)});
                 out.push_back(std::move(table));
                 continue;
             }

@@ -8,8 +8,6 @@
 namespace rmanova::design {
 namespace {
 
-using texts::fill;
-
 std::string_view trimmed(std::string_view text) {
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
     while (!text.empty() && blank(text.front())) {
@@ -41,18 +39,18 @@ bool allDigits(std::string_view text) {
 WithinFactor parseFactor(std::string_view part, std::size_t position) {
     const std::size_t equals = part.find('=');
     if (equals == std::string_view::npos) {
-        throw DesignError(fill(texts::kWithinNoEquals, {part}));
+        throw DesignError(fillIn(texts::kWithinNoEquals, {part}));
     }
     if (part.find('=', equals + 1) != std::string_view::npos) {
-        throw DesignError(fill(texts::kWithinTwoEquals, {part}));
+        throw DesignError(fillIn(texts::kWithinTwoEquals, {part}));
     }
     WithinFactor f;
     const std::string_view name = trimmed(part.substr(0, equals));
     if (name.empty()) {
-        throw DesignError(fill(texts::kWithinEmptyName, {std::to_string(position)}));
+        throw DesignError(fillIn(texts::kWithinEmptyName, {std::to_string(position)}));
     }
     if (name.find(',') != std::string_view::npos) {
-        throw DesignError(fill(texts::kWithinCommaInName, {name}));
+        throw DesignError(fillIn(texts::kWithinCommaInName, {name}));
     }
     f.name = name;
     const std::vector<std::string_view> levels = split(part.substr(equals + 1), ',');
@@ -66,8 +64,8 @@ WithinFactor parseFactor(std::string_view part, std::size_t position) {
             count = count * 10 + (c - '0');
         }
         if (digits.size() > 7 || count > kMaxLevels) {
-            throw DesignError(fill(texts::kTooManyLevels,
-                                   {f.name, std::string(digits), std::to_string(kMaxLevels)}));
+            throw DesignError(fillIn(texts::kTooManyLevels,
+                                     {f.name, std::string(digits), std::to_string(kMaxLevels)}));
         }
         for (std::int64_t l = 1; l <= count; ++l) {
             f.levels.push_back(std::to_string(l));
@@ -77,7 +75,7 @@ WithinFactor parseFactor(std::string_view part, std::size_t position) {
     for (std::size_t l = 0; l < levels.size(); ++l) {
         const std::string_view level = trimmed(levels[l]);
         if (level.empty()) {
-            throw DesignError(fill(texts::kWithinEmptyLevel, {f.name, std::to_string(l + 1)}));
+            throw DesignError(fillIn(texts::kWithinEmptyLevel, {f.name, std::to_string(l + 1)}));
         }
         f.levels.emplace_back(level);
     }
@@ -95,7 +93,7 @@ std::vector<WithinFactor> parseWithinOption(std::string_view text) {
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const std::string_view part = trimmed(parts[i]);
         if (part.empty()) {
-            throw DesignError(fill(texts::kWithinEmptyFactor, {std::to_string(i + 1)}));
+            throw DesignError(fillIn(texts::kWithinEmptyFactor, {std::to_string(i + 1)}));
         }
         factors.push_back(parseFactor(part, i + 1));
     }

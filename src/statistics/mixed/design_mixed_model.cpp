@@ -43,7 +43,7 @@ using design::Term;
 // At most this many empty cells are named in a reason.
 constexpr std::size_t kNamedCells = 3;
 
-Value undefinedIfNot(const std::optional<long double> &v, const std::string &why) {
+Value undefinedIfNot(const std::optional<long double> &v, const Message &why) {
     return v ? finiteValue(*v) : Value::undefined(why);
 }
 
@@ -61,7 +61,7 @@ std::vector<std::int32_t> levelCounts(const design::Design &d, bool within) {
     return out;
 }
 
-std::string joined(const std::vector<std::string> &parts, const char *separator) {
+std::string joinedBy(const std::vector<std::string> &parts, const char *separator) {
     std::string out;
     for (std::size_t p = 0; p < parts.size(); ++p) {
         out += (p == 0 ? "" : separator) + parts[p];
@@ -96,7 +96,7 @@ void nameEverything(DesignMixedModel &out, const design::Design &d) {
                     df *= static_cast<std::int64_t>(d.within[f].levels.size()) - 1;
                 }
             }
-            t.effect = joined(factors, ":");
+            t.effect = joinedBy(factors, ":");
             t.df1 = df;
             out.tests.push_back(std::move(t));
         }
@@ -111,19 +111,19 @@ void nameEverything(DesignMixedModel &out, const design::Design &d) {
         if (residual) {
             v.name = texts::kResidualTerm;
         } else {
-            std::vector<std::string> parts{texts::kSubjectTerm};
+            v.name = texts::kSubjectTerm;
             for (std::size_t f = 0; f < d.within.size(); ++f) {
                 if (w & (Term{1} << f)) {
-                    parts.push_back(d.within[f].name);
+                    const std::string part = texts::kTermJoin + d.within[f].name;
+                    v.name += Message(part, part);
                 }
             }
-            v.name = joined(parts, texts::kTermJoin);
         }
         out.variances.push_back(std::move(v));
     }
 }
 
-void leaveUndefined(DesignMixedModel &out, const std::string &why) {
+void leaveUndefined(DesignMixedModel &out, const Message &why) {
     out.reason = why;
     out.logLikelihood = Value::undefined(why);
     for (VarianceComponent &v : out.variances) {
@@ -147,30 +147,30 @@ Value upperTail(const Value &f, long double df1, const Value &df2) {
 }
 
 // "群 = a, 条件 3" for the first few empty cells, and how many more.
-std::string emptyCellsText(const design::CheckedDesign &design,
-                           const std::vector<std::int32_t> &cells) {
+Message emptyCellsText(const design::CheckedDesign &design,
+                       const std::vector<std::int32_t> &cells) {
     const std::int32_t k = design.conditions;
-    std::vector<std::string> names;
+    std::vector<Message> names;
     for (std::size_t e = 0; e < cells.size() && e < kNamedCells; ++e) {
         const std::int32_t group = cells[e] / k;
         const std::int32_t condition = cells[e] % k;
         std::vector<std::string> levels;
         const std::vector<std::int32_t> within = design::conditionLevels(design.design, condition);
         for (std::size_t f = 0; f < within.size(); ++f) {
-            levels.push_back(design::texts::fill(
-                design::texts::kGroupLevel,
-                {design.design.within[f].name,
-                 design.design.within[f].levels[static_cast<std::size_t>(within[f])]}));
+            levels.push_back(
+                fillIn(design::texts::kGroupLevel,
+                       {design.design.within[f].name,
+                        design.design.within[f].levels[static_cast<std::size_t>(within[f])]}));
         }
-        const std::string cell = joined(levels, design::texts::kGroupSeparator);
-        names.push_back(design.design.between.empty()
-                            ? cell
-                            : design::texts::fill(texts::kCellName,
-                                                  {design::groupName(design.design, group), cell}));
+        const std::string cell = joinedBy(levels, design::texts::kGroupSeparator);
+        names.push_back(
+            design.design.between.empty()
+                ? Message(cell, cell)
+                : fillIn(texts::kCellName, {design::groupName(design.design, group), cell}));
     }
-    std::string out = joined(names, texts::kComponentSeparator);
+    Message out = joined(names, texts::kComponentSeparator);
     if (cells.size() > kNamedCells) {
-        out += design::texts::fill(texts::kCellsMore, {std::to_string(cells.size() - kNamedCells)});
+        out += fillIn(texts::kCellsMore, {std::to_string(cells.size() - kNamedCells)});
     }
     return out;
 }
@@ -182,10 +182,10 @@ DesignMixedModel fitDesignMixedModel(const DataMatrix &x, const design::CheckedD
     requireCiLevel(confidence);
     if (x.n != design.subjects || x.k != design.conditions ||
         design.groupOf.size() != static_cast<std::size_t>(x.n)) {
-        throw std::invalid_argument(
-            design::texts::fill(design::texts::kDesignNotForData,
-                                {std::to_string(design.subjects), std::to_string(design.conditions),
-                                 std::to_string(x.n), std::to_string(x.k)}));
+        throw TranslatedError<std::invalid_argument>(
+            fillIn(design::texts::kDesignNotForData,
+                   {std::to_string(design.subjects), std::to_string(design.conditions),
+                    std::to_string(x.n), std::to_string(x.k)}));
     }
     const design::Design &d = design.design;
     DesignMixedModel out;
@@ -194,13 +194,13 @@ DesignMixedModel fitDesignMixedModel(const DataMatrix &x, const design::CheckedD
     nameEverything(out, d);
     const std::vector<std::int32_t> withinLevels = levelCounts(d, true);
     const std::vector<std::int32_t> betweenLevels = levelCounts(d, false);
-    const char *before = d.within.empty()            ? texts::kNoWithinFactor
-                         : x.k > kMaxMixedConditions ? reasons::kTooManyConditions
+    const Word *before = d.within.empty()            ? &texts::kNoWithinFactor
+                         : x.k > kMaxMixedConditions ? &reasons::kTooManyConditions
                          : std::int64_t{design.groups} * x.k > kMaxDesignMixedCells
-                             ? texts::kTooManyCells
+                             ? &texts::kTooManyCells
                              : nullptr;
     if (before) {
-        leaveUndefined(out, before);
+        leaveUndefined(out, *before);
         return out;
     }
     std::vector<Term> randomTerms = design::factorialTerms(static_cast<int>(d.within.size()));
@@ -223,14 +223,14 @@ DesignMixedModel fitDesignMixedModel(const DataMatrix &x, const design::CheckedD
     for (const ObservedPattern &p : sums.patterns) {
         repeated = repeated || p.cells.size() >= 2;
     }
-    const char *nothing = !sums.finite             ? reasons::kOverflow
-                          : sums.subjectsUsed == 0 ? reasons::kNoObservedValues
-                          : sums.subjectsUsed == 1 ? reasons::kOneSubject
+    const Word *nothing = !sums.finite             ? &reasons::kOverflow
+                          : sums.subjectsUsed == 0 ? &reasons::kNoObservedValues
+                          : sums.subjectsUsed == 1 ? &reasons::kOneSubject
                           : !sums.reason.empty()   ? nullptr
-                          : !repeated              ? reasons::kNoRepeatedValues
+                          : !repeated              ? &reasons::kNoRepeatedValues
                                                    : nullptr;
     if (nothing || !sums.reason.empty()) {
-        leaveUndefined(out, nothing ? std::string(nothing) : sums.reason);
+        leaveUndefined(out, nothing ? Message(*nothing) : sums.reason);
         return out;
     }
     throwIfCancelled(cancelled);
@@ -247,7 +247,7 @@ DesignMixedModel fitDesignMixedModel(const DataMatrix &x, const design::CheckedD
     RemlEstimate estimate = estimateComponents(reml, start, cancelled);
     throwIfCancelled(cancelled);
     if (estimate.reason) {
-        leaveUndefined(out, estimate.reason);
+        leaveUndefined(out, *estimate.reason);
         return out;
     }
     out.iterations = estimate.iterations;
@@ -275,7 +275,7 @@ DesignMixedModel fitDesignMixedModel(const DataMatrix &x, const design::CheckedD
 
     // the variances and the likelihood, in the data's units
     const int e = sums.exponent;
-    std::vector<std::string> zero;
+    std::vector<Message> zero;
     for (std::size_t t = 0; t < randomTerms.size(); ++t) {
         const long double theta = fit.theta[t];
         out.variances[t].variance = finiteValue(std::ldexp(theta * theta * fit.variance, 2 * e));
@@ -286,8 +286,7 @@ DesignMixedModel fitDesignMixedModel(const DataMatrix &x, const design::CheckedD
     out.variances.back().variance = finiteValue(std::ldexp(fit.variance, 2 * e));
     out.singular = !zero.empty();
     if (out.singular) {
-        out.note =
-            design::texts::fill(texts::kSingularNote, {joined(zero, texts::kComponentSeparator)});
+        out.note = fillIn(texts::kSingularNote, {joined(zero, texts::kComponentSeparator)});
     }
     if (out.emptyCells.empty()) {
         long double coding = 0; // log |det| of the sum-to-zero coding over the cell means
@@ -345,14 +344,13 @@ DesignMixedModel fitDesignMixedModel(const DataMatrix &x, const design::CheckedD
         single = DesignHypothesis{MixedMatrix::Ones(1, 1), std::move(embedded)};
         out.tests[0].df1 = rows.rows();
     }
-    const std::string emptyReason =
+    const Message emptyReason =
         out.emptyCells.empty() || oneTerm
-            ? std::string()
-            : design::texts::fill(texts::kEmptyCell, {emptyCellsText(design, out.emptyCells)});
+            ? Message()
+            : fillIn(texts::kEmptyCell, {emptyCellsText(design, out.emptyCells)});
     for (DesignMixedTest &t : out.tests) {
         throwIfCancelled(cancelled);
-        const std::string untestable =
-            t.df1 == 0 ? std::string(reasons::kOneCondition) : emptyReason;
+        const Message untestable = t.df1 == 0 ? Message(reasons::kOneCondition) : emptyReason;
         if (!untestable.empty()) {
             t.F = t.df2Satterthwaite = t.pSatterthwaite = t.FKenwardRoger = t.df2KenwardRoger =
                 t.pKenwardRoger = Value::undefined(untestable);
@@ -371,7 +369,7 @@ DesignMixedModel fitDesignMixedModel(const DataMatrix &x, const design::CheckedD
         t.F = undefinedIfNot(test.wald, reasons::kSingularCovariance);
         t.df2Satterthwaite = undefinedIfNot(test.satterthwaiteDf, reasons::kNoDenominatorDf);
         t.pSatterthwaite = upperTail(t.F, df1, t.df2Satterthwaite);
-        const char *why = !kr ? reasons::kNoAdjustedCovariance : reasons::kNoDenominatorDf;
+        const Word &why = !kr ? reasons::kNoAdjustedCovariance : reasons::kNoDenominatorDf;
         t.FKenwardRoger = undefinedIfNot(test.kenwardRogerF, why);
         t.df2KenwardRoger = undefinedIfNot(test.kenwardRogerDf, why);
         t.pKenwardRoger = upperTail(t.FKenwardRoger, df1, t.df2KenwardRoger);

@@ -46,7 +46,7 @@ inline constexpr std::int32_t kMaxDesignMixedCells = 500;
 
 /// One variance component: a random term's intercepts, or the residual.
 struct VarianceComponent {
-    std::string name; ///< "被験者", "被験者:角度", ..., "残差" (design_mixed_texts.h)
+    Message name; ///< "被験者", "被験者:角度", ..., "残差" (design_mixed_texts.h)
     design::Term within = 0; ///< the term's within factors (all of them for the residual)
     Value variance;
 };
@@ -78,12 +78,12 @@ struct DesignMixedModel {
     std::int32_t patterns = 0; ///< distinct patterns of observed cells
     /// Cells without a value, as group * conditions + condition.
     std::vector<std::int32_t> emptyCells;
-    std::string reason; ///< why nothing could be estimated; empty when the model was fitted
+    Message reason; ///< why nothing could be estimated; empty when the model was fitted
     /// The random terms in R's order (the subject's first), then the residual.
     std::vector<VarianceComponent> variances;
     Value logLikelihood; ///< lme4's REML logLik of the sum-to-zero coding
     bool singular = false;
-    std::string note; ///< for a singular fit: which components are 0
+    Message note; ///< for a singular fit: which components are 0
     int iterations = 0;
     std::vector<DesignMixedTest> tests; ///< in the analysis of variance's order
     std::vector<DesignMixedMean> means; ///< one per condition once fitted, else empty

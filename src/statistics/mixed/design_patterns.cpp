@@ -417,8 +417,7 @@ DesignPatternSums sumDesignPatterns(const DataMatrix &x, const std::vector<std::
     }
     std::int64_t entries = 0;
     if (workOf(out, limits.randomTerms, entries) > limits.maxWork || entries > limits.maxEntries) {
-        out.reason =
-            design::texts::fill(texts::kTooManyPatterns, {std::to_string(out.patterns.size())});
+        out.reason = fillIn(texts::kTooManyPatterns, {std::to_string(out.patterns.size())});
         return out;
     }
 

@@ -26,6 +26,7 @@
 
 #include "analysis/cancellation.h"
 #include "analysis/data_matrix.h"
+#include "language/bilingual.h"
 #include "statistics/mixed/pattern_sums.h"
 
 #include <cstdint>
@@ -75,7 +76,7 @@ struct DesignPatternSums {
     std::vector<ObservedPattern> patterns; ///< in the order first seen
     std::vector<PatternSlot> slots;        ///< ordered by group, then as first seen
     /// Why the second pass was not made (the limits); empty when the sums are complete.
-    std::string reason;
+    Message reason;
 
     std::int64_t count(std::int32_t group, std::int32_t condition) const {
         return counts[static_cast<std::size_t>(group) * static_cast<std::size_t>(conditions) +

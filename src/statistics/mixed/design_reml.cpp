@@ -517,7 +517,7 @@ RemlEstimate estimateComponents(const DesignReml &reml, std::vector<long double>
     std::vector<long double> theta = std::move(start);
     auto point = reml.evaluate(squares(theta));
     if (!point) {
-        out.reason = texts::kNoStart;
+        out.reason = &texts::kNoStart;
         return out;
     }
     reml.differentiate(*point, false);
@@ -776,12 +776,12 @@ RemlEstimate estimateComponents(const DesignReml &reml, std::vector<long double>
         }
         if (std::any_of(theta.begin(), theta.end(),
                         [](long double t) { return std::fabs(t) > kLargestTheta; })) {
-            out.reason = reasons::kZeroResidualVariance;
+            out.reason = &reasons::kZeroResidualVariance;
             return out;
         }
     }
     if (!converged || !point) {
-        out.reason = texts::kNotConverged;
+        out.reason = &texts::kNotConverged;
         return out;
     }
 
@@ -799,7 +799,7 @@ RemlEstimate estimateComponents(const DesignReml &reml, std::vector<long double>
     }
     point = reml.evaluate(squares(theta));
     if (!point) {
-        out.reason = texts::kNotConverged;
+        out.reason = &texts::kNotConverged;
         return out;
     }
     reml.differentiate(*point, true);

@@ -149,7 +149,7 @@ struct RemlEstimate {
     std::vector<long double> theta;         ///< each >= 0; 0 at the boundary
     std::optional<DesignReml::Point> point; ///< at the estimate, with derivatives
     int iterations = 0;                     ///< Newton steps
-    const char *reason = nullptr;           ///< why there is no estimate
+    const Word *reason = nullptr;           ///< why there is no estimate
 };
 
 /// The moment estimates of theta from the complete subjects' error strata (see above), 0 for a

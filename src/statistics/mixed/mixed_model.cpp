@@ -36,11 +36,11 @@
 namespace rmanova {
 namespace {
 
-Value undefinedIfNot(const std::optional<long double> &v, const char *why) {
+Value undefinedIfNot(const std::optional<long double> &v, const Word &why) {
     return v ? finiteValue(*v) : Value::undefined(why);
 }
 
-void leaveUndefined(MixedModel &model, const char *why) {
+void leaveUndefined(MixedModel &model, const Word &why) {
     model.reason = why;
     for (Value *v :
          {&model.subjectVariance, &model.residualVariance, &model.icc, &model.logLikelihood,
@@ -75,7 +75,7 @@ std::optional<long double> waldStatistic(const MixedMatrix &l, const MixedVector
 }
 
 DenominatorTest fTest(const std::optional<long double> &f, const std::optional<long double> &df2,
-                      long double df1, const char *fReason) {
+                      long double df1, const Word &fReason) {
     DenominatorTest t;
     t.F = undefinedIfNot(f, fReason);
     t.df2 = undefinedIfNot(df2, reasons::kNoDenominatorDf);
@@ -104,16 +104,16 @@ MixedFTest testConditions(const Fit &fit, const Satterthwaite &satterthwaite) {
     // Kenward-Roger's F needs its df for the scale lambda
     std::optional<long double> f;
     std::optional<KenwardRogerDf> df;
-    const char *why = reasons::kNoAdjustedCovariance;
+    const Word *why = &reasons::kNoAdjustedCovariance;
     if (fit.adjustment) {
         df = kenwardRogerDf(*fit.adjustment, fit.phi, l);
         const auto adjustedWald = waldStatistic(l, fit.beta, fit.adjustment->adjusted);
-        why = !df ? reasons::kNoDenominatorDf : reasons::kSingularCovariance;
+        why = !df ? &reasons::kNoDenominatorDf : &reasons::kSingularCovariance;
         if (df && adjustedWald) {
             f = df->scale * *adjustedWald / q;
         }
     }
-    out.kenwardRoger = fTest(f, df ? std::optional<long double>(df->df) : std::nullopt, q, why);
+    out.kenwardRoger = fTest(f, df ? std::optional<long double>(df->df) : std::nullopt, q, *why);
     return out;
 }
 
@@ -214,14 +214,14 @@ MixedModel fitMixedModel(const DataMatrix &x, long double confidence) {
     out.observedCells = counts.observed;
     out.subjectsUsed = counts.subjectsUsed;
     out.subjectsWithoutData = counts.subjectsWithout;
-    const char *nothing = !counts.finite              ? reasons::kOverflow
-                          : x.k > kMaxMixedConditions ? reasons::kTooManyConditions
-                          : counts.subjectsUsed == 0  ? reasons::kNoObservedValues
-                          : x.k == 1                  ? reasons::kOneCondition
-                          : counts.subjectsUsed == 1  ? reasons::kOneSubject
+    const Word *nothing = !counts.finite              ? &reasons::kOverflow
+                          : x.k > kMaxMixedConditions ? &reasons::kTooManyConditions
+                          : counts.subjectsUsed == 0  ? &reasons::kNoObservedValues
+                          : x.k == 1                  ? &reasons::kOneCondition
+                          : counts.subjectsUsed == 1  ? &reasons::kOneSubject
                                                       : nullptr;
     if (nothing) {
-        leaveUndefined(out, nothing);
+        leaveUndefined(out, *nothing);
         return out;
     }
     const PatternSums sums = sumPatterns(x, counts);

@@ -70,7 +70,7 @@ struct MixedModel {
     std::int64_t observedCells = 0; ///< N
     std::int32_t subjectsUsed = 0;  ///< subjects with at least one value
     std::int32_t subjectsWithoutData = 0;
-    std::string reason; ///< why nothing could be estimated; empty when the model was fitted
+    Message reason; ///< why nothing could be estimated; empty when the model was fitted
     Value subjectVariance, residualVariance, icc, logLikelihood;
     bool singular = false; ///< the REML estimate of s2s is 0
     MixedFTest test;

@@ -27,26 +27,10 @@ using Policy = boost::math::policies::policy<
 
 } // namespace
 
-InvalidPlan::InvalidPlan(std::string japanese, std::string english)
-    : std::invalid_argument(japanese), japanese_(std::move(japanese)),
-      english_(std::move(english)) {}
+InvalidPlan::InvalidPlan(Message message) : TranslatedError(std::move(message)) {}
 
-InvalidPlan::InvalidPlan(const words::Text &text, std::initializer_list<std::string> args)
-    : InvalidPlan(fillIn(text.ja, args), fillIn(text.en, args)) {}
-
-std::string fillIn(const char *pattern, std::initializer_list<std::string> args) {
-    std::string out;
-    for (const char *p = pattern; *p != '\0'; ++p) {
-        if (p[0] == '%' && p[1] >= '1' && p[1] <= '9' &&
-            static_cast<std::size_t>(p[1] - '1') < args.size()) {
-            out += *(args.begin() + (p[1] - '1'));
-            ++p;
-        } else {
-            out += *p;
-        }
-    }
-    return out;
-}
+InvalidPlan::InvalidPlan(const Word &text, std::initializer_list<FillPart> parts)
+    : InvalidPlan(fillIn(text, parts)) {}
 
 std::string messageNumber(long double x) {
     char buffer[32];

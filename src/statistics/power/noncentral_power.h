@@ -12,22 +12,15 @@
 namespace rmanova::power {
 
 /// An input out of range, with its message in both languages; what() is the Japanese one.
-class InvalidPlan : public std::invalid_argument {
+class InvalidPlan : public TranslatedError<std::invalid_argument> {
 public:
-    InvalidPlan(std::string japanese, std::string english);
-    /// The entry's text with %1, %2, ... replaced by `args` in order.
-    InvalidPlan(const words::Text &text, std::initializer_list<std::string> args);
+    explicit InvalidPlan(Message message);
+    /// The entry's text with %1, %2, ... replaced by `parts` in order.
+    InvalidPlan(const Word &text, std::initializer_list<FillPart> parts);
 
-    const std::string &japanese() const { return japanese_; }
-    const std::string &english() const { return english_; }
-
-private:
-    std::string japanese_;
-    std::string english_;
+    const std::string &japanese() const { return message().ja; }
+    const std::string &english() const { return message().en; }
 };
-
-/// `pattern` with %1, %2, ... replaced by `args` in order (%10 and beyond are not used).
-std::string fillIn(const char *pattern, std::initializer_list<std::string> args);
 
 /// A number as a message shows it: up to 6 significant digits ("0.05", "1e-07", "33").
 std::string messageNumber(long double x);

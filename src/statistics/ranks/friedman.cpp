@@ -264,15 +264,15 @@ FriedmanTest friedmanTest(const DataMatrix &x, const DecimalTable *decimals) {
     }
     const Wide gap = n * q - 3 * s; // n Q - 3 S = 12 (n A - sum R_j^2) >= 0
 
-    const char *reason = nullptr;
+    const Word *reason = nullptr;
     if (x.k < 2) {
-        reason = reasons::kOneCondition;
+        reason = &reasons::kOneCondition;
     } else if (q <= 0) {
-        reason = reasons::kAllRanksTied;
+        reason = &reasons::kAllRanksTied;
     }
     if (reason) {
         test.chi2 = test.p = test.kendallsW = test.imanDavenportF = test.imanDavenportP =
-            test.conoverScale = Value::undefined(reason);
+            test.conoverScale = Value::undefined(*reason);
         return test;
     }
 

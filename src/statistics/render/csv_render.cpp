@@ -78,8 +78,8 @@ std::string renderCsv(const SummaryModel &model) {
         for (const Column &c : t.columns) {
             const std::string name = c.header.plain();
             if (c.kind == ColumnKind::Interval) {
-                header.push_back(name + " " + words::kCiLower);
-                header.push_back(name + " " + words::kCiUpper);
+                header.push_back(name + " " + words::kCiLower.in(model.language));
+                header.push_back(name + " " + words::kCiUpper.in(model.language));
             } else {
                 header.push_back(name);
             }

@@ -34,12 +34,13 @@ std::string sentenceParagraph(const Sentence &s) {
     return "<p style=\"margin:0.1em 0\">" + sentenceHtml(s) + "</p>\n";
 }
 
-std::string table(const Table &t) {
+std::string table(const Table &t, Language language) {
     std::string out =
         "<p style=\"margin:1.4em 0 0.4em 0\"><b>" + htmlEscaped(t.title) + "</b></p>\n";
     if (t.absent()) {
         return out + "<p style=\"margin:0.2em 0\">" +
-               htmlEscaped(fillIn(words::kUndefinedWithReason, {t.absentReason})) + "</p>\n";
+               htmlEscaped(fillIn(words::kUndefinedWithReason.in(language), {t.absentReason})) +
+               "</p>\n";
     }
     out +=
         "<table id=\"" + htmlEscaped(t.id) + "\" style=\"border-collapse:collapse\">\n<thead><tr>";
@@ -67,7 +68,7 @@ std::string table(const Table &t) {
     }
     out += "</table>\n";
     for (const RichText &note : t.notes) {
-        out += "<p style=\"margin:0.3em 0;font-size:0.9em\">" + noteHtml(note) + "</p>\n";
+        out += "<p style=\"margin:0.3em 0;font-size:0.9em\">" + noteHtml(note, language) + "</p>\n";
     }
     for (const Sentence &s : t.sentences) {
         out += sentenceParagraph(s);
@@ -78,15 +79,15 @@ std::string table(const Table &t) {
 } // namespace
 
 std::string renderHtml(const SummaryModel &model) {
-    std::string out = "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\" />\n"
-                      "<title>" +
+    std::string out = "<!DOCTYPE html>\n<html lang=\"" + std::string(languageCode(model.language)) +
+                      "\">\n<head>\n<meta charset=\"utf-8\" />\n<title>" +
                       htmlEscaped(model.title) + "</title>\n</head>\n<body>\n";
     out += "<p style=\"margin:0 0 0.4em 0\"><b>" + htmlEscaped(model.title) + "</b></p>\n";
     for (const std::string &line : model.lines) {
         out += "<p style=\"margin:0.1em 0\">" + htmlEscaped(line) + "</p>\n";
     }
     for (const Table &t : model.tables) {
-        out += table(t);
+        out += table(t, model.language);
     }
     return out + "</body>\n</html>\n";
 }

@@ -46,7 +46,8 @@
 //     sphericity of an effect with one df ("mauchly":null,"mauchly_reason":...);
 //   - a table that cannot be given, or none of whose values is defined, such as the
 //     multivariate test of fewer subjects than conditions ("multivariate":null,
-//     "multivariate_reason":...): the distinct reasons of its cells, joined by "、".
+//     "multivariate_reason":...): the distinct reasons of its cells, joined by "、" ("; ").
+// The reasons are in the model's language; nothing else in the object depends on it.
 // (A row of an array of rows that does not exist would be a null without a reason: no table
 // has one.)
 //
@@ -93,11 +94,11 @@ void reasonMember(JsonWriter &w, std::string_view name, std::string_view reason)
 }
 
 // Why `cell` is null: its own reason, or that the number it has is beyond a double's range.
-std::string_view nullReason(const Cell &cell) {
+std::string_view nullReason(const Cell &cell, Language language) {
     if (!cell.reason.empty()) {
         return cell.reason;
     }
-    return cell.value || cell.upper ? reasons::kBeyondDoubleRange : "";
+    return cell.value || cell.upper ? reasons::kBeyondDoubleRange.in(language) : "";
 }
 
 // `cell` as JSON's value of its kind; returns whether it was null.
@@ -133,10 +134,11 @@ bool cellValue(JsonWriter &w, const Cell &cell, ColumnKind kind) {
 }
 
 // The member `name` for `cell`, and after a null the reason.
-void cellMember(JsonWriter &w, std::string_view name, const Cell &cell, ColumnKind kind) {
+void cellMember(JsonWriter &w, std::string_view name, const Cell &cell, ColumnKind kind,
+                Language language) {
     w.key(name);
     if (cellValue(w, cell, kind)) {
-        reasonMember(w, name, nullReason(cell));
+        reasonMember(w, name, nullReason(cell, language));
     }
 }
 
@@ -173,9 +175,9 @@ std::vector<Member> members(const Table &t, const Row &row) {
 }
 
 // The member `name` for `m`: its cell, or a list column's items as an array.
-void member(JsonWriter &w, std::string_view name, const Member &m) {
+void member(JsonWriter &w, std::string_view name, const Member &m, Language language) {
     if (!m.column->list) {
-        cellMember(w, name, *m.cell, m.column->kind);
+        cellMember(w, name, *m.cell, m.column->kind, language);
         return;
     }
     w.key(name);
@@ -190,7 +192,7 @@ void member(JsonWriter &w, std::string_view name, const Member &m) {
 // "a/b", "a/c" are the members b and c of an object a, which comes where the first of them
 // would; it is null with "a_reason" when none of its values is defined (a test that does not
 // exist for the row).
-void rowMembers(JsonWriter &w, const Table &t, const Row &row) {
+void rowMembers(JsonWriter &w, const Table &t, const Row &row, Language language) {
     for (const auto &[key, id] : row.ids) {
         w.key(key);
         w.integer(id);
@@ -204,7 +206,7 @@ void rowMembers(JsonWriter &w, const Table &t, const Row &row) {
         const std::string_view key = all[m].column->key;
         const std::size_t slash = key.find('/');
         if (slash == std::string_view::npos) {
-            member(w, key, all[m]);
+            member(w, key, all[m], language);
             continue;
         }
         const std::string_view object = key.substr(0, slash + 1); // "a/"
@@ -216,7 +218,7 @@ void rowMembers(JsonWriter &w, const Table &t, const Row &row) {
                 inner.push_back(n);
                 written[n] = true;
                 defined = defined || all[n].hasValue();
-                const std::string_view reason = nullReason(*all[n].cell);
+                const std::string_view reason = nullReason(*all[n].cell, language);
                 if (!reason.empty() &&
                     std::find(reasons.begin(), reasons.end(), reason) == reasons.end()) {
                     reasons.push_back(reason);
@@ -228,7 +230,7 @@ void rowMembers(JsonWriter &w, const Table &t, const Row &row) {
             w.null();
             std::string joined;
             for (const std::string_view reason : reasons) {
-                joined += joined.empty() ? "" : words::kListSeparator;
+                joined += joined.empty() ? "" : words::kListSeparator.in(language);
                 joined += reason;
             }
             reasonMember(w, object.substr(0, slash), joined);
@@ -237,7 +239,7 @@ void rowMembers(JsonWriter &w, const Table &t, const Row &row) {
         w.beginObject();
         for (const std::size_t n : inner) {
             if (!all[n].opensObject()) {
-                member(w, all[n].column->key.substr(object.size()), all[n]);
+                member(w, all[n].column->key.substr(object.size()), all[n], language);
             }
         }
         w.endObject();
@@ -246,20 +248,21 @@ void rowMembers(JsonWriter &w, const Table &t, const Row &row) {
 
 // `row` as an object, or null (with the reason under `name` when it has one) where it does
 // not exist.
-void rowObject(JsonWriter &w, const Table &t, const Row &row, std::string_view name) {
+void rowObject(JsonWriter &w, const Table &t, const Row &row, std::string_view name,
+               Language language) {
     if (!row.absentReason.empty()) {
         w.null();
         reasonMember(w, name, row.absentReason);
         return;
     }
     w.beginObject();
-    rowMembers(w, t, row);
+    rowMembers(w, t, row, language);
     w.endObject();
 }
 
 // When a table that is there has no value to give (rows whose every number is not defined,
 // or that do not exist), the distinct reasons in reading order, joined; otherwise "".
-std::string reasonForNoValue(const Table &t) {
+std::string reasonForNoValue(const Table &t, Language language) {
     std::vector<std::string_view> reasons;
     const auto add = [&reasons](std::string_view reason) {
         if (!reason.empty() && std::find(reasons.begin(), reasons.end(), reason) == reasons.end()) {
@@ -284,7 +287,7 @@ std::string reasonForNoValue(const Table &t) {
     }
     std::string joined;
     for (const std::string_view reason : reasons) {
-        joined += joined.empty() ? "" : words::kListSeparator;
+        joined += joined.empty() ? "" : words::kListSeparator.in(language);
         joined += reason;
     }
     return joined;
@@ -293,18 +296,18 @@ std::string reasonForNoValue(const Table &t) {
 // The rows of several tables that share one member (its name and parent) as one array: the
 // given tables' rows in order, and after the array the tables left out, each by its title with
 // its reason ("<name>_reason"); null with their reasons when none of them has a value.
-void tableGroup(JsonWriter &w, const std::vector<const Table *> &group) {
+void tableGroup(JsonWriter &w, const std::vector<const Table *> &group, Language language) {
     const std::string &name =
         group.front()->jsonMember.empty() ? group.front()->id : group.front()->jsonMember;
     std::string leftOut;
     bool anyValue = false;
     for (const Table *t : group) {
-        const std::string reason = t->absent() ? t->absentReason : reasonForNoValue(*t);
+        const std::string reason = t->absent() ? t->absentReason : reasonForNoValue(*t, language);
         if (reason.empty()) {
             anyValue = true;
         }
         if (t->absent() || !reason.empty()) {
-            leftOut += leftOut.empty() ? "" : words::kListSeparator;
+            leftOut += leftOut.empty() ? "" : words::kListSeparator.in(language);
             leftOut += t->title + ": " + reason;
         }
     }
@@ -316,9 +319,9 @@ void tableGroup(JsonWriter &w, const std::vector<const Table *> &group) {
     }
     w.beginArray();
     for (const Table *t : group) {
-        if (!t->absent() && reasonForNoValue(*t).empty()) {
+        if (!t->absent() && reasonForNoValue(*t, language).empty()) {
             for (const Row &row : t->rows) {
-                rowObject(w, *t, row, {});
+                rowObject(w, *t, row, {}, language);
             }
         }
     }
@@ -333,12 +336,12 @@ bool sameMember(const Table &a, const Table &b) {
            a.jsonParent == b.jsonParent && name(a) == name(b);
 }
 
-void table(JsonWriter &w, const Table &t) {
+void table(JsonWriter &w, const Table &t, Language language) {
     if (t.json == JsonShape::None) {
         return; // its numbers are another table's members
     }
     const std::string &name = t.jsonMember.empty() ? t.id : t.jsonMember;
-    const std::string reason = t.absent() ? t.absentReason : reasonForNoValue(t);
+    const std::string reason = t.absent() ? t.absentReason : reasonForNoValue(t, language);
     if (!reason.empty()) {
         w.key(name);
         w.null();
@@ -348,7 +351,7 @@ void table(JsonWriter &w, const Table &t) {
     switch (t.json) {
     case JsonShape::Members:
         if (!t.rows.empty() && t.rows.front().absentReason.empty()) {
-            rowMembers(w, t, t.rows.front());
+            rowMembers(w, t, t.rows.front(), language);
         }
         return;
     case JsonShape::OneRow:
@@ -356,7 +359,7 @@ void table(JsonWriter &w, const Table &t) {
         if (t.rows.empty()) {
             w.null();
         } else {
-            rowObject(w, t, t.rows.front(), name);
+            rowObject(w, t, t.rows.front(), name, language);
         }
         return;
     case JsonShape::ObjectOfRows:
@@ -364,7 +367,7 @@ void table(JsonWriter &w, const Table &t) {
         w.beginObject();
         for (const Row &row : t.rows) {
             w.key(row.key);
-            rowObject(w, t, row, row.key);
+            rowObject(w, t, row, row.key, language);
         }
         w.endObject();
         return;
@@ -379,10 +382,10 @@ void table(JsonWriter &w, const Table &t) {
                     continue;
                 }
                 if (first) {
-                    cellMember(w, row.key, row.cells[c], column.kind);
+                    cellMember(w, row.key, row.cells[c], column.kind, language);
                     first = false;
                 } else if (!row.cells[c].blank()) {
-                    cellMember(w, row.key + "_" + column.key, row.cells[c], column.kind);
+                    cellMember(w, row.key + "_" + column.key, row.cells[c], column.kind, language);
                 }
             }
         }
@@ -396,7 +399,7 @@ void table(JsonWriter &w, const Table &t) {
     w.key(name);
     w.beginArray();
     for (const Row &row : t.rows) {
-        rowObject(w, t, row, {});
+        rowObject(w, t, row, {}, language);
     }
     w.endArray();
 }
@@ -429,9 +432,9 @@ std::string renderJson(const SummaryModel &model) {
         }
         written[i] = true;
         if (group.size() == 1) {
-            table(w, model.tables[i]);
+            table(w, model.tables[i], model.language);
         } else {
-            tableGroup(w, group);
+            tableGroup(w, group, model.language);
         }
     };
     for (std::size_t i = 0; i < model.tables.size(); ++i) {

@@ -129,11 +129,11 @@ std::string labelOf(const Table &t) {
     return "tab:rmanova-" + name;
 }
 
-std::string table(const Table &t) {
+std::string table(const Table &t, Language language) {
     std::string out = "\\begin{table}[htbp]\n\\centering\n\\caption{" + escaped(t.title) +
                       "}\n\\label{" + labelOf(t) + "}\n";
     if (t.absent()) {
-        return out + escaped(fillIn(words::kUndefinedWithReason, {t.absentReason})) +
+        return out + escaped(fillIn(words::kUndefinedWithReason.in(language), {t.absentReason})) +
                "\n\\end{table}\n";
     }
     std::string alignments;
@@ -155,7 +155,7 @@ std::string table(const Table &t) {
         out += "\\par\\medskip\n\\begin{minipage}{\\linewidth}\\footnotesize\n";
         for (std::size_t n = 0; n < t.notes.size(); ++n) {
             if (n == 0) {
-                out += "\\textit{" + escaped(words::kNote) + ".} ";
+                out += "\\textit{" + escaped(words::kNote.in(language)) + ".} ";
             }
             out += latex(t.notes[n]) + "\\par\n";
         }
@@ -171,10 +171,9 @@ std::string renderLatex(const SummaryModel &model) {
     for (const std::string &line : model.lines) {
         out += "% " + oneLine(line) + "\n";
     }
-    out += "% プリアンブルに \\usepackage{booktabs} が必要。日本語は LuaLaTeX (luatexja) "
-           "などで組版する。\n";
+    out += "% " + std::string(words::kLatexPreamble.in(model.language)) + "\n";
     for (const Table &t : model.tables) {
-        out += "\n" + table(t);
+        out += "\n" + table(t, model.language);
     }
     return out;
 }

@@ -31,10 +31,11 @@ constexpr SpanMarkup kMarkdown{&escaped, "*", "*", "<sub>", "</sub>"};
 
 std::string markdown(const RichText &text) { return writeSpans(text, kMarkdown); }
 
-std::string table(const Table &t) {
+std::string table(const Table &t, Language language) {
     std::string out = "## " + escaped(t.title) + "\n\n";
     if (t.absent()) {
-        return out + escaped(fillIn(words::kUndefinedWithReason, {t.absentReason})) + "\n\n";
+        return out + escaped(fillIn(words::kUndefinedWithReason.in(language), {t.absentReason})) +
+               "\n\n";
     }
     std::string header = "|";
     std::string rule = "|";
@@ -52,7 +53,7 @@ std::string table(const Table &t) {
     }
     out += "\n";
     for (const RichText &note : t.notes) {
-        out += "*" + escaped(words::kNote) + ".* " + markdown(note) + "\n\n";
+        out += "*" + escaped(words::kNote.in(language)) + ".* " + markdown(note) + "\n\n";
     }
     if (!t.sentences.empty()) {
         for (const Sentence &s : t.sentences) {
@@ -72,7 +73,7 @@ std::string renderMarkdown(const SummaryModel &model) {
     }
     out += "\n";
     for (const Table &t : model.tables) {
-        out += table(t);
+        out += table(t, model.language);
     }
     while (out.ends_with("\n\n")) {
         out.pop_back();

@@ -75,8 +75,8 @@ std::string sentenceHtml(const Sentence &sentence) {
     return htmlEscaped(sentence.subject) + ": " + htmlSpans(sentence.text);
 }
 
-std::string noteHtml(const RichText &note) {
-    return "<i>" + htmlEscaped(words::kNote) + ".</i> " + htmlSpans(note);
+std::string noteHtml(const RichText &note, Language language) {
+    return "<i>" + htmlEscaped(words::kNote.in(language)) + ".</i> " + htmlSpans(note);
 }
 
 } // namespace rmanova

@@ -47,7 +47,8 @@ std::string htmlSpans(const RichText &text);
 ///   "条件: <i>F</i>(3, 12) = 24.76, <i>p</i> &lt; .001, η²<sub>p</sub> = .86"
 std::string sentenceHtml(const Sentence &sentence);
 
-/// A table's note in HTML, after the word for a note in italics: "<i>注.</i> …".
-std::string noteHtml(const RichText &note);
+/// A table's note in HTML, after the word for a note in `language` in italics: "<i>注.</i> …",
+/// "<i>Note.</i> …".
+std::string noteHtml(const RichText &note, Language language = Language::Japanese);
 
 } // namespace rmanova

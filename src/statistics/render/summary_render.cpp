@@ -101,8 +101,12 @@ std::string render(const SummaryModel &model, OutputFormat format) {
     return renderText(model);
 }
 
-std::string summaryText(const Summary &summary) { return renderText(summaryModel(summary)); }
+std::string summaryText(const Summary &summary, Language language) {
+    return renderText(summaryModel(summary, language));
+}
 
-std::string summaryJson(const Summary &summary) { return renderJson(summaryModel(summary)); }
+std::string summaryJson(const Summary &summary, Language language) {
+    return renderJson(summaryModel(summary, language));
+}
 
 } // namespace rmanova

@@ -52,13 +52,14 @@ std::string outputFormatSuffix(OutputFormat format);
 /// or nullopt for another or no extension.
 std::optional<OutputFormat> outputFormatOfFileName(std::string_view fileName);
 
-/// The summary as a readable Japanese table (UTF-8, aligned columns, LF line ends): the text
-/// rendering of its model.
-std::string summaryText(const Summary &summary);
+/// The summary as a readable table in `language` (UTF-8, aligned columns, LF line ends): the
+/// text rendering of its model.
+std::string summaryText(const Summary &summary, Language language = Language::Japanese);
 
 /// The summary as one JSON object (the shape `rmanova summary --json` prints), LF-terminated:
-/// the JSON rendering of its model.
-std::string summaryJson(const Summary &summary);
+/// the JSON rendering of its model, whose keys are the same in every language (only the texts
+/// inside tables, labels and reasons, follow it).
+std::string summaryJson(const Summary &summary, Language language = Language::Japanese);
 
 /// `model` in `format`.
 std::string render(const SummaryModel &model, OutputFormat format);

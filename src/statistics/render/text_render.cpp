@@ -79,7 +79,10 @@ std::string renderText(const SummaryModel &model) {
     for (const Table &t : model.tables) {
         out += "\n" + t.title + "\n";
         if (t.absent()) {
-            out += kIndent + oneLine(fillIn(words::kUndefinedWithReason, {t.absentReason})) + "\n";
+            out +=
+                kIndent +
+                oneLine(fillIn(words::kUndefinedWithReason.in(model.language), {t.absentReason})) +
+                "\n";
             continue;
         }
         out += aligned(t);
@@ -87,7 +90,7 @@ std::string renderText(const SummaryModel &model) {
             out += kIndent + oneLine(note.plain()) + "\n";
         }
         if (!t.sentences.empty()) {
-            out += kIndent + std::string(words::kSentences) + ":\n";
+            out += kIndent + std::string(words::kSentences.in(model.language)) + ":\n";
             for (const Sentence &s : t.sentences) {
                 out += kIndent + std::string(kIndent) + render_support::sentenceLine(s) + "\n";
             }

@@ -52,9 +52,9 @@ constexpr std::int64_t kMaxSignedRankDifferences = kMaxCrossProducts;
 struct RankTests {
     FriedmanTest friedman;
     std::vector<ConoverComparison> conover;
-    std::string conoverReason;
+    Message conoverReason;
     std::vector<WilcoxonComparison> wilcoxon;
-    std::string wilcoxonReason;
+    Message wilcoxonReason;
 };
 
 RankTests rankTests(const DataMatrix &x, const DecimalTable *decimals) {
@@ -67,8 +67,8 @@ RankTests rankTests(const DataMatrix &x, const DecimalTable *decimals) {
     r.conover = conoverComparisons(r.friedman);
     const std::int64_t differences = std::int64_t{x.n} * x.k * (x.k - 1) / 2;
     if (differences > kMaxSignedRankDifferences) {
-        r.wilcoxonReason = "被験者と条件が多すぎるため省略 (被験者数 × 条件の対の数が " +
-                           std::to_string(kMaxSignedRankDifferences) + " まで)";
+        r.wilcoxonReason = fillIn(reasons::kTooManySignedRankDifferences,
+                                  {std::to_string(kMaxSignedRankDifferences)});
     } else {
         r.wilcoxon = wilcoxonComparisons(x, decimals);
     }
@@ -85,8 +85,7 @@ Value share(long double part, long double whole) {
 
 void requireSubjectsAndConditions(const DataMatrix &x) {
     if (x.n < 1 || x.k < 1) {
-        throw AnalysisUnavailable(x.n < 1 ? "被験者がいないため分析できません"
-                                          : "条件がないため分析できません");
+        throw AnalysisUnavailable(x.n < 1 ? failures::kNoSubjects : failures::kNoConditions);
     }
 }
 
@@ -127,7 +126,7 @@ MixedReading mixedSummary(const DataMatrix &x, const std::vector<std::string> &l
     throwIfCancelled(cancelled);
     auto model = std::make_shared<const MixedModel>(fitMixedModel(x, ciLevel));
     if (model->subjectsUsed == 0) {
-        throw AnalysisUnavailable("値のある被験者がいないため分析できません");
+        throw AnalysisUnavailable(failures::kNoValues);
     }
     throwIfCancelled(cancelled);
 
@@ -180,10 +179,10 @@ Summary summarise(const DataMatrix &x, const std::vector<std::string> &labels,
     throwIfCancelled(cancelled);
     SphericityAnalysis sphericity = analyseSphericity(m);
     s.sphericity = sphericity.mauchly;
-    s.sphericityReason = s.sphericity ? std::string() : sphericity.mauchlyReason;
+    s.sphericityReason = s.sphericity ? Message() : sphericity.mauchlyReason;
     s.greenhouseGeisser = correctedTest(sphericity.greenhouseGeisser, s.anova);
     s.huynhFeldt = correctedTest(sphericity.huynhFeldt, s.anova);
-    s.correctionReason = s.greenhouseGeisser ? std::string() : sphericity.epsilonReason;
+    s.correctionReason = s.greenhouseGeisser ? Message() : sphericity.epsilonReason;
 
     if (s.anova.residual.df == 0) {
         // One subject or one condition: there is no residual to measure the effect against
@@ -294,9 +293,11 @@ SummaryReading summarise(SummaryInput input, const SummaryOptions &options) {
     }
     refuseDesignChoicesWithoutDesign(options, input.fileDesign);
     if (givesDesign(options, input.fileDesign)) {
+        const bool conditionsFactor = makesConditionsFactor(options, input.fileDesign);
         design::CheckedDesign d = resolveDesign(options, std::move(input.fileDesign), input.data.n,
                                                 input.data.k, input.labels);
-        DesignReading design = summariseDesign(input.data, std::move(d), input.labels, options);
+        DesignReading design =
+            summariseDesign(input.data, std::move(d), input.labels, options, conditionsFactor);
         reading.summary = std::move(design.summary);
         reading.withoutBlanks = std::move(design.withoutBlanks);
         if (options.blanks != BlankCells::Missing) {

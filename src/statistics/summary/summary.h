@@ -72,7 +72,7 @@ struct Summary {
     std::shared_ptr<const MixedModel> mixedModel;
     /// With the mixed model, when no subject is without an empty cell: why nothing below is
     /// given (subjects is then 0 and the tables below hold nothing). Empty otherwise.
-    std::string completeSubjectsReason;
+    Message completeSubjectsReason;
 
     // The factorial design, whose tables replace all of the one-way analysis's.
     /// With a design (SummaryOptions::within, SummaryInput::fileDesign): the design as checked
@@ -84,10 +84,10 @@ struct Summary {
     // The analysis of variance, Mauchly's test and the corrections.
     AnovaTable anova;
     std::optional<Sphericity> sphericity;
-    std::string sphericityReason; ///< why it is absent
+    Message sphericityReason; ///< why it is absent
     std::optional<Correction> greenhouseGeisser;
     std::optional<Correction> huynhFeldt;
-    std::string correctionReason; ///< why they are absent (k = 1, n - 1 < k - 1, no variance)
+    Message correctionReason; ///< why they are absent (k = 1, n - 1 < k - 1, no variance)
 
     // The effect sizes.
     Value partialEtaSquared;
@@ -98,19 +98,19 @@ struct Summary {
     // The descriptives and the pairwise comparisons.
     std::vector<Descriptive> descriptives;
     std::vector<PairwiseComparison> pairwise;
-    std::string pairwiseReason; ///< why pairwise is left out (too many conditions); else empty
+    Message pairwiseReason; ///< why pairwise is left out (too many conditions); else empty
 
     // The rank tests.
     FriedmanTest friedman;
     std::vector<ConoverComparison> friedmanPairwise;
-    std::string friedmanPairwiseReason; ///< why it is left out (too many conditions)
+    Message friedmanPairwiseReason; ///< why it is left out (too many conditions)
     std::vector<WilcoxonComparison> wilcoxonPairwise;
-    std::string wilcoxonPairwiseReason; ///< why it is left out (too many conditions or subjects)
+    Message wilcoxonPairwiseReason; ///< why it is left out (too many conditions or subjects)
 
     // The multivariate test and the polynomial contrasts.
     std::optional<MultivariateTest> multivariate;
     std::vector<PolynomialContrast> contrasts;
-    std::string matrixReason; ///< why both are left out (the covariance's limits, one subject)
+    Message matrixReason; ///< why both are left out (the covariance's limits, one subject)
 };
 
 /// The outcome of reading a worksheet: the summary, or the first data cell that is not a

@@ -14,7 +14,6 @@ namespace rmanova {
 namespace {
 
 using Cause = DesignRefusal::Cause;
-using design::texts::fill;
 
 // checkDesign's refusal as one of `cause`.
 design::CheckedDesign checked(design::Design d, std::int32_t subjects, std::int32_t conditions,
@@ -22,25 +21,25 @@ design::CheckedDesign checked(design::Design d, std::int32_t subjects, std::int3
     try {
         return design::checkDesign(std::move(d), subjects, conditions);
     } catch (const design::DesignError &e) {
-        throw DesignRefusal(cause, e.what());
+        throw DesignRefusal(cause, e.message());
     }
 }
 
-std::string betweenNames(const std::vector<design::BetweenFactor> &between) {
+Message betweenNames(const std::vector<design::BetweenFactor> &between) {
     if (between.empty()) {
         return design::texts::kNoBetweenFactors;
     }
-    std::string names;
+    std::vector<std::string> names;
     for (const design::BetweenFactor &f : between) {
-        names += (names.empty() ? "" : design::texts::kFactorSeparator) + f.name;
+        names.push_back(f.name);
     }
-    return names;
+    return joined(names, design::texts::kFactorSeparator);
 }
 
 // The one within factor of a file whose design is its group columns alone: its conditions.
 design::WithinFactor conditionsFactor(std::int32_t conditions,
                                       const std::vector<std::string> &labels) {
-    design::WithinFactor f{design::texts::kConditionsFactor, {}};
+    design::WithinFactor f{design::texts::kConditionsFactor.ja, {}};
     f.levels.reserve(static_cast<std::size_t>(std::max(conditions, 0)));
     for (std::int32_t j = 1; j <= conditions; ++j) {
         const auto at = static_cast<std::size_t>(j - 1);
@@ -90,6 +89,10 @@ bool givesDesign(const SummaryOptions &options, const design::Design &fileDesign
            !fileDesign.between.empty();
 }
 
+bool makesConditionsFactor(const SummaryOptions &options, const design::Design &fileDesign) {
+    return options.within.empty() && fileDesign.within.empty();
+}
+
 void refuseDesignChoicesWithoutDesign(const SummaryOptions &options,
                                       const design::Design &fileDesign) {
     if (givesDesign(options, fileDesign)) {
@@ -101,7 +104,7 @@ void refuseDesignChoicesWithoutDesign(const SummaryOptions &options,
           std::pair{options.correction.has_value(), "--correction"}}) {
         if (chosen) {
             throw DesignRefusal(Cause::Options,
-                                fill(design::texts::kChoiceWithoutDesign, {option}));
+                                fillIn(design::texts::kChoiceWithoutDesign, {option}));
         }
     }
 }
@@ -124,8 +127,8 @@ design::CheckedDesign resolveDesign(const SummaryOptions &options, design::Desig
         const auto found = std::find_if(fileDesign.between.begin(), fileDesign.between.end(),
                                         [&name](const auto &f) { return f.name == name; });
         if (found == fileDesign.between.end()) {
-            throw DesignRefusal(Cause::Options, fill(design::texts::kObservedNotBetween,
-                                                     {name, betweenNames(fileDesign.between)}));
+            throw DesignRefusal(Cause::Options, fillIn(design::texts::kObservedNotBetween,
+                                                       {name, betweenNames(fileDesign.between)}));
         }
         found->observed = true;
     }
@@ -138,7 +141,7 @@ design::CheckedDesign resolveDesign(const SummaryOptions &options, design::Desig
         withinCause = Cause::Options;
     } else if (!fileDesign.within.empty()) {
         d.within = std::move(fileDesign.within);
-    } else {
+    } else { // as makesConditionsFactor says
         d.within = {conditionsFactor(conditions, labels)};
     }
     // The within factors alone first: a refusal of --within's is the options', whatever the
@@ -149,7 +152,7 @@ design::CheckedDesign resolveDesign(const SummaryOptions &options, design::Desig
             for (const design::BetweenFactor &b : d.between) {
                 if (w.name == b.name) {
                     throw DesignRefusal(Cause::Options,
-                                        fill(design::texts::kRepeatedFactorName, {w.name}));
+                                        fillIn(design::texts::kRepeatedFactorName, {w.name}));
                 }
             }
         }
@@ -157,11 +160,11 @@ design::CheckedDesign resolveDesign(const SummaryOptions &options, design::Desig
     const std::size_t factors = d.within.size() + d.between.size();
     if (factors > static_cast<std::size_t>(design::kMaxFactors)) {
         throw DesignRefusal(Cause::Options,
-                            fill(design::texts::kTooManyFactors,
-                                 {std::to_string(factors), std::to_string(design::kMaxFactors)}));
+                            fillIn(design::texts::kTooManyFactors,
+                                   {std::to_string(factors), std::to_string(design::kMaxFactors)}));
     }
     if (subjects < 1) {
-        throw AnalysisUnavailable("被験者がいないため分析できません");
+        throw AnalysisUnavailable(failures::kNoSubjects);
     }
     return checked(std::move(d), subjects, conditions, Cause::File);
 }
@@ -220,13 +223,15 @@ Summary summaryOf(std::shared_ptr<DesignSummary> result, std::int32_t subjects,
 // The mixed model of every value of `x` under `design`, and the analysis of the subjects
 // without a NaN under the design they make.
 DesignReading mixedSummary(const DataMatrix &x, design::CheckedDesign design,
-                           const std::vector<std::string> &labels, const SummaryOptions &options) {
+                           const std::vector<std::string> &labels, const SummaryOptions &options,
+                           bool conditionsFactor) {
     auto result = std::make_shared<DesignSummary>();
     result->correction = options.correction.value_or(ShownCorrection::None);
+    result->conditionsFactor = conditionsFactor;
     auto model = std::make_shared<mixed::DesignMixedModel>(
         mixed::fitDesignMixedModel(x, design, options.ciLevel, options.cancelled));
     if (model->subjectsUsed == 0) {
-        throw AnalysisUnavailable("値のある被験者がいないため分析できません");
+        throw AnalysisUnavailable(failures::kNoValues);
     }
     result->mixedModel = std::move(model);
     throwIfCancelled(options.cancelled);
@@ -253,7 +258,7 @@ DesignReading mixedSummary(const DataMatrix &x, design::CheckedDesign design,
                 checked = design::checkDesign(std::move(d), subset.n, subset.k);
             } catch (const design::DesignError &e) {
                 result->completeSubjectsReason =
-                    fill(design::texts::kNoDesignOfCompleteSubjects, {e.what()});
+                    fillIn(design::texts::kNoDesignOfCompleteSubjects, {e.message()});
             }
         }
         if (checked) {
@@ -272,22 +277,23 @@ DesignReading mixedSummary(const DataMatrix &x, design::CheckedDesign design,
 
 Summary summariseDesign(const DataMatrix &x, design::CheckedDesign design,
                         const std::vector<std::string> &labels, const CancelCheck &cancelled,
-                        long double ciLevel) {
+                        long double ciLevel, bool conditionsFactor) {
     SummaryOptions options;
     options.ciLevel = ciLevel;
     options.cancelled = cancelled;
-    return summariseDesign(x, std::move(design), labels, options).summary;
+    return summariseDesign(x, std::move(design), labels, options, conditionsFactor).summary;
 }
 
 DesignReading summariseDesign(const DataMatrix &x, design::CheckedDesign design,
-                              const std::vector<std::string> &labels,
-                              const SummaryOptions &options) {
+                              const std::vector<std::string> &labels, const SummaryOptions &options,
+                              bool conditionsFactor) {
     requireCiLevel(options.ciLevel);
     if (options.blanks == BlankCells::Missing) {
-        return mixedSummary(x, std::move(design), labels, options);
+        return mixedSummary(x, std::move(design), labels, options, conditionsFactor);
     }
     auto result = std::make_shared<DesignSummary>();
     result->correction = options.correction.value_or(ShownCorrection::None);
+    result->conditionsFactor = conditionsFactor;
     analyse(*result, x, std::move(design), options);
     DesignReading reading;
     reading.summary = summaryOf(std::move(result), x.n, x.k, labels, options.ciLevel);

@@ -35,6 +35,7 @@
 
 #include "analysis/cancellation.h"
 #include "analysis/data_matrix.h"
+#include "language/bilingual.h"
 #include "statistics/design/design.h"
 #include "statistics/design/design_anova.h"
 #include "statistics/design/design_follow_up.h"
@@ -51,16 +52,16 @@
 
 namespace rmanova {
 
-/// A design that cannot be analysed with these data: the message names the cause, cause() says
-/// whose it is.
-class DesignRefusal : public std::runtime_error {
+/// A design that cannot be analysed with these data: the message (in both languages) names the
+/// cause, cause() says whose it is.
+class DesignRefusal : public TranslatedError<std::runtime_error> {
 public:
     enum class Cause {
         Options, ///< --within, --observed, the choice for blank cells
         File,    ///< the data file's group or condition columns
     };
-    DesignRefusal(Cause cause, const std::string &message)
-        : std::runtime_error(message), cause_(cause) {}
+    DesignRefusal(Cause cause, Message message)
+        : TranslatedError(std::move(message)), cause_(cause) {}
     Cause cause() const { return cause_; }
 
 private:
@@ -82,11 +83,19 @@ struct DesignSummary {
     /// With the mixed model: why the analysis and the follow-ups are not given (no subject
     /// without a blank cell, or those do not make the design); they are then empty. Empty
     /// otherwise.
-    std::string completeSubjectsReason;
+    Message completeSubjectsReason;
+    /// Whether the one within factor is the summary's own over a file's conditions (named
+    /// design::texts::kConditionsFactor's Japanese text, which the tables show in their
+    /// language), not one the user named.
+    bool conditionsFactor = false;
 };
 
 /// Whether `options` or the file's `fileDesign` give a design (else the analysis is one-way).
 bool givesDesign(const SummaryOptions &options, const design::Design &fileDesign);
+
+/// Whether the design resolveDesign makes of these has the one within factor over the
+/// conditions (neither --within nor the file gives within factors).
+bool makesConditionsFactor(const SummaryOptions &options, const design::Design &fileDesign);
 
 /// Throws DesignRefusal (Options) naming the option when `options` choose what only a design's
 /// analysis has (followUpError, adjust, correction) and neither they nor `fileDesign` give a
@@ -112,11 +121,12 @@ std::int32_t leaveOutIncompleteSubjects(DataMatrix &x, std::vector<design::Betwe
 
 /// The summary of `x` (no NaN) under `design`, checked for it: Summary::design with the
 /// follow-up tests at their defaults and the design members (subjects, conditions, labels,
-/// ciLevel). Throws Cancelled when `cancelled` answers true and std::invalid_argument for a
-/// level that is not one (requireCiLevel).
+/// ciLevel); `conditionsFactor` as DesignSummary::conditionsFactor. Throws Cancelled when
+/// `cancelled` answers true and std::invalid_argument for a level that is not one
+/// (requireCiLevel).
 Summary summariseDesign(const DataMatrix &x, design::CheckedDesign design,
                         const std::vector<std::string> &labels, const CancelCheck &cancelled = {},
-                        long double ciLevel = kDefaultCiLevel);
+                        long double ciLevel = kDefaultCiLevel, bool conditionsFactor = false);
 
 /// The same with the choices, the level and the cancel check of `options`; with
 /// BlankCells::Missing, `x` may hold NaN for blank cells and the summary is the mixed model's
@@ -127,7 +137,7 @@ struct DesignReading {
     std::optional<DataMatrix> withoutBlanks;
 };
 DesignReading summariseDesign(const DataMatrix &x, design::CheckedDesign design,
-                              const std::vector<std::string> &labels,
-                              const SummaryOptions &options);
+                              const std::vector<std::string> &labels, const SummaryOptions &options,
+                              bool conditionsFactor = false);
 
 } // namespace rmanova

@@ -7,6 +7,7 @@
 
 #include "analysis/cancellation.h"
 #include "analysis/data_matrix.h"
+#include "language/bilingual.h"
 #include "statistics/design/design.h"
 #include "statistics/design/follow_up_options.h"
 #include "statistics/values/ci_level.h"
@@ -37,6 +38,10 @@ struct SummaryOptions {
     /// The level of every interval (--ci-level; the window: 信頼水準); 0 < ciLevel < 1, else
     /// std::invalid_argument (requireCiLevel).
     long double ciLevel = kDefaultCiLevel;
+    /// The language of the tables' words, notes and reasons (--language; the window: its own
+    /// language). Not read by summarise: the tables are made in it (summaryModel), so the same
+    /// summary may be shown in either.
+    Language language = Language::Japanese;
     /// The within-subject factors over the conditions (--within "角度=0,4,8;騒音=なし,あり"),
     /// the last varying fastest; empty when none is given. A design (these, or a data file's
     /// condition and group columns: SummaryInput::fileDesign) makes the summary the design's

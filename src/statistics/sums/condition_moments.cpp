@@ -262,26 +262,22 @@ private:
     std::vector<long double> u_, r_, sumU_;
 };
 
-[[noreturn]] void overflow() {
-    throw AnalysisUnavailable(
-        "値が大きすぎるため平方和を計算できません (浮動小数点のオーバーフロー)");
-}
+[[noreturn]] void overflow() { throw AnalysisUnavailable(failures::kSumsOverflow); }
 
 } // namespace
 
-std::string covarianceLimitReason(std::int32_t n, std::int32_t k, const MomentLimits &limits) {
+Message covarianceLimitReason(std::int32_t n, std::int32_t k, const MomentLimits &limits) {
     if (n < 2) {
         return reasons::kOneSubject;
     }
     if (k > limits.maxConditions) {
-        return "条件が多すぎるため共分散行列を省略 (" + std::to_string(limits.maxConditions) +
-               " 条件まで)";
+        return fillIn(reasons::kTooManyCovarianceConditions,
+                      {std::to_string(limits.maxConditions)});
     }
     const std::int64_t products = std::int64_t{n} * k * (std::int64_t{k} + 1) / 2;
     if (products > limits.maxCrossProducts) {
-        return "被験者と条件が多すぎるため共分散行列を省略 (被験者数 × 条件数 × (条件数 + 1) / 2 "
-               "が " +
-               std::to_string(limits.maxCrossProducts) + " まで)";
+        return fillIn(reasons::kTooManyCovarianceProducts,
+                      {std::to_string(limits.maxCrossProducts)});
     }
     return {};
 }

@@ -48,6 +48,7 @@
 
 #include "analysis/cancellation.h"
 #include "analysis/data_matrix.h"
+#include "language/bilingual.h"
 
 #include <Eigen/Core>
 
@@ -88,12 +89,12 @@ struct ConditionMoments {
     /// limits, with the reason in covarianceReason.
     std::optional<ConditionMatrix> covariance;
     std::optional<ConditionMatrix> withinCovariance;
-    std::string covarianceReason;
+    Message covarianceReason;
 };
 
 /// Why the matrices of n subjects x k conditions are left out under `limits`; empty when they
 /// are computed.
-std::string covarianceLimitReason(std::int32_t n, std::int32_t k, const MomentLimits &limits);
+Message covarianceLimitReason(std::int32_t n, std::int32_t k, const MomentLimits &limits);
 
 /// The moments of `x` (n, k >= 1; no NaN). Throws AnalysisUnavailable when a sum of squares
 /// or a mean is beyond the extended range, and Cancelled when `cancelled` answers true (it is

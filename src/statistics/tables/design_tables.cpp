@@ -1,12 +1,15 @@
 // The tables of a factorial design (summary_model.h lists them): one builder each, run in order
-// by designTables. Names of factors and levels are the user's, shown as given: in headers and
-// cells as plain text (never the vocabulary's markup), escaped by each renderer.
+// by designTables, with the words of the language asked for. Names of factors and levels are the
+// user's, shown as given: in headers and cells as plain text (never the vocabulary's markup),
+// escaped by each renderer. The one factor the summary makes of a file's conditions is the
+// program's and is named in the tables' language (条件, Condition).
 //
 // An effect is named for readers with its factors joined by " × " (角度 × 騒音) and for
 // programs as afex names it, joined by ":" (JSON "effect"). What readers find in the tables of
 // sphericity and corrections, JSON has in each effect's object ("mauchly",
 // "greenhouse_geisser", "huynh_feldt"): those two tables are not written there themselves.
 #include "statistics/design/design_anova.h"
+#include "statistics/design/design_texts.h"
 #include "statistics/summary/summary_design.h"
 #include "statistics/tables/design_vocabulary.h"
 #include "statistics/tables/follow_up_tables.h"
@@ -25,7 +28,7 @@ namespace {
 using Kind = ColumnKind;
 using namespace table_cells;
 
-using design_cells::joined;
+using design_cells::joinedBy;
 using design_cells::jsonColumn;
 using design_cells::namedColumn;
 
@@ -48,10 +51,10 @@ Cell countList(const std::vector<std::int64_t> &counts) {
 }
 
 // cells[from, to) not defined, with `reason`.
-void undefinedRun(std::vector<Cell> &cells, std::size_t from, std::size_t to,
-                  const std::string &reason) {
+void undefinedRun(Language language, std::vector<Cell> &cells, std::size_t from, std::size_t to,
+                  const Message &reason) {
     for (std::size_t c = from; c < to; ++c) {
-        cells[c] = undefined(reason);
+        cells[c] = undefined(language, reason);
     }
 }
 
@@ -60,6 +63,22 @@ struct DesignView {
     const DesignSummary &result;
     const design::Design &design;
     const design::DesignAnalysis &analysis;
+    Language language;
+
+    const char *word(const Word &w) const { return w.in(language); }
+    // A factor's name as the tables show it: the user's as given, the summary's own in the
+    // tables' language.
+    std::string factorName(const std::string &name) const {
+        return design_cells::shownFactorName(result, name, language);
+    }
+    std::vector<std::string> factorNames(const std::vector<std::string> &names) const {
+        std::vector<std::string> out;
+        out.reserve(names.size());
+        for (const std::string &name : names) {
+            out.push_back(factorName(name));
+        }
+        return out;
+    }
 
     // The df of the within part of `e`: the product of (levels - 1) over its within factors.
     std::int64_t withinDf(const design::DesignEffect &e) const {
@@ -75,28 +94,31 @@ struct DesignView {
     bool hasSphericity(const design::DesignEffect &e) const { return withinDf(e) > 1; }
 };
 
-std::string effectLabel(const design::DesignEffect &e) {
-    return joined(e.factors, words::kEffectTimes);
+std::string effectLabel(const DesignView &v, const design::DesignEffect &e) {
+    return joinedBy(v.factorNames(e.factors), words::kEffectTimes);
 }
 
 Table withinTable(const DesignView &v) {
     Table t;
     t.id = "design_within";
-    t.title = words::kWithinFactorsTitle;
+    t.title = v.word(words::kWithinFactorsTitle);
     t.json = JsonShape::ArrayOfRows;
     t.jsonParent = "design";
     t.jsonMember = "within";
-    t.columns = {column(words::kFactor, Kind::Label, "name"),
-                 column(words::kLevelCount, Kind::Count), column(words::kLevels, Kind::Label)};
-    t.jsonColumns = {jsonColumn("levels", Kind::Label, 1, true)};
+    // JSON: the factor's name as the design has it, in either language (a program's key).
+    t.columns = {column(v.word(words::kFactor), Kind::Label),
+                 column(v.word(words::kLevelCount), Kind::Count),
+                 column(v.word(words::kLevels), Kind::Label)};
+    t.jsonColumns = {jsonColumn("name", Kind::Label, 0),
+                     jsonColumn("levels", Kind::Label, 1, true)};
     for (const design::WithinFactor &f : v.design.within) {
         Row row;
-        row.cells = {label(f.name), count(static_cast<std::int64_t>(f.levels.size())),
-                     label(joined(f.levels, words::kListSeparator))};
-        row.jsonCells = {labelList(f.levels)};
+        row.cells = {label(v.factorName(f.name)), count(static_cast<std::int64_t>(f.levels.size())),
+                     label(joinedBy(f.levels, v.word(words::kListSeparator)))};
+        row.jsonCells = {label(f.name), labelList(f.levels)};
         t.rows.push_back(std::move(row));
     }
-    t.notes.push_back(RichText::plainText(words::kConditionsLevelsNote));
+    t.notes.push_back(RichText::plainText(v.word(words::kConditionsLevelsNote)));
     return t;
 }
 
@@ -114,13 +136,14 @@ std::vector<std::int64_t> levelSizes(const DesignView &v, std::size_t factor) {
 Table betweenTable(const DesignView &v) {
     Table t;
     t.id = "design_between";
-    t.title = words::kBetweenFactorsTitle;
+    t.title = v.word(words::kBetweenFactorsTitle);
     t.json = JsonShape::ArrayOfRows;
     t.jsonParent = "design";
     t.jsonMember = "between";
-    t.columns = {
-        column(words::kFactor, Kind::Label, "name"), column(words::kLevelCount, Kind::Count),
-        column(words::kLevelsWithSizes, Kind::Label), column(words::kFactorKind, Kind::Label)};
+    t.columns = {column(v.word(words::kFactor), Kind::Label, "name"),
+                 column(v.word(words::kLevelCount), Kind::Count),
+                 column(v.word(words::kLevelsWithSizes), Kind::Label),
+                 column(v.word(words::kFactorKind), Kind::Label)};
     t.jsonColumns = {jsonColumn("levels", Kind::Label, 1, true),
                      jsonColumn("sizes", Kind::Count, 1, true),
                      jsonColumn("observed", Kind::Flag, 4)};
@@ -130,29 +153,31 @@ Table betweenTable(const DesignView &v) {
         std::vector<std::string> shown;
         for (std::size_t l = 0; l < factor.levels.size(); ++l) {
             shown.push_back(
-                fillIn(words::kLevelWithSize, {factor.levels[l], formatCount(sizes[l])}));
+                fillIn(v.word(words::kLevelWithSize), {factor.levels[l], formatCount(sizes[l])}));
         }
         Row row;
-        row.cells = {label(factor.name), count(static_cast<std::int64_t>(factor.levels.size())),
-                     label(joined(shown, words::kListSeparator)),
-                     label(factor.observed ? words::kMeasured : words::kManipulated)};
-        row.jsonCells = {labelList(factor.levels), countList(sizes), flag(factor.observed)};
+        row.cells = {
+            label(factor.name), count(static_cast<std::int64_t>(factor.levels.size())),
+            label(joinedBy(shown, v.word(words::kListSeparator))),
+            label(factor.observed ? v.word(words::kMeasured) : v.word(words::kManipulated))};
+        row.jsonCells = {labelList(factor.levels), countList(sizes),
+                         flag(v.language, factor.observed)};
         t.rows.push_back(std::move(row));
     }
-    t.notes.push_back(RichText::markup(v.design.between.empty() ? words::kNoBetweenFactors
-                                                                : words::kMeasuredNote));
+    t.notes.push_back(RichText::markup(v.design.between.empty() ? v.word(words::kNoBetweenFactors)
+                                                                : v.word(words::kMeasuredNote)));
     return t;
 }
 
 Table groupsTable(const DesignView &v) {
     Table t;
     t.id = "design_groups";
-    t.title = words::kGroupsTitle;
+    t.title = v.word(words::kGroupsTitle);
     t.json = JsonShape::None;
     for (const design::BetweenFactor &f : v.design.between) {
         t.columns.push_back(namedColumn(f.name, Kind::Label));
     }
-    t.columns.push_back(column(words::kN, Kind::Count));
+    t.columns.push_back(column(v.word(words::kN), Kind::Count));
     const design::CheckedDesign &d = v.result.design;
     for (std::int32_t g = 0; g < d.groups; ++g) {
         const std::vector<std::int32_t> levels = design::groupLevels(v.design, g);
@@ -171,8 +196,9 @@ Table groupsTable(const DesignView &v) {
 void effectsNotes(const DesignView &v, Table &t) {
     const Summary &s = v.summary;
     if (s.excludedSubjects > 0) {
-        t.notes.insert(t.notes.begin(), RichText::plainText(fillIn(
-                                            words::kExcluded, {formatCount(s.excludedSubjects)})));
+        t.notes.insert(t.notes.begin(),
+                       RichText::plainText(
+                           fillIn(v.word(words::kExcluded), {formatCount(s.excludedSubjects)})));
     }
     std::vector<std::string> measured;
     for (const design::BetweenFactor &f : v.design.between) {
@@ -182,8 +208,9 @@ void effectsNotes(const DesignView &v, Table &t) {
     }
     if (!measured.empty()) {
         // the factors' names are the user's: only the note's own words go through the markup
-        t.notes.push_back(design_cells::markupFilled(words::kMeasuredFactorsNote,
-                                                     {joined(measured, words::kListSeparator)}));
+        t.notes.push_back(
+            design_cells::markupFilled(v.word(words::kMeasuredFactorsNote),
+                                       {joinedBy(measured, v.word(words::kListSeparator))}));
     }
 }
 
@@ -192,27 +219,30 @@ void effectsNotes(const DesignView &v, Table &t) {
 // theirs. JSON is the same as without: every effect's own df and p, and each correction whole.
 Table correctedEffectsTable(const DesignView &v) {
     const Summary &s = v.summary;
+    const Language language = v.language;
     const bool huynhFeldt = v.result.correction == ShownCorrection::HuynhFeldt;
-    const char *shortName = huynhFeldt ? words::kHuynhFeldtShort : words::kGreenhouseGeisserShort;
-    const char *name = huynhFeldt ? words::kHuynhFeldt : words::kGreenhouseGeisser;
+    const char *shortName =
+        v.word(huynhFeldt ? words::kHuynhFeldtShort : words::kGreenhouseGeisserShort);
+    const char *name = v.word(huynhFeldt ? words::kHuynhFeldt : words::kGreenhouseGeisser);
     Table t;
     t.id = "effects";
-    t.title = words::kAnovaTitle;
+    t.title = v.word(words::kAnovaTitle);
     t.json = JsonShape::ArrayOfRows;
     t.columns = {
-        column(words::kSource, Kind::Label),
-        column(words::kSumOfSquares, Kind::Statistic, "ss"),
-        column(fillIn(words::kDfCorrected, {shortName}), Kind::Df),
-        column(words::kMeanSquare, Kind::Statistic, "ms"),
-        column(words::kErrorSumOfSquares, Kind::Statistic, "error_ss"),
-        column(fillIn(words::kErrorDfCorrected, {shortName}), Kind::Df),
-        column(words::kErrorMeanSquare, Kind::Statistic, "error_ms"),
-        column(words::kF, Kind::Statistic, "F"),
-        column(fillIn(words::kPCorrected, {shortName}), Kind::P),
-        column(words::kEpsilon, Kind::Proportion),
-        column(words::kGeneralizedEtaSquaredSymbol, Kind::Proportion, "generalized_eta_squared"),
-        column(words::kPartialEtaSquaredSymbol, Kind::Proportion, "partial_eta_squared"),
-        column(atLevel(words::kPartialEtaSquaredCi, s.ciLevel), Kind::Interval,
+        column(v.word(words::kSource), Kind::Label),
+        column(v.word(words::kSumOfSquares), Kind::Statistic, "ss"),
+        column(fillIn(v.word(words::kDfCorrected), {shortName}), Kind::Df),
+        column(v.word(words::kMeanSquare), Kind::Statistic, "ms"),
+        column(v.word(words::kErrorSumOfSquares), Kind::Statistic, "error_ss"),
+        column(fillIn(v.word(words::kErrorDfCorrected), {shortName}), Kind::Df),
+        column(v.word(words::kErrorMeanSquare), Kind::Statistic, "error_ms"),
+        column(v.word(words::kF), Kind::Statistic, "F"),
+        column(fillIn(v.word(words::kPCorrected), {shortName}), Kind::P),
+        column(v.word(words::kEpsilon), Kind::Proportion),
+        column(v.word(words::kGeneralizedEtaSquaredSymbol), Kind::Proportion,
+               "generalized_eta_squared"),
+        column(v.word(words::kPartialEtaSquaredSymbol), Kind::Proportion, "partial_eta_squared"),
+        column(atLevel(v.word(words::kPartialEtaSquaredCi), s.ciLevel), Kind::Interval,
                "partial_eta_squared_ci")};
     // JSON: as the table without a correction has it, member for member in the same order.
     constexpr std::size_t kDfColumn = 2, kErrorDfColumn = 5, kPColumn = 8, kEpsilonColumn = 9,
@@ -236,59 +266,60 @@ Table correctedEffectsTable(const DesignView &v) {
                      jsonColumn("huynh_feldt/p", Kind::P, kEffectSizeColumn)};
     for (const design::DesignEffect &e : v.analysis.effects) {
         const bool sphericity = v.hasSphericity(e);
-        const std::string &noCorrection =
+        const Message &noCorrection =
             !e.correctionReason.empty() ? e.correctionReason : e.mauchlyReason;
         const std::optional<design::CorrectedTest> &chosen =
             huynhFeldt ? e.huynhFeldt : e.greenhouseGeisser;
-        const std::string label = effectLabel(e);
+        const std::string shown = effectLabel(v, e);
         Row row;
-        row.cells = {table_cells::label(label),
-                     number(e.ss, Kind::Statistic),
-                     number(static_cast<long double>(e.df), Kind::Df),
-                     number(e.ms, Kind::Statistic),
-                     number(e.errorSs, Kind::Statistic),
-                     number(static_cast<long double>(e.errorDf), Kind::Df),
-                     number(e.errorMs, Kind::Statistic),
-                     number(e.F, Kind::Statistic),
-                     number(e.p, Kind::P),
-                     Cell{},
-                     number(e.generalizedEtaSquared, Kind::Proportion),
-                     number(e.partialEtaSquared, Kind::Proportion),
-                     interval(e.partialEtaSquaredLow, e.partialEtaSquaredHigh, Kind::Proportion)};
+        row.cells = {
+            label(shown),
+            number(language, e.ss, Kind::Statistic),
+            number(language, static_cast<long double>(e.df), Kind::Df),
+            number(language, e.ms, Kind::Statistic),
+            number(language, e.errorSs, Kind::Statistic),
+            number(language, static_cast<long double>(e.errorDf), Kind::Df),
+            number(language, e.errorMs, Kind::Statistic),
+            number(language, e.F, Kind::Statistic),
+            number(language, e.p, Kind::P),
+            Cell{},
+            number(language, e.generalizedEtaSquared, Kind::Proportion),
+            number(language, e.partialEtaSquared, Kind::Proportion),
+            interval(language, e.partialEtaSquaredLow, e.partialEtaSquaredHigh, Kind::Proportion)};
         if (sphericity && chosen) {
-            row.cells[kDfColumn] = number(chosen->df1, Kind::Df);
-            row.cells[kErrorDfColumn] = number(chosen->df2, Kind::Df);
-            row.cells[kPColumn] = number(chosen->p, Kind::P);
-            row.cells[kEpsilonColumn] = number(chosen->epsilon, Kind::Proportion);
+            row.cells[kDfColumn] = number(language, chosen->df1, Kind::Df);
+            row.cells[kErrorDfColumn] = number(language, chosen->df2, Kind::Df);
+            row.cells[kPColumn] = number(language, chosen->p, Kind::P);
+            row.cells[kEpsilonColumn] = number(language, chosen->epsilon, Kind::Proportion);
         } else if (sphericity) {
             for (const std::size_t c : {kDfColumn, kErrorDfColumn, kPColumn, kEpsilonColumn}) {
-                row.cells[c] = undefined(noCorrection);
+                row.cells[c] = undefined(language, noCorrection);
             }
         }
         row.jsonCells.resize(t.jsonColumns.size());
-        row.jsonCells[0] = table_cells::label(e.name);
+        row.jsonCells[0] = label(e.name);
         row.jsonCells[1] = labelList(e.factors);
         row.jsonCells[2] = count(e.df);
         row.jsonCells[3] = count(e.errorDf);
-        row.jsonCells[4] = number(e.p, Kind::P);
+        row.jsonCells[4] = number(language, e.p, Kind::P);
         if (e.mauchly) {
-            row.jsonCells[5] = number(e.mauchly->W, Kind::Statistic);
-            row.jsonCells[6] = number(e.mauchly->chi2, Kind::Statistic);
+            row.jsonCells[5] = number(language, e.mauchly->W, Kind::Statistic);
+            row.jsonCells[6] = number(language, e.mauchly->chi2, Kind::Statistic);
             row.jsonCells[7] = count(e.mauchly->df);
-            row.jsonCells[8] = number(e.mauchly->p, Kind::P);
+            row.jsonCells[8] = number(language, e.mauchly->p, Kind::P);
         } else {
-            undefinedRun(row.jsonCells, 5, 9, e.mauchlyReason);
+            undefinedRun(language, row.jsonCells, 5, 9, e.mauchlyReason);
         }
         for (const auto &[first, correction] : {std::pair{std::size_t{9}, &e.greenhouseGeisser},
                                                 std::pair{std::size_t{13}, &e.huynhFeldt}}) {
             if (sphericity && *correction) {
                 const design::CorrectedTest &c = **correction;
-                row.jsonCells[first] = number(c.epsilon, Kind::Proportion);
-                row.jsonCells[first + 1] = number(c.df1, Kind::Df);
-                row.jsonCells[first + 2] = number(c.df2, Kind::Df);
-                row.jsonCells[first + 3] = number(c.p, Kind::P);
+                row.jsonCells[first] = number(language, c.epsilon, Kind::Proportion);
+                row.jsonCells[first + 1] = number(language, c.df1, Kind::Df);
+                row.jsonCells[first + 2] = number(language, c.df2, Kind::Df);
+                row.jsonCells[first + 3] = number(language, c.p, Kind::P);
             } else {
-                undefinedRun(row.jsonCells, first, first + 4, noCorrection);
+                undefinedRun(language, row.jsonCells, first, first + 4, noCorrection);
             }
         }
         t.rows.push_back(std::move(row));
@@ -300,12 +331,12 @@ Table correctedEffectsTable(const DesignView &v) {
                                    static_cast<long double>(e.errorDf), e.p};
         if (auto sentence =
                 effectSentence(e.F, test, corrected ? name : "", e.generalizedEtaSquared)) {
-            t.sentences.push_back({label, std::move(*sentence)});
+            t.sentences.push_back({shown, std::move(*sentence)});
         }
     }
-    t.notes.push_back(RichText::markup(fillIn(words::kEffectsCorrectedNote, {name})));
+    t.notes.push_back(RichText::markup(fillIn(v.word(words::kEffectsCorrectedNote), {name})));
     if (huynhFeldt) {
-        t.notes.push_back(RichText::markup(words::kHuynhFeldtLecoutre));
+        t.notes.push_back(RichText::markup(v.word(words::kHuynhFeldtLecoutre)));
     }
     effectsNotes(v, t);
     return t;
@@ -318,24 +349,25 @@ Table effectsTable(const DesignView &v) {
     const Summary &s = v.summary;
     Table t;
     t.id = "effects";
-    t.title = words::kAnovaTitle;
+    t.title = v.word(words::kAnovaTitle);
     t.json = JsonShape::ArrayOfRows;
     t.columns = {
-        column(words::kSource, Kind::Label),
-        column(words::kSumOfSquares, Kind::Statistic, "ss"),
-        column(words::kDf, Kind::Count, "df"),
-        column(words::kMeanSquare, Kind::Statistic, "ms"),
-        column(words::kErrorSumOfSquares, Kind::Statistic, "error_ss"),
-        column(words::kErrorDf, Kind::Count, "error_df"),
-        column(words::kErrorMeanSquare, Kind::Statistic, "error_ms"),
-        column(words::kF, Kind::Statistic, "F"),
-        column(words::kP, Kind::P, "p"),
-        column(words::kDf1GreenhouseGeisser, Kind::Df, "greenhouse_geisser/df1"),
-        column(words::kDf2GreenhouseGeisser, Kind::Df, "greenhouse_geisser/df2"),
-        column(words::kPGreenhouseGeisser, Kind::P, "greenhouse_geisser/p"),
-        column(words::kGeneralizedEtaSquaredSymbol, Kind::Proportion, "generalized_eta_squared"),
-        column(words::kPartialEtaSquaredSymbol, Kind::Proportion, "partial_eta_squared"),
-        column(atLevel(words::kPartialEtaSquaredCi, s.ciLevel), Kind::Interval,
+        column(v.word(words::kSource), Kind::Label),
+        column(v.word(words::kSumOfSquares), Kind::Statistic, "ss"),
+        column(v.word(words::kDf), Kind::Count, "df"),
+        column(v.word(words::kMeanSquare), Kind::Statistic, "ms"),
+        column(v.word(words::kErrorSumOfSquares), Kind::Statistic, "error_ss"),
+        column(v.word(words::kErrorDf), Kind::Count, "error_df"),
+        column(v.word(words::kErrorMeanSquare), Kind::Statistic, "error_ms"),
+        column(v.word(words::kF), Kind::Statistic, "F"),
+        column(v.word(words::kP), Kind::P, "p"),
+        column(v.word(words::kDf1GreenhouseGeisser), Kind::Df, "greenhouse_geisser/df1"),
+        column(v.word(words::kDf2GreenhouseGeisser), Kind::Df, "greenhouse_geisser/df2"),
+        column(v.word(words::kPGreenhouseGeisser), Kind::P, "greenhouse_geisser/p"),
+        column(v.word(words::kGeneralizedEtaSquaredSymbol), Kind::Proportion,
+               "generalized_eta_squared"),
+        column(v.word(words::kPartialEtaSquaredSymbol), Kind::Proportion, "partial_eta_squared"),
+        column(atLevel(v.word(words::kPartialEtaSquaredCi), s.ciLevel), Kind::Interval,
                "partial_eta_squared_ci")};
     // JSON: the effect's name and factors first, then its tests, then each correction whole
     // (its epsilon beside the df and p the shown columns hold) before the effect sizes.
@@ -354,55 +386,56 @@ Table effectsTable(const DesignView &v) {
         jsonColumn("huynh_feldt/p", Kind::P, kEffectSizeColumn)};
     for (const design::DesignEffect &e : v.analysis.effects) {
         Row row;
-        const std::string name = effectLabel(e);
+        const std::string name = effectLabel(v, e);
         row.cells = {label(name),
-                     number(e.ss, Kind::Statistic),
+                     number(v.language, e.ss, Kind::Statistic),
                      count(e.df),
-                     number(e.ms, Kind::Statistic),
-                     number(e.errorSs, Kind::Statistic),
+                     number(v.language, e.ms, Kind::Statistic),
+                     number(v.language, e.errorSs, Kind::Statistic),
                      count(e.errorDf),
-                     number(e.errorMs, Kind::Statistic),
-                     number(e.F, Kind::Statistic),
-                     number(e.p, Kind::P),
+                     number(v.language, e.errorMs, Kind::Statistic),
+                     number(v.language, e.F, Kind::Statistic),
+                     number(v.language, e.p, Kind::P),
                      Cell{},
                      Cell{},
                      Cell{},
-                     number(e.generalizedEtaSquared, Kind::Proportion),
-                     number(e.partialEtaSquared, Kind::Proportion),
-                     interval(e.partialEtaSquaredLow, e.partialEtaSquaredHigh, Kind::Proportion)};
+                     number(v.language, e.generalizedEtaSquared, Kind::Proportion),
+                     number(v.language, e.partialEtaSquared, Kind::Proportion),
+                     interval(v.language, e.partialEtaSquaredLow, e.partialEtaSquaredHigh,
+                              Kind::Proportion)};
         row.jsonCells.resize(t.jsonColumns.size());
         row.jsonCells[0] = label(e.name);
         row.jsonCells[1] = labelList(e.factors);
         if (e.mauchly) {
-            row.jsonCells[2] = number(e.mauchly->W, Kind::Statistic);
-            row.jsonCells[3] = number(e.mauchly->chi2, Kind::Statistic);
+            row.jsonCells[2] = number(v.language, e.mauchly->W, Kind::Statistic);
+            row.jsonCells[3] = number(v.language, e.mauchly->chi2, Kind::Statistic);
             row.jsonCells[4] = count(e.mauchly->df);
-            row.jsonCells[5] = number(e.mauchly->p, Kind::P);
+            row.jsonCells[5] = number(v.language, e.mauchly->p, Kind::P);
         } else {
-            undefinedRun(row.jsonCells, 2, 6, e.mauchlyReason);
+            undefinedRun(v.language, row.jsonCells, 2, 6, e.mauchlyReason);
         }
         // Corrections only where sphericity can fail; elsewhere why not (a between effect, one
         // df).
         const bool sphericity = v.hasSphericity(e);
-        const std::string &noCorrection =
+        const Message &noCorrection =
             !e.correctionReason.empty() ? e.correctionReason : e.mauchlyReason;
         if (sphericity && e.greenhouseGeisser) {
             const design::CorrectedTest &c = *e.greenhouseGeisser;
-            row.jsonCells[6] = number(c.epsilon, Kind::Proportion);
-            row.cells[kGreenhouseGeisserColumn] = number(c.df1, Kind::Df);
-            row.cells[kGreenhouseGeisserColumn + 1] = number(c.df2, Kind::Df);
-            row.cells[kGreenhouseGeisserColumn + 2] = number(c.p, Kind::P);
+            row.jsonCells[6] = number(v.language, c.epsilon, Kind::Proportion);
+            row.cells[kGreenhouseGeisserColumn] = number(v.language, c.df1, Kind::Df);
+            row.cells[kGreenhouseGeisserColumn + 1] = number(v.language, c.df2, Kind::Df);
+            row.cells[kGreenhouseGeisserColumn + 2] = number(v.language, c.p, Kind::P);
         } else {
-            row.jsonCells[6] = undefined(noCorrection);
+            row.jsonCells[6] = undefined(v.language, noCorrection);
         }
         if (sphericity && e.huynhFeldt) {
             const design::CorrectedTest &c = *e.huynhFeldt;
-            row.jsonCells[7] = number(c.epsilon, Kind::Proportion);
-            row.jsonCells[8] = number(c.df1, Kind::Df);
-            row.jsonCells[9] = number(c.df2, Kind::Df);
-            row.jsonCells[10] = number(c.p, Kind::P);
+            row.jsonCells[7] = number(v.language, c.epsilon, Kind::Proportion);
+            row.jsonCells[8] = number(v.language, c.df1, Kind::Df);
+            row.jsonCells[9] = number(v.language, c.df2, Kind::Df);
+            row.jsonCells[10] = number(v.language, c.p, Kind::P);
         } else {
-            undefinedRun(row.jsonCells, 7, 11, noCorrection);
+            undefinedRun(v.language, row.jsonCells, 7, 11, noCorrection);
         }
         t.rows.push_back(std::move(row));
 
@@ -412,12 +445,13 @@ Table effectsTable(const DesignView &v) {
                                    e.greenhouseGeisser->df2, e.greenhouseGeisser->p}
                       : Correction{1, static_cast<long double>(e.df),
                                    static_cast<long double>(e.errorDf), e.p};
-        if (auto sentence = effectSentence(e.F, test, corrected ? words::kGreenhouseGeisser : "",
-                                           e.generalizedEtaSquared)) {
+        if (auto sentence =
+                effectSentence(e.F, test, corrected ? v.word(words::kGreenhouseGeisser) : "",
+                               e.generalizedEtaSquared)) {
             t.sentences.push_back({name, std::move(*sentence)});
         }
     }
-    t.notes.push_back(RichText::markup(words::kEffectsNote));
+    t.notes.push_back(RichText::markup(v.word(words::kEffectsNote)));
     effectsNotes(v, t);
     return t;
 }
@@ -425,29 +459,30 @@ Table effectsTable(const DesignView &v) {
 Table sphericityTable(const DesignView &v) {
     Table t;
     t.id = "effect_sphericity";
-    t.title = words::kSphericityTitle;
+    t.title = v.word(words::kSphericityTitle);
     t.json = JsonShape::None;
-    t.columns = {column(words::kSource, Kind::Label), column(words::kMauchlyW, Kind::Statistic),
-                 column(words::kChiSquared, Kind::Statistic), column(words::kDf, Kind::Count),
-                 column(words::kP, Kind::P)};
+    t.columns = {column(v.word(words::kSource), Kind::Label),
+                 column(v.word(words::kMauchlyW), Kind::Statistic),
+                 column(v.word(words::kChiSquared), Kind::Statistic),
+                 column(v.word(words::kDf), Kind::Count), column(v.word(words::kP), Kind::P)};
     for (const design::DesignEffect &e : v.analysis.effects) {
         if (!v.hasSphericity(e)) {
             continue;
         }
         Row row;
-        row.cells = {label(effectLabel(e))};
+        row.cells = {label(effectLabel(v, e))};
         if (e.mauchly) {
-            row.cells.push_back(number(e.mauchly->W, Kind::Statistic));
-            row.cells.push_back(number(e.mauchly->chi2, Kind::Statistic));
+            row.cells.push_back(number(v.language, e.mauchly->W, Kind::Statistic));
+            row.cells.push_back(number(v.language, e.mauchly->chi2, Kind::Statistic));
             row.cells.push_back(count(e.mauchly->df));
-            row.cells.push_back(number(e.mauchly->p, Kind::P));
+            row.cells.push_back(number(v.language, e.mauchly->p, Kind::P));
         } else {
-            row.cells.resize(t.columns.size(), undefined(e.mauchlyReason));
+            row.cells.resize(t.columns.size(), undefined(v.language, e.mauchlyReason));
         }
         t.rows.push_back(std::move(row));
     }
     if (t.rows.empty()) {
-        t.notes.push_back(RichText::plainText(words::kNoSphericityEffects));
+        t.notes.push_back(RichText::plainText(v.word(words::kNoSphericityEffects)));
     }
     return t;
 }
@@ -455,42 +490,42 @@ Table sphericityTable(const DesignView &v) {
 Table correctionsTable(const DesignView &v) {
     Table t;
     t.id = "effect_corrections";
-    t.title = words::kCorrectionsTitle;
+    t.title = v.word(words::kCorrectionsTitle);
     t.json = JsonShape::None;
-    t.columns = {column(words::kSource, Kind::Label),
-                 column(words::kCorrection, Kind::Label),
-                 column(words::kEpsilon, Kind::Proportion),
-                 column(words::kDf1, Kind::Df),
-                 column(words::kDf2, Kind::Df),
-                 column(words::kP, Kind::P)};
+    t.columns = {column(v.word(words::kSource), Kind::Label),
+                 column(v.word(words::kCorrection), Kind::Label),
+                 column(v.word(words::kEpsilon), Kind::Proportion),
+                 column(v.word(words::kDf1), Kind::Df),
+                 column(v.word(words::kDf2), Kind::Df),
+                 column(v.word(words::kP), Kind::P)};
     bool huynhFeldt = false;
     for (const design::DesignEffect &e : v.analysis.effects) {
         if (!v.hasSphericity(e)) {
             continue;
         }
         for (const auto &[name, correction] :
-             {std::pair{words::kGreenhouseGeisser, &e.greenhouseGeisser},
-              std::pair{words::kHuynhFeldt, &e.huynhFeldt}}) {
+             {std::pair{v.word(words::kGreenhouseGeisser), &e.greenhouseGeisser},
+              std::pair{v.word(words::kHuynhFeldt), &e.huynhFeldt}}) {
             Row row;
-            row.cells = {label(effectLabel(e)), label(name)};
+            row.cells = {label(effectLabel(v, e)), label(name)};
             if (*correction) {
                 const design::CorrectedTest &c = **correction;
-                row.cells.push_back(number(c.epsilon, Kind::Proportion));
-                row.cells.push_back(number(c.df1, Kind::Df));
-                row.cells.push_back(number(c.df2, Kind::Df));
-                row.cells.push_back(number(c.p, Kind::P));
+                row.cells.push_back(number(v.language, c.epsilon, Kind::Proportion));
+                row.cells.push_back(number(v.language, c.df1, Kind::Df));
+                row.cells.push_back(number(v.language, c.df2, Kind::Df));
+                row.cells.push_back(number(v.language, c.p, Kind::P));
             } else {
-                row.cells.resize(t.columns.size(), undefined(e.correctionReason));
+                row.cells.resize(t.columns.size(), undefined(v.language, e.correctionReason));
             }
             huynhFeldt = huynhFeldt || (correction == &e.huynhFeldt && *correction);
             t.rows.push_back(std::move(row));
         }
     }
     if (t.rows.empty()) {
-        t.notes.push_back(RichText::plainText(words::kNoSphericityEffects));
+        t.notes.push_back(RichText::plainText(v.word(words::kNoSphericityEffects)));
     }
     if (huynhFeldt) {
-        t.notes.push_back(RichText::markup(words::kHuynhFeldtLecoutre));
+        t.notes.push_back(RichText::markup(v.word(words::kHuynhFeldtLecoutre)));
     }
     return t;
 }
@@ -499,19 +534,20 @@ Table cellsTable(const DesignView &v) {
     const Summary &s = v.summary;
     Table t;
     t.id = "cells";
-    t.title = words::kCellsTitle;
+    t.title = v.word(words::kCellsTitle);
     t.json = JsonShape::ArrayOfRows;
     for (const design::BetweenFactor &f : v.design.between) {
         t.columns.push_back(namedColumn(f.name, Kind::Label, "group/" + f.name));
     }
     for (const design::WithinFactor &f : v.design.within) {
-        t.columns.push_back(namedColumn(f.name, Kind::Label, "levels/" + f.name));
+        t.columns.push_back(namedColumn(v.factorName(f.name), Kind::Label, "levels/" + f.name));
     }
-    t.columns.push_back(column(words::kCondition, Kind::Label));
-    for (Column c :
-         {column(words::kN, Kind::Count, "n"), column(words::kMean, Kind::Statistic, "mean"),
-          column(words::kSd, Kind::Statistic, "sd"), column(words::kSe, Kind::Statistic, "se"),
-          column(atLevel(words::kCi, s.ciLevel), Kind::Interval, "ci95")}) {
+    t.columns.push_back(column(v.word(words::kCondition), Kind::Label));
+    for (Column c : {column(v.word(words::kN), Kind::Count, "n"),
+                     column(v.word(words::kMean), Kind::Statistic, "mean"),
+                     column(v.word(words::kSd), Kind::Statistic, "sd"),
+                     column(v.word(words::kSe), Kind::Statistic, "se"),
+                     column(atLevel(v.word(words::kCi), s.ciLevel), Kind::Interval, "ci95")}) {
         t.columns.push_back(std::move(c));
     }
     // Each group's levels once, each condition's too.
@@ -545,38 +581,39 @@ Table cellsTable(const DesignView &v) {
         }
         row.cells.push_back(label(conditionName(s, d.condition + 1)));
         row.cells.push_back(count(d.n));
-        row.cells.push_back(number(d.mean, Kind::Statistic));
-        row.cells.push_back(number(d.sd, Kind::Statistic));
-        row.cells.push_back(number(d.se, Kind::Statistic));
-        row.cells.push_back(interval(d.ciLow, d.ciHigh));
+        row.cells.push_back(number(v.language, d.mean, Kind::Statistic));
+        row.cells.push_back(number(v.language, d.sd, Kind::Statistic));
+        row.cells.push_back(number(v.language, d.se, Kind::Statistic));
+        row.cells.push_back(interval(v.language, d.ciLow, d.ciHigh));
         t.rows.push_back(std::move(row));
     }
-    t.notes.push_back(RichText::markup(fillIn(
-        words::kDescriptivesCi, {formatPercent(s.ciLevel), formatLevel((1 + s.ciLevel) / 2)})));
+    t.notes.push_back(
+        RichText::markup(fillIn(v.word(words::kDescriptivesCi),
+                                {formatPercent(s.ciLevel), formatLevel((1 + s.ciLevel) / 2)})));
     return t;
 }
 
 } // namespace
 
-std::vector<Table> designTables(const Summary &s) {
-    const DesignView v{s, *s.design, s.design->design.design, s.design->analysis};
+std::vector<Table> designTables(const Summary &s, Language language) {
+    const DesignView v{s, *s.design, s.design->design.design, s.design->analysis, language};
     std::vector<Table> tables;
     tables.push_back(withinTable(v));
     tables.push_back(betweenTable(v));
     if (v.design.between.size() > 1) {
         tables.push_back(groupsTable(v));
     }
-    for (Table &t : designMixedTables(s)) {
+    for (Table &t : designMixedTables(s, language)) {
         tables.push_back(std::move(t));
     }
     const std::size_t analysed = tables.size();
     for (const auto build : {effectsTable, sphericityTable, correctionsTable, cellsTable}) {
         tables.push_back(build(v));
     }
-    for (Table &t : followUpTables(s)) {
+    for (Table &t : followUpTables(s, language)) {
         tables.push_back(std::move(t));
     }
-    if (const std::string &why = s.design->completeSubjectsReason; !why.empty()) {
+    if (const Message &why = s.design->completeSubjectsReason; !why.empty()) {
         // the mixed model's alone: nothing to compute the others from, each says why in its
         // place
         for (std::size_t i = analysed; i < tables.size(); ++i) {
@@ -584,7 +621,7 @@ std::vector<Table> designTables(const Summary &s) {
             t.rows.clear();
             t.notes.clear();
             t.sentences.clear();
-            t.absentReason = why;
+            t.absentReason = why.in(language);
         }
     }
     return tables;

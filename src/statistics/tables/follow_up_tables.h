@@ -27,10 +27,14 @@
 //   mixed_means      each condition's marginal mean with its Kenward–Roger SE, df, CI ("means")
 #pragma once
 
+#include "language/bilingual.h"
+#include "statistics/design/design_texts.h"
 #include "statistics/summary/summary.h"
+#include "statistics/summary/summary_design.h"
 #include "statistics/tables/summary_model.h"
 #include "statistics/tables/vocabulary.h"
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,10 +44,12 @@ namespace rmanova {
 /// The follow-up tables of `summary`'s design (Summary::design), in the order above; with the
 /// mixed model and no analysis of the complete subjects, one of each kind, left out with the
 /// reason.
-std::vector<Table> followUpTables(const Summary &summary);
+/// Their words are in `language`.
+std::vector<Table> followUpTables(const Summary &summary, Language language);
 
-/// The mixed model's tables of `summary`'s design, in the order above; none without the model.
-std::vector<Table> designMixedTables(const Summary &summary);
+/// The mixed model's tables of `summary`'s design, in the order above, in `language`; none
+/// without the model.
+std::vector<Table> designMixedTables(const Summary &summary, Language language);
 
 namespace design_cells {
 
@@ -58,7 +64,7 @@ inline JsonColumn jsonColumn(std::string key, ColumnKind kind, std::size_t befor
     return JsonColumn{Column{{}, kind, std::move(key), list}, before};
 }
 
-inline std::string joined(const std::vector<std::string> &parts, const char *separator) {
+inline std::string joinedBy(const std::vector<std::string> &parts, const char *separator) {
     std::string out;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         out += (i == 0 ? "" : separator) + parts[i];
@@ -68,12 +74,23 @@ inline std::string joined(const std::vector<std::string> &parts, const char *sep
 
 /// A fixed text's markup with `parts` (users' names among them) put in its placeholders
 /// afterwards, so that only the fixed text is read as markup.
-inline RichText markupFilled(std::string_view pattern, const std::vector<std::string> &parts) {
+inline RichText markupFilled(std::string_view pattern,
+                             std::initializer_list<std::string_view> parts) {
     RichText text = RichText::markup(pattern);
     for (Span &span : text.spans) {
         span.text = fillIn(span.text, parts);
     }
     return text;
+}
+
+/// A factor's name as the tables show it: the user's as given, the summary's own over a file's
+/// conditions (DesignSummary::conditionsFactor) in `language`.
+inline std::string shownFactorName(const DesignSummary &result, const std::string &name,
+                                   Language language) {
+    if (result.conditionsFactor && name == design::texts::kConditionsFactor.ja) {
+        return design::texts::kConditionsFactor.in(language);
+    }
+    return name;
 }
 
 } // namespace design_cells

@@ -9,6 +9,17 @@ namespace {
 
 using Style = Span::Style;
 
+// A results sentence is APA's notation, one in both languages: it takes only symbols and names
+// of the vocabulary whose two texts are the same.
+constexpr bool sameInBoth(const Word &word) { return std::string_view(word.ja) == word.en; }
+static_assert(sameInBoth(words::kChiSquared) && sameInBoth(words::kConover) &&
+              sameInBoth(words::kDz) && sameInBoth(words::kEpsilon) && sameInBoth(words::kHolm) &&
+              sameInBoth(words::kImanDavenport) && sameInBoth(words::kPartialEtaSquaredSymbol) &&
+              sameInBoth(words::kRankBiserial) && sameInBoth(words::kSentenceCi) &&
+              sameInBoth(words::kWilksSymbol) && sameInBoth(words::kGeneralizedEtaSquaredSymbol));
+
+constexpr const char *symbol(const Word &word) { return word.en; }
+
 // "F(3, 12) = 24.76" with the symbol in italics.
 RichText testStatistic(std::string_view symbol, const std::string &degrees, long double value) {
     RichText s;
@@ -31,7 +42,7 @@ RichText pPart(long double p) {
 RichText intervalPart(const SentenceInterval &interval, std::string (*shown)(long double)) {
     RichText s;
     if (interval.low.defined() && interval.high.defined()) {
-        s.append(", " + fillIn(words::kSentenceCi, {formatPercent(interval.level)}) + " [" +
+        s.append(", " + fillIn(symbol(words::kSentenceCi), {formatPercent(interval.level)}) + " [" +
                  shown(*interval.low.value) + ", " + shown(*interval.high.value) + "]");
     }
     return s;
@@ -50,7 +61,8 @@ RichText effectPart(const char *symbol, const Value &value, std::string (*shown)
 
 // " (Holm)" or " (Conover, Holm)".
 std::string adjustedBy(std::string_view test = {}) {
-    return " (" + (test.empty() ? std::string() : std::string(test) + ", ") + words::kHolm + ")";
+    return " (" + (test.empty() ? std::string() : std::string(test) + ", ") + symbol(words::kHolm) +
+           ")";
 }
 
 } // namespace
@@ -64,7 +76,7 @@ std::optional<RichText> anovaSentence(const AnovaTable &anova, const Value &part
         "F", formatDf(anova.conditions.df) + ", " + formatDf(anova.residual.df), *anova.F.value);
     s.append(pPart(*anova.p.value));
     if (partialEtaSquared.defined()) {
-        s.append(effectPart(words::kPartialEtaSquaredSymbol, partialEtaSquared,
+        s.append(effectPart(symbol(words::kPartialEtaSquaredSymbol), partialEtaSquared,
                             formatSentenceProportion));
         s.append(intervalPart(interval, formatSentenceProportion));
     }
@@ -80,7 +92,7 @@ std::optional<RichText> correctedSentence(const Value &F, const Correction &corr
         testStatistic("F", formatDf(correction.df1) + ", " + formatDf(correction.df2), *F.value);
     s.append(pPart(*correction.p.value));
     s.append(", ");
-    s.append(RichText::markup(words::kEpsilon));
+    s.append(RichText::markup(symbol(words::kEpsilon)));
     s.append(" = " + formatSentenceProportion(correction.epsilon) + " (");
     s.append(name);
     s.append(")");
@@ -95,7 +107,7 @@ std::optional<RichText> pairSentence(const PairwiseComparison &pair, long double
     s.append(pPart(*pair.pHolm.value));
     s.append(adjustedBy());
     if (pair.cohensDz.defined()) {
-        s.append(effectPart(words::kDz, pair.cohensDz, formatSentenceStatistic));
+        s.append(effectPart(symbol(words::kDz), pair.cohensDz, formatSentenceStatistic));
         s.append(intervalPart({level, pair.dzLow, pair.dzHigh}, formatSentenceStatistic));
     }
     return s;
@@ -106,7 +118,7 @@ std::optional<RichText> friedmanSentence(const FriedmanTest &test) {
         return std::nullopt;
     }
     RichText s;
-    s.append(words::kChiSquared);
+    s.append(symbol(words::kChiSquared));
     s.append("(" + formatDf(test.df) + ") = " + formatSentenceStatistic(*test.chi2.value));
     s.append(pPart(*test.p.value));
     s.append(effectPart("*W*", test.kendallsW, formatSentenceProportion));
@@ -120,7 +132,7 @@ std::optional<RichText> imanDavenportSentence(const FriedmanTest &test) {
     RichText s = testStatistic("F", formatDf(test.df1) + ", " + formatDf(test.df2),
                                *test.imanDavenportF.value);
     s.append(pPart(*test.imanDavenportP.value));
-    s.append(" (" + std::string(words::kImanDavenport) + ")");
+    s.append(" (" + std::string(symbol(words::kImanDavenport)) + ")");
     return s;
 }
 
@@ -130,7 +142,7 @@ std::optional<RichText> conoverSentence(const ConoverComparison &pair) {
     }
     RichText s = testStatistic("t", formatDf(pair.df), *pair.t.value);
     s.append(pPart(*pair.pHolm.value));
-    s.append(adjustedBy(words::kConover));
+    s.append(adjustedBy(symbol(words::kConover)));
     return s;
 }
 
@@ -143,7 +155,7 @@ std::optional<RichText> wilcoxonSentence(const WilcoxonComparison &pair) {
     s.append(" = " + formatDf(*pair.V.value));
     s.append(pPart(*pair.pHolm.value));
     s.append(adjustedBy());
-    s.append(effectPart(words::kRankBiserial, pair.rankBiserial, formatSentenceProportion));
+    s.append(effectPart(symbol(words::kRankBiserial), pair.rankBiserial, formatSentenceProportion));
     return s;
 }
 
@@ -153,7 +165,7 @@ std::optional<RichText> multivariateSentence(const MultivariateTest &test) {
     }
     RichText s = testStatistic("F", formatDf(test.df1) + ", " + formatDf(test.df2), *test.F.value);
     s.append(pPart(*test.p.value));
-    s.append(effectPart(words::kWilksSymbol, test.wilks, formatSentenceProportion));
+    s.append(effectPart(symbol(words::kWilksSymbol), test.wilks, formatSentenceProportion));
     return s;
 }
 
@@ -164,7 +176,7 @@ std::optional<RichText> contrastSentence(const PolynomialContrast &contrast) {
     RichText s = testStatistic("F", formatDf(contrast.df1) + ", " + formatDf(contrast.df2),
                                *contrast.F.value);
     s.append(pPart(*contrast.p.value));
-    s.append(effectPart(words::kPartialEtaSquaredSymbol, contrast.partialEtaSquared,
+    s.append(effectPart(symbol(words::kPartialEtaSquaredSymbol), contrast.partialEtaSquared,
                         formatSentenceProportion));
     return s;
 }
@@ -189,7 +201,7 @@ std::optional<RichText> mixedPairSentence(const MeanDifference &difference) {
     }
     RichText s = testStatistic("t", formatDf(*difference.df.value), *difference.t.value);
     s.append(pPart(*difference.pHolm.value));
-    s.append(" (" + std::string(words::kHolm) + ")");
+    s.append(" (" + std::string(symbol(words::kHolm)) + ")");
     return s;
 }
 
@@ -207,12 +219,12 @@ std::optional<RichText> effectSentence(const Value &F, const Correction &test,
     }
     if (!correction.empty()) {
         s.append(", ");
-        s.append(RichText::markup(words::kEpsilon));
+        s.append(RichText::markup(symbol(words::kEpsilon)));
         s.append(" = " + formatSentenceProportion(test.epsilon) + " (");
         s.append(correction);
         s.append(")");
     }
-    s.append(effectPart(words::kGeneralizedEtaSquaredSymbol, generalizedEtaSquared,
+    s.append(effectPart(symbol(words::kGeneralizedEtaSquaredSymbol), generalizedEtaSquared,
                         formatSentenceProportion));
     return s;
 }

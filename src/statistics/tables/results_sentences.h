@@ -21,7 +21,8 @@
 // decimals without the leading zero, and so do the ends of η²'s interval; p is written as in
 // the tables ("= .047", "< .001"). A sentence needs its statistic and its p: without them
 // there is none; an effect size that is not defined is left out, and so is an interval with
-// an end that is not defined.
+// an end that is not defined. The notation is APA's in both languages, so a sentence is the
+// same in Japanese and English (only its subject, which the tables give, is not).
 #pragma once
 
 #include "statistics/anova/anova_table.h"

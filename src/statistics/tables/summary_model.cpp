@@ -58,44 +58,50 @@ std::string shown(long double v, Kind kind) {
     }
 }
 
-Cell numberCell(const Value &v, Kind kind) {
+Cell numberCell(Language language, const Value &v, Kind kind) {
     Cell c;
     if (v.defined()) {
         c.value = v.value;
         c.text = shown(*v.value, kind);
     } else {
-        c.text = words::kUndefined;
-        c.reason = v.reason;
+        c.text = words::kUndefined.in(language);
+        c.reason = v.reason.in(language);
     }
     return c;
 }
 
 // A number the analysis holds without a reason (a sum of squares, an epsilon): finite by
 // construction, checked all the same.
-Cell numberCell(long double v, Kind kind) { return numberCell(finiteValue(v), kind); }
+Cell numberCell(Language language, long double v, Kind kind) {
+    return numberCell(language, finiteValue(v), kind);
+}
 
 // "[low, high]", each end by the rule of `kind` (a statistic, or a proportion for eta
 // squared's interval).
-Cell intervalCell(const Value &low, const Value &high, Kind kind = Kind::Statistic) {
+Cell intervalCell(Language language, const Value &low, const Value &high,
+                  Kind kind = Kind::Statistic) {
     Cell c;
     c.value = low.value;
     c.upper = high.value;
-    c.reason = !low.defined() ? low.reason : high.reason;
-    auto end = [kind](const Value &v) {
-        return v.defined() ? shown(*v.value, kind) : std::string(words::kUndefined);
+    c.reason = (!low.defined() ? low.reason : high.reason).in(language);
+    auto end = [kind, language](const Value &v) {
+        return v.defined() ? shown(*v.value, kind) : std::string(words::kUndefined.in(language));
     };
     c.text = "[" + end(low) + ", " + end(high) + "]";
     return c;
 }
 
-Cell undefinedCell(const std::string &reason) { return numberCell(Value::undefined(reason), {}); }
+Cell undefinedCell(Language language, const Message &reason) {
+    return numberCell(language, Value::undefined(reason), {});
+}
 
 std::string utf8Label(const std::string &shiftJis) { return shiftJisToUtf8(shiftJis); }
 
 // Every condition's name, for the tables of pairs: once per condition, not twice per pair.
 class ConditionNames {
 public:
-    explicit ConditionNames(const Summary &s) : conditions_(s.conditions) {
+    ConditionNames(const Summary &s, Language language)
+        : conditions_(s.conditions), separator_(words::kPairSeparator.in(language)) {
         names_.reserve(static_cast<std::size_t>(std::max(s.conditions, 0)));
         for (std::int32_t j = 1; j <= s.conditions; ++j) {
             names_.push_back(conditionName(s, j));
@@ -106,190 +112,199 @@ public:
                                           : formatCount(j);
     }
     std::string pair(std::int32_t a, std::int32_t b) const {
-        return (*this)(a) + words::kPairSeparator + (*this)(b);
+        return (*this)(a) + separator_ + (*this)(b);
     }
 
 private:
     std::int32_t conditions_;
+    const char *separator_;
     std::vector<std::string> names_;
 };
 
 // Under a table of pairs: why it is left out, that there are none, or how many pairs Holm's
 // adjustment ran over.
-void notePairs(Table &t, const std::string &reason, std::size_t pairs, std::int64_t adjusted,
-               const char *adjustedNote) {
+void notePairs(Table &t, Language language, const Message &reason, std::size_t pairs,
+               std::int64_t adjusted, const char *adjustedNote) {
     if (!reason.empty()) {
-        t.absentReason = reason;
+        t.absentReason = reason.in(language);
     } else if (pairs == 0) {
-        t.notes.push_back(RichText::plainText(words::kNoPairs));
+        t.notes.push_back(RichText::plainText(words::kNoPairs.in(language)));
     } else if (adjusted > 0) {
         t.notes.push_back(RichText::markup(fillIn(adjustedNote, {formatCount(adjusted)})));
     }
 }
 
-Table anovaTable(const Summary &s) {
+Table anovaTable(const Summary &s, Language language) {
     Table t;
     t.id = "anova";
-    t.title = words::kAnovaTitle;
+    t.title = words::kAnovaTitle.in(language);
     t.json = JsonShape::ObjectOfRows;
-    t.columns = {column(words::kSource, Kind::Label),
-                 column(words::kSumOfSquares, Kind::Statistic, "ss"),
-                 column(words::kDf, Kind::Count, "df"),
-                 column(words::kMeanSquare, Kind::Statistic, "ms"),
-                 column(words::kF, Kind::Statistic, "F"),
-                 column(words::kP, Kind::P, "p")};
+    t.columns = {column(words::kSource.in(language), Kind::Label),
+                 column(words::kSumOfSquares.in(language), Kind::Statistic, "ss"),
+                 column(words::kDf.in(language), Kind::Count, "df"),
+                 column(words::kMeanSquare.in(language), Kind::Statistic, "ms"),
+                 column(words::kF.in(language), Kind::Statistic, "F"),
+                 column(words::kP.in(language), Kind::P, "p")};
     const AnovaTable &a = s.anova;
-    auto row = [](const char *key, const char *label, const AnovaRow &r) {
+    auto row = [language](const char *key, const char *label, const AnovaRow &r) {
         return Row{key,
                    {},
-                   {labelCell(label), numberCell(r.ss, Kind::Statistic), countCell(r.df),
-                    numberCell(r.ms, Kind::Statistic), Cell{}, Cell{}},
+                   {labelCell(label), numberCell(language, r.ss, Kind::Statistic), countCell(r.df),
+                    numberCell(language, r.ms, Kind::Statistic), Cell{}, Cell{}},
                    {}};
     };
-    t.rows = {row("subjects", words::kSubjects, a.subjects),
-              row("conditions", words::kConditions, a.conditions),
-              row("residual", words::kResidual, a.residual)};
-    t.rows[1].cells[4] = numberCell(a.F, Kind::Statistic);
-    t.rows[1].cells[5] = numberCell(a.p, Kind::P);
+    t.rows = {row("subjects", words::kSubjects.in(language), a.subjects),
+              row("conditions", words::kConditions.in(language), a.conditions),
+              row("residual", words::kResidual.in(language), a.residual)};
+    t.rows[1].cells[4] = numberCell(language, a.F, Kind::Statistic);
+    t.rows[1].cells[5] = numberCell(language, a.p, Kind::P);
     if (s.excludedSubjects > 0) {
-        t.notes.push_back(
-            RichText::plainText(fillIn(words::kExcluded, {formatCount(s.excludedSubjects)})));
+        t.notes.push_back(RichText::plainText(
+            fillIn(words::kExcluded.in(language), {formatCount(s.excludedSubjects)})));
     }
     if (auto sentence = anovaSentence(
             a, s.partialEtaSquared, {s.ciLevel, s.partialEtaSquaredLow, s.partialEtaSquaredHigh})) {
-        t.sentences.push_back({words::kConditions, std::move(*sentence)});
+        t.sentences.push_back({words::kConditions.in(language), std::move(*sentence)});
     }
     return t;
 }
 
-Table sphericityTable(const Summary &s) {
+Table sphericityTable(const Summary &s, Language language) {
     Table t;
     t.id = "sphericity";
-    t.title = words::kSphericityTitle;
+    t.title = words::kSphericityTitle.in(language);
     t.json = JsonShape::OneRow;
-    t.columns = {column(words::kMauchlyW, Kind::Statistic, "W"),
-                 column(words::kChiSquared, Kind::Statistic, "chi2"),
-                 column(words::kDf, Kind::Count, "df"), column(words::kP, Kind::P, "p")};
+    t.columns = {column(words::kMauchlyW.in(language), Kind::Statistic, "W"),
+                 column(words::kChiSquared.in(language), Kind::Statistic, "chi2"),
+                 column(words::kDf.in(language), Kind::Count, "df"),
+                 column(words::kP.in(language), Kind::P, "p")};
     if (!s.sphericity) {
-        t.absentReason = s.sphericityReason;
+        t.absentReason = s.sphericityReason.in(language);
         return t;
     }
     const Sphericity &m = *s.sphericity;
     t.rows.push_back(Row{{},
                          {},
-                         {numberCell(m.W, Kind::Statistic), numberCell(m.chi2, Kind::Statistic),
-                          countCell(m.df), numberCell(m.p, Kind::P)},
+                         {numberCell(language, m.W, Kind::Statistic),
+                          numberCell(language, m.chi2, Kind::Statistic), countCell(m.df),
+                          numberCell(language, m.p, Kind::P)},
                          {}});
     return t;
 }
 
-Table correctionsTable(const Summary &s) {
+Table correctionsTable(const Summary &s, Language language) {
     Table t;
     t.id = "corrections";
-    t.title = words::kCorrectionsTitle;
+    t.title = words::kCorrectionsTitle.in(language);
     t.json = JsonShape::ObjectOfRows;
-    t.columns = {column(words::kCorrection, Kind::Label),
-                 column(words::kEpsilon, Kind::Proportion, "epsilon"),
-                 column(words::kDf1, Kind::Df, "df1"), column(words::kDf2, Kind::Df, "df2"),
-                 column(words::kP, Kind::P, "p")};
+    t.columns = {column(words::kCorrection.in(language), Kind::Label),
+                 column(words::kEpsilon.in(language), Kind::Proportion, "epsilon"),
+                 column(words::kDf1.in(language), Kind::Df, "df1"),
+                 column(words::kDf2.in(language), Kind::Df, "df2"),
+                 column(words::kP.in(language), Kind::P, "p")};
     for (const auto &[key, name, correction] :
-         {std::tuple{"greenhouse_geisser", words::kGreenhouseGeisser, &s.greenhouseGeisser},
-          std::tuple{"huynh_feldt", words::kHuynhFeldt, &s.huynhFeldt}}) {
+         {std::tuple{"greenhouse_geisser", words::kGreenhouseGeisser.in(language),
+                     &s.greenhouseGeisser},
+          std::tuple{"huynh_feldt", words::kHuynhFeldt.in(language), &s.huynhFeldt}}) {
         Row row{key, {}, {labelCell(name)}, {}};
         if (*correction) {
             const Correction &c = **correction;
-            row.cells.push_back(numberCell(c.epsilon, Kind::Proportion));
-            row.cells.push_back(numberCell(c.df1, Kind::Df));
-            row.cells.push_back(numberCell(c.df2, Kind::Df));
-            row.cells.push_back(numberCell(c.p, Kind::P));
+            row.cells.push_back(numberCell(language, c.epsilon, Kind::Proportion));
+            row.cells.push_back(numberCell(language, c.df1, Kind::Df));
+            row.cells.push_back(numberCell(language, c.df2, Kind::Df));
+            row.cells.push_back(numberCell(language, c.p, Kind::P));
             if (auto sentence = correctedSentence(s.anova.F, c, name)) {
-                t.sentences.push_back({words::kConditions, std::move(*sentence)});
+                t.sentences.push_back({words::kConditions.in(language), std::move(*sentence)});
             }
         } else {
-            row.absentReason = s.correctionReason;
-            row.cells.resize(t.columns.size(), undefinedCell(s.correctionReason));
+            row.absentReason = s.correctionReason.in(language);
+            row.cells.resize(t.columns.size(), undefinedCell(language, s.correctionReason));
         }
         t.rows.push_back(std::move(row));
     }
     if (s.huynhFeldt) {
-        t.notes.push_back(RichText::markup(words::kHuynhFeldtCapped));
+        t.notes.push_back(RichText::markup(words::kHuynhFeldtCapped.in(language)));
     }
     return t;
 }
 
-Table effectSizesTable(const Summary &s) {
+Table effectSizesTable(const Summary &s, Language language) {
     Table t;
     t.id = "effect_sizes";
-    t.title = words::kEffectSizesTitle;
+    t.title = words::kEffectSizesTitle.in(language);
     t.json = JsonShape::ValuePerRow;
     // JSON: each row's value under the row's key, its interval under "<key>_ci".
-    t.columns = {column(words::kEffectSize, Kind::Label),
-                 column(words::kValue, Kind::Proportion, "value"),
-                 column(atLevel(words::kCi, s.ciLevel), Kind::Interval, "ci")};
-    t.rows = {
-        Row{"partial_eta_squared",
-            {},
-            {labelCell(words::kPartialEtaSquared),
-             numberCell(s.partialEtaSquared, Kind::Proportion),
-             intervalCell(s.partialEtaSquaredLow, s.partialEtaSquaredHigh, Kind::Proportion)},
-            {}},
-        Row{"generalized_eta_squared",
-            {},
-            {labelCell(words::kGeneralizedEtaSquared),
-             numberCell(s.generalizedEtaSquared, Kind::Proportion), Cell{}},
-            {}},
-        Row{"omega_squared",
-            {},
-            {labelCell(words::kOmegaSquared), numberCell(s.omegaSquared, Kind::Proportion), Cell{}},
-            {}}};
-    t.notes.push_back(RichText::markup(words::kEffectSizesNote));
+    t.columns = {column(words::kEffectSize.in(language), Kind::Label),
+                 column(words::kValue.in(language), Kind::Proportion, "value"),
+                 column(atLevel(words::kCi.in(language), s.ciLevel), Kind::Interval, "ci")};
+    t.rows = {Row{"partial_eta_squared",
+                  {},
+                  {labelCell(words::kPartialEtaSquared.in(language)),
+                   numberCell(language, s.partialEtaSquared, Kind::Proportion),
+                   intervalCell(language, s.partialEtaSquaredLow, s.partialEtaSquaredHigh,
+                                Kind::Proportion)},
+                  {}},
+              Row{"generalized_eta_squared",
+                  {},
+                  {labelCell(words::kGeneralizedEtaSquared.in(language)),
+                   numberCell(language, s.generalizedEtaSquared, Kind::Proportion), Cell{}},
+                  {}},
+              Row{"omega_squared",
+                  {},
+                  {labelCell(words::kOmegaSquared.in(language)),
+                   numberCell(language, s.omegaSquared, Kind::Proportion), Cell{}},
+                  {}}};
+    t.notes.push_back(RichText::markup(words::kEffectSizesNote.in(language)));
     return t;
 }
 
-Table descriptivesTable(const Summary &s) {
+Table descriptivesTable(const Summary &s, Language language) {
     Table t;
     t.id = "descriptives";
-    t.title = words::kDescriptivesTitle;
+    t.title = words::kDescriptivesTitle.in(language);
     t.json = JsonShape::ArrayOfRows;
-    t.columns = {column(words::kCondition, Kind::Count, "condition"),
-                 column(words::kLabel, Kind::Label, "label"),
-                 column(words::kN, Kind::Count, "n"),
-                 column(words::kMean, Kind::Statistic, "mean"),
-                 column(words::kSd, Kind::Statistic, "sd"),
-                 column(words::kSe, Kind::Statistic, "se"),
-                 column(atLevel(words::kCi, s.ciLevel), Kind::Interval, "ci95")};
+    t.columns = {column(words::kCondition.in(language), Kind::Count, "condition"),
+                 column(words::kLabel.in(language), Kind::Label, "label"),
+                 column(words::kN.in(language), Kind::Count, "n"),
+                 column(words::kMean.in(language), Kind::Statistic, "mean"),
+                 column(words::kSd.in(language), Kind::Statistic, "sd"),
+                 column(words::kSe.in(language), Kind::Statistic, "se"),
+                 column(atLevel(words::kCi.in(language), s.ciLevel), Kind::Interval, "ci95")};
     t.rows.reserve(s.descriptives.size());
     for (const Descriptive &d : s.descriptives) {
-        t.rows.push_back(
-            Row{{},
-                {},
-                {countCell(d.condition), labelCell(utf8Label(d.label)), countCell(d.n),
-                 numberCell(d.mean, Kind::Statistic), numberCell(d.sd, Kind::Statistic),
-                 numberCell(d.se, Kind::Statistic), intervalCell(d.ciLow, d.ciHigh)},
-                {}});
+        t.rows.push_back(Row{{},
+                             {},
+                             {countCell(d.condition), labelCell(utf8Label(d.label)), countCell(d.n),
+                              numberCell(language, d.mean, Kind::Statistic),
+                              numberCell(language, d.sd, Kind::Statistic),
+                              numberCell(language, d.se, Kind::Statistic),
+                              intervalCell(language, d.ciLow, d.ciHigh)},
+                             {}});
     }
-    t.notes.push_back(RichText::markup(fillIn(
-        words::kDescriptivesCi, {formatPercent(s.ciLevel), formatLevel((1 + s.ciLevel) / 2)})));
+    t.notes.push_back(
+        RichText::markup(fillIn(words::kDescriptivesCi.in(language),
+                                {formatPercent(s.ciLevel), formatLevel((1 + s.ciLevel) / 2)})));
     return t;
 }
 
-Table pairwiseTable(const Summary &s) {
+Table pairwiseTable(const Summary &s, Language language) {
     Table t;
     t.id = "pairwise";
-    t.title = words::kPairwiseTitle;
+    t.title = words::kPairwiseTitle.in(language);
     t.json = JsonShape::ArrayOfRows;
-    t.columns = {column(words::kPair, Kind::Label),
-                 column(words::kMeanDifference, Kind::Statistic, "mean_difference"),
-                 column(words::kSe, Kind::Statistic, "se"),
-                 column(words::kT, Kind::Statistic, "t"),
-                 column(words::kDf, Kind::Count, "df"),
-                 column(words::kP, Kind::P, "p"),
-                 column(words::kPHolm, Kind::P, "p_holm"),
-                 column(words::kPBonferroni, Kind::P, "p_bonferroni"),
-                 column(atLevel(words::kCi, s.ciLevel), Kind::Interval, "ci95"),
-                 column(words::kDz, Kind::Statistic, "cohens_dz"),
-                 column(atLevel(words::kDzCi, s.ciLevel), Kind::Interval, "cohens_dz_ci")};
-    const ConditionNames names(s);
+    t.columns = {
+        column(words::kPair.in(language), Kind::Label),
+        column(words::kMeanDifference.in(language), Kind::Statistic, "mean_difference"),
+        column(words::kSe.in(language), Kind::Statistic, "se"),
+        column(words::kT.in(language), Kind::Statistic, "t"),
+        column(words::kDf.in(language), Kind::Count, "df"),
+        column(words::kP.in(language), Kind::P, "p"),
+        column(words::kPHolm.in(language), Kind::P, "p_holm"),
+        column(words::kPBonferroni.in(language), Kind::P, "p_bonferroni"),
+        column(atLevel(words::kCi.in(language), s.ciLevel), Kind::Interval, "ci95"),
+        column(words::kDz.in(language), Kind::Statistic, "cohens_dz"),
+        column(atLevel(words::kDzCi.in(language), s.ciLevel), Kind::Interval, "cohens_dz_ci")};
+    const ConditionNames names(s, language);
     t.rows.reserve(s.pairwise.size());
     std::int64_t adjusted = 0;
     for (const PairwiseComparison &c : s.pairwise) {
@@ -297,100 +312,108 @@ Table pairwiseTable(const Summary &s) {
         t.rows.push_back(
             Row{{},
                 {{"a", c.a}, {"b", c.b}},
-                {labelCell(pair), numberCell(c.meanDifference, Kind::Statistic),
-                 numberCell(c.se, Kind::Statistic), numberCell(c.t, Kind::Statistic),
-                 countCell(c.df), numberCell(c.p, Kind::P), numberCell(c.pHolm, Kind::P),
-                 numberCell(c.pBonferroni, Kind::P), intervalCell(c.ciLow, c.ciHigh),
-                 numberCell(c.cohensDz, Kind::Statistic), intervalCell(c.dzLow, c.dzHigh)},
+                {labelCell(pair), numberCell(language, c.meanDifference, Kind::Statistic),
+                 numberCell(language, c.se, Kind::Statistic),
+                 numberCell(language, c.t, Kind::Statistic), countCell(c.df),
+                 numberCell(language, c.p, Kind::P), numberCell(language, c.pHolm, Kind::P),
+                 numberCell(language, c.pBonferroni, Kind::P),
+                 intervalCell(language, c.ciLow, c.ciHigh),
+                 numberCell(language, c.cohensDz, Kind::Statistic),
+                 intervalCell(language, c.dzLow, c.dzHigh)},
                 {}});
         adjusted += c.p.defined() ? 1 : 0;
         if (auto sentence = pairSentence(c, s.ciLevel)) {
             t.sentences.push_back({pair, std::move(*sentence)});
         }
     }
-    notePairs(t, s.pairwiseReason, s.pairwise.size(), adjusted, words::kPairsAdjusted);
+    notePairs(t, language, s.pairwiseReason, s.pairwise.size(), adjusted,
+              words::kPairsAdjusted.in(language));
     if (!t.absent() && !s.pairwise.empty()) {
-        t.notes.push_back(RichText::markup(words::kDzCiNote));
+        t.notes.push_back(RichText::markup(words::kDzCiNote.in(language)));
     }
     return t;
 }
 
-Table friedmanTable(const Summary &s) {
+Table friedmanTable(const Summary &s, Language language) {
     Table t;
     t.id = "friedman";
     t.page = TablePage::OtherTests;
-    t.title = words::kFriedmanTitle;
+    t.title = words::kFriedmanTitle.in(language);
     t.json = JsonShape::OneRow;
     // A key "a/b" is member b of the object a in JSON.
-    t.columns = {column(words::kChiSquared, Kind::Statistic, "chi2"),
-                 column(words::kDf, Kind::Count, "df"),
-                 column(words::kP, Kind::P, "p"),
-                 column(words::kKendallsW, Kind::Proportion, "kendalls_w"),
-                 column(words::kImanDavenportF, Kind::Statistic, "iman_davenport/F"),
-                 column(words::kDf1, Kind::Count, "iman_davenport/df1"),
-                 column(words::kDf2, Kind::Count, "iman_davenport/df2"),
-                 column(words::kImanDavenportP, Kind::P, "iman_davenport/p")};
+    t.columns = {column(words::kChiSquared.in(language), Kind::Statistic, "chi2"),
+                 column(words::kDf.in(language), Kind::Count, "df"),
+                 column(words::kP.in(language), Kind::P, "p"),
+                 column(words::kKendallsW.in(language), Kind::Proportion, "kendalls_w"),
+                 column(words::kImanDavenportF.in(language), Kind::Statistic, "iman_davenport/F"),
+                 column(words::kDf1.in(language), Kind::Count, "iman_davenport/df1"),
+                 column(words::kDf2.in(language), Kind::Count, "iman_davenport/df2"),
+                 column(words::kImanDavenportP.in(language), Kind::P, "iman_davenport/p")};
     const FriedmanTest &f = s.friedman;
     t.rows.push_back(Row{{},
                          {},
-                         {numberCell(f.chi2, Kind::Statistic), countCell(f.df),
-                          numberCell(f.p, Kind::P), numberCell(f.kendallsW, Kind::Proportion),
-                          numberCell(f.imanDavenportF, Kind::Statistic), countCell(f.df1),
-                          countCell(f.df2), numberCell(f.imanDavenportP, Kind::P)},
+                         {numberCell(language, f.chi2, Kind::Statistic), countCell(f.df),
+                          numberCell(language, f.p, Kind::P),
+                          numberCell(language, f.kendallsW, Kind::Proportion),
+                          numberCell(language, f.imanDavenportF, Kind::Statistic), countCell(f.df1),
+                          countCell(f.df2), numberCell(language, f.imanDavenportP, Kind::P)},
                          {}});
-    t.notes.push_back(RichText::markup(words::kFriedmanNote));
+    t.notes.push_back(RichText::markup(words::kFriedmanNote.in(language)));
     if (auto sentence = friedmanSentence(f)) {
-        t.sentences.push_back({words::kFriedman, std::move(*sentence)});
+        t.sentences.push_back({words::kFriedman.in(language), std::move(*sentence)});
     }
     if (auto sentence = imanDavenportSentence(f)) {
-        t.sentences.push_back({words::kImanDavenport, std::move(*sentence)});
+        t.sentences.push_back({words::kImanDavenport.in(language), std::move(*sentence)});
     }
     return t;
 }
 
-Table conoverTable(const Summary &s) {
+Table conoverTable(const Summary &s, Language language) {
     Table t;
     t.id = "friedman_pairwise";
     t.page = TablePage::OtherTests;
-    t.title = words::kConoverTitle;
+    t.title = words::kConoverTitle.in(language);
     t.json = JsonShape::ArrayOfRows;
-    t.columns = {column(words::kPair, Kind::Label), column(words::kT, Kind::Statistic, "t"),
-                 column(words::kDf, Kind::Count, "df"), column(words::kP, Kind::P, "p"),
-                 column(words::kPHolm, Kind::P, "p_holm")};
-    const ConditionNames names(s);
+    t.columns = {column(words::kPair.in(language), Kind::Label),
+                 column(words::kT.in(language), Kind::Statistic, "t"),
+                 column(words::kDf.in(language), Kind::Count, "df"),
+                 column(words::kP.in(language), Kind::P, "p"),
+                 column(words::kPHolm.in(language), Kind::P, "p_holm")};
+    const ConditionNames names(s, language);
     t.rows.reserve(s.friedmanPairwise.size());
     std::int64_t adjusted = 0;
     for (const ConoverComparison &c : s.friedmanPairwise) {
         const std::string pair = names.pair(c.a, c.b);
-        t.rows.push_back(Row{{},
-                             {{"a", c.a}, {"b", c.b}},
-                             {labelCell(pair), numberCell(c.t, Kind::Statistic), countCell(c.df),
-                              numberCell(c.p, Kind::P), numberCell(c.pHolm, Kind::P)},
-                             {}});
+        t.rows.push_back(
+            Row{{},
+                {{"a", c.a}, {"b", c.b}},
+                {labelCell(pair), numberCell(language, c.t, Kind::Statistic), countCell(c.df),
+                 numberCell(language, c.p, Kind::P), numberCell(language, c.pHolm, Kind::P)},
+                {}});
         adjusted += c.p.defined() ? 1 : 0;
         if (auto sentence = conoverSentence(c)) {
             t.sentences.push_back({pair, std::move(*sentence)});
         }
     }
-    notePairs(t, s.friedmanPairwiseReason, s.friedmanPairwise.size(), adjusted,
-              words::kRankPairsAdjusted);
+    notePairs(t, language, s.friedmanPairwiseReason, s.friedmanPairwise.size(), adjusted,
+              words::kRankPairsAdjusted.in(language));
     return t;
 }
 
-Table wilcoxonTable(const Summary &s) {
+Table wilcoxonTable(const Summary &s, Language language) {
     Table t;
     t.id = "wilcoxon_pairwise";
     t.page = TablePage::OtherTests;
-    t.title = words::kWilcoxonTitle;
+    t.title = words::kWilcoxonTitle.in(language);
     t.json = JsonShape::ArrayOfRows;
     // V is a sum of ranks, whole or half: written as degrees of freedom are.
-    t.columns = {column(words::kPair, Kind::Label),
-                 column(words::kWilcoxonV, Kind::Df, "V"),
-                 column(words::kP, Kind::P, "p"),
-                 column(words::kPHolm, Kind::P, "p_holm"),
-                 column(words::kRankBiserial, Kind::Proportion, "rank_biserial"),
-                 column(words::kPMethod, Kind::Label)};
-    const ConditionNames names(s);
+    t.columns = {column(words::kPair.in(language), Kind::Label),
+                 column(words::kWilcoxonV.in(language), Kind::Df, "V"),
+                 column(words::kP.in(language), Kind::P, "p"),
+                 column(words::kPHolm.in(language), Kind::P, "p_holm"),
+                 column(words::kRankBiserial.in(language), Kind::Proportion, "rank_biserial"),
+                 column(words::kPMethod.in(language), Kind::Label)};
+    const ConditionNames names(s, language);
     t.rows.reserve(s.wilcoxonPairwise.size());
     std::int64_t adjusted = 0;
     for (const WilcoxonComparison &c : s.wilcoxonPairwise) {
@@ -398,57 +421,59 @@ Table wilcoxonTable(const Summary &s) {
         t.rows.push_back(
             Row{{},
                 {{"a", c.a}, {"b", c.b}},
-                {labelCell(pair), numberCell(c.V, Kind::Df), numberCell(c.p, Kind::P),
-                 numberCell(c.pHolm, Kind::P), numberCell(c.rankBiserial, Kind::Proportion),
+                {labelCell(pair), numberCell(language, c.V, Kind::Df),
+                 numberCell(language, c.p, Kind::P), numberCell(language, c.pHolm, Kind::P),
+                 numberCell(language, c.rankBiserial, Kind::Proportion),
                  labelCell(!c.p.defined() ? ""
-                           : c.exact      ? words::kExact
-                                          : words::kNormalApproximation)},
+                           : c.exact      ? words::kExact.in(language)
+                                          : words::kNormalApproximation.in(language))},
                 {}});
         adjusted += c.p.defined() ? 1 : 0;
         if (auto sentence = wilcoxonSentence(c)) {
             t.sentences.push_back({pair, std::move(*sentence)});
         }
     }
-    notePairs(t, s.wilcoxonPairwiseReason, s.wilcoxonPairwise.size(), adjusted,
-              words::kRankPairsAdjusted);
+    notePairs(t, language, s.wilcoxonPairwiseReason, s.wilcoxonPairwise.size(), adjusted,
+              words::kRankPairsAdjusted.in(language));
     if (!t.absent() && !s.wilcoxonPairwise.empty()) {
-        t.notes.insert(t.notes.begin(), RichText::markup(words::kWilcoxonNote));
+        t.notes.insert(t.notes.begin(), RichText::markup(words::kWilcoxonNote.in(language)));
     }
     return t;
 }
 
-Table multivariateTable(const Summary &s) {
+Table multivariateTable(const Summary &s, Language language) {
     Table t;
     t.id = "multivariate";
     t.page = TablePage::OtherTests;
-    t.title = words::kMultivariateTitle;
+    t.title = words::kMultivariateTitle.in(language);
     t.json = JsonShape::OneRow;
-    t.columns = {column(words::kHotellingT2, Kind::Statistic, "T2"),
-                 column(words::kF, Kind::Statistic, "F"),
-                 column(words::kDf1, Kind::Count, "df1"),
-                 column(words::kDf2, Kind::Count, "df2"),
-                 column(words::kP, Kind::P, "p"),
-                 column(words::kPillai, Kind::Proportion, "pillai"),
-                 column(words::kWilks, Kind::Proportion, "wilks")};
+    t.columns = {column(words::kHotellingT2.in(language), Kind::Statistic, "T2"),
+                 column(words::kF.in(language), Kind::Statistic, "F"),
+                 column(words::kDf1.in(language), Kind::Count, "df1"),
+                 column(words::kDf2.in(language), Kind::Count, "df2"),
+                 column(words::kP.in(language), Kind::P, "p"),
+                 column(words::kPillai.in(language), Kind::Proportion, "pillai"),
+                 column(words::kWilks.in(language), Kind::Proportion, "wilks")};
     if (!s.multivariate) {
-        t.absentReason = s.matrixReason;
+        t.absentReason = s.matrixReason.in(language);
         return t;
     }
     const MultivariateTest &m = *s.multivariate;
     // Without a test (fewer subjects than conditions) its degrees of freedom say nothing.
-    auto df = [&m](std::int32_t value) {
-        return m.F.defined() ? countCell(value) : undefinedCell(m.F.reason);
+    auto df = [&m, language](std::int32_t value) {
+        return m.F.defined() ? countCell(value) : undefinedCell(language, m.F.reason);
     };
     t.rows.push_back(
         Row{{},
             {},
-            {numberCell(m.T2, Kind::Statistic), numberCell(m.F, Kind::Statistic), df(m.df1),
-             df(m.df2), numberCell(m.p, Kind::P), numberCell(m.pillai, Kind::Proportion),
-             numberCell(m.wilks, Kind::Proportion)},
+            {numberCell(language, m.T2, Kind::Statistic),
+             numberCell(language, m.F, Kind::Statistic), df(m.df1), df(m.df2),
+             numberCell(language, m.p, Kind::P), numberCell(language, m.pillai, Kind::Proportion),
+             numberCell(language, m.wilks, Kind::Proportion)},
             {}});
-    t.notes.push_back(RichText::markup(words::kMultivariateNote));
+    t.notes.push_back(RichText::markup(words::kMultivariateNote.in(language)));
     if (auto sentence = multivariateSentence(m)) {
-        t.sentences.push_back({words::kMultivariate, std::move(*sentence)});
+        t.sentences.push_back({words::kMultivariate.in(language), std::move(*sentence)});
     }
     return t;
 }
@@ -457,10 +482,10 @@ Table multivariateTable(const Summary &s) {
 
 constexpr const char *kMixedJson = "mixed_model";
 
-Cell flagCell(bool flag) {
+Cell flagCell(Language language, bool flag) {
     Cell c;
     c.value = flag ? 1 : 0;
-    c.text = flag ? words::kYes : words::kNo;
+    c.text = flag ? words::kYes.in(language) : words::kNo.in(language);
     return c;
 }
 
@@ -474,50 +499,54 @@ Table mixedTable(const char *id, const char *title, JsonShape shape, const char 
     return t;
 }
 
-Table mixedFitTable(const Summary &s) {
+Table mixedFitTable(const Summary &s, Language language) {
     const MixedModel &f = *s.mixedModel;
-    Table t = mixedTable("mixed_model", words::kMixedFitTitle, JsonShape::Members, "");
-    t.columns = {column(words::kMethod, Kind::Label, "method"),
-                 column(words::kObservedCells, Kind::Count, "observed_cells"),
-                 column(words::kSubjectsUsed, Kind::Count, "subjects_used"),
-                 column(words::kSubjectsWithoutData, Kind::Count, "subjects_without_data"),
-                 column(words::kSubjectVariance, Kind::Statistic, "subject_variance"),
-                 column(words::kResidualVariance, Kind::Statistic, "residual_variance"),
-                 column(words::kIcc, Kind::Proportion, "icc"),
-                 column(words::kLogLikelihood, Kind::Statistic, "log_likelihood"),
-                 column(words::kSingular, Kind::Flag, "singular")};
+    Table t = mixedTable("mixed_model", words::kMixedFitTitle.in(language), JsonShape::Members, "");
+    t.columns = {
+        column(words::kMethod.in(language), Kind::Label, "method"),
+        column(words::kObservedCells.in(language), Kind::Count, "observed_cells"),
+        column(words::kSubjectsUsed.in(language), Kind::Count, "subjects_used"),
+        column(words::kSubjectsWithoutData.in(language), Kind::Count, "subjects_without_data"),
+        column(words::kSubjectVariance.in(language), Kind::Statistic, "subject_variance"),
+        column(words::kResidualVariance.in(language), Kind::Statistic, "residual_variance"),
+        column(words::kIcc.in(language), Kind::Proportion, "icc"),
+        column(words::kLogLikelihood.in(language), Kind::Statistic, "log_likelihood"),
+        column(words::kSingular.in(language), Kind::Flag, "singular")};
     // Nothing fitted, nothing singular: the flag is not defined either.
-    const Cell singular = f.reason.empty() ? flagCell(f.singular) : undefinedCell(f.reason);
-    t.rows.push_back(
-        Row{{},
-            {},
-            {labelCell(f.method), countCell(f.observedCells), countCell(f.subjectsUsed),
-             countCell(f.subjectsWithoutData), numberCell(f.subjectVariance, Kind::Statistic),
-             numberCell(f.residualVariance, Kind::Statistic), numberCell(f.icc, Kind::Proportion),
-             numberCell(f.logLikelihood, Kind::Statistic), singular},
-            {}});
-    t.notes.push_back(RichText::markup(words::kMixedModelNote));
+    const Cell singular =
+        f.reason.empty() ? flagCell(language, f.singular) : undefinedCell(language, f.reason);
+    t.rows.push_back(Row{{},
+                         {},
+                         {labelCell(f.method), countCell(f.observedCells),
+                          countCell(f.subjectsUsed), countCell(f.subjectsWithoutData),
+                          numberCell(language, f.subjectVariance, Kind::Statistic),
+                          numberCell(language, f.residualVariance, Kind::Statistic),
+                          numberCell(language, f.icc, Kind::Proportion),
+                          numberCell(language, f.logLikelihood, Kind::Statistic), singular},
+                         {}});
+    t.notes.push_back(RichText::markup(words::kMixedModelNote.in(language)));
     if (f.reason.empty() && f.singular) {
-        t.notes.push_back(RichText::markup(words::kSingularFit));
+        t.notes.push_back(RichText::markup(words::kSingularFit.in(language)));
     }
     return t;
 }
 
-Table contrastsTable(const Summary &s) {
+Table contrastsTable(const Summary &s, Language language) {
     Table t;
     t.id = "contrasts";
     t.page = TablePage::OtherTests;
-    t.title = words::kContrastsTitle;
+    t.title = words::kContrastsTitle.in(language);
     t.json = JsonShape::ArrayOfRows;
-    t.columns = {column(words::kDegree, Kind::Count, "degree"),
-                 column(words::kEstimate, Kind::Statistic, "estimate"),
-                 column(words::kF, Kind::Statistic, "F"),
-                 column(words::kDf1, Kind::Count, "df1"),
-                 column(words::kDf2, Kind::Count, "df2"),
-                 column(words::kP, Kind::P, "p"),
-                 column(words::kPartialEtaSquared, Kind::Proportion, "partial_eta_squared")};
+    t.columns = {
+        column(words::kDegree.in(language), Kind::Count, "degree"),
+        column(words::kEstimate.in(language), Kind::Statistic, "estimate"),
+        column(words::kF.in(language), Kind::Statistic, "F"),
+        column(words::kDf1.in(language), Kind::Count, "df1"),
+        column(words::kDf2.in(language), Kind::Count, "df2"),
+        column(words::kP.in(language), Kind::P, "p"),
+        column(words::kPartialEtaSquared.in(language), Kind::Proportion, "partial_eta_squared")};
     if (!s.matrixReason.empty()) {
-        t.absentReason = s.matrixReason;
+        t.absentReason = s.matrixReason.in(language);
         return t;
     }
     t.rows.reserve(s.contrasts.size());
@@ -525,66 +554,71 @@ Table contrastsTable(const Summary &s) {
         t.rows.push_back(
             Row{{},
                 {},
-                {countCell(c.degree), numberCell(c.estimate, Kind::Statistic),
-                 numberCell(c.F, Kind::Statistic), countCell(c.df1), countCell(c.df2),
-                 numberCell(c.p, Kind::P), numberCell(c.partialEtaSquared, Kind::Proportion)},
+                {countCell(c.degree), numberCell(language, c.estimate, Kind::Statistic),
+                 numberCell(language, c.F, Kind::Statistic), countCell(c.df1), countCell(c.df2),
+                 numberCell(language, c.p, Kind::P),
+                 numberCell(language, c.partialEtaSquared, Kind::Proportion)},
                 {}});
         if (auto sentence = contrastSentence(c)) {
-            t.sentences.push_back(
-                {fillIn(words::kDegreeName, {formatCount(c.degree)}), std::move(*sentence)});
+            t.sentences.push_back({fillIn(words::kDegreeName.in(language), {formatCount(c.degree)}),
+                                   std::move(*sentence)});
         }
     }
-    t.notes.push_back(
-        RichText::plainText(s.contrasts.empty() ? words::kNoContrasts : words::kContrastsNote));
+    t.notes.push_back(RichText::plainText(s.contrasts.empty()
+                                              ? words::kNoContrasts.in(language)
+                                              : words::kContrastsNote.in(language)));
     return t;
 }
 
-Table mixedTestTable(const Summary &s) {
+Table mixedTestTable(const Summary &s, Language language) {
     const MixedModel &f = *s.mixedModel;
-    Table t = mixedTable("mixed_test", words::kMixedTestTitle, JsonShape::OneRow, "test");
-    t.columns = {column(words::kMixedF, Kind::Statistic, "F"),
-                 column(words::kDf1, Kind::Count, "df1"),
-                 column(words::kDf2Satterthwaite, Kind::Df, "df2_satterthwaite"),
-                 column(words::kPSatterthwaite, Kind::P, "p_satterthwaite"),
-                 column(words::kFKenwardRoger, Kind::Statistic, "F_kenward_roger"),
-                 column(words::kDf2KenwardRoger, Kind::Df, "df2_kenward_roger"),
-                 column(words::kPKenwardRoger, Kind::P, "p_kenward_roger")};
+    Table t =
+        mixedTable("mixed_test", words::kMixedTestTitle.in(language), JsonShape::OneRow, "test");
+    t.columns = {column(words::kMixedF.in(language), Kind::Statistic, "F"),
+                 column(words::kDf1.in(language), Kind::Count, "df1"),
+                 column(words::kDf2Satterthwaite.in(language), Kind::Df, "df2_satterthwaite"),
+                 column(words::kPSatterthwaite.in(language), Kind::P, "p_satterthwaite"),
+                 column(words::kFKenwardRoger.in(language), Kind::Statistic, "F_kenward_roger"),
+                 column(words::kDf2KenwardRoger.in(language), Kind::Df, "df2_kenward_roger"),
+                 column(words::kPKenwardRoger.in(language), Kind::P, "p_kenward_roger")};
     if (!f.reason.empty()) {
-        t.absentReason = f.reason;
+        t.absentReason = f.reason.in(language);
         return t;
     }
     const MixedFTest &test = f.test;
-    t.rows.push_back(Row{
-        {},
-        {},
-        {numberCell(test.satterthwaite.F, Kind::Statistic), countCell(test.df1),
-         numberCell(test.satterthwaite.df2, Kind::Df), numberCell(test.satterthwaite.p, Kind::P),
-         numberCell(test.kenwardRoger.F, Kind::Statistic),
-         numberCell(test.kenwardRoger.df2, Kind::Df), numberCell(test.kenwardRoger.p, Kind::P)},
-        {}});
-    t.notes.push_back(RichText::markup(words::kMixedTestNote));
+    t.rows.push_back(
+        Row{{},
+            {},
+            {numberCell(language, test.satterthwaite.F, Kind::Statistic), countCell(test.df1),
+             numberCell(language, test.satterthwaite.df2, Kind::Df),
+             numberCell(language, test.satterthwaite.p, Kind::P),
+             numberCell(language, test.kenwardRoger.F, Kind::Statistic),
+             numberCell(language, test.kenwardRoger.df2, Kind::Df),
+             numberCell(language, test.kenwardRoger.p, Kind::P)},
+            {}});
+    t.notes.push_back(RichText::markup(words::kMixedTestNote.in(language)));
     for (const auto &[denominator, method] :
-         {std::pair{&test.kenwardRoger, words::kKenwardRoger},
-          std::pair{&test.satterthwaite, words::kSatterthwaite}}) {
+         {std::pair{&test.kenwardRoger, words::kKenwardRoger.in(language)},
+          std::pair{&test.satterthwaite, words::kSatterthwaite.in(language)}}) {
         if (auto sentence = mixedTestSentence(*denominator, test.df1, method)) {
-            t.sentences.push_back({words::kMixedConditions, std::move(*sentence)});
+            t.sentences.push_back({words::kMixedConditions.in(language), std::move(*sentence)});
         }
     }
     return t;
 }
 
-Table mixedMeansTable(const Summary &s) {
+Table mixedMeansTable(const Summary &s, Language language) {
     const MixedModel &f = *s.mixedModel;
-    Table t =
-        mixedTable("mixed_means", words::kMarginalMeansTitle, JsonShape::ArrayOfRows, "means");
-    t.columns = {column(words::kCondition, Kind::Count, "condition"),
-                 column(words::kLabel, Kind::Label, "label"),
-                 column(words::kMean, Kind::Statistic, "mean"),
-                 column(words::kSe, Kind::Statistic, "se"),
-                 column(words::kDf, Kind::Df, "df"),
-                 column(atLevel(words::kCi, s.ciLevel), Kind::Interval, "ci95")};
+    Table t = mixedTable("mixed_means", words::kMarginalMeansTitle.in(language),
+                         JsonShape::ArrayOfRows, "means");
+    t.columns = {column(words::kCondition.in(language), Kind::Count, "condition"),
+                 column(words::kLabel.in(language), Kind::Label, "label"),
+                 column(words::kMean.in(language), Kind::Statistic, "mean"),
+                 column(words::kSe.in(language), Kind::Statistic, "se"),
+                 column(words::kDf.in(language), Kind::Df, "df"),
+                 column(atLevel(words::kCi.in(language), s.ciLevel), Kind::Interval, "ci95")};
     if (!f.reason.empty()) {
-        t.absentReason = f.reason;
+        t.absentReason = f.reason.in(language);
         return t;
     }
     for (const MarginalMean &m : f.means) {
@@ -593,28 +627,30 @@ Table mixedMeansTable(const Summary &s) {
             {},
             {},
             {countCell(m.condition), labelCell(j < s.labels.size() ? utf8Label(s.labels[j]) : ""),
-             numberCell(m.mean, Kind::Statistic), numberCell(m.se, Kind::Statistic),
-             numberCell(m.df, Kind::Df), intervalCell(m.ciLow, m.ciHigh)},
+             numberCell(language, m.mean, Kind::Statistic),
+             numberCell(language, m.se, Kind::Statistic), numberCell(language, m.df, Kind::Df),
+             intervalCell(language, m.ciLow, m.ciHigh)},
             {}});
     }
-    t.notes.push_back(RichText::markup(fillIn(
-        words::kMarginalMeansNote, {formatPercent(s.ciLevel), formatLevel((1 + s.ciLevel) / 2)})));
+    t.notes.push_back(
+        RichText::markup(fillIn(words::kMarginalMeansNote.in(language),
+                                {formatPercent(s.ciLevel), formatLevel((1 + s.ciLevel) / 2)})));
     return t;
 }
 
-Table mixedPairwiseTable(const Summary &s) {
+Table mixedPairwiseTable(const Summary &s, Language language) {
     const MixedModel &f = *s.mixedModel;
-    Table t = mixedTable("mixed_pairwise", words::kMixedPairwiseTitle, JsonShape::ArrayOfRows,
-                         "pairwise");
-    t.columns = {column(words::kPair, Kind::Label),
-                 column(words::kMeanDifference, Kind::Statistic, "difference"),
-                 column(words::kSe, Kind::Statistic, "se"),
-                 column(words::kT, Kind::Statistic, "t"),
-                 column(words::kDf, Kind::Df, "df"),
-                 column(words::kP, Kind::P, "p"),
-                 column(words::kPHolm, Kind::P, "p_holm")};
+    Table t = mixedTable("mixed_pairwise", words::kMixedPairwiseTitle.in(language),
+                         JsonShape::ArrayOfRows, "pairwise");
+    t.columns = {column(words::kPair.in(language), Kind::Label),
+                 column(words::kMeanDifference.in(language), Kind::Statistic, "difference"),
+                 column(words::kSe.in(language), Kind::Statistic, "se"),
+                 column(words::kT.in(language), Kind::Statistic, "t"),
+                 column(words::kDf.in(language), Kind::Df, "df"),
+                 column(words::kP.in(language), Kind::P, "p"),
+                 column(words::kPHolm.in(language), Kind::P, "p_holm")};
     if (!f.reason.empty()) {
-        t.absentReason = f.reason;
+        t.absentReason = f.reason.in(language);
         return t;
     }
     std::vector<std::string> names;
@@ -624,31 +660,33 @@ Table mixedPairwiseTable(const Summary &s) {
     std::int64_t adjusted = 0;
     t.rows.reserve(f.pairwise.size());
     for (const MeanDifference &d : f.pairwise) {
-        const std::string pair = names[static_cast<std::size_t>(d.a - 1)] + words::kPairSeparator +
+        const std::string pair = names[static_cast<std::size_t>(d.a - 1)] +
+                                 words::kPairSeparator.in(language) +
                                  names[static_cast<std::size_t>(d.b - 1)];
-        t.rows.push_back(Row{{},
-                             {{"a", d.a}, {"b", d.b}},
-                             {labelCell(pair), numberCell(d.difference, Kind::Statistic),
-                              numberCell(d.se, Kind::Statistic), numberCell(d.t, Kind::Statistic),
-                              numberCell(d.df, Kind::Df), numberCell(d.p, Kind::P),
-                              numberCell(d.pHolm, Kind::P)},
-                             {}});
+        t.rows.push_back(
+            Row{{},
+                {{"a", d.a}, {"b", d.b}},
+                {labelCell(pair), numberCell(language, d.difference, Kind::Statistic),
+                 numberCell(language, d.se, Kind::Statistic),
+                 numberCell(language, d.t, Kind::Statistic), numberCell(language, d.df, Kind::Df),
+                 numberCell(language, d.p, Kind::P), numberCell(language, d.pHolm, Kind::P)},
+                {}});
         adjusted += d.p.defined() ? 1 : 0;
         if (auto sentence = mixedPairSentence(d)) {
             t.sentences.push_back({pair, std::move(*sentence)});
         }
     }
     if (f.pairwise.empty()) {
-        t.notes.push_back(RichText::plainText(words::kNoPairs));
+        t.notes.push_back(RichText::plainText(words::kNoPairs.in(language)));
     } else {
-        t.notes.push_back(
-            RichText::markup(fillIn(words::kMixedPairsAdjusted, {formatCount(adjusted)})));
+        t.notes.push_back(RichText::markup(
+            fillIn(words::kMixedPairsAdjusted.in(language), {formatCount(adjusted)})));
     }
     return t;
 }
 
 // The reasons of the table's undefined cells and absent rows, each once, in reading order.
-void noteUndefined(Table &t) {
+void noteUndefined(Table &t, Language language) {
     std::vector<std::string> reasons;
     auto add = [&reasons](const std::string &reason) {
         if (!reason.empty() && std::find(reasons.begin(), reasons.end(), reason) == reasons.end()) {
@@ -664,9 +702,9 @@ void noteUndefined(Table &t) {
     if (reasons.empty()) {
         return;
     }
-    std::string note = words::kUndefinedBecause;
+    std::string note = words::kUndefinedBecause.in(language);
     for (std::size_t r = 0; r < reasons.size(); ++r) {
-        note += (r > 0 ? words::kListSeparator : "") + reasons[r];
+        note += (r > 0 ? words::kListSeparator.in(language) : "") + reasons[r];
     }
     t.notes.push_back(RichText::plainText(note));
 }
@@ -692,47 +730,52 @@ const Table *SummaryModel::find(std::string_view id) const {
     return found == tables.end() ? nullptr : &*found;
 }
 
-SummaryModel summaryModel(const Summary &s) {
+SummaryModel summaryModel(const Summary &s, Language language) {
     SummaryModel m;
-    m.title = words::kDocumentTitle;
+    m.language = language;
+    m.title = words::kDocumentTitle.in(language);
     m.subjects = s.subjects;
     m.conditions = s.conditions;
     m.excludedSubjects = s.excludedSubjects;
     m.ciLevel = s.ciLevel;
-    m.lines.push_back(fillIn(words::kDesign, {formatCount(s.subjects), formatCount(s.conditions)}));
+    m.lines.push_back(
+        fillIn(words::kDesign.in(language), {formatCount(s.subjects), formatCount(s.conditions)}));
     if (s.excludedSubjects > 0) {
-        m.lines.push_back(fillIn(words::kExcluded, {formatCount(s.excludedSubjects)}));
+        m.lines.push_back(fillIn(words::kExcluded.in(language), {formatCount(s.excludedSubjects)}));
     }
-    using Builder = Table (*)(const Summary &);
+    using Builder = Table (*)(const Summary &, Language);
     if (s.design) {
         if (const auto &f = s.design->mixedModel) {
-            m.lines.push_back(fillIn(words::kMixedDesign, {formatCount(f->subjectsUsed),
-                                                           formatCount(f->observedCells)}));
+            m.lines.push_back(
+                fillIn(words::kMixedDesign.in(language),
+                       {formatCount(f->subjectsUsed), formatCount(f->observedCells)}));
             if (f->subjectsWithoutData > 0) {
-                m.lines.push_back(
-                    fillIn(words::kMixedWithoutData, {formatCount(f->subjectsWithoutData)}));
+                m.lines.push_back(fillIn(words::kMixedWithoutData.in(language),
+                                         {formatCount(f->subjectsWithoutData)}));
             }
-            m.lines.push_back(fillIn(words::kCompleteSubjectsOnly, {formatCount(s.subjects)}));
+            m.lines.push_back(
+                fillIn(words::kCompleteSubjectsOnly.in(language), {formatCount(s.subjects)}));
         }
-        for (Table &t : designTables(s)) {
-            noteUndefined(t);
+        for (Table &t : designTables(s, language)) {
+            noteUndefined(t, language);
             m.tables.push_back(std::move(t));
         }
         return m;
     }
     if (s.mixedModel) {
         const MixedModel &f = *s.mixedModel;
-        m.lines.push_back(fillIn(words::kMixedDesign,
+        m.lines.push_back(fillIn(words::kMixedDesign.in(language),
                                  {formatCount(f.subjectsUsed), formatCount(f.observedCells)}));
         if (f.subjectsWithoutData > 0) {
-            m.lines.push_back(
-                fillIn(words::kMixedWithoutData, {formatCount(f.subjectsWithoutData)}));
+            m.lines.push_back(fillIn(words::kMixedWithoutData.in(language),
+                                     {formatCount(f.subjectsWithoutData)}));
         }
-        m.lines.push_back(fillIn(words::kCompleteSubjectsOnly, {formatCount(s.subjects)}));
+        m.lines.push_back(
+            fillIn(words::kCompleteSubjectsOnly.in(language), {formatCount(s.subjects)}));
         for (const Builder build :
              {mixedFitTable, mixedTestTable, mixedMeansTable, mixedPairwiseTable}) {
-            Table t = build(s);
-            noteUndefined(t);
+            Table t = build(s, language);
+            noteUndefined(t, language);
             m.tables.push_back(std::move(t));
         }
     }
@@ -740,15 +783,15 @@ SummaryModel summaryModel(const Summary &s) {
     for (const Builder build : {anovaTable, sphericityTable, correctionsTable, effectSizesTable,
                                 descriptivesTable, pairwiseTable, friedmanTable, conoverTable,
                                 wilcoxonTable, multivariateTable, contrastsTable}) {
-        Table t = build(s);
+        Table t = build(s, language);
         if (!s.completeSubjectsReason.empty()) {
             // nothing to compute them from: each says why in its place
             t.rows.clear();
             t.notes.clear();
             t.sentences.clear();
-            t.absentReason = s.completeSubjectsReason;
+            t.absentReason = s.completeSubjectsReason.in(language);
         }
-        noteUndefined(t);
+        noteUndefined(t, language);
         m.tables.push_back(std::move(t));
     }
     return m;
@@ -764,13 +807,17 @@ std::string atLevel(const char *pattern, long double level) {
 }
 Cell label(std::string text) { return labelCell(std::move(text)); }
 Cell count(std::int64_t n) { return countCell(n); }
-Cell number(const Value &v, ColumnKind kind) { return numberCell(v, kind); }
-Cell number(long double v, ColumnKind kind) { return numberCell(v, kind); }
-Cell interval(const Value &low, const Value &high, ColumnKind kind) {
-    return intervalCell(low, high, kind);
+Cell number(Language language, const Value &v, ColumnKind kind) {
+    return numberCell(language, v, kind);
 }
-Cell undefined(const std::string &reason) { return undefinedCell(reason); }
-Cell flag(bool flag) { return flagCell(flag); }
+Cell number(Language language, long double v, ColumnKind kind) {
+    return numberCell(language, v, kind);
+}
+Cell interval(Language language, const Value &low, const Value &high, ColumnKind kind) {
+    return intervalCell(language, low, high, kind);
+}
+Cell undefined(Language language, const Message &reason) { return undefinedCell(language, reason); }
+Cell flag(Language language, bool flag) { return flagCell(language, flag); }
 
 } // namespace table_cells
 

@@ -36,6 +36,7 @@
 // the page its Table::page names, and JSON places it by its JsonShape and jsonParent.
 #pragma once
 
+#include "language/bilingual.h"
 #include "statistics/summary/summary.h"
 #include "statistics/tables/rich_text.h"
 #include "statistics/values/ci_level.h"
@@ -81,7 +82,8 @@ struct JsonColumn {
 };
 
 /// One cell. A number that exists has its exact value and its display text; one that cannot
-/// be computed has the text 未定義 and the reason; a blank cell (nothing belongs there, like F
+/// be computed has the text 未定義 (undefined) and the reason, in the model's language; a blank
+/// cell (nothing belongs there, like F
 /// on the residual row) has neither value nor reason and an empty text.
 struct Cell {
     std::optional<long double> value; ///< exact; an interval's low end
@@ -165,13 +167,18 @@ struct SummaryModel {
     std::int32_t excludedSubjects = 0;
     std::vector<Table> tables;
     long double ciLevel = kDefaultCiLevel; ///< the level of every interval
+    /// The language of every text above but the data's labels; the renderers write their own
+    /// few words in it too.
+    Language language = Language::Japanese;
 
     /// The table with `id`, or nullptr.
     const Table *find(std::string_view id) const;
 };
 
-/// The tables of `summary`, in the order above.
-SummaryModel summaryModel(const Summary &summary);
+/// The tables of `summary`, in the order above, with every word, note and reason in
+/// `language`. The numbers and their texts are the same in both languages, so that the window
+/// can show the same results in another language by making their model again.
+SummaryModel summaryModel(const Summary &summary, Language language = Language::Japanese);
 
 /// How the tables (a pair, a sentence) and the window's plots name condition j (1-based): its
 /// label in UTF-8, or its number when the label is blank as a data cell is (empty, or nothing
@@ -193,23 +200,26 @@ std::string conditionName(const Summary &summary, std::int32_t j);
 ///   cells               each group's and condition's n, mean, SD, SE, CI
 /// In JSON: "design": {"within": [...], "between": [...]}, "effects": [...] (with each effect's
 /// "mauchly", "greenhouse_geisser" and "huynh_feldt"), "cells": [...]. They replace the tables
-/// above: the analysis of the cells as one factor is not the analysis of the design.
-std::vector<Table> designTables(const Summary &summary);
+/// above: the analysis of the cells as one factor is not the analysis of the design. Their
+/// words are in `language`, and so is the name of the one factor over a file's conditions
+/// (DesignSummary::conditionsFactor).
+std::vector<Table> designTables(const Summary &summary, Language language = Language::Japanese);
 
 /// The cells every table's builder makes, by the rules of summary_model.cpp (a number by its
-/// column's kind, 未定義 with the reason, an interval in brackets), for the builders of other
-/// files (design_tables.cpp).
+/// column's kind, 未定義 (undefined) with the reason, an interval in brackets; in `language`),
+/// for the builders of other files (design_tables.cpp).
 namespace table_cells {
 Column column(std::string_view header, ColumnKind kind, std::string key = {});
 /// `pattern` ("%1% 信頼区間") with the level as a percentage.
 std::string atLevel(const char *pattern, long double level);
 Cell label(std::string text);
 Cell count(std::int64_t n);
-Cell number(const Value &v, ColumnKind kind);
-Cell number(long double v, ColumnKind kind);
-Cell interval(const Value &low, const Value &high, ColumnKind kind = ColumnKind::Statistic);
-Cell undefined(const std::string &reason);
-Cell flag(bool flag);
+Cell number(Language language, const Value &v, ColumnKind kind);
+Cell number(Language language, long double v, ColumnKind kind);
+Cell interval(Language language, const Value &low, const Value &high,
+              ColumnKind kind = ColumnKind::Statistic);
+Cell undefined(Language language, const Message &reason);
+Cell flag(Language language, bool flag);
 } // namespace table_cells
 
 } // namespace rmanova

@@ -16,7 +16,7 @@ inline Value finiteValue(long double v) {
 }
 
 /// A p-value from a distribution, or "not defined" with `why`.
-inline Value probabilityValue(const std::optional<long double> &p, const char *why) {
+inline Value probabilityValue(const std::optional<long double> &p, const Word &why) {
     return p ? Value::of(*p) : Value::undefined(why);
 }
 

@@ -1,12 +1,16 @@
 #include "statistics/values/ci_level.h"
 
+#include "language/bilingual.h"
+
 #include <stdexcept>
 
 namespace rmanova {
 
 void requireCiLevel(long double level) {
     if (!validCiLevel(level)) {
-        throw std::invalid_argument("信頼水準は 0 より大きく 1 より小さくしてください");
+        static constexpr Word kNotALevel{"信頼水準は 0 より大きく 1 より小さくしてください",
+                                         "the confidence level must be above 0 and below 1"};
+        throw TranslatedError<std::invalid_argument>(kNotALevel);
     }
 }
 

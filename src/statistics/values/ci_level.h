@@ -11,7 +11,8 @@ inline constexpr long double kDefaultCiLevel = 0.95L;
 inline bool validCiLevel(long double level) { return level > 0 && level < 1; }
 
 /// Throws std::invalid_argument unless validCiLevel(level), with the one message of every
-/// function that takes a level: 信頼水準は 0 より大きく 1 より小さくしてください
+/// function that takes a level, in both languages (Translated): 信頼水準は 0 より大きく 1 より
+/// 小さくしてください
 void requireCiLevel(long double level);
 
 } // namespace rmanova

@@ -175,7 +175,7 @@ TEST(OneWayBayesFactor, IsNotDefinedWithoutTheNeededSums) {
     struct Case {
         const char *name;
         OneWaySums sums;
-        const words::Text &reason;
+        const rmanova::Word &reason;
     };
     const Case cases[] = {
         {"one subject", {1, 4, 10, 0, 0}, words::kTooFewSubjects},
@@ -227,7 +227,7 @@ std::multiset<int> placeholders(const char *text) {
 }
 
 TEST(BayesWords, EveryEntryHasBothLanguagesWithTheSamePlaceholders) {
-    for (const words::Text *text : words::kAllTexts) {
+    for (const rmanova::Word *text : words::kAllWords) {
         ASSERT_NE(text->ja, nullptr);
         ASSERT_NE(text->en, nullptr);
         SCOPED_TRACE(text->en);

@@ -267,20 +267,27 @@ TEST(FollowUps, SimpleEffectsAreAdjustedAcrossTheLevelsTheyAreTakenAtWhenAsked) 
     struct Case {
         Adjustment asked, applied;
         const char *note;
+        const char *english;
     };
     const Case cases[] = {
-        {Adjustment::holm, Adjustment::holm, "*p* は単純効果ごとにその水準間で Holm により調整"},
+        {Adjustment::holm, Adjustment::holm, "*p* は単純効果ごとにその水準間で Holm により調整",
+         "*p* values of each simple effect are Holm-adjusted across its levels."},
         {Adjustment::bonferroni, Adjustment::bonferroni,
-         "*p* は単純効果ごとにその水準間で Bonferroni により調整"},
+         "*p* は単純効果ごとにその水準間で Bonferroni により調整",
+         "*p* values of each simple effect are Bonferroni-adjusted across its levels."},
         {Adjustment::tukey, Adjustment::sidak,
-         "*p* は単純効果ごとにその水準間で Šidák により調整 (Tukey の方法は対比較のためのもの)"},
-        {Adjustment::none, Adjustment::none, "*p* は水準間で調整していない"},
+         "*p* は単純効果ごとにその水準間で Šidák により調整 (Tukey の方法は対比較のためのもの)",
+         "*p* values of each simple effect are Šidák-adjusted across its levels (Tukey's method "
+         "is for pairwise comparisons)."},
+        {Adjustment::none, Adjustment::none, "*p* は水準間で調整していない",
+         "*p* values are not adjusted across levels."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(adjustmentWord(c.asked));
         const FollowUps f = followUps(a, design, {ErrorTerm::separate, c.asked, true});
         EXPECT_EQ(f.simpleAdjust, c.applied);
         EXPECT_EQ(f.simpleNote, c.note);
+        EXPECT_EQ(f.simpleNote.en, c.english);
         // each family: one tested factor of one interaction at every level of the other
         for (std::size_t first = 0; first < f.simpleEffects.size();) {
             std::size_t end = first;
@@ -342,6 +349,21 @@ TEST(FollowUps, PostHocNotesSayTheFamilyTheAdjustmentAndTheErrorTerm) {
     EXPECT_EQ(table(none, "angle", "angle").note,
               "*p* は調整していない。誤差項は効果の誤差項 (誤差層にまたがる比較は Satterthwaite の "
               "*df*)");
+    // the same notes in English, as sentences
+    const std::string separateEn = " Each comparison has its own error term (from the "
+                                   "conditions' covariances pooled over the groups, *df* = *N* − "
+                                   "the number of groups).";
+    EXPECT_EQ(table(holm, "angle", "angle").note.en,
+              "*p* values are Holm-adjusted for 3 comparisons." + separateEn);
+    EXPECT_EQ(table(holm, "group:angle:noise", "angle").note.en,
+              "*p* values are Holm-adjusted for 3 comparisons within each combination of levels "
+              "of “group”, “noise”." +
+                  separateEn);
+    EXPECT_EQ(table(holm, "noise", "noise").note.en,
+              "With one comparison, *p* is not adjusted." + separateEn);
+    EXPECT_EQ(table(none, "angle", "angle").note.en,
+              "*p* values are not adjusted. The error term is the effect's (Satterthwaite's *df* "
+              "for a comparison across error strata).");
     // a family of one pair is not adjusted; Tukey's p is never below p
     for (const PostHocTable &t :
          postHocComparisons(a, design, ErrorTerm::pooled, Adjustment::tukey)) {

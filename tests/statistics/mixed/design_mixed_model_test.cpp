@@ -123,7 +123,7 @@ TEST(DesignMixedReference, AgreesWithR) {
                 for (const Value *v : {&t.F, &t.df2Satterthwaite, &t.pSatterthwaite,
                                        &t.FKenwardRoger, &t.df2KenwardRoger, &t.pKenwardRoger}) {
                     EXPECT_FALSE(v->defined());
-                    EXPECT_NE(v->reason.find("G = g1 の A = a2, B = b1"), std::string::npos)
+                    EXPECT_NE(v->reason.ja.find("G = g1 の A = a2, B = b1"), std::string::npos)
                         << v->reason;
                 }
                 continue;
@@ -275,7 +275,7 @@ TEST(DesignMixedModel, LocationScaleAndOrderChangeOnlyWhatTheyMust) {
         for (std::size_t v = 0; v < plain.variances.size(); ++v) {
             const Value &p = plain.variances[v].variance;
             expectSame(moved.variances[v].variance, Value::of(6.25L * *p.value),
-                       plain.variances[v].name, 1e-8L);
+                       plain.variances[v].name.ja, 1e-8L);
         }
         for (std::size_t j = 0; j < plain.means.size(); ++j) {
             expectSame(moved.means[j].mean, Value::of(-2.5L * *plain.means[j].mean.value + 1000),
@@ -328,14 +328,37 @@ TEST(DesignMixedModel, ASingularFitSaysWhichComponentsAreZero) {
     for (const VarianceComponent &v : m.variances) {
         ASSERT_TRUE(v.variance.defined());
         if (*v.variance.value == 0) {
-            zero.push_back(v.name);
+            zero.push_back(v.name.ja);
         }
     }
     EXPECT_EQ(zero.size(), 6u);
     for (const std::string &name : zero) {
-        EXPECT_NE(m.note.find(name), std::string::npos) << m.note;
+        EXPECT_NE(m.note.ja.find(name), std::string::npos) << m.note;
     }
     EXPECT_GT(*m.variances.front().variance.value, 0);
+}
+
+// The components' names, the note of a singular fit and the reasons of untestable effects in
+// English, the data's names as given.
+TEST(DesignMixedModel, NamesNotesAndReasonsInEnglish) {
+    const DesignMixedModel singular = fitted(reference("three within factors, 15 % missing"));
+    EXPECT_EQ(singular.variances.front().name.en, "Subject");
+    EXPECT_EQ(singular.variances[1].name.en, "Subject:A");
+    EXPECT_EQ(singular.variances.back().name.en, "Residual");
+    EXPECT_EQ(singular.note.en.rfind("The variance component ", 0), 0u) << singular.note.en;
+    for (const VarianceComponent &v : singular.variances) {
+        if (*v.variance.value == 0) {
+            EXPECT_NE(singular.note.en.find(v.name.en), std::string::npos) << singular.note.en;
+        }
+    }
+    const DesignMixedModel empty = fitted(reference("unequal groups, an empty cell"));
+    for (const DesignMixedTest &t : empty.tests) {
+        EXPECT_EQ(t.F.reason.en, "a cell has no value, so this effect's hypothesis cannot be "
+                                 "estimated (A = a2, B = b1 in G = g1)");
+    }
+    EXPECT_EQ(empty.logLikelihood.reason.en,
+              "a cell has no value, so the REML log-likelihood depends on the coding of the fixed "
+              "effects");
 }
 
 design::CheckedDesign twoByTwo(std::int32_t subjects, std::vector<std::int32_t> groupOf = {}) {
@@ -368,7 +391,7 @@ TEST(DesignMixedModel, InputsWithNothingToEstimateSayWhy) {
         const char *what;
         DataMatrix x;
         design::CheckedDesign design;
-        std::string reason;
+        Message reason;
     } cases[] = {
         {"no within factor", matrix({{1}, {2}, {3}, {5}}), design::checkDesign(between, 4, 1),
          texts::kNoWithinFactor},
@@ -549,7 +572,7 @@ TEST(DesignPatterns, SumsAboutTheCellMeansAndTheLimit) {
     limits.maxWork = 1000;
     const DesignPatternSums refused = sumDesignPatterns(x, groupOf, g, limits);
     EXPECT_EQ(refused.reason,
-              design::texts::fill(texts::kTooManyPatterns, {std::to_string(sums.patterns.size())}));
+              fillIn(texts::kTooManyPatterns, {std::to_string(sums.patterns.size())}));
 }
 
 } // namespace

@@ -280,7 +280,7 @@ std::multiset<int> placeholders(const char *text) {
 }
 
 TEST(PowerWords, EveryEntryHasBothLanguagesWithTheSamePlaceholders) {
-    for (const words::Text *text : words::kAllTexts) {
+    for (const rmanova::Word *text : words::kAllWords) {
         ASSERT_NE(text->ja, nullptr);
         ASSERT_NE(text->en, nullptr);
         SCOPED_TRACE(text->en);
