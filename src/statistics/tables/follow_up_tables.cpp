@@ -524,8 +524,11 @@ Table mixedFitTable(const FollowUpView &v, const mixed::DesignMixedModel &f) {
 Table mixedVariancesTable(const FollowUpView &v, const mixed::DesignMixedModel &f) {
     Table t = mixedTable("mixed_variances", v.word(words::kVarianceComponentsTitle),
                          JsonShape::ArrayOfRows, "variances");
-    t.columns = {column(v.word(words::kVarianceComponent), Kind::Label, "component"),
+    // JSON: each component by its Japanese name in either language, as the design's own factor
+    // over the conditions is named (a program's key)
+    t.columns = {column(v.word(words::kVarianceComponent), Kind::Label),
                  column(v.word(words::kVariance), Kind::Statistic, "variance")};
+    t.jsonColumns = {jsonColumn("component", Kind::Label, 0)};
     if (!f.reason.empty()) {
         t.absentReason = f.reason.in(v.language);
         return t;
@@ -533,6 +536,7 @@ Table mixedVariancesTable(const FollowUpView &v, const mixed::DesignMixedModel &
     for (const mixed::VarianceComponent &c : f.variances) {
         Row row;
         row.cells = {label(c.name.in(v.language)), number(v.language, c.variance, Kind::Statistic)};
+        row.jsonCells = {label(c.name.ja)};
         t.rows.push_back(std::move(row));
     }
     return t;
