@@ -6,6 +6,7 @@
 // the analysis of variance on complete data; the bounds of the post hoc tables with their
 // reasons; and the options refused without a design.
 #include "cli/run_program.h"
+#include "support/bilingual_check.h"
 #include "statistics/design/design_reference.h"
 #include "statistics/design/followup_reference.h"
 #include "statistics/mixed/design_mixed_reference.h"
@@ -631,48 +632,65 @@ TEST_F(FollowUpCommands, PostHocTablesBeyondTheirBoundSayWhy) {
 }
 
 // The options of the follow-ups and the ANOVA table mean nothing without a design: refused,
-// naming the option, before a worksheet file is read; a wrong word names the choices.
+// naming the option, before a worksheet file is read; a wrong word names the choices. In
+// either language.
 TEST_F(FollowUpCommands, TheOptionsAreRefusedWithoutADesignAndForAWrongWord) {
     { std::ofstream(dir_ / "plain.txt") << "not a worksheet file"; }
     struct Case {
         const char *name;
         Arguments arguments;
-        const char *message;
+        const char *japanese;
+        const char *english;
     };
     const Case cases[] = {
         {"--adjust without a design",
          {"summary", "md.csv", "--adjust", "holm"},
-         "md.csv: --adjust は要因計画の分析にだけ使えます"},
+         "md.csv: --adjust は要因計画の分析にだけ使えます",
+         "md.csv: --adjust can be used only in the analysis of a factorial design"},
         {"--error with a worksheet file, refused before it is read",
          {"summary", "plain.txt", "--error", "pooled"},
-         "plain.txt: --error は要因計画の分析にだけ使えます"},
+         "plain.txt: --error は要因計画の分析にだけ使えます",
+         "plain.txt: --error can be used only in the analysis of a factorial design"},
         {"--correction without a design",
          {"summary", "md.csv", "--correction", "gg"},
-         "md.csv: --correction は要因計画の分析にだけ使えます"},
+         "md.csv: --correction は要因計画の分析にだけ使えます",
+         "md.csv: --correction can be used only in the analysis of a factorial design"},
         {"an adjustment that is none of them",
          {"summary", "md.csv", "--within", "A=6", "--adjust", "scheffe"},
          "--adjust は holm、bonferroni、tukey、none のいずれかで指定してください "
          "(「scheffe」は使えま"
-         "せん)"},
+         "せん)",
+         "--adjust takes holm, bonferroni, tukey or none (not “scheffe”)"},
         {"an error term that is none of them",
          {"summary", "md.csv", "--within", "A=6", "--error", "mixed"},
-         "--error は separate か pooled で指定してください (「mixed」は使えません)"},
+         "--error は separate か pooled で指定してください (「mixed」は使えません)",
+         "--error takes separate or pooled (not “mixed”)"},
         {"a correction that is none of them",
          {"summary", "md.csv", "--within", "A=6", "--correction", "GG"},
-         "--correction は none、gg、hf のいずれかで指定してください (「GG」は使えません)"},
+         "--correction は none、gg、hf のいずれかで指定してください (「GG」は使えません)",
+         "--correction takes none, gg or hf (not “GG”)"},
         {"two adjustments",
          {"summary", "md.csv", "--within", "A=6", "--adjust", "holm", "--adjust", "none"},
-         "--adjust に違う値を 2 つ以上指定することはできません"},
+         "--adjust に違う値を 2 つ以上指定することはできません",
+         "--adjust cannot be given two different values"},
         {"an option of the summary to report",
          {"report", "md.csv", "out.txt", "--adjust", "holm"},
-         "--adjust は summary だけのオプションです"},
+         "--adjust は summary だけのオプションです",
+         "--adjust is an option of summary only"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const ProgramRun r = run(c.arguments);
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_THAT(r.err, HasSubstr(c.message));
+        EXPECT_THAT(r.err, HasSubstr(c.japanese));
         EXPECT_EQ(r.out, "");
+        Arguments english = c.arguments;
+        english.insert(english.end(), {"--language", "en"});
+        const ProgramRun en = run(english);
+        EXPECT_EQ(en.exitCode, 1);
+        EXPECT_THAT(en.err, HasSubstr(c.english));
+        EXPECT_EQ(test_support::japaneseIn(en.err), "");
+        EXPECT_EQ(en.out, "");
     }
     // the same option twice with one value is that value
     Arguments twice = kMd;
