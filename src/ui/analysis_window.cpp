@@ -9,6 +9,7 @@
 #include "text/text_file.h"
 #include "ui/analysis_worker.h"
 #include "ui/application.h"
+#include "ui/design_state.h"
 #include "ui/error_text.h"
 #include "ui/means_plot.h"
 #include "ui/picture_file.h"
@@ -328,6 +329,8 @@ void AnalysisWindow::layOutWindow() {
     Tabs->addTab(createOtherTestsPage(), QStringLiteral("順位検定・多変量・傾向"));
     Tabs->addTab(createSentencesPage(), QString::fromUtf8(words::kSentences.ja));
     Tabs->addTab(createPlotPage(), QStringLiteral("図"));
+    Tabs->addTab(createFollowUpsPage(), tr("追加の検定"));
+    Tabs->addTab(createInteractionPlotPage(), tr("交互作用の図"));
 
     messagePage_ = new QWidget;
     messageLabel_ = new QLabel(messagePage_);
@@ -351,6 +354,7 @@ void AnalysisWindow::layOutWindow() {
 
     auto *top = new QHBoxLayout;
     top->addLayout(createOptionControls());
+    top->addLayout(createDesignControls());
     top->addWidget(Status, 1);
     top->addWidget(Busy);
     top->addWidget(UpdateButton);
@@ -506,11 +510,15 @@ void AnalysisWindow::recompute() {
     const Worksheet &sheet = model_.worksheet();
     UpdateButton->setVisible(std::int64_t{sheet.ColCount()} * sheet.RowCount() > kAutomaticCells);
     setOutOfDate(true);
-    worker_->start(sheet, [analyser = analyser_, options = options()](
-                              const Worksheet &copy, const CancelCheck &cancelled) {
+    std::shared_ptr<const design::Design> design;
+    if (designState_ != nullptr) {
+        design = designState_->design();
+    }
+    worker_->start(sheet, [analyser = analyser_, options = options(),
+                           design](const Worksheet &copy, const CancelCheck &cancelled) {
         SummaryOptions asked = options;
         asked.cancelled = cancelled;
-        return analyser(copy, asked);
+        return design ? analyseDesign(copy, asked, *design) : analyser(copy, asked);
     });
 }
 
@@ -601,6 +609,7 @@ void AnalysisWindow::showResult(AnalysisResult result) {
     }
     Sentences->setSentences(std::move(result.sentences));
     showTables();
+    showDesignResult();
     worker_->discard(std::move(previous)); // no view shows it any more
     pages_->setCurrentWidget(Tabs);
     for (QPushButton *button :

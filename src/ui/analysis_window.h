@@ -24,6 +24,7 @@
 #pragma once
 
 #include "statistics/anova/residuals.h"
+#include "statistics/design/design.h"
 #include "statistics/summary/summary.h"
 #include "statistics/tables/summary_model.h"
 #include "ui/analysis_result.h"
@@ -56,6 +57,7 @@ class QVBoxLayout;
 namespace rmanova {
 
 class AnalysisWorker;
+class DesignState;
 class MeansPlot;
 class QqPlot;
 class SentencesView;
@@ -95,6 +97,24 @@ public:
 
     /// The analysis of `sheet`: reads and computes, touching no widget.
     static AnalysisResult analyse(const Worksheet &sheet, const SummaryOptions &options);
+
+    // The worksheet's factorial design (analysis_design.cpp).
+
+    /// Follows the design `state` holds as it follows the worksheet: with a design the tables are
+    /// the design's, or the reason it no longer fits the worksheet stands in their place.
+    /// 計画… (DesignButton) calls `editDesign`.
+    void followDesign(DesignState &state, std::function<void()> editDesign);
+    /// The analysis of `sheet` under `design`, as analyse() (the tables `rmanova summary` gives
+    /// with that design); a design that no longer fits the worksheet gives the reason instead.
+    static AnalysisResult analyseDesign(const Worksheet &sheet, const SummaryOptions &options,
+                                        const design::Design &design);
+    /// The effect (its row in the design's ANOVA table, from 0) whose follow-up tests the page
+    /// FollowUpsPage shows; -1 for none.
+    int followedEffect() const { return followedEffect_; }
+    /// Shows the follow-up tests of effect `effect` (its row in the design's ANOVA table).
+    void showFollowUps(int effect);
+    /// The follow-up tables shown on FollowUpsPage, by id, in order.
+    QStringList followUpIds() const;
 
     /// Starts computing from the worksheet as it is now, abandoning a computation under way;
     /// the result is shown when it comes, and updated() sent.
@@ -144,6 +164,10 @@ public:
     QScrollArea *OtherTestsPage;          ///< the rank tests, the multivariate test, the contrasts
     QqPlot *ResidualsPlot;                ///< the residuals' normal Q-Q plot, beside Plot
     QPushButton *SaveResidualsPlotButton; ///< Q–Q 図を保存
+    QPushButton *DesignButton;            ///< 計画…, once a design is followed
+    QScrollArea *FollowUpsPage;           ///< the chosen effect's follow-up tests
+    QLabel *FollowUpsHint;                ///< what to choose, or which effect is shown
+    QWidget *InteractionPlotPage;         ///< the cells' means of a design, drawn
 
 signals:
     /// Sent when a recomputation's result is shown.
@@ -210,6 +234,11 @@ private:
     void savePlot();
     void saveResidualsPlot();
     void runAction(const std::function<void()> &action);
+    QLayout *createDesignControls();
+    QWidget *createFollowUpsPage();
+    QWidget *createInteractionPlotPage();
+    // After showTables: the follow-ups apart from the other tables, the design's pages shown.
+    void showDesignResult();
 
     WorksheetModel &model_;
     Dialogs &dialogs_;
@@ -239,6 +268,11 @@ private:
     std::vector<TableBlock> blocks_;
     FileDialog saveDialog_;
     FileDialog plotDialog_;
+    DesignState *designState_ = nullptr;
+    int followedEffect_ = -1;
+    QVBoxLayout *followUpsLayout_ = nullptr;
+    std::vector<TableBlock> followUpBlocks_;
+    QTableView *effectsView_ = nullptr; // the design's ANOVA table, whose choice is followed
 };
 
 } // namespace rmanova

@@ -132,6 +132,7 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
     placeControls();
     FormCreate();
     setUpTools();
+    setUpDesign();
 }
 
 TForm1::~TForm1() {

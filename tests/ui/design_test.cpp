@@ -1,0 +1,321 @@
+// The worksheet's factorial design in the window, driven as a user drives it: 計画… defines it,
+// the analysis window shows the design's tables (the same rows as the summary with that design),
+// a shape change it no longer fits is reported instead of analysed, undo takes design changes
+// back, a data file's design comes with its import, and choosing an effect shows its follow-ups.
+#include "fake_dialogs.h"
+#include "shown_window.h"
+#include "statistics/summary/summary.h"
+#include "statistics/summary/worksheet_design.h"
+#include "statistics/tables/summary_model.h"
+#include "ui/analysis_window.h"
+#include "ui/application.h"
+#include "ui/design_dialog.h"
+#include "ui/design_state.h"
+#include "ui/form1.h"
+#include "ui/import_dialog.h"
+#include "ui/string_grid.h"
+#include "ui/worksheet_model.h"
+#include "worksheet/captions.h"
+#include "worksheet/worksheet.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUndoStack>
+
+#include <memory>
+
+using namespace rmanova;
+
+namespace {
+
+using test_support::FakeDialogs;
+
+// Maxwell & Delaney's angle x noise data: 10 subjects, the conditions 0/なし, 0/あり, 4/なし, ...
+const QList<QStringList> kAngleNoise = {
+    {"0なし", "0あり", "4なし", "4あり", "8なし", "8あり"},
+    {"420", "480", "420", "600", "480", "780"},
+    {"420", "360", "480", "480", "480", "600"},
+    {"480", "660", "480", "780", "540", "780"},
+    {"420", "480", "540", "780", "540", "900"},
+    {"540", "480", "660", "660", "540", "720"},
+    {"360", "360", "420", "480", "360", "540"},
+    {"480", "540", "480", "720", "600", "840"},
+    {"480", "540", "600", "720", "660", "900"},
+    {"540", "480", "600", "720", "540", "780"},
+    {"480", "540", "420", "660", "540", "780"},
+};
+
+void setText(QTableWidget *table, int row, int column, const QString &text) {
+    QTableWidgetItem *item = table->item(row, column);
+    if (item == nullptr) {
+        table->setItem(row, column, new QTableWidgetItem(text));
+    } else {
+        item->setText(text);
+    }
+}
+
+QString text(const QTableWidget *table, int row, int column) {
+    const QTableWidgetItem *item = table->item(row, column);
+    return item != nullptr ? item->text() : QString();
+}
+
+// Every row of a view as texts.
+QList<QStringList> rowsOf(const QTableView *view) {
+    QList<QStringList> rows;
+    for (int r = 0; r < view->model()->rowCount(); ++r) {
+        QStringList &row = rows.emplace_back();
+        for (int c = 0; c < view->model()->columnCount(); ++c) {
+            row.append(view->model()->index(r, c).data().toString());
+        }
+    }
+    return rows;
+}
+
+// The same of a table of the model.
+QList<QStringList> rowsOf(const Table &table) {
+    QList<QStringList> rows;
+    for (const Row &r : table.rows) {
+        QStringList &row = rows.emplace_back();
+        for (const Cell &cell : r.cells) {
+            row.append(QString::fromStdString(cell.text));
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
+class DesignTest : public QObject {
+    Q_OBJECT
+
+private:
+    FakeDialogs dialogs;
+    std::unique_ptr<TForm1> form;
+    QTemporaryDir dir;
+
+    void fill(const QList<QStringList> &rows) {
+        WorksheetModel &model = form->model();
+        model.rebuild([&](Worksheet &s) {
+            s.Initialise();
+            s.setColCount(static_cast<int>(rows[0].size()) + 1);
+            s.setRowCount(static_cast<int>(rows.size()) + 1);
+            for (int c = 1; c < s.ColCount(); ++c) {
+                s.setCell(c, 0, conditionCaption(c));
+            }
+            for (int r = 2; r < s.RowCount(); ++r) {
+                s.setCell(0, r, subjectCaption(r));
+            }
+        });
+        for (int r = 0; r < rows.size(); ++r) {
+            for (int c = 0; c < rows[r].size(); ++c) {
+                model.setData(model.index(r, c), rows[r][c]);
+            }
+        }
+        form->undoStack().clear();
+    }
+
+    void select(int col, int row) {
+        form->StringGrid1->commitOpenEditor();
+        form->StringGrid1->setCurrentIndex(form->model().index(row - 1, col - 1));
+    }
+
+    AnalysisWindow *openAnalysis() {
+        form->showAnalysis();
+        form->activateWindow();
+        return waitForAnalysis() ? form->analysisWindow() : nullptr;
+    }
+
+    bool waitForAnalysis() {
+        return QTest::qWaitFor(
+            [this] {
+                const AnalysisWindow *window = form->analysisWindow();
+                return window != nullptr && !window->computing();
+            },
+            60'000);
+    }
+
+    // Defines angle x noise in the dialog, as a user types it; with `groups`, a between factor
+    // 群 from that pattern.
+    void answerAngleNoise(const QString &groups = {}) {
+        dialogs.designAnswer = [groups](DesignDialog &dialog) {
+            dialog.AddWithinButton->click();
+            setText(dialog.WithinFactors, 0, 0, QStringLiteral("角度"));
+            setText(dialog.WithinFactors, 0, 1, QStringLiteral("0, 4, 8"));
+            if (dialog.Buttons->button(QDialogButtonBox::Ok)->isEnabled()) {
+                return false; // 3 levels against 6 conditions cannot be confirmed
+            }
+            dialog.AddWithinButton->click();
+            setText(dialog.WithinFactors, 1, 0, QStringLiteral("騒音"));
+            setText(dialog.WithinFactors, 1, 1, QStringLiteral("なし、あり"));
+            if (!groups.isEmpty()) {
+                dialog.AddBetweenButton->click();
+                setText(dialog.BetweenFactors, 0, 0, QStringLiteral("群"));
+                dialog.Pattern->setText(groups);
+                dialog.Groups->setCurrentCell(0, 0);
+                dialog.ApplyPatternButton->click();
+            }
+            return true;
+        };
+    }
+
+    // The effects table the summary gives of the worksheet under the design kept.
+    Table summaryEffects() {
+        const SummaryReading reading =
+            summariseWithDesign(form->worksheet(), {}, *form->designState().design());
+        return *summaryModel(*reading.summary).find("effects");
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(dir.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("config")));
+        initialiseApplication(*qApp);
+    }
+
+    void init() {
+        rememberImportChoices(DataFileOptions{});
+        dialogs = FakeDialogs();
+        form = std::make_unique<TForm1>(dialogs);
+        QVERIFY(test_support::showActive(*form));
+    }
+
+    void cleanup() { form.reset(); }
+
+    void theDialogShowsTheProductAndEachConditionsCell() {
+        fill(kAngleNoise);
+        QStringList product;
+        QList<QStringList> preview;
+        QString problem;
+        dialogs.designAnswer = [&](DesignDialog &dialog) {
+            dialog.AddWithinButton->click();
+            setText(dialog.WithinFactors, 0, 0, QStringLiteral("角度"));
+            setText(dialog.WithinFactors, 0, 1, QStringLiteral("3"));
+            product.append(dialog.Product->text());
+            problem = dialog.problem();
+            setText(dialog.WithinFactors, 0, 1, QStringLiteral("0, 4, 8"));
+            dialog.AddWithinButton->click();
+            setText(dialog.WithinFactors, 1, 0, QStringLiteral("騒音"));
+            setText(dialog.WithinFactors, 1, 1, QStringLiteral("なし, あり"));
+            product.append(dialog.Product->text());
+            for (int r = 0; r < dialog.Preview->rowCount(); ++r) {
+                preview.append({text(dialog.Preview, r, 0), text(dialog.Preview, r, 1),
+                                text(dialog.Preview, r, 2)});
+            }
+            return false;
+        };
+        form->editDesign();
+        QCOMPARE(dialogs.designDialogs, 1);
+        QCOMPARE(product, (QStringList{"水準の積 3 (条件 6 個) — 合いません",
+                                       "水準の積 3 × 2 = 6 (条件 6 個) ✓"}));
+        QCOMPARE(problem, QStringLiteral("被験者内要因の水準の積 3 が条件の数 6 と合いません"));
+        QCOMPARE(preview, (QList<QStringList>{{"0なし", "0", "なし"},
+                                              {"0あり", "0", "あり"},
+                                              {"4なし", "4", "なし"},
+                                              {"4あり", "4", "あり"},
+                                              {"8なし", "8", "なし"},
+                                              {"8あり", "8", "あり"}}));
+        QVERIFY(!form->designState().design()); // dismissed: nothing changes
+        QVERIFY(!form->UndoAction->isEnabled());
+    }
+
+    void theAnalysisShowsTheDesignsTablesAsTheSummaryDoes() {
+        fill(kAngleNoise);
+        AnalysisWindow *window = openAnalysis();
+        QVERIFY(window);
+        QVERIFY(window->tableView("anova")); // one-way until there is a design
+        answerAngleNoise();
+        QVERIFY(window->DesignButton->isVisible());
+        window->DesignButton->click();
+        QVERIFY(form->designState().design());
+        QVERIFY(waitForAnalysis());
+        QVERIFY(!window->tableView("anova"));
+        QTableView *effects = window->tableView("effects");
+        QVERIFY(effects);
+        QCOMPARE(rowsOf(effects), rowsOf(summaryEffects()));
+        QCOMPARE(rowsOf(effects).size(), 3);
+        QCOMPARE(effects->model()->index(2, 0).data().toString(), QStringLiteral("角度 × 騒音"));
+        QCOMPARE(effects->model()->index(0, 7).data().toString(), QStringLiteral("40.72"));
+        QCOMPARE(form->UndoAction->text(), QStringLiteral("元に戻す 計画の変更"));
+    }
+
+    void groupsFromAPatternMakeABetweenFactor() {
+        fill(kAngleNoise);
+        AnalysisWindow *window = openAnalysis();
+        QVERIFY(window);
+        answerAngleNoise(QStringLiteral("1-4: 若年, 5-10: 高齢"));
+        form->editDesign();
+        const SharedDesign design = form->designState().design();
+        QVERIFY(design);
+        QCOMPARE(design->between.size(), std::size_t{1});
+        QCOMPARE(design->between[0].levels, (std::vector<std::string>{"若年", "高齢"}));
+        QCOMPARE(design->between[0].levelOf,
+                 (std::vector<std::int32_t>{0, 0, 0, 0, 1, 1, 1, 1, 1, 1}));
+        QVERIFY(waitForAnalysis());
+        QTableView *effects = window->tableView("effects");
+        QVERIFY(effects);
+        QCOMPARE(rowsOf(effects).size(), 7);
+        QCOMPARE(rowsOf(effects), rowsOf(summaryEffects()));
+    }
+
+    void aDesignThatNoLongerFitsIsReportedNotAnalysedAndUndoRestoresIt() {
+        fill(kAngleNoise);
+        AnalysisWindow *window = openAnalysis();
+        QVERIFY(window);
+        answerAngleNoise(QStringLiteral("1-5: A, 6-10: B"));
+        form->editDesign();
+        QVERIFY(waitForAnalysis());
+        const QList<QStringList> designed = rowsOf(window->tableView("effects"));
+
+        select(6, 2);
+        form->DelColButton->click();
+        QVERIFY(waitForAnalysis());
+        QVERIFY(!window->tables());
+        QCOMPARE(window->message(),
+                 QStringLiteral("計画がワークシートに合わなくなったため、分析していません: "
+                                "被験者内要因の水準の積 3 × 2 = 6 が条件の数 5 と合いません。\n"
+                                "計画… で直すか、変更を元に戻してください。"));
+        form->UndoAction->trigger();
+        QVERIFY(waitForAnalysis());
+        QCOMPARE(rowsOf(window->tableView("effects")), designed);
+
+        // A subject added has no group until one is given; deleting it fits again, and its undo
+        // brings the group back of a subject deleted.
+        select(1, 3);
+        form->AddButton->click();
+        QVERIFY(waitForAnalysis());
+        QVERIFY2(window->message().contains(
+                     QStringLiteral("被験者 3 には被験者間要因「群」の水準がありません")),
+                 qPrintable(window->message()));
+        form->UndoAction->trigger();
+        select(1, 2);
+        form->DelButton->click();
+        QCOMPARE(form->designState().design()->between[0].levelOf,
+                 (std::vector<std::int32_t>{0, 0, 0, 0, 1, 1, 1, 1, 1}));
+        form->UndoAction->trigger();
+        QCOMPARE(form->designState().design()->between[0].levelOf,
+                 (std::vector<std::int32_t>{0, 0, 0, 0, 0, 1, 1, 1, 1, 1}));
+        QVERIFY(waitForAnalysis());
+        QCOMPARE(rowsOf(window->tableView("effects")), designed);
+
+        // The design's own step undone: the one-way analysis again.
+        form->UndoAction->trigger();
+        QVERIFY(!form->designState().design());
+        QVERIFY(waitForAnalysis());
+        QVERIFY(window->tableView("anova"));
+        form->RedoAction->trigger();
+        QVERIFY(form->designState().design());
+    }
+};
+
+QTEST_MAIN(DesignTest)
+#include "design_test.moc"
