@@ -199,10 +199,13 @@ Language languageFor(const QCommandLineParser &parser) {
     throw UsageError(fillIn(kBadLanguage, {shownText(parser.value(kLanguage).toStdString())}));
 }
 
-std::optional<std::string> givenSummaryOption(const QCommandLineParser &parser) {
+std::optional<std::string> givenSummaryOption(const QCommandLineParser &parser,
+                                              std::initializer_list<std::string_view> allowed) {
     for (const auto &[name, value] : kOptions) {
-        if (parser.isSet(name)) {
-            return "--" + name.toStdString();
+        const std::string option = "--" + name.toStdString();
+        if (parser.isSet(name) &&
+            std::find(allowed.begin(), allowed.end(), option) == allowed.end()) {
+            return option;
         }
     }
     return std::nullopt;

@@ -20,8 +20,10 @@
 #include "statistics/render/summary_render.h"
 #include "statistics/summary/summary_options.h"
 
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class QCommandLineParser;
 
@@ -30,9 +32,10 @@ namespace rmanova {
 /// Adds the options above to `parser`.
 void addSummaryOptions(QCommandLineParser &parser);
 
-/// The first of the options above that is given ("--ci-level"), for refusing it to a command
-/// other than summary; nullopt when none is.
-std::optional<std::string> givenSummaryOption(const QCommandLineParser &parser);
+/// The first of the options above that is given ("--ci-level") but those `allowed`
+/// ("--within"), for refusing it to a command other than summary; nullopt when none is.
+std::optional<std::string> givenSummaryOption(const QCommandLineParser &parser,
+                                              std::initializer_list<std::string_view> allowed = {});
 
 /// The language --language names (Japanese when it is not given), which every command's
 /// messages and --help follow. Throws UsageError for another value.
