@@ -27,6 +27,7 @@ namespace rmanova {
 class AnalysisWindow;
 class DesignState;
 class StringGrid;
+struct DesignSave;
 class WorksheetModel;
 enum class ShapeCommand;
 
@@ -160,6 +161,14 @@ private:
     void setUpDesign();
     // Pushes `change`, made already, with the design becoming `design` as one step.
     void pushWithDesign(QUndoCommand *change, std::shared_ptr<const design::Design> design);
+    // What saving the worksheet file `path` does to its design file, checked before the
+    // worksheet file is written; a design that does not fit the worksheet is not saved, and
+    // `notSaved` says why.
+    DesignSave prepareSavingDesign(const std::string &path, QString &notSaved);
+    // The design file beside the worksheet file `path` for the worksheet `loaded` from it; a
+    // design file that cannot be used gives none, and `problem` names it and the reason.
+    std::shared_ptr<const design::Design> designBeside(const std::string &path,
+                                                       const Worksheet &loaded, QString &problem);
     // The design after a row command at worksheet row `place`.
     std::shared_ptr<const design::Design> designAfterShapeChange(ShapeCommand command,
                                                                  std::optional<std::int32_t> place);

@@ -226,8 +226,13 @@ void TForm1::loadFile(const QString &fileName) {
                             LongOperation::Cancelling::Offered);
     operation.run(
         [&](const Progress &progress) { loaded = readWorksheetForLoading(path, progress); });
+    QString designProblem;
+    std::shared_ptr<const design::Design> design = designBeside(path, loaded, designProblem);
     replaceWorksheet([&loaded](Worksheet &sheet) { takeLoadedWorksheet(sheet, std::move(loaded)); },
-                     {});
+                     {}, {}, std::move(design));
+    if (!designProblem.isEmpty()) { // the worksheet is loaded all the same, without the design
+        dialogs_.showMessage(applicationTitle(), designProblem);
+    }
 }
 
 void TForm1::replaceWorksheet(const std::function<void(Worksheet &)> &replace, const QString &step,

@@ -12,6 +12,8 @@
 #include "ui/string_grid.h"
 #include "ui/worksheet_model.h"
 #include "worksheet/shape_undo.h"
+#include "worksheet_file/design_beside.h"
+#include "worksheet_file/design_file.h"
 
 #include <QAction>
 #include <QMenu>
@@ -67,6 +69,34 @@ void TForm1::pushWithDesign(QUndoCommand *change, SharedDesign design) {
     undoStack_->push(change);
     undoStack_->push(new DesignChange(*design_, std::move(before)));
     undoStack_->endMacro();
+}
+
+DesignSave TForm1::prepareSavingDesign(const std::string &path, QString &notSaved) {
+    const SharedDesign &design = design_->design();
+    if (design) {
+        if (const std::optional<Message> misfit =
+                designMisfit(*design, sheet_.subjectCount(), sheet_.conditionCount())) {
+            // The worksheet is saved all the same; a design file there stays as it was.
+            notSaved = tr("計画はワークシートに合わないため保存しませんでした: %1")
+                           .arg(QString::fromStdString(misfit->ja));
+            return {};
+        }
+    }
+    return prepareDesignSave(path, design.get(), outlineOf(sheet_));
+}
+
+SharedDesign TForm1::designBeside(const std::string &path, const Worksheet &loaded,
+                                  QString &problem) {
+    try {
+        std::optional<design::Design> found = loadDesignBeside(path, outlineOf(loaded));
+        if (found) {
+            return std::make_shared<const design::Design>(std::move(*found));
+        }
+    } catch (const std::exception &error) {
+        problem =
+            tr("%1\nワークシートは計画なしで読み込みました。").arg(QString::fromUtf8(error.what()));
+    }
+    return nullptr;
 }
 
 SharedDesign TForm1::designAfterShapeChange(ShapeCommand command,

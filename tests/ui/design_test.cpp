@@ -14,6 +14,7 @@
 #include "ui/form1.h"
 #include "ui/import_dialog.h"
 #include "ui/string_grid.h"
+#include "ui/summary_table_model.h"
 #include "ui/worksheet_model.h"
 #include "worksheet/captions.h"
 #include "worksheet/worksheet.h"
@@ -21,9 +22,13 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -166,6 +171,54 @@ private:
             }
             return true;
         };
+    }
+
+    // Saves the worksheet as `name` through 保存's dialog; its path.
+    QString save(const QString &name) {
+        const QString path = dir.filePath(name);
+        dialogs.answer = path;
+        form->SaveButton->click();
+        return path;
+    }
+
+    void load(const QString &path) {
+        dialogs.answer = path;
+        form->LoadButton->click();
+    }
+
+    // Each effect and its F as `rmanova summary FILE --json` gives them, with the design file
+    // beside FILE.
+    QStringList summaryOf(const QString &path) {
+        QProcess program;
+        program.start(QStringLiteral(RMANOVA_EXECUTABLE),
+                      {QStringLiteral("summary"), path, QStringLiteral("--json")});
+        if (!program.waitForFinished(60'000) || program.exitCode() != 0) {
+            return {QString::fromUtf8(program.readAllStandardError())};
+        }
+        QStringList effects;
+        const QJsonArray rows =
+            QJsonDocument::fromJson(program.readAllStandardOutput()).object()["effects"].toArray();
+        for (const QJsonValue &row : rows) {
+            effects.append(row["effect"].toString() + QLatin1Char(' ') +
+                           QString::number(row["F"].toDouble(), 'g', 15));
+        }
+        return effects;
+    }
+
+    // The same of the window's effects table: its effects, joined by ":" as the summary's JSON
+    // names them, and their exact F.
+    static QStringList effectsOf(const QTableView *view) {
+        QStringList effects;
+        for (int r = 0; r < view->model()->rowCount(); ++r) {
+            QString name = view->model()->index(r, 0).data().toString();
+            name.replace(QStringLiteral(" × "), QStringLiteral(":"));
+            effects.append(
+                name + QLatin1Char(' ') +
+                QString::number(
+                    view->model()->index(r, 7).data(SummaryTableModel::ExactRole).toDouble(), 'g',
+                    15));
+        }
+        return effects;
     }
 
     // The effects table the summary gives of the worksheet under the design kept.
@@ -314,6 +367,102 @@ private slots:
         QVERIFY(window->tableView("anova"));
         form->RedoAction->trigger();
         QVERIFY(form->designState().design());
+    }
+
+    void aSavedDesignLoadsWithItsWorksheetAsTheSummaryReadsIt() {
+        fill(kAngleNoise);
+        answerAngleNoise(QStringLiteral("1-5: 統制, 6-10: 訓練"));
+        form->editDesign();
+        const QString path = save(QStringLiteral("md.txt"));
+        const QString designPath = dir.filePath(QStringLiteral("md.rmanova-design.json"));
+        QVERIFY(QFile::exists(designPath));
+        QVERIFY(dialogs.errors.isEmpty());
+
+        form = std::make_unique<TForm1>(dialogs);
+        QVERIFY(test_support::showActive(*form));
+        load(path);
+        QVERIFY(dialogs.messages.isEmpty());
+        QVERIFY(form->designState().design());
+        QCOMPARE(form->designState().design()->between[0].levels,
+                 (std::vector<std::string>{"統制", "訓練"}));
+        AnalysisWindow *window = openAnalysis();
+        QVERIFY(window);
+        QTableView *effects = window->tableView("effects");
+        QVERIFY(effects);
+        const QStringList shown = effectsOf(effects);
+        QCOMPARE(shown.size(), 7);
+        QCOMPARE(shown, summaryOf(path));
+        // The load is one step with its design: undone, neither is left.
+        form->UndoAction->trigger();
+        QVERIFY(!form->designState().design());
+    }
+
+    void aDesignFileThatCannotBeUsedIsRefusedAndTheWorksheetStillLoads_data() {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("other labels") << QByteArray("\"0なし\"") << QByteArray("\"0無し\"")
+                                      << QStringLiteral("の計画はこのワークシートに合いません");
+        QTest::newRow("damaged") << QByteArray("\"version\"") << QByteArray("\"versio\"")
+                                 << QStringLiteral("を計画ファイルとして読み込めません");
+    }
+
+    void aDesignFileThatCannotBeUsedIsRefusedAndTheWorksheetStillLoads() {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(QString, reason);
+        fill(kAngleNoise);
+        answerAngleNoise();
+        form->editDesign();
+        const QString path = save(QStringLiteral("stale.txt"));
+        QFile designFile(dir.filePath(QStringLiteral("stale.rmanova-design.json")));
+        QVERIFY(designFile.open(QIODevice::ReadOnly));
+        QByteArray bytes = designFile.readAll();
+        designFile.close();
+        QVERIFY(bytes.contains(from));
+        bytes.replace(from, to);
+        QVERIFY(designFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        designFile.write(bytes);
+        designFile.close();
+
+        form = std::make_unique<TForm1>(dialogs);
+        QVERIFY(test_support::showActive(*form));
+        load(path);
+        QVERIFY(dialogs.errors.isEmpty());
+        QCOMPARE(dialogs.messages.size(), 1);
+        QVERIFY2(dialogs.messages[0].contains(designFile.fileName()) &&
+                     dialogs.messages[0].contains(reason) &&
+                     dialogs.messages[0].endsWith(
+                         QStringLiteral("ワークシートは計画なしで読み込みました。")),
+                 qPrintable(dialogs.messages[0]));
+        QVERIFY(!form->designState().design());
+        QCOMPARE(form->worksheet().conditionCount(), 6);
+        QCOMPARE(form->worksheet().subjectCount(), 10);
+    }
+
+    void savingWithoutADesignRemovesTheOldDesignFile() {
+        fill(kAngleNoise);
+        answerAngleNoise();
+        form->editDesign();
+        save(QStringLiteral("plain.txt"));
+        const QString designPath = dir.filePath(QStringLiteral("plain.rmanova-design.json"));
+        QVERIFY(QFile::exists(designPath));
+        form->UndoAction->trigger(); // the design taken back
+        QVERIFY(!form->designState().design());
+        save(QStringLiteral("plain.txt"));
+        QVERIFY(!QFile::exists(designPath));
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("plain.txt"))));
+        QVERIFY(dialogs.errors.isEmpty());
+
+        // A design that no longer fits is not saved; the worksheet is, and a message says so.
+        form->RedoAction->trigger();
+        select(6, 2);
+        form->DelColButton->click();
+        save(QStringLiteral("plain.txt"));
+        QVERIFY(!QFile::exists(designPath));
+        QCOMPARE(dialogs.messages,
+                 QStringList{"計画はワークシートに合わないため保存しませんでした: "
+                             "被験者内要因の水準の積 3 × 2 = 6 が条件の数 5 と合いません"});
     }
 };
 
