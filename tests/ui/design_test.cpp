@@ -188,10 +188,11 @@ private:
 
     // Each effect and its F as `rmanova summary FILE --json` gives them, with the design file
     // beside FILE.
-    QStringList summaryOf(const QString &path) {
+    QStringList summaryOf(const QString &path, const QStringList &options = {}) {
         QProcess program;
         program.start(QStringLiteral(RMANOVA_EXECUTABLE),
-                      {QStringLiteral("summary"), path, QStringLiteral("--json")});
+                      QStringList{QStringLiteral("summary"), path, QStringLiteral("--json")} +
+                          options);
         if (!program.waitForFinished(60'000) || program.exitCode() != 0) {
             return {QString::fromUtf8(program.readAllStandardError())};
         }
@@ -463,6 +464,54 @@ private slots:
         QCOMPARE(dialogs.messages,
                  QStringList{"計画はワークシートに合わないため保存しませんでした: "
                              "被験者内要因の水準の積 3 × 2 = 6 が条件の数 5 と合いません"});
+    }
+
+    void aLongFileWithTwoConditionColumnsAndAGroupColumnOpensWithItsDesign() {
+        const QString path = QStringLiteral(RMANOVA_DATA_FIXTURES "/r_obk_long.csv");
+        dialogs.importAnswer = [](ImportDialog &dialog) {
+            dialog.Layout->setCurrentIndex(
+                dialog.Layout->findData(static_cast<int>(DataLayout::Long)));
+            const auto column = [](QComboBox *box, const QString &name) {
+                for (int i = 0; i < box->count(); ++i) {
+                    if (box->itemText(i).endsWith(QStringLiteral(": ") + name)) {
+                        box->setCurrentIndex(i);
+                    }
+                }
+            };
+            column(dialog.SubjectColumn, QStringLiteral("id"));
+            column(dialog.ConditionColumn, QStringLiteral("phase"));
+            column(dialog.ValueColumn, QStringLiteral("value"));
+            const auto check = [](QListWidget *list, const QString &name) {
+                for (int i = 0; i < list->count(); ++i) {
+                    if (list->item(i)->text().endsWith(QStringLiteral(": ") + name)) {
+                        list->item(i)->setCheckState(Qt::Checked);
+                    }
+                }
+            };
+            check(dialog.MoreConditionColumns, QStringLiteral("hour"));
+            check(dialog.GroupColumns, QStringLiteral("treatment"));
+            return dialog.Message->text().isEmpty();
+        };
+        form->importFile(path);
+        QVERIFY2(dialogs.errors.isEmpty(), qPrintable(dialogs.errors.join('\n')));
+        const SharedDesign design = form->designState().design();
+        QVERIFY(design);
+        QCOMPARE(design->within.size(), std::size_t{2});
+        QCOMPARE(design->within[0].name, std::string("phase"));
+        QCOMPARE(design->within[1].levels.size(), std::size_t{5});
+        QCOMPARE(design->between.size(), std::size_t{1});
+        QCOMPARE(design->between[0].levels, (std::vector<std::string>{"control", "A", "B"}));
+        AnalysisWindow *window = openAnalysis();
+        QVERIFY(window);
+        QTableView *effects = window->tableView("effects");
+        QVERIFY(effects);
+        QCOMPARE(effectsOf(effects).size(), 7);
+        QCOMPARE(
+            effectsOf(effects),
+            summaryOf(path, {"--layout", "long", "--subject", "id", "--condition", "phase",
+                             "--condition", "hour", "--value", "value", "--between", "treatment"}));
+        form->UndoAction->trigger(); // the import and its design, one step
+        QVERIFY(!form->designState().design());
     }
 };
 
