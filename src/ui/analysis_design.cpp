@@ -5,17 +5,22 @@
 #include "statistics/summary/summary_design.h"
 #include "statistics/summary/worksheet_design.h"
 #include "statistics/tables/effect_follow_ups.h"
+#include "statistics/tables/interaction_plot_data.h"
 #include "ui/analysis_window.h"
 #include "ui/design_state.h"
+#include "ui/interaction_plot.h"
 #include "ui/sentences_view.h"
 #include "ui/summary_table_view.h"
 #include "worksheet/worksheet.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -62,10 +67,109 @@ QWidget *AnalysisWindow::createFollowUpsPage() {
 }
 
 QWidget *AnalysisWindow::createInteractionPlotPage() {
-    // The interaction plot's place: its widget goes into this page's layout.
     InteractionPlotPage = new QWidget;
-    new QVBoxLayout(InteractionPlotPage);
+    DesignPlot = new InteractionPlot(InteractionPlotPage);
+    PlotX = new QComboBox(InteractionPlotPage);
+    PlotLines = new QComboBox(InteractionPlotPage);
+    PlotPanels = new QComboBox(InteractionPlotPage);
+    PlotBars = new QComboBox(InteractionPlotPage);
+    PlotBars->addItems({tr("信頼区間"), tr("被験者内の信頼区間 (Cousineau–Morey)")});
+    PlotSubjects = new QCheckBox(tr("各被験者の値 (点)"), InteractionPlotPage);
+    SaveDesignPlotButton = new QPushButton(tr("交互作用の図を保存"), InteractionPlotPage);
+    DesignPlotProblem = new QLabel(InteractionPlotPage);
+    DesignPlotProblem->setWordWrap(true);
+    DesignPlotProblem->setVisible(false);
+    auto *choices = new QHBoxLayout;
+    choices->addWidget(new QLabel(tr("横軸"), InteractionPlotPage));
+    choices->addWidget(PlotX);
+    choices->addWidget(new QLabel(tr("線"), InteractionPlotPage));
+    choices->addWidget(PlotLines);
+    choices->addWidget(new QLabel(tr("パネル"), InteractionPlotPage));
+    choices->addWidget(PlotPanels);
+    choices->addWidget(new QLabel(tr("誤差棒"), InteractionPlotPage));
+    choices->addWidget(PlotBars);
+    choices->addWidget(PlotSubjects);
+    choices->addStretch();
+    choices->addWidget(SaveDesignPlotButton);
+    auto *layout = new QVBoxLayout(InteractionPlotPage);
+    layout->addLayout(choices);
+    layout->addWidget(DesignPlotProblem);
+    layout->addWidget(DesignPlot, 1);
+    for (QComboBox *box : {PlotX, PlotLines, PlotPanels, PlotBars}) {
+        connect(box, &QComboBox::currentIndexChanged, this, [this] { drawDesignPlot(); });
+    }
+    connect(PlotSubjects, &QCheckBox::toggled, this, [this] { drawDesignPlot(); });
+    connect(SaveDesignPlotButton, &QPushButton::clicked, this, [this] {
+        runAction([this] {
+            if (!designData_ || !dialogs_.execute(plotDialog_, this)) {
+                return;
+            }
+            DesignPlot->save(plotDialog_.fileName, plotDialog_.selectedNameFilter);
+        });
+    });
     return InteractionPlotPage;
+}
+
+void AnalysisWindow::offerPlotFactors() {
+    const design::Design &d = summary_->design->design.design;
+    QStringList factors;
+    for (const design::WithinFactor &f : d.within) {
+        factors.append(fromUtf8(f.name));
+    }
+    for (const design::BetweenFactor &f : d.between) {
+        factors.append(fromUtf8(f.name));
+    }
+    if (factors == plotFactors_) {
+        return; // the same factors: the choices stay
+    }
+    plotFactors_ = factors;
+    const QSignalBlocker blockX(PlotX);
+    const QSignalBlocker blockLines(PlotLines);
+    const QSignalBlocker blockPanels(PlotPanels);
+    PlotX->clear();
+    PlotX->addItems(factors);
+    for (QComboBox *box : {PlotLines, PlotPanels}) {
+        box->clear();
+        box->addItem(tr("なし"));
+        box->addItems(factors);
+    }
+    // The first factor along the axis, a line per level of the second, a panel per level of the
+    // third.
+    PlotX->setCurrentIndex(0);
+    PlotLines->setCurrentIndex(factors.size() > 1 ? 2 : 0);
+    PlotPanels->setCurrentIndex(factors.size() > 2 ? 3 : 0);
+}
+
+void AnalysisWindow::drawDesignPlot() {
+    if (!designData_ || !summary_ || !summary_->design) {
+        DesignPlot->clear();
+        return;
+    }
+    const design::Design &d = summary_->design->design.design;
+    const auto factorAt = [&d](int index) {
+        const int within = static_cast<int>(d.within.size());
+        return index < within ? PlotFactor{PlotFactor::Kind::Within, index}
+                              : PlotFactor{PlotFactor::Kind::Between, index - within};
+    };
+    InteractionPlotChoice choice;
+    choice.x = factorAt(std::max(PlotX->currentIndex(), 0));
+    if (PlotLines->currentIndex() > 0) {
+        choice.line = factorAt(PlotLines->currentIndex() - 1);
+    }
+    if (PlotPanels->currentIndex() > 0) {
+        choice.panel = factorAt(PlotPanels->currentIndex() - 1);
+    }
+    choice.bars = PlotBars->currentIndex() == 1 ? PlotErrorBars::WithinSubject : PlotErrorBars::Ci;
+    choice.level = summary_->ciLevel;
+    choice.subjectPoints = PlotSubjects->isChecked();
+    try {
+        DesignPlot->show(interactionPlotData(*designData_, summary_->design->design, choice));
+        DesignPlotProblem->setVisible(false);
+    } catch (const std::exception &error) {
+        DesignPlot->clear();
+        DesignPlotProblem->setText(QString::fromUtf8(error.what()));
+        DesignPlotProblem->setVisible(true);
+    }
 }
 
 AnalysisResult AnalysisWindow::analyseDesign(const Worksheet &sheet, const SummaryOptions &options,
@@ -90,6 +194,7 @@ AnalysisResult AnalysisWindow::analyseDesign(const Worksheet &sheet, const Summa
             result.model = std::make_shared<const SummaryModel>(summaryModel(*reading.summary));
             result.sentences = sentencesDocument(*result.model);
             result.summary = std::move(reading.summary);
+            result.designData = std::make_shared<const DataMatrix>(std::move(reading.data));
         }
     } catch (const std::exception &error) {
         result.message = QString::fromUtf8(error.what());
@@ -97,13 +202,16 @@ AnalysisResult AnalysisWindow::analyseDesign(const Worksheet &sheet, const Summa
     return result;
 }
 
-void AnalysisWindow::showDesignResult() {
+void AnalysisWindow::showDesignResult(std::shared_ptr<const DataMatrix> data) {
     const bool design = summary_ && summary_->design;
     const int followUps = Tabs->indexOf(FollowUpsPage);
     Tabs->setTabVisible(followUps, design);
-    // Until the interaction plot is drawn here, its page stays out of sight.
-    Tabs->setTabVisible(Tabs->indexOf(InteractionPlotPage),
-                        design && InteractionPlotPage->layout()->count() > 0);
+    Tabs->setTabVisible(Tabs->indexOf(InteractionPlotPage), design);
+    designData_ = design ? std::move(data) : nullptr;
+    if (design) {
+        offerPlotFactors();
+    }
+    drawDesignPlot();
     for (TableBlock &block : blocks_) {
         if (isEffectFollowUp(block.id.toStdString())) {
             block.box->setVisible(false); // on the follow-ups' page, for their effect

@@ -609,7 +609,7 @@ void AnalysisWindow::showResult(AnalysisResult result) {
     }
     Sentences->setSentences(std::move(result.sentences));
     showTables();
-    showDesignResult();
+    showDesignResult(std::move(result.designData));
     worker_->discard(std::move(previous)); // no view shows it any more
     pages_->setCurrentWidget(Tabs);
     for (QPushButton *button :

@@ -58,6 +58,7 @@ namespace rmanova {
 
 class AnalysisWorker;
 class DesignState;
+class InteractionPlot;
 class MeansPlot;
 class QqPlot;
 class SentencesView;
@@ -168,6 +169,14 @@ public:
     QScrollArea *FollowUpsPage;           ///< the chosen effect's follow-up tests
     QLabel *FollowUpsHint;                ///< what to choose, or which effect is shown
     QWidget *InteractionPlotPage;         ///< the cells' means of a design, drawn
+    InteractionPlot *DesignPlot;          ///< the interaction plot on it
+    QComboBox *PlotX;                     ///< its x axis's factor
+    QComboBox *PlotLines;                 ///< a line per level of: なし or a factor
+    QComboBox *PlotPanels;                ///< a panel per level of: なし or a factor
+    QComboBox *PlotBars;                  ///< 信頼区間 / 被験者内の信頼区間
+    QCheckBox *PlotSubjects;              ///< each subject's values
+    QPushButton *SaveDesignPlotButton;    ///< 交互作用の図を保存
+    QLabel *DesignPlotProblem;            ///< why the plot cannot be drawn as chosen
 
 signals:
     /// Sent when a recomputation's result is shown.
@@ -238,7 +247,11 @@ private:
     QWidget *createFollowUpsPage();
     QWidget *createInteractionPlotPage();
     // After showTables: the follow-ups apart from the other tables, the design's pages shown.
-    void showDesignResult();
+    void showDesignResult(std::shared_ptr<const DataMatrix> data);
+    // The interaction plot of the design's result as its controls choose; the factors offered
+    // follow the design.
+    void drawDesignPlot();
+    void offerPlotFactors();
 
     WorksheetModel &model_;
     Dialogs &dialogs_;
@@ -273,6 +286,8 @@ private:
     QVBoxLayout *followUpsLayout_ = nullptr;
     std::vector<TableBlock> followUpBlocks_;
     QTableView *effectsView_ = nullptr; // the design's ANOVA table, whose choice is followed
+    std::shared_ptr<const DataMatrix> designData_; // the design's numbers, for its plot
+    QStringList plotFactors_;                      // the factors its controls offer
 };
 
 } // namespace rmanova

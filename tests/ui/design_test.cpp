@@ -13,6 +13,7 @@
 #include "ui/design_state.h"
 #include "ui/form1.h"
 #include "ui/import_dialog.h"
+#include "ui/interaction_plot.h"
 #include "ui/string_grid.h"
 #include "ui/summary_table_model.h"
 #include "ui/worksheet_model.h"
@@ -300,6 +301,13 @@ private slots:
         QCOMPARE(effects->model()->index(2, 0).data().toString(), QStringLiteral("角度 × 騒音"));
         QCOMPARE(effects->model()->index(0, 7).data().toString(), QStringLiteral("40.72"));
         QCOMPARE(form->UndoAction->text(), QStringLiteral("元に戻す 計画の変更"));
+        // The interaction plot: 角度 along the axis, a line per level of 騒音.
+        QCOMPARE(window->PlotX->currentText(), QStringLiteral("角度"));
+        QCOMPARE(window->DesignPlot->legendTitle(), QStringLiteral("騒音"));
+        QCOMPARE(window->DesignPlot->legend(), (QStringList{"なし", "あり"}));
+        window->PlotLines->setCurrentIndex(0); // なし: one line, 騒音 averaged over
+        QVERIFY(window->DesignPlot->legend().isEmpty());
+        QVERIFY(window->DesignPlot->caption().contains(QStringLiteral("「騒音」について平均")));
     }
 
     void groupsFromAPatternMakeABetweenFactor() {
