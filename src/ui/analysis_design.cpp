@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -78,22 +79,27 @@ QWidget *AnalysisWindow::createInteractionPlotPage() {
     SaveDesignPlotButton = new QPushButton(tr("交互作用の図を保存"), InteractionPlotPage);
     DesignPlotProblem = new QLabel(InteractionPlotPage);
     DesignPlotProblem->setWordWrap(true);
+    DesignPlotProblem->setMaximumWidth(220);
     DesignPlotProblem->setVisible(false);
-    auto *choices = new QHBoxLayout;
-    choices->addWidget(new QLabel(tr("横軸"), InteractionPlotPage));
-    choices->addWidget(PlotX);
-    choices->addWidget(new QLabel(tr("線"), InteractionPlotPage));
-    choices->addWidget(PlotLines);
-    choices->addWidget(new QLabel(tr("パネル"), InteractionPlotPage));
-    choices->addWidget(PlotPanels);
-    choices->addWidget(new QLabel(tr("誤差棒"), InteractionPlotPage));
-    choices->addWidget(PlotBars);
-    choices->addWidget(PlotSubjects);
-    choices->addStretch();
-    choices->addWidget(SaveDesignPlotButton);
-    auto *layout = new QVBoxLayout(InteractionPlotPage);
-    layout->addLayout(choices);
-    layout->addWidget(DesignPlotProblem);
+    // The choices in a column beside the plot, so that the page asks for no more room than
+    // the other plots' page.
+    for (QComboBox *box : {PlotX, PlotLines, PlotPanels, PlotBars}) {
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        box->setMinimumContentsLength(8);
+    }
+    auto *choices = new QFormLayout;
+    choices->addRow(tr("横軸"), PlotX);
+    choices->addRow(tr("線"), PlotLines);
+    choices->addRow(tr("パネル"), PlotPanels);
+    choices->addRow(tr("誤差棒"), PlotBars);
+    choices->addRow(PlotSubjects);
+    choices->addRow(SaveDesignPlotButton);
+    auto *column = new QVBoxLayout;
+    column->addLayout(choices);
+    column->addWidget(DesignPlotProblem);
+    column->addStretch();
+    auto *layout = new QHBoxLayout(InteractionPlotPage);
+    layout->addLayout(column);
     layout->addWidget(DesignPlot, 1);
     for (QComboBox *box : {PlotX, PlotLines, PlotPanels, PlotBars}) {
         connect(box, &QComboBox::currentIndexChanged, this, [this] { drawDesignPlot(); });
