@@ -119,12 +119,22 @@ struct MixedReading {
     std::optional<DataMatrix> withoutBlanks;
 };
 
+// How far the analysis has got once the worksheet is read, and once the mixed model is fitted.
+constexpr double kReadShare = 0.3;
+constexpr double kFittedShare = 0.7;
+
+// `fitProgress` spans the fit, which asks it and `cancelled` from inside its passes.
 MixedReading mixedSummary(const DataMatrix &x, const std::vector<std::string> &labels,
-                          const CancelCheck &cancelled, long double ciLevel) {
+                          const CancelCheck &cancelled, long double ciLevel,
+                          const Progress &fitProgress = {}) {
     requireCiLevel(ciLevel);
     requireSubjectsAndConditions(x);
     throwIfCancelled(cancelled);
-    auto model = std::make_shared<const MixedModel>(fitMixedModel(x, ciLevel));
+    const Progress asked = [&](double done) {
+        return (!fitProgress || fitProgress(done)) && !(cancelled && cancelled());
+    };
+    SharedProgress fit(fitProgress || cancelled ? asked : Progress());
+    auto model = std::make_shared<const MixedModel>(fitMixedModel(x, ciLevel, &fit));
     if (model->subjectsUsed == 0) {
         throw AnalysisUnavailable(failures::kNoValues);
     }
@@ -301,7 +311,8 @@ SummaryReading summarise(SummaryInput input, const SummaryOptions &options) {
         reading.summary->excludedSubjects = input.excludedSubjects;
     } else if (options.blanks == BlankCells::Missing) {
         MixedReading mixed =
-            mixedSummary(input.data, input.labels, options.cancelled, options.ciLevel);
+            mixedSummary(input.data, input.labels, options.cancelled, options.ciLevel,
+                         progressPart(options.progress, kReadShare, kFittedShare));
         reading.summary = std::move(mixed.summary);
         reading.withoutBlanks = std::move(mixed.withoutBlanks);
     } else {
@@ -309,11 +320,14 @@ SummaryReading summarise(SummaryInput input, const SummaryOptions &options) {
         reading.summary->excludedSubjects = input.excludedSubjects;
     }
     reading.data = std::move(input.data);
+    reportProgress(options.progress, 1);
     return reading;
 }
 
 SummaryReading summarise(const Worksheet &sheet, const SummaryOptions &options) {
-    return summarise(readSummaryInput(sheet, options), options);
+    SummaryInput input = readSummaryInput(sheet, options);
+    reportProgress(options.progress, kReadShare);
+    return summarise(std::move(input), options);
 }
 
 } // namespace rmanova

@@ -44,6 +44,10 @@ struct SummaryOptions {
     /// abandons the summary with Cancelled (analysis/cancellation.h). Not an option of the
     /// user's: the window's worker sets it.
     CancelCheck cancelled = {};
+    /// Told the share of the analysis done: at the end of the worksheet's reading, from inside
+    /// the mixed model's fit, and at the end. Not an option of the user's: the window's worker
+    /// sets it to show how far the analysis has got.
+    Progress progress = {};
 };
 
 } // namespace rmanova
