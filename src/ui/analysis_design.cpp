@@ -9,6 +9,7 @@
 #include "ui/analysis_window.h"
 #include "ui/design_state.h"
 #include "ui/interaction_plot.h"
+#include "ui/means_plot.h"
 #include "ui/sentences_view.h"
 #include "ui/summary_table_view.h"
 #include "worksheet/worksheet.h"
@@ -213,6 +214,10 @@ void AnalysisWindow::showDesignResult(std::shared_ptr<const DataMatrix> data) {
     const int followUps = Tabs->indexOf(FollowUpsPage);
     Tabs->setTabVisible(followUps, design);
     Tabs->setTabVisible(Tabs->indexOf(InteractionPlotPage), design);
+    // The means plot and the residuals' Q-Q plot are the one-way analysis's.
+    Tabs->setTabVisible(Tabs->indexOf(Plot->parentWidget()), !design);
+    SavePlotButton->setVisible(!design);
+    SaveResidualsPlotButton->setVisible(!design);
     designData_ = design ? std::move(data) : nullptr;
     if (design) {
         offerPlotFactors();
