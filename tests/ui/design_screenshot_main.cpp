@@ -35,13 +35,12 @@ int main(int argc, char *argv[]) {
     ModalDialogs dialogs; // never opened here
     TForm1 form(dialogs);
     form.show();
-    form.pasteText(QStringLiteral(
-        "0なし\t0あり\t4なし\t4あり\t8なし\t8あり\n"
-        "420\t480\t420\t600\t480\t780\n420\t360\t480\t480\t480\t600\n"
-        "480\t660\t480\t780\t540\t780\n420\t480\t540\t780\t540\t900\n"
-        "540\t480\t660\t660\t540\t720\n360\t360\t420\t480\t360\t540\n"
-        "480\t540\t480\t720\t600\t840\n480\t540\t600\t720\t660\t900\n"
-        "540\t480\t600\t720\t540\t780\n480\t540\t420\t660\t540\t780\n"));
+    form.pasteText(QStringLiteral("0なし\t0あり\t4なし\t4あり\t8なし\t8あり\n"
+                                  "420\t480\t420\t600\t480\t780\n420\t360\t480\t480\t480\t600\n"
+                                  "480\t660\t480\t780\t540\t780\n420\t480\t540\t780\t540\t900\n"
+                                  "540\t480\t660\t660\t540\t720\n360\t360\t420\t480\t360\t540\n"
+                                  "480\t540\t480\t720\t600\t840\n480\t540\t600\t720\t660\t900\n"
+                                  "540\t480\t600\t720\t540\t780\n480\t540\t420\t660\t540\t780\n"));
     design::Design angleNoise{{{"角度", {"0", "4", "8"}}, {"騒音", {"なし", "あり"}}},
                               {{"群", {"統制", "訓練"}, {0, 0, 0, 0, 0, 1, 1, 1, 1, 1}, false}}};
     form.designState().set(std::make_shared<const design::Design>(angleNoise));
