@@ -48,8 +48,8 @@ void TForm1::editDesign() {
             }
             chosen = dialog.design();
         }
-        if (!chosen && !design_->design()) {
-            return; // no design before or after
+        if (chosen ? current && sameDesign(*chosen, *current) : !current) {
+            return; // the same design as before, or none before and after
         }
         SharedDesign before = design_->design();
         design_->set(chosen ? std::make_shared<const design::Design>(std::move(*chosen))

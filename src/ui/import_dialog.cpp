@@ -544,6 +544,17 @@ void ImportDialog::showRoles() {
         if (isLong && ValueColumn->currentData().toInt() == position) {
             return QStringLiteral("値");
         }
+        for (const auto &[list, name] :
+             {std::pair{GroupColumns, tr("群")}, std::pair{MoreConditionColumns, tr("条件")}}) {
+            for (int row = 0; row < list->count() && (list != MoreConditionColumns || isLong);
+                 ++row) {
+                const QListWidgetItem *item = list->item(row);
+                if (item->checkState() == Qt::Checked &&
+                    item->data(Qt::UserRole).toInt() == position) {
+                    return name;
+                }
+            }
+        }
         return {};
     };
     QStringList headers;

@@ -301,6 +301,19 @@ private slots:
         QCOMPARE(effects->model()->index(2, 0).data().toString(), QStringLiteral("角度 × 騒音"));
         QCOMPARE(effects->model()->index(0, 7).data().toString(), QStringLiteral("40.72"));
         QCOMPARE(form->UndoAction->text(), QStringLiteral("元に戻す 計画の変更"));
+        // Opened again on the design, confirmed as it is: no step of its own.
+        const int steps = form->undoStack().count();
+        QList<QStringList> proposed;
+        dialogs.designAnswer = [&proposed](DesignDialog &dialog) {
+            for (int r = 0; r < dialog.WithinFactors->rowCount(); ++r) {
+                proposed.append(
+                    {text(dialog.WithinFactors, r, 0), text(dialog.WithinFactors, r, 1)});
+            }
+            return true;
+        };
+        form->editDesign();
+        QCOMPARE(proposed, (QList<QStringList>{{"角度", "0, 4, 8"}, {"騒音", "なし, あり"}}));
+        QCOMPARE(form->undoStack().count(), steps);
         // The interaction plot: 角度 along the axis, a line per level of 騒音.
         QCOMPARE(window->PlotX->currentText(), QStringLiteral("角度"));
         QCOMPARE(window->DesignPlot->legendTitle(), QStringLiteral("騒音"));

@@ -2,6 +2,7 @@
 
 #include "statistics/design/design_texts.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -48,6 +49,20 @@ void eraseSubject(design::Design &design, std::size_t at) {
             f.levelOf.erase(f.levelOf.begin() + static_cast<std::ptrdiff_t>(at));
         }
     }
+}
+
+bool sameDesign(const design::Design &a, const design::Design &b) {
+    const auto sameWithin = [](const design::WithinFactor &x, const design::WithinFactor &y) {
+        return x.name == y.name && x.levels == y.levels;
+    };
+    const auto sameBetween = [](const design::BetweenFactor &x, const design::BetweenFactor &y) {
+        return x.name == y.name && x.levels == y.levels && x.levelOf == y.levelOf &&
+               x.observed == y.observed;
+    };
+    return std::equal(a.within.begin(), a.within.end(), b.within.begin(), b.within.end(),
+                      sameWithin) &&
+           std::equal(a.between.begin(), a.between.end(), b.between.begin(), b.between.end(),
+                      sameBetween);
 }
 
 void applyDesign(const design::Design &design, SummaryOptions &options,

@@ -38,6 +38,9 @@ void insertSubject(design::Design &design, std::size_t at);
 /// `design` after subject `at` (from 0) was deleted, the ones after it moving up.
 void eraseSubject(design::Design &design, std::size_t at);
 
+/// Whether `a` and `b` are the same design: the same factors, levels, groups and measured ones.
+bool sameDesign(const design::Design &a, const design::Design &b);
+
 /// What SummaryOptions and a data file's design say for `design`, as summarise takes them: its
 /// within factors as --within, its measured between factors as --observed, and its between
 /// factors as a data file's group columns. No within factors: the conditions as one.
