@@ -7,6 +7,9 @@
 //   --ci-level L                SummaryOptions::ciLevel, 0 < L < 1 written as a number ("0.9")
 //   --within FACTORS            SummaryOptions::within (statistics/design/within_option.h)
 //   --observed FACTOR           SummaryOptions::observed, repeatable
+//   --error separate|pooled     SummaryOptions::followUpError (a design's post hoc tests)
+//   --adjust holm|bonferroni|tukey|none   SummaryOptions::adjust (and the simple effects')
+//   --correction none|gg|hf     SummaryOptions::correction (a design's ANOVA table)
 //   --language ja|en            SummaryOptions::language (default ja); every command takes it,
 //                               for its messages
 //   --format FORMAT             text|json|html|markdown|latex|csv (summary_render.h)

@@ -6,6 +6,7 @@
 #include "cli/shown_text.h"
 #include "data_file/import.h"
 #include "platform/read_whole_file.h"
+#include "statistics/summary/summary_design.h"
 #include "text/shift_jis.h"
 #include "worksheet_file/design_file.h"
 #include "worksheet_file/worksheet_file.h"
@@ -109,6 +110,8 @@ SummaryInput loadSummaryInput(const std::string &path, const InputOptions &input
     // a worksheet file holds no design of its own: the design file's is all there is
     CombinedDesign combined = combineDesigns({}, usedFile, options);
     const MatrixReadOptions reading = summaryReadOptions(options, combined.design);
+    // a choice that needs a design is refused before the file is read
+    refuseDesignChoicesWithoutDesign(options, combined.design);
     // The file is read and refused as loading reads and refuses it, and a table too large for
     // the memory is a file that cannot be loaded, as its worksheet would be.
     WorksheetOutline outline;

@@ -24,7 +24,8 @@ Worksheet loadForCommand(const std::string &path, const InputOptions &input = {}
 /// columns, and the design file's: cli/design_file_use.h): a worksheet file is read straight
 /// into its numbers, without the worksheet, which would take as much memory again and the time
 /// to fill it. Throws as loadForCommand (and so for a design file that cannot be used), and
-/// DesignRefusal (statistics/summary/summary_design.h) for the mixed model of a design.
+/// DesignRefusal (statistics/summary/summary_design.h) for a choice of a design's tables
+/// (--error, --adjust, --correction) with a worksheet file and no design.
 /// `designFile`, when given, is told the path of the design file used ("" for none).
 SummaryInput loadSummaryInput(const std::string &path, const InputOptions &input,
                               const SummaryOptions &options, std::string *designFile = nullptr);

@@ -211,11 +211,6 @@ TEST_F(DesignFileCommands, ADesignFileThatCannotBeUsedIsRefusedWithItsReason) {
         {{"summary", "md.txt", "--design", "none.json"},
          2,
          "ファイル \"none.json\" を開けません: No such file or directory"},
-        {{"summary", "md.txt", "--missing", "mixed"},
-         1,
-         "md.txt: --missing mixed は要因計画の分析にはまだ使えません (空欄のある被験者は "
-         "--missing listwise で除いて分析できます) (計画ファイル \"md.rmanova-design.json\" の"
-         "計画を使っています。使わないときは --no-design を指定してください)"},
         {{"summary", "md.txt", "--design", "x.json", "--no-design"},
          1,
          "--design と --no-design は一緒には指定できません"},
@@ -233,6 +228,13 @@ TEST_F(DesignFileCommands, ADesignFileThatCannotBeUsedIsRefusedWithItsReason) {
         EXPECT_EQ(r.out, "");
     }
     EXPECT_FALSE(fs::exists(folder_.file("report.txt")));
+    // a refusal of the design says whose design it is, after the line saying what wins
+    const ProgramRun observed = run({"summary", "md.txt", "--observed", "群"});
+    EXPECT_EQ(observed.exitCode, 1);
+    EXPECT_THAT(observed.err,
+                ::testing::EndsWith("(計画ファイル \"md.rmanova-design.json\" の計画を使っています。"
+                                    "使わないときは --no-design を指定してください)\n"));
+    EXPECT_EQ(observed.out, "");
     // without the design file each still loads
     EXPECT_EQ(summary({"relabelled.txt", "--no-design", "--json"}).empty(), false);
     EXPECT_EQ(summary({"damaged.txt", "--no-design"}), summary({"md.txt", "--no-design"}));

@@ -17,7 +17,7 @@
 // With a design (summary_design.h) the design's analysis runs in place of all of this. Its
 // subjects left out for a blank cell take their groups with them: the matrix is then read with
 // the blanks as NaN, and the subjects with one are taken out of it and of the group columns
-// together.
+// together. With the mixed model too, for the design's tables beside the model's.
 #include "statistics/summary/summary.h"
 
 #include "analysis/data_matrix.h"
@@ -260,7 +260,6 @@ MatrixReadOptions summaryReadOptions(const SummaryOptions &options,
                                      const design::Design &fileDesign) {
     // before the data are read, not after
     requireCiLevel(options.ciLevel);
-    refuseMixedModelWithDesign(options, fileDesign);
     return {options.decimalSeparator,
             leavesOutWithGroups(options, fileDesign) ? BlankCells::Missing : options.blanks,
             options.cancelled};
@@ -302,13 +301,18 @@ SummaryReading summarise(SummaryInput input, const SummaryOptions &options) {
         reading.failure = std::move(input.failure);
         return reading;
     }
+    refuseDesignChoicesWithoutDesign(options, input.fileDesign);
     if (givesDesign(options, input.fileDesign)) {
         const bool conditionsFactor = makesConditionsFactor(options, input.fileDesign);
         design::CheckedDesign d = resolveDesign(options, std::move(input.fileDesign), input.data.n,
                                                 input.data.k, input.labels);
-        reading.summary = summariseDesign(input.data, std::move(d), input.labels, options.cancelled,
-                                          options.ciLevel, conditionsFactor);
-        reading.summary->excludedSubjects = input.excludedSubjects;
+        DesignReading design =
+            summariseDesign(input.data, std::move(d), input.labels, options, conditionsFactor);
+        reading.summary = std::move(design.summary);
+        reading.withoutBlanks = std::move(design.withoutBlanks);
+        if (options.blanks != BlankCells::Missing) {
+            reading.summary->excludedSubjects = input.excludedSubjects;
+        }
     } else if (options.blanks == BlankCells::Missing) {
         MixedReading mixed =
             mixedSummary(input.data, input.labels, options.cancelled, options.ciLevel,
