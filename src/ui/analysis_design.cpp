@@ -11,6 +11,7 @@
 #include "ui/interaction_plot.h"
 #include "ui/means_plot.h"
 #include "ui/sentences_view.h"
+#include "ui/summary_table_model.h"
 #include "ui/summary_table_view.h"
 #include "worksheet/worksheet.h"
 
@@ -50,6 +51,39 @@ QLayout *AnalysisWindow::createDesignControls() {
     DesignButton->setToolTip(tr("被験者内要因と被験者間要因を決める"));
     DesignButton->setVisible(false); // until a design is followed
     controls->addWidget(DesignButton);
+    designChoices_ = new QWidget(this);
+    auto *choices = new QHBoxLayout(designChoices_);
+    choices->setContentsMargins(0, 0, 0, 0);
+    const auto combo = [this, choices](const QString &label, const QString &tip,
+                                       const std::vector<std::pair<QString, int>> &items) {
+        choices->addWidget(new QLabel(label, designChoices_));
+        auto *box = new QComboBox(designChoices_);
+        for (const auto &[text, value] : items) {
+            box->addItem(text, value);
+        }
+        box->setToolTip(tip);
+        choices->addWidget(box);
+        connect(box, &QComboBox::currentIndexChanged, this, &AnalysisWindow::recompute);
+        return box;
+    };
+    constexpr int kUnset = -1;
+    Correction =
+        combo(tr("df と p"), tr("分散分析表の自由度と p (--correction)。補正は別の表にも示します"),
+              {{tr("補正なし"), kUnset},
+               {tr("Greenhouse–Geisser"), static_cast<int>(ShownCorrection::GreenhouseGeisser)},
+               {tr("Huynh–Feldt"), static_cast<int>(ShownCorrection::HuynhFeldt)}});
+    ErrorTerm = combo(tr("誤差項"), tr("多重比較の誤差項 (--error)"),
+                      {{tr("比較ごと (既定)"), kUnset},
+                       {tr("効果の誤差項 (pooled)"), static_cast<int>(design::ErrorTerm::pooled)}});
+    Adjustment =
+        combo(tr("調整"), tr("多重比較の p の調整 (--adjust)。選ぶと単純効果の p も調整します"),
+              {{tr("Holm (既定)"), kUnset},
+               {tr("Holm"), static_cast<int>(design::Adjustment::holm)},
+               {tr("Bonferroni"), static_cast<int>(design::Adjustment::bonferroni)},
+               {tr("Tukey"), static_cast<int>(design::Adjustment::tukey)},
+               {tr("なし"), static_cast<int>(design::Adjustment::none)}});
+    designChoices_->setVisible(false); // with a design
+    controls->addWidget(designChoices_);
     return controls;
 }
 
@@ -179,6 +213,21 @@ void AnalysisWindow::drawDesignPlot() {
     }
 }
 
+void AnalysisWindow::applyDesignChoices(SummaryOptions &options) const {
+    if (designState_ == nullptr || !designState_->design()) {
+        return;
+    }
+    if (const int c = Correction->currentData().toInt(); c >= 0) {
+        options.correction = static_cast<ShownCorrection>(c);
+    }
+    if (const int e = ErrorTerm->currentData().toInt(); e >= 0) {
+        options.followUpError = static_cast<design::ErrorTerm>(e);
+    }
+    if (const int a = Adjustment->currentData().toInt(); a >= 0) {
+        options.adjust = static_cast<design::Adjustment>(a);
+    }
+}
+
 AnalysisResult AnalysisWindow::analyseDesign(const Worksheet &sheet, const SummaryOptions &options,
                                              const design::Design &design) {
     AnalysisResult result;
@@ -214,6 +263,7 @@ void AnalysisWindow::showDesignResult(std::shared_ptr<const DataMatrix> data) {
     const int followUps = Tabs->indexOf(FollowUpsPage);
     Tabs->setTabVisible(followUps, design);
     Tabs->setTabVisible(Tabs->indexOf(InteractionPlotPage), design);
+    designChoices_->setVisible(design);
     // The means plot and the residuals' Q-Q plot are the one-way analysis's.
     Tabs->setTabVisible(Tabs->indexOf(Plot->parentWidget()), !design);
     SavePlotButton->setVisible(!design);
@@ -266,19 +316,32 @@ void AnalysisWindow::showFollowUps(int effect) {
         return;
     }
     followedEffect_ = effect;
-    const design::DesignEffect &chosen =
-        summary_->design->analysis.effects[static_cast<std::size_t>(effect)];
-    const QString name = fromUtf8(
-        tables_->find("effects")->rows[static_cast<std::size_t>(effect)].cells.front().text);
+    const Table *effects = tables_->find("effects");
+    const QString name =
+        effects != nullptr && std::cmp_less(effect, effects->rows.size())
+            ? fromUtf8(effects->rows[static_cast<std::size_t>(effect)].cells.front().text)
+            : QString::number(effect + 1);
     Tabs->setTabText(followUps, tr("追加の検定: %1").arg(name));
-    for (const Table &table : tables_->tables) {
-        if (!isFollowUpOf(table.id, static_cast<std::size_t>(effect), chosen.factors.size())) {
-            continue;
-        }
+    const EffectFollowUps chosenFollowUps =
+        followUpsOfEffect(*tables_, *summary_, static_cast<std::size_t>(effect));
+    const auto place = [this](const Table &table) {
         TableBlock block = makeBlock(table);
         followUpsLayout_->insertWidget(followUpsLayout_->count() - 1, block.box);
         fillBlock(block, table);
         followUpBlocks_.push_back(block);
+        return block;
+    };
+    for (const std::size_t t : chosenFollowUps.tables) {
+        place(tables_->tables[t]);
+    }
+    if (chosenFollowUps.simpleEffects) {
+        // The interaction's rows alone: a table of the window's own, shared with its view.
+        auto simple = std::make_shared<const Table>(*chosenFollowUps.simpleEffects);
+        TableBlock block = place(*simple);
+        if (!simple->absent()) {
+            block.model->setTable(simple);
+            block.view->fitToContents();
+        }
     }
     FollowUpsHint->setText(followUpBlocks_.empty() ? tr("%1 の追加の検定はありません。").arg(name)
                                                    : tr("%1 の追加の検定").arg(name));

@@ -227,6 +227,7 @@ SummaryOptions AnalysisWindow::options() const {
     options.decimalSeparator = decimalSymbol_();
     options.blanks = static_cast<BlankCells>(EmptyCells->currentIndex());
     options.ciLevel = ciLevel();
+    applyDesignChoices(options);
     return options;
 }
 

@@ -171,17 +171,24 @@ public:
     QqPlot *ResidualsPlot;                ///< the residuals' normal Q-Q plot, beside Plot
     QPushButton *SaveResidualsPlotButton; ///< Q–Q 図を保存
     QPushButton *DesignButton;            ///< 計画…, once a design is followed
-    QScrollArea *FollowUpsPage;           ///< the chosen effect's follow-up tests
-    QLabel *FollowUpsHint;                ///< what to choose, or which effect is shown
-    QWidget *InteractionPlotPage;         ///< the cells' means of a design, drawn
-    InteractionPlot *DesignPlot;          ///< the interaction plot on it
-    QComboBox *PlotX;                     ///< its x axis's factor
-    QComboBox *PlotLines;                 ///< a line per level of: なし or a factor
-    QComboBox *PlotPanels;                ///< a panel per level of: なし or a factor
-    QComboBox *PlotBars;                  ///< 信頼区間 / 被験者内の信頼区間
-    QCheckBox *PlotSubjects;              ///< each subject's values
-    QPushButton *SaveDesignPlotButton;    ///< 交互作用の図を保存
-    QLabel *DesignPlotProblem;            ///< why the plot cannot be drawn as chosen
+    /// With a design, the choices of its tables, in the command line's terms (unset first: the
+    /// table as without the option): the df and p of the ANOVA table (--correction: 補正なし,
+    /// Greenhouse–Geisser, Huynh–Feldt), the post hoc comparisons' error term (--error: unset,
+    /// pooled) and their adjustment (--adjust: unset, holm, bonferroni, tukey, none).
+    QComboBox *Correction;
+    QComboBox *ErrorTerm;
+    QComboBox *Adjustment;
+    QScrollArea *FollowUpsPage;        ///< the chosen effect's follow-up tests
+    QLabel *FollowUpsHint;             ///< what to choose, or which effect is shown
+    QWidget *InteractionPlotPage;      ///< the cells' means of a design, drawn
+    InteractionPlot *DesignPlot;       ///< the interaction plot on it
+    QComboBox *PlotX;                  ///< its x axis's factor
+    QComboBox *PlotLines;              ///< a line per level of: なし or a factor
+    QComboBox *PlotPanels;             ///< a panel per level of: なし or a factor
+    QComboBox *PlotBars;               ///< 信頼区間 / 被験者内の信頼区間
+    QCheckBox *PlotSubjects;           ///< each subject's values
+    QPushButton *SaveDesignPlotButton; ///< 交互作用の図を保存
+    QLabel *DesignPlotProblem;         ///< why the plot cannot be drawn as chosen
 
 signals:
     /// Sent when a recomputation's result is shown.
@@ -252,6 +259,8 @@ private:
     void saveResidualsPlot();
     void runAction(const std::function<void()> &action);
     QLayout *createDesignControls();
+    // The design's choices into `options`, with a design only (else they are refused).
+    void applyDesignChoices(SummaryOptions &options) const;
     QWidget *createFollowUpsPage();
     QWidget *createInteractionPlotPage();
     // After showTables: the follow-ups apart from the other tables, the design's pages shown.
@@ -297,6 +306,7 @@ private:
     QTableView *effectsView_ = nullptr; // the design's ANOVA table, whose choice is followed
     std::shared_ptr<const DataMatrix> designData_; // the design's numbers, for its plot
     QStringList plotFactors_;                      // the factors its controls offer
+    QWidget *designChoices_ = nullptr;             // Correction, ErrorTerm, Adjustment
 };
 
 } // namespace rmanova

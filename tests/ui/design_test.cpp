@@ -4,6 +4,7 @@
 // back, a data file's design comes with its import, and choosing an effect shows its follow-ups.
 #include "fake_dialogs.h"
 #include "shown_window.h"
+#include "statistics/render/summary_render.h"
 #include "statistics/summary/summary.h"
 #include "statistics/summary/worksheet_design.h"
 #include "statistics/tables/summary_model.h"
@@ -31,6 +32,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -185,6 +187,17 @@ private:
     void load(const QString &path) {
         dialogs.answer = path;
         form->LoadButton->click();
+    }
+
+    // What `rmanova summary FILE OPTIONS` writes (text), with the design file beside FILE.
+    QString summaryText(const QString &path, const QStringList &options) {
+        QProcess program;
+        program.start(QStringLiteral(RMANOVA_EXECUTABLE),
+                      QStringList{QStringLiteral("summary"), path} + options);
+        if (!program.waitForFinished(60'000) || program.exitCode() != 0) {
+            return QString::fromUtf8(program.readAllStandardError());
+        }
+        return QString::fromUtf8(program.readAllStandardOutput());
     }
 
     // Each effect and its F as `rmanova summary FILE --json` gives them, with the design file
@@ -533,6 +546,84 @@ private slots:
                              "--condition", "hour", "--value", "value", "--between", "treatment"}));
         form->UndoAction->trigger(); // the import and its design, one step
         QVERIFY(!form->designState().design());
+    }
+
+    void choosingAnEffectShowsItsFollowUps() {
+        fill(kAngleNoise);
+        AnalysisWindow *window = openAnalysis();
+        QVERIFY(window);
+        answerAngleNoise();
+        form->editDesign();
+        QVERIFY(waitForAnalysis());
+        QTableView *effects = window->tableView("effects");
+        QVERIFY(effects);
+        QVERIFY(window->followUpIds().isEmpty());
+        // The follow-ups are not on the page of the tables.
+        for (const char *id : {"marginal_means_1", "posthoc_3_1", "simple_effects"}) {
+            QTableView *view = window->tableView(id);
+            QVERIFY2(view == nullptr || !view->isVisibleTo(window), id);
+        }
+
+        effects->setCurrentIndex(effects->model()->index(0, 0)); // 角度
+        QCOMPARE(window->followUpIds(), (QStringList{"marginal_means_1", "posthoc_1_1"}));
+        effects->setCurrentIndex(effects->model()->index(2, 0)); // 角度 × 騒音
+        QCOMPARE(window->followedEffect(), 2);
+        QCOMPARE(window->followUpIds(),
+                 (QStringList{"marginal_means_3", "posthoc_3_1", "posthoc_3_2", "simple_effects"}));
+        QCOMPARE(window->Tabs->tabText(window->Tabs->indexOf(window->FollowUpsPage)),
+                 QStringLiteral("追加の検定: 角度 × 騒音"));
+        // Its simple effects alone: 角度 at each 騒音, 騒音 at each 角度.
+        const auto views = window->FollowUpsPage->findChildren<QTableView *>();
+        QCOMPARE(views.size(), 4);
+        QCOMPARE(views.back()->model()->rowCount(), 5);
+        QCOMPARE(views.back()->model()->index(0, 1).data().toString(),
+                 QStringLiteral("騒音 = なし"));
+        emit effects->activated(effects->currentIndex()); // a double click goes there
+        QCOMPARE(window->Tabs->currentWidget(), static_cast<QWidget *>(window->FollowUpsPage));
+
+        // Recomputed, the effect stays chosen.
+        form->model().setData(form->model().index(1, 0), QStringLiteral("430"));
+        QVERIFY(waitForAnalysis());
+        QCOMPARE(window->followedEffect(), 2);
+        QCOMPARE(window->followUpIds().size(), 4);
+    }
+
+    void eachChoiceChangesTheTablesAsItsOptionDoes_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("none") << "Correction" << 0 << QStringList{};
+        QTest::newRow("gg") << "Correction" << 1 << QStringList{"--correction", "gg"};
+        QTest::newRow("hf") << "Correction" << 2 << QStringList{"--correction", "hf"};
+        QTest::newRow("pooled") << "ErrorTerm" << 1 << QStringList{"--error", "pooled"};
+        QTest::newRow("holm") << "Adjustment" << 1 << QStringList{"--adjust", "holm"};
+        QTest::newRow("bonferroni") << "Adjustment" << 2 << QStringList{"--adjust", "bonferroni"};
+        QTest::newRow("tukey") << "Adjustment" << 3 << QStringList{"--adjust", "tukey"};
+        QTest::newRow("no adjustment") << "Adjustment" << 4 << QStringList{"--adjust", "none"};
+    }
+
+    void eachChoiceChangesTheTablesAsItsOptionDoes() {
+        QFETCH(QString, control);
+        QFETCH(int, item);
+        QFETCH(QStringList, options);
+        fill(kAngleNoise);
+        answerAngleNoise(QStringLiteral("1-5: A, 6-10: B"));
+        form->editDesign();
+        const QString path = save(QStringLiteral("choices.txt"));
+        AnalysisWindow *window = openAnalysis();
+        QVERIFY(window);
+        QComboBox *box = control == "Correction"  ? window->Correction
+                         : control == "ErrorTerm" ? window->ErrorTerm
+                                                  : window->Adjustment;
+        QVERIFY(box->isVisibleTo(window));
+        box->setCurrentIndex(item);
+        QVERIFY(waitForAnalysis());
+        QVERIFY(window->tables());
+        const QString shown = QString::fromStdString(renderText(*window->tables()));
+        QCOMPARE(shown, summaryText(path, options));
+        if (!options.isEmpty()) {
+            QVERIFY(shown != summaryText(path, {})); // the choice changes something
+        }
     }
 };
 

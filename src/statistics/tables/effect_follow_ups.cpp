@@ -1,5 +1,7 @@
 #include "statistics/tables/effect_follow_ups.h"
 
+#include "statistics/summary/summary_design.h"
+
 #include <charconv>
 #include <string>
 
@@ -46,6 +48,38 @@ bool isFollowUpOf(std::string_view id, std::size_t effect, std::size_t factors) 
     }
     return effectNumber(id, kPostHoc, number, rest) && rest.starts_with('_') &&
            number == effect + 1;
+}
+
+EffectFollowUps followUpsOfEffect(const SummaryModel &model, const Summary &summary,
+                                  std::size_t effect) {
+    EffectFollowUps out;
+    if (!summary.design || effect >= summary.design->analysis.effects.size()) {
+        return out;
+    }
+    const design::DesignEffect &chosen = summary.design->analysis.effects[effect];
+    for (std::size_t t = 0; t < model.tables.size(); ++t) {
+        const Table &table = model.tables[t];
+        if (!isFollowUpOf(table.id, effect, chosen.factors.size())) {
+            continue;
+        }
+        if (table.id != kSimpleEffects) {
+            out.tables.push_back(t);
+            continue;
+        }
+        // Its rows are the simple effects' in order, each of one interaction.
+        const std::vector<design::SimpleEffect> &simple = summary.design->followUps.simpleEffects;
+        Table rows = table;
+        if (!table.absent() && table.rows.size() == simple.size()) {
+            rows.rows.clear();
+            for (std::size_t r = 0; r < simple.size(); ++r) {
+                if (simple[r].interaction == chosen.name) {
+                    rows.rows.push_back(table.rows[r]);
+                }
+            }
+        }
+        out.simpleEffects = std::move(rows);
+    }
+    return out;
 }
 
 } // namespace rmanova
