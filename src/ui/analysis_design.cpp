@@ -58,6 +58,8 @@ QLayout *AnalysisWindow::createDesignControls() {
                                        const std::vector<std::pair<QString, int>> &items) {
         choices->addWidget(new QLabel(label, designChoices_));
         auto *box = new QComboBox(designChoices_);
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        box->setMinimumContentsLength(10);
         for (const auto &[text, value] : items) {
             box->addItem(text, value);
         }
@@ -82,8 +84,8 @@ QLayout *AnalysisWindow::createDesignControls() {
                {tr("Bonferroni"), static_cast<int>(design::Adjustment::bonferroni)},
                {tr("Tukey"), static_cast<int>(design::Adjustment::tukey)},
                {tr("なし"), static_cast<int>(design::Adjustment::none)}});
-    designChoices_->setVisible(false); // with a design
-    controls->addWidget(designChoices_);
+    choices->addStretch();
+    designChoices_->setVisible(false); // with a design, in a row of their own under the others
     return controls;
 }
 

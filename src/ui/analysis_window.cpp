@@ -371,6 +371,7 @@ void AnalysisWindow::layOutWindow() {
     bottom->addWidget(SaveResidualsPlotButton);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
+    layout->addWidget(designChoices_);
     layout->addWidget(pages_, 1);
     layout->addLayout(bottom);
 }
