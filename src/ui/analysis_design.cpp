@@ -252,7 +252,11 @@ AnalysisResult AnalysisWindow::analyseDesign(const Worksheet &sheet, const Summa
             result.model = std::make_shared<const SummaryModel>(summaryModel(*reading.summary));
             result.sentences = sentencesDocument(*result.model);
             result.summary = std::move(reading.summary);
-            result.designData = std::make_shared<const DataMatrix>(std::move(reading.data));
+            // The plot is of the subjects the design's analysis is of: with the mixed model,
+            // those without a blank cell.
+            result.designData = std::make_shared<const DataMatrix>(
+                reading.withoutBlanks ? std::move(*reading.withoutBlanks)
+                                      : std::move(reading.data));
         }
     } catch (const std::exception &error) {
         result.message = QString::fromUtf8(error.what());

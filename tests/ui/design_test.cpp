@@ -21,6 +21,7 @@
 #include "worksheet/captions.h"
 #include "worksheet/worksheet.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -624,6 +625,25 @@ private slots:
         if (!options.isEmpty()) {
             QVERIFY(shown != summaryText(path, {})); // the choice changes something
         }
+    }
+
+    void aBlankCellWithTheMixedModelGivesItsTablesAndThePlotOfTheCompleteSubjects() {
+        QList<QStringList> rows = kAngleNoise;
+        rows[3][2] = QString(); // subject 3's 4なし
+        fill(rows);
+        AnalysisWindow *window = openAnalysis();
+        QVERIFY(window);
+        answerAngleNoise();
+        form->editDesign();
+        QVERIFY(waitForAnalysis());
+        QVERIFY(window->message().contains(QStringLiteral("が空欄です")));
+        window->EmptyCells->setCurrentIndex(static_cast<int>(BlankCells::Missing));
+        QVERIFY(waitForAnalysis());
+        QVERIFY(window->tables());
+        QVERIFY(window->tables()->find("mixed_tests"));
+        QVERIFY(window->tableView("effects"));
+        QVERIFY(!window->DesignPlotProblem->isVisibleTo(window));
+        QCOMPARE(window->DesignPlot->legend(), (QStringList{"なし", "あり"}));
     }
 };
 
