@@ -14,6 +14,7 @@
 #include "worksheet/shape_undo.h"
 #include "worksheet_file/design_beside.h"
 #include "worksheet_file/design_file.h"
+#include "worksheet_file/design_file_texts.h"
 
 #include <QAction>
 #include <QMenu>
@@ -88,9 +89,17 @@ DesignSave TForm1::prepareSavingDesign(const std::string &path, QString &notSave
 SharedDesign TForm1::designBeside(const std::string &path, const Worksheet &loaded,
                                   QString &problem) {
     try {
-        std::optional<design::Design> found = loadDesignBeside(path, outlineOf(loaded));
+        std::string otherWorksheetFile;
+        std::optional<design::Design> found =
+            loadDesignBeside(path, outlineOf(loaded), &otherWorksheetFile);
         if (found) {
             return std::make_shared<const design::Design>(std::move(*found));
+        }
+        if (!otherWorksheetFile.empty()) { // data.bak beside data.txt's design file
+            problem = QString::fromStdString(fillIn(design_file_texts::kOtherWorksheetsDesign,
+                                                    {designFilePath(path), otherWorksheetFile})
+                                                 .ja) +
+                      tr("。\nワークシートは計画なしで読み込みました。");
         }
     } catch (const std::exception &error) {
         problem =

@@ -476,6 +476,24 @@ private slots:
         QCOMPARE(form->worksheet().subjectCount(), 10);
     }
 
+    void anotherWorksheetFilesDesignFileIsNotUsed() {
+        fill(kAngleNoise);
+        answerAngleNoise();
+        form->editDesign();
+        save(QStringLiteral("shared.txt"));
+        QVERIFY(QFile::copy(dir.filePath(QStringLiteral("shared.txt")),
+                            dir.filePath(QStringLiteral("shared.bak"))));
+        form = std::make_unique<TForm1>(dialogs);
+        QVERIFY(test_support::showActive(*form));
+        load(dir.filePath(QStringLiteral("shared.bak")));
+        QVERIFY(!form->designState().design());
+        QCOMPARE(form->worksheet().conditionCount(), 6);
+        QCOMPARE(dialogs.messages.size(), 1);
+        QVERIFY2(
+            dialogs.messages[0].contains(QStringLiteral("\"shared.txt\" の計画なので使いません")),
+            qPrintable(dialogs.messages[0]));
+    }
+
     void savingWithoutADesignRemovesTheOldDesignFile() {
         fill(kAngleNoise);
         answerAngleNoise();
