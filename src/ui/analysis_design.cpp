@@ -233,8 +233,7 @@ void AnalysisWindow::applyDesignChoices(SummaryOptions &options) const {
 AnalysisResult AnalysisWindow::analyseDesign(const Worksheet &sheet, const SummaryOptions &options,
                                              const design::Design &design) {
     AnalysisResult result;
-    if (const std::optional<Message> misfit =
-            designMisfit(design, sheet.subjectCount(), sheet.conditionCount())) {
+    if (const std::optional<Message> misfit = designMisfit(design, sheet)) {
         result.message = tr("計画がワークシートに合わなくなったため、分析していません: %1。\n"
                             "計画… で直すか、変更を元に戻してください。")
                              .arg(fromUtf8(misfit->ja));

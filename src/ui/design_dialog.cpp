@@ -79,7 +79,8 @@ DesignDialog::DesignDialog(const Worksheet &sheet, const SubjectIds &ids,
     : QDialog(parent), subjects_(sheet.subjectCount()), conditions_(sheet.conditionCount()) {
     setWindowTitle(tr("計画"));
     for (std::int32_t j = 1; j <= conditions_; ++j) {
-        labels_.append(fromUtf8(conditionNameOf(std::string(sheet.Cells(j, 1)), j)));
+        heldLabels_.emplace_back(sheet.Cells(j, 1));
+        labels_.append(fromUtf8(conditionNameOf(heldLabels_.back(), j)));
     }
 
     WithinFactors = new QTableWidget(0, 2, this);
@@ -428,7 +429,8 @@ void DesignDialog::refresh() {
 
     QString misfit;
     if (d) {
-        if (const std::optional<Message> reason = designMisfit(*d, subjects_, conditions_)) {
+        if (const std::optional<Message> reason =
+                designMisfit(explicitDesign(*d, heldLabels_), subjects_, conditions_)) {
             misfit = QString::fromStdString(reason->ja);
         }
     }

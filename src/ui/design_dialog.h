@@ -83,7 +83,8 @@ private:
 
     std::int32_t subjects_;
     std::int32_t conditions_;
-    QStringList labels_; // the conditions' labels, as the grid shows them
+    QStringList labels_;                  // the conditions' labels, as the grid shows them
+    std::vector<std::string> heldLabels_; // the same as the worksheet holds them (Shift-JIS)
     // Each between factor's levels in the order they had, so that they keep it.
     std::vector<std::vector<std::string>> levelOrder_;
     QString patternProblem_;

@@ -74,16 +74,19 @@ void TForm1::pushWithDesign(QUndoCommand *change, SharedDesign design) {
 
 DesignSave TForm1::prepareSavingDesign(const std::string &path, QString &notSaved) {
     const SharedDesign &design = design_->design();
-    if (design) {
-        if (const std::optional<Message> misfit =
-                designMisfit(*design, sheet_.subjectCount(), sheet_.conditionCount())) {
-            // The worksheet is saved all the same; a design file there stays as it was.
-            notSaved = tr("計画はワークシートに合わないため保存しませんでした: %1")
-                           .arg(QString::fromStdString(misfit->ja));
-            return {};
-        }
+    const WorksheetOutline outline = outlineOf(sheet_);
+    if (!design) {
+        return prepareDesignSave(path, nullptr, outline);
     }
-    return prepareDesignSave(path, design.get(), outlineOf(sheet_));
+    if (const std::optional<Message> misfit = designMisfit(*design, sheet_)) {
+        // The worksheet is saved all the same; a design file there stays as it was.
+        notSaved = tr("計画はワークシートに合わないため保存しませんでした: %1")
+                       .arg(QString::fromStdString(misfit->ja));
+        return {};
+    }
+    // Groups alone (a wide file's group columns): the conditions' factor written out.
+    const design::Design saved = explicitDesign(*design, outline.labels);
+    return prepareDesignSave(path, &saved, outline);
 }
 
 SharedDesign TForm1::designBeside(const std::string &path, const Worksheet &loaded,

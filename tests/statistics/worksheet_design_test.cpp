@@ -49,6 +49,14 @@ TEST(WorksheetDesign, SaysWhyADesignNoLongerFits) {
     design::Design alone{{}, {{"群", {"A", "B"}, {0, 1}, false}}};
     EXPECT_EQ(misfit(alone, 2, 3), "fits");
     EXPECT_EQ(misfit(alone, 2, 1), "要因「条件」には 2 つ以上の水準が必要です (水準 1 個)");
+    // Of a worksheet, the conditions' factor is of its labels: two alike are a level twice.
+    EXPECT_FALSE(designMisfit(alone, makeSheet({"a", "b"}, {{"1", "2"}, {"3", "4"}})));
+    const std::optional<Message> twice =
+        designMisfit(alone, makeSheet({"a", "a"}, {{"1", "2"}, {"3", "4"}}));
+    ASSERT_TRUE(twice);
+    EXPECT_EQ(twice->ja, "要因「条件」の水準「a」が 2 回あります");
+    EXPECT_EQ(explicitDesign(alone, {"a", " "}).within[0].levels,
+              (std::vector<std::string>{"a", "2"})); // a blank label is its number
     // Without groups the subjects may come and go.
     design::Design within = angleNoise();
     insertSubject(within, 0);

@@ -645,6 +645,39 @@ private slots:
         }
     }
 
+    void aWideFilesGroupColumnsMakeADesignThatIsSavedAndLoaded() {
+        const QString path = QStringLiteral(RMANOVA_DATA_FIXTURES "/r_obk_wide.csv");
+        dialogs.importAnswer = [](ImportDialog &dialog) {
+            for (int i = 0; i < dialog.GroupColumns->count(); ++i) {
+                const QString text = dialog.GroupColumns->item(i)->text();
+                if (text.endsWith(QStringLiteral(": treatment")) ||
+                    text.endsWith(QStringLiteral(": gender"))) {
+                    dialog.GroupColumns->item(i)->setCheckState(Qt::Checked);
+                }
+            }
+            return dialog.Message->text().isEmpty();
+        };
+        form->importFile(path);
+        QVERIFY2(dialogs.errors.isEmpty(), qPrintable(dialogs.errors.join('\n')));
+        QVERIFY(form->designState().design());
+        QVERIFY(form->designState().design()->within.empty()); // the conditions as one factor
+        AnalysisWindow *window = openAnalysis();
+        QVERIFY(window);
+        QTableView *effects = window->tableView("effects");
+        QVERIFY(effects);
+        const QStringList imported = effectsOf(effects);
+        QCOMPARE(imported, summaryOf(path, {"--between", "treatment", "--between", "gender"}));
+
+        const QString saved = save(QStringLiteral("obk.txt"));
+        QVERIFY2(dialogs.errors.isEmpty(), qPrintable(dialogs.errors.join('\n')));
+        QVERIFY(dialogs.messages.isEmpty());
+        QCOMPARE(summaryOf(saved), imported);
+        load(saved);
+        QVERIFY(dialogs.messages.isEmpty());
+        QVERIFY(waitForAnalysis());
+        QCOMPARE(effectsOf(window->tableView("effects")), imported);
+    }
+
     void aBlankCellWithTheMixedModelGivesItsTablesAndThePlotOfTheCompleteSubjects() {
         QList<QStringList> rows = kAngleNoise;
         rows[3][2] = QString(); // subject 3's 4なし

@@ -1,6 +1,7 @@
 #include "statistics/summary/worksheet_design.h"
 
 #include "statistics/design/design_texts.h"
+#include "worksheet/worksheet.h"
 
 #include <algorithm>
 #include <string>
@@ -33,6 +34,31 @@ std::optional<Message> designMisfit(const design::Design &design, std::int32_t s
         return e.message();
     }
     return std::nullopt;
+}
+
+design::Design explicitDesign(const design::Design &design,
+                              const std::vector<std::string> &labels) {
+    design::Design out{design.within, design.between};
+    if (out.within.empty()) {
+        design::WithinFactor conditions{design::texts::kConditionsFactor.ja, {}};
+        for (std::size_t j = 0; j < labels.size(); ++j) {
+            conditions.levels.push_back(
+                conditionNameOf(labels[j], static_cast<std::int32_t>(j + 1)));
+        }
+        out.within.push_back(std::move(conditions));
+    }
+    return out;
+}
+
+std::optional<Message> designMisfit(const design::Design &design, const Worksheet &sheet) {
+    std::vector<std::string> labels;
+    if (design.within.empty()) {
+        for (std::int32_t j = 1; j <= sheet.conditionCount(); ++j) {
+            labels.emplace_back(sheet.Cells(j, 1));
+        }
+    }
+    return designMisfit(explicitDesign(design, labels), sheet.subjectCount(),
+                        sheet.conditionCount());
 }
 
 void insertSubject(design::Design &design, std::size_t at) {

@@ -19,6 +19,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace rmanova {
 
@@ -31,6 +33,15 @@ inline constexpr std::int32_t kNoLevel = -1;
 /// or nothing when it fits.
 std::optional<Message> designMisfit(const design::Design &design, std::int32_t subjects,
                                     std::int32_t conditions);
+
+/// `design` with its within factors made explicit: none gives the one the summary makes of the
+/// conditions (named 条件, its levels the conditions' names from `labels`, Shift-JIS, one per
+/// condition: conditionNameOf), which a design file holds in their place.
+design::Design explicitDesign(const design::Design &design, const std::vector<std::string> &labels);
+
+/// designMisfit for `sheet`: its subjects and conditions, and its labels for the conditions'
+/// factor of a design without within factors (two labels alike are then a level twice).
+std::optional<Message> designMisfit(const design::Design &design, const Worksheet &sheet);
 
 /// `design` after a subject was put at `at` (from 0), the ones from there on moving down: it has
 /// no level of any between factor.
