@@ -289,12 +289,12 @@ void AnalysisWindow::showDesignResult(std::shared_ptr<const DataMatrix> data) {
         if (effects != nullptr) {
             connect(effects->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                     [this, effects](const QModelIndex &current) {
-                        if (effects == effectsView_ && current.isValid()) {
+                        if (effects == effectsView_.data() && current.isValid()) {
                             showFollowUps(current.row());
                         }
                     });
             connect(effects, &QAbstractItemView::activated, this, [this, effects] {
-                if (effects == effectsView_) {
+                if (effects == effectsView_.data()) {
                     Tabs->setCurrentWidget(FollowUpsPage);
                 }
             });

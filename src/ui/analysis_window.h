@@ -32,6 +32,7 @@
 #include "ui/analysis_result.h"
 #include "ui/dialogs.h"
 
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
@@ -303,7 +304,7 @@ private:
     int followedEffect_ = -1;
     QVBoxLayout *followUpsLayout_ = nullptr;
     std::vector<TableBlock> followUpBlocks_;
-    QTableView *effectsView_ = nullptr; // the design's ANOVA table, whose choice is followed
+    QPointer<QTableView> effectsView_; // the design's ANOVA table, whose choice is followed
     std::shared_ptr<const DataMatrix> designData_; // the design's numbers, for its plot
     QStringList plotFactors_;                      // the factors its controls offer
     QWidget *designChoices_ = nullptr;             // Correction, ErrorTerm, Adjustment

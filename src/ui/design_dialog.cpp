@@ -172,8 +172,20 @@ DesignDialog::DesignDialog(const Worksheet &sheet, const SubjectIds &ids,
     connect(RemoveBetweenButton, &QPushButton::clicked, this,
             [this] { removeCurrentRow(BetweenFactors); });
     connect(ApplyPatternButton, &QPushButton::clicked, this, [this] {
-        const int factor = std::max(Groups->currentColumn(), BetweenFactors->currentRow());
+        const int factor = BetweenFactors->currentRow();
         applyPattern(factor < 0 ? 0 : factor, Pattern->text());
+    });
+    // The factor chosen in either table is the other's too: a row of BetweenFactors, a column
+    // of Groups.
+    connect(BetweenFactors, &QTableWidget::currentCellChanged, this, [this](int row) {
+        if (row >= 0 && row < Groups->columnCount() && Groups->currentColumn() != row) {
+            Groups->setCurrentCell(std::max(Groups->currentRow(), 0), row);
+        }
+    });
+    connect(Groups, &QTableWidget::currentCellChanged, this, [this](int, int column) {
+        if (column >= 0 && BetweenFactors->currentRow() != column) {
+            BetweenFactors->setCurrentCell(column, 0);
+        }
     });
     connect(NoDesignButton, &QPushButton::clicked, this, [this] {
         WithinFactors->setRowCount(0);
@@ -287,7 +299,7 @@ void DesignDialog::applyPattern(int factor, const QString &pattern) {
 }
 
 void DesignDialog::pasteGroups(const QString &text) {
-    const int column = Groups->currentColumn();
+    const int column = BetweenFactors->currentRow();
     if (column < 0) {
         return;
     }

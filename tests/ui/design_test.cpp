@@ -343,6 +343,24 @@ private slots:
         QVERIFY(window);
         answerAngleNoise(QStringLiteral("1-4: 若年, 5-10: 高齢"));
         form->editDesign();
+        // A column pasted from a spreadsheet from the current cell down, a pattern that cannot
+        // be read refused with its part, and nothing changed by either when dismissed.
+        QStringList pasted;
+        QString refused;
+        dialogs.designAnswer = [&](DesignDialog &dialog) {
+            dialog.Groups->setCurrentCell(8, 0);
+            dialog.pasteGroups(QStringLiteral("若年\t12\r\n若年\r\n若年\r\n"));
+            for (int r = 0; r < dialog.Groups->rowCount(); ++r) {
+                pasted.append(text(dialog.Groups, r, 0));
+            }
+            dialog.applyPattern(0, QStringLiteral("1-4 若年"));
+            refused = dialog.problem();
+            return false;
+        };
+        form->editDesign();
+        QCOMPARE(pasted, (QStringList{"若年", "若年", "若年", "若年", "高齢", "高齢", "高齢",
+                                      "高齢", "若年", "若年"}));
+        QCOMPARE(refused, QStringLiteral("「1-4 若年」に「:」がありません (例: 1-8: A)"));
         const SharedDesign design = form->designState().design();
         QVERIFY(design);
         QCOMPARE(design->between.size(), std::size_t{1});
