@@ -1,5 +1,4 @@
-<?xml version="1.0" encoding="utf-8"?>
-<!DOCTYPE TS>
+<?xml version='1.0' encoding='utf-8'?>
 <TS version="2.1" language="en" sourcelanguage="ja">
 <context>
     <name>rmanova::AnalysisWindow</name>
@@ -73,11 +72,11 @@
     </message>
     <message>
         <source>各被験者の線</source>
-        <translation>Each subject&apos;s line</translation>
+        <translation>Each subject's line</translation>
     </message>
     <message>
         <source>各被験者の値 (点)</source>
-        <translation>Each subject&apos;s values (points)</translation>
+        <translation>Each subject's values (points)</translation>
     </message>
     <message>
         <source>表示言語</source>
@@ -139,7 +138,7 @@
         <source>%1 の %2 が空欄です。
 空欄のある被験者を除くか、混合モデルで全被験者の値を使うと分析できます。</source>
         <translation>%1, %2 is empty.
-Leave out the subjects with an empty cell, or use every subject&apos;s values in a mixed model, to analyse the data.</translation>
+Leave out the subjects with an empty cell, or use every subject's values in a mixed model, to analyse the data.</translation>
     </message>
     <message>
         <source>%1 の %2 の「%3」は数値ではありません (小数点は「%4」)。
@@ -166,6 +165,238 @@ Correct it to a number or leave the cell empty.</translation>
     <message>
         <source>計算を中止しました。「更新」を押すと計算します。</source>
         <translation>The computation was cancelled. Press “Update” to compute.</translation>
+    </message>
+    <message>
+        <source>計画…</source>
+        <translation>Design…</translation>
+    </message>
+    <message>
+        <source>被験者内要因と被験者間要因を決める</source>
+        <translation>Set the within-subject and between-subject factors</translation>
+    </message>
+    <message>
+        <source>df と p</source>
+        <translation>df and p</translation>
+    </message>
+    <message>
+        <source>分散分析表の自由度と p (--correction)。補正は別の表にも示します</source>
+        <translation>The ANOVA table's degrees of freedom and p (--correction). The corrections are also shown in a table of their own</translation>
+    </message>
+    <message>
+        <source>補正なし</source>
+        <translation>Uncorrected</translation>
+    </message>
+    <message>
+        <source>Greenhouse–Geisser</source>
+        <translation>Greenhouse–Geisser</translation>
+    </message>
+    <message>
+        <source>Huynh–Feldt</source>
+        <translation>Huynh–Feldt</translation>
+    </message>
+    <message>
+        <source>誤差項</source>
+        <translation>Error term</translation>
+    </message>
+    <message>
+        <source>多重比較の誤差項 (--error)</source>
+        <translation>The error term of the pairwise comparisons (--error)</translation>
+    </message>
+    <message>
+        <source>比較ごと (既定)</source>
+        <translation>Per comparison (default)</translation>
+    </message>
+    <message>
+        <source>効果の誤差項 (pooled)</source>
+        <translation>The effect's error term (pooled)</translation>
+    </message>
+    <message>
+        <source>調整</source>
+        <translation>Adjustment</translation>
+    </message>
+    <message>
+        <source>多重比較の p の調整 (--adjust)。選ぶと単純効果の p も調整します</source>
+        <translation>The adjustment of the pairwise comparisons' p (--adjust). Chosen, it adjusts the simple effects' p too</translation>
+    </message>
+    <message>
+        <source>Holm (既定)</source>
+        <translation>Holm (default)</translation>
+    </message>
+    <message>
+        <source>Holm</source>
+        <translation>Holm</translation>
+    </message>
+    <message>
+        <source>Bonferroni</source>
+        <translation>Bonferroni</translation>
+    </message>
+    <message>
+        <source>Tukey</source>
+        <translation>Tukey</translation>
+    </message>
+    <message>
+        <source>なし</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>信頼区間</source>
+        <translation>Confidence interval</translation>
+    </message>
+    <message>
+        <source>被験者内の信頼区間 (Cousineau–Morey)</source>
+        <translation>Within-subject CI (Cousineau–Morey)</translation>
+    </message>
+    <message>
+        <source>交互作用の図を保存</source>
+        <translation>Save Interaction Plot</translation>
+    </message>
+    <message>
+        <source>横軸</source>
+        <translation>X axis</translation>
+    </message>
+    <message>
+        <source>線</source>
+        <translation>Lines</translation>
+    </message>
+    <message>
+        <source>パネル</source>
+        <translation>Panels</translation>
+    </message>
+    <message>
+        <source>誤差棒</source>
+        <translation>Error bars</translation>
+    </message>
+    <message>
+        <source>交互作用の図</source>
+        <translation>Interaction Plot</translation>
+    </message>
+    <message>
+        <source>計画がワークシートに合わなくなったため、分析していません: %1。
+計画… で直すか、変更を元に戻してください。</source>
+        <translation>Not analysed, since the design no longer fits the worksheet: %1.
+Correct it with Design…, or undo the change.</translation>
+    </message>
+    <message>
+        <source>追加の検定</source>
+        <translation>Follow-up Tests</translation>
+    </message>
+    <message>
+        <source>分散分析表で効果の行を選ぶと、その効果の周辺平均、多重比較と、交互作用なら単純効果をここに表示します (行をダブルクリックでこのページへ)。</source>
+        <translation>Choose an effect's row in the ANOVA table to see its marginal means, its pairwise comparisons and, for an interaction, its simple effects here (double-click the row to come to this page).</translation>
+    </message>
+    <message>
+        <source>追加の検定: %1</source>
+        <translation>Follow-up tests: %1</translation>
+    </message>
+    <message>
+        <source>%1 の追加の検定はありません。</source>
+        <translation>%1 has no follow-up tests.</translation>
+    </message>
+    <message>
+        <source>%1 の追加の検定</source>
+        <translation>Follow-up tests of %1</translation>
+    </message>
+</context>
+<context>
+    <name>rmanova::DesignChange</name>
+    <message>
+        <source>計画の変更</source>
+        <translation>Design Change</translation>
+    </message>
+</context>
+<context>
+    <name>rmanova::DesignDialog</name>
+    <message>
+        <source>計画</source>
+        <translation>Design</translation>
+    </message>
+    <message>
+        <source>要因</source>
+        <translation>Factor</translation>
+    </message>
+    <message>
+        <source>水準 (カンマ区切り)</source>
+        <translation>Levels (comma-separated)</translation>
+    </message>
+    <message>
+        <source>要因を追加</source>
+        <translation>Add Factor</translation>
+    </message>
+    <message>
+        <source>要因を削除</source>
+        <translation>Remove Factor</translation>
+    </message>
+    <message>
+        <source>測定</source>
+        <translation>Measured</translation>
+    </message>
+    <message>
+        <source>測定: 操作したのではなく測定した要因 (性別など)</source>
+        <translation>Measured: a factor measured rather than manipulated (gender, for instance)</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>各被験者の群。表計算ソフトの列を Ctrl+V で貼り付けられます</source>
+        <translation>Each subject's group. A spreadsheet's column can be pasted with Ctrl+V</translation>
+    </message>
+    <message>
+        <source>例: 1-8: A, 9-16: B</source>
+        <translation>e.g. 1-8: A, 9-16: B</translation>
+    </message>
+    <message>
+        <source>選んだ要因の列に当てはめる</source>
+        <translation>Apply to the chosen factor's column</translation>
+    </message>
+    <message>
+        <source>計画なし</source>
+        <translation>No Design</translation>
+    </message>
+    <message>
+        <source>要因をすべて取り除き、計画なしで分析します</source>
+        <translation>Remove every factor and analyse without a design</translation>
+    </message>
+    <message>
+        <source>被験者内要因</source>
+        <translation>Within-subject factors</translation>
+    </message>
+    <message>
+        <source>型:</source>
+        <translation>Pattern:</translation>
+    </message>
+    <message>
+        <source>被験者間要因</source>
+        <translation>Between-subject factors</translation>
+    </message>
+    <message>
+        <source>型を当てはめる被験者間要因がありません</source>
+        <translation>There is no between-subject factor to apply the pattern to</translation>
+    </message>
+    <message>
+        <source>被験者内要因なし: 条件 %1 個をそのまま 1 つの要因とします</source>
+        <translation>No within-subject factor: the %1 conditions are taken as one factor</translation>
+    </message>
+    <message>
+        <source>%1 = %2</source>
+        <translation>%1 = %2</translation>
+    </message>
+    <message>
+        <source>水準の積 %1 (条件 %2 個)%3</source>
+        <translation>Product of the levels %1 (%2 conditions)%3</translation>
+    </message>
+    <message>
+        <source> ✓</source>
+        <translation> ✓</translation>
+    </message>
+    <message>
+        <source> — 合いません</source>
+        <translation> — does not fit</translation>
+    </message>
+    <message>
+        <source>条件</source>
+        <translation>Condition</translation>
     </message>
 </context>
 <context>
@@ -248,7 +479,7 @@ Correct it to a number or leave the cell empty.</translation>
     </message>
     <message>
         <source>ファイルの先頭</source>
-        <translation>The file&apos;s first rows</translation>
+        <translation>The file's first rows</translation>
     </message>
     <message>
         <source>取り込まれる表 (先頭の %1 行から)</source>
@@ -276,7 +507,7 @@ Correct it to a number or leave the cell empty.</translation>
     </message>
     <message>
         <source>ファイルの先頭を読めないため、取り込めません</source>
-        <translation>The file&apos;s first rows cannot be read, so it cannot be imported</translation>
+        <translation>The file's first rows cannot be read, so it cannot be imported</translation>
     </message>
     <message>
         <source>ロング形式を提案します: 先頭の %1 行で %2 (%3 種類) と %4 (%5 種類) の値が繰り返し、その組み合わせは重複なく現れ、%6 は数値です。ワイド形式で読むには「形式」を選び直してください。</source>
@@ -293,6 +524,18 @@ Correct it to a number or leave the cell empty.</translation>
     <message>
         <source>値</source>
         <translation>Value</translation>
+    </message>
+    <message>
+        <source>ほかの条件の列 (被験者内要因)</source>
+        <translation>Other condition columns (within-subject factors)</translation>
+    </message>
+    <message>
+        <source>群の列 (被験者間要因)</source>
+        <translation>Group columns (between-subject factors)</translation>
+    </message>
+    <message>
+        <source>群</source>
+        <translation>Group</translation>
     </message>
 </context>
 <context>
@@ -388,8 +631,8 @@ Correct it to a number or leave the cell empty.</translation>
         <translation>Sending to the printer…</translation>
     </message>
     <message>
-        <source>計算を中止しました。書きかけのファイル &quot;%1&quot; は削除しました</source>
-        <translation>The calculation was cancelled. The partly written file &quot;%1&quot; was deleted</translation>
+        <source>計算を中止しました。書きかけのファイル "%1" は削除しました</source>
+        <translation>The calculation was cancelled. The partly written file "%1" was deleted</translation>
     </message>
     <message>
         <source>計算結果の出力用ファイル</source>
@@ -400,8 +643,8 @@ Correct it to a number or leave the cell empty.</translation>
         <translation>An unknown error occurred</translation>
     </message>
     <message>
-        <source>文字 &quot;%1&quot; (%2) は Shift-JIS で表せないため、入力を取り消しました</source>
-        <translation>The character &quot;%1&quot; (%2) has no Shift-JIS form, so the input was undone</translation>
+        <source>文字 "%1" (%2) は Shift-JIS で表せないため、入力を取り消しました</source>
+        <translation>The character "%1" (%2) has no Shift-JIS form, so the input was undone</translation>
     </message>
     <message>
         <source>終  了</source>
@@ -494,6 +737,26 @@ Correct it to a number or leave the cell empty.</translation>
     <message>
         <source>読み込んでいます…</source>
         <translation>Loading…</translation>
+    </message>
+    <message>
+        <source>計画…</source>
+        <translation>Design…</translation>
+    </message>
+    <message>
+        <source>計画はワークシートに合わないため保存しませんでした: %1</source>
+        <translation>The design was not saved, since it does not fit the worksheet: %1</translation>
+    </message>
+    <message>
+        <source>。
+ワークシートは計画なしで読み込みました。</source>
+        <translation>.
+The worksheet was loaded without the design.</translation>
+    </message>
+    <message>
+        <source>%1
+ワークシートは計画なしで読み込みました。</source>
+        <translation>%1
+The worksheet was loaded without the design.</translation>
     </message>
 </context>
 <context>

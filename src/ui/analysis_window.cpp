@@ -9,6 +9,7 @@
 #include "text/text_file.h"
 #include "ui/analysis_worker.h"
 #include "ui/application.h"
+#include "ui/design_state.h"
 #include "ui/error_text.h"
 #include "ui/language.h"
 #include "ui/means_plot.h"
@@ -229,6 +230,7 @@ SummaryOptions AnalysisWindow::options() const {
     options.decimalSeparator = decimalSymbol_();
     options.blanks = static_cast<BlankCells>(EmptyCells->currentIndex());
     options.ciLevel = ciLevel();
+    applyDesignChoices(options);
     return options;
 }
 
@@ -296,12 +298,13 @@ void AnalysisWindow::retranslate() {
     CopySentencesButton->setText(tr("記述をコピー"));
     LeaveOutButton->setText(inWindowLanguage(words::kEmptyCellsLeaveOut));
     MixedModelButton->setText(inWindowLanguage(words::kEmptyCellsMixed));
-    Tabs->setTabText(0, tr("表"));
-    Tabs->setTabText(1, tr("順位検定・多変量・傾向"));
-    Tabs->setTabText(2, inWindowLanguage(words::kSentences));
-    Tabs->setTabText(3, tr("図"));
+    Tabs->setTabText(Tabs->indexOf(TablesPage), tr("表"));
+    Tabs->setTabText(Tabs->indexOf(OtherTestsPage), tr("順位検定・多変量・傾向"));
+    Tabs->setTabText(Tabs->indexOf(Sentences->parentWidget()), inWindowLanguage(words::kSentences));
+    Tabs->setTabText(Tabs->indexOf(Plot->parentWidget()), tr("図"));
     SubjectLines->setText(tr("各被験者の線"));
     SubjectPoints->setText(tr("各被験者の値 (点)"));
+    retranslateDesign();
     showWithinSubjectCaption();
     windowLanguageLabel_->setText(tr("表示言語"));
     resultsLanguageLabel_->setText(tr("結果の言語"));
@@ -414,6 +417,8 @@ void AnalysisWindow::layOutWindow() {
     Tabs->addTab(createOtherTestsPage(), QString());
     Tabs->addTab(createSentencesPage(), QString());
     Tabs->addTab(createPlotPage(), QString());
+    Tabs->addTab(createFollowUpsPage(), QString());
+    Tabs->addTab(createInteractionPlotPage(), QString());
 
     messagePage_ = new QWidget;
     messageLabel_ = new QLabel(messagePage_);
@@ -437,6 +442,7 @@ void AnalysisWindow::layOutWindow() {
 
     auto *top = new QHBoxLayout;
     top->addLayout(createOptionControls());
+    top->addLayout(createDesignControls());
     top->addWidget(Status, 1);
     top->addWidget(Busy);
     top->addWidget(CancelButton);
@@ -453,6 +459,7 @@ void AnalysisWindow::layOutWindow() {
     bottom->addWidget(SaveResidualsPlotButton);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
+    layout->addWidget(designChoices_);
     layout->addWidget(pages_, 1);
     layout->addLayout(bottom);
 }
@@ -620,13 +627,20 @@ void AnalysisWindow::recompute() {
     const Worksheet &sheet = model_.worksheet();
     UpdateButton->setVisible(std::int64_t{sheet.ColCount()} * sheet.RowCount() > kAutomaticCells);
     setOutOfDate(true);
+    std::shared_ptr<const design::Design> design;
+    if (designState_ != nullptr) {
+        design = designState_->design();
+    }
     resultsLanguage_ = resultsLanguage();
     worker_->start(
-        sheet, [analyser = analyser_, options = options(), language = resultsLanguage_](
+        sheet, [analyser = analyser_, options = options(), design, language = resultsLanguage_](
                    const Worksheet &copy, const CancelCheck &cancelled, const Progress &progress) {
             SummaryOptions asked = options;
             asked.cancelled = cancelled;
             asked.progress = progress;
+            if (design) {
+                return analyseDesign(copy, asked, *design, language);
+            }
             return analyser ? analyser(copy, asked) : analyseIn(copy, asked, language);
         });
 }
@@ -745,6 +759,7 @@ void AnalysisWindow::showResult(AnalysisResult result) {
     }
     Sentences->setSentences(std::move(result.sentences));
     showTables();
+    showDesignResult(std::move(result.designData));
     worker_->discard(std::move(previous)); // no view shows it any more
     pages_->setCurrentWidget(Tabs);
     for (QPushButton *button :

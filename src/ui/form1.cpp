@@ -12,6 +12,7 @@
 #include "ui/string_grid.h"
 #include "ui/worksheet_model.h"
 #include "worksheet/shape_undo.h"
+#include "worksheet_file/design_beside.h"
 #include "worksheet_file/worksheet_file.h"
 
 #include <QEvent>
@@ -143,6 +144,7 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
     placeControls();
     FormCreate();
     setUpTools();
+    setUpDesign();
 }
 
 TForm1::~TForm1() {
@@ -253,8 +255,14 @@ void TForm1::SaveButtonClick() {
         }
         // A cancelled save leaves the previous file as it was, like a failed one.
         const std::string path = localPath(SaveDialog1.fileName);
+        QString designNotSaved;
+        const DesignSave design = prepareSavingDesign(path, designNotSaved);
         LongOperation operation(*this, dialogs_, tr(kSaving), LongOperation::Cancelling::Offered);
         operation.run([&](const Progress &progress) { saveWorksheet(sheet_, path, progress); });
+        finishDesignSave(design, path); // the design file beside it, or its removal
+        if (!designNotSaved.isEmpty()) {
+            dialogs_.showMessage(applicationTitle(), designNotSaved);
+        }
     });
 }
 

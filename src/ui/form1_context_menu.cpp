@@ -5,6 +5,7 @@
 #include "text/shift_jis.h"
 #include "ui/analysis_window.h"
 #include "ui/application.h"
+#include "ui/design_state.h"
 #include "ui/form1.h"
 #include "ui/import_dialog.h"
 #include "ui/language.h"
@@ -89,6 +90,8 @@ void retranslateStep(QUndoCommand &step) {
     }
     if (auto *change = dynamic_cast<WorksheetChange *>(&step)) {
         change->retranslate();
+    } else if (auto *design = dynamic_cast<DesignChange *>(&step)) {
+        design->retranslate();
     } else if (step.childCount() > 0) {
         step.setText(step.child(0)->text());
     }
@@ -191,6 +194,9 @@ void TForm1::retranslateTools() {
     PasteAction->setText(tr("貼り付け"));
     ImportAction->setText(tr("ファイルから取り込み…"));
     AnalysisAction->setText(tr("分析の詳細…"));
+    if (DesignAction != nullptr) {
+        DesignAction->setText(tr("計画…"));
+    }
     LanguageMenu->setTitle(tr("表示言語"));
     (windowLanguage() == Language::English ? EnglishAction : JapaneseAction)->setChecked(true);
     // The steps' names, and the two items that show them. The stack hands its steps out const
@@ -221,7 +227,9 @@ void TForm1::changeShapeUndoably(ShapeCommand command) {
         undoStack_->clear(); // the worksheet may be half changed: the steps no longer fit it
         throw;
     }
-    undoStack_->push(new RowColumnChange(*model_, std::move(record), std::move(removedId)));
+    std::shared_ptr<const design::Design> design = designAfterShapeChange(command, record.place);
+    pushWithDesign(new RowColumnChange(*model_, std::move(record), std::move(removedId)),
+                   std::move(design));
 }
 
 void TForm1::stepThroughHistory(bool forward) {
@@ -283,12 +291,17 @@ void TForm1::loadFile(const QString &fileName) {
                             LongOperation::Cancelling::Offered);
     operation.run(
         [&](const Progress &progress) { loaded = readWorksheetForLoading(path, progress); });
+    QString designProblem;
+    std::shared_ptr<const design::Design> design = designBeside(path, loaded, designProblem);
     replaceWorksheet([&loaded](Worksheet &sheet) { takeLoadedWorksheet(sheet, std::move(loaded)); },
-                     nullptr);
+                     nullptr, {}, std::move(design));
+    if (!designProblem.isEmpty()) { // the worksheet is loaded all the same, without the design
+        dialogs_.showMessage(applicationTitle(), designProblem);
+    }
 }
 
 void TForm1::replaceWorksheet(const std::function<void(Worksheet &)> &replace, const char *step,
-                              SubjectIds ids) {
+                              SubjectIds ids, std::shared_ptr<const design::Design> design) {
     std::optional<Worksheet> before;
     if (std::int64_t{sheet_.ColCount()} * sheet_.RowCount() <= kMaxUndoableLoadCells) {
         before = sheet_;
@@ -302,9 +315,10 @@ void TForm1::replaceWorksheet(const std::function<void(Worksheet &)> &replace, c
         if (step != nullptr) {
             change->setName(step);
         }
-        undoStack_->push(change);
+        pushWithDesign(change, std::move(design));
     } else {
         undoStack_->clear();
+        design_->set(std::move(design));
     }
 }
 
@@ -354,6 +368,7 @@ void TForm1::showAnalysis() {
     if (analysisWindow_ == nullptr) {
         analysisWindow_ = new AnalysisWindow(
             *model_, dialogs_, [this] { return decimalSymbol_; }, this);
+        analysisWindow_->followDesign(*design_, [this] { editDesign(); });
     }
     analysisWindow_->setAttribute(Qt::WA_ShowWithoutActivating);
     analysisWindow_->show();

@@ -8,8 +8,10 @@
 #include "ui/analysis_window.h"
 #include "ui/application.h"
 #include "ui/captioned_chart.h"
+#include "ui/design_dialog.h"
 #include "ui/form1.h"
 #include "ui/import_dialog.h"
+#include "ui/interaction_plot.h"
 #include "ui/language.h"
 #include "ui/means_plot.h"
 #include "ui/qq_plot.h"
@@ -27,6 +29,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSpinBox>
@@ -309,6 +312,53 @@ private slots:
         QCOMPARE(windowLanguage(), Language::Japanese);
         QCOMPARE(resultsLanguageChoice(), ResultsLanguage::FollowWindow);
         QCOMPARE(form->SaveButton->text(), QStringLiteral("保  存"));
+    }
+
+    void aDesignIsShownInEnglish() {
+        setWindowLanguage(Language::English);
+        // A 2 x 2 within-subject design of five subjects.
+        form->pasteText(QStringLiteral("a1b1\ta1b2\ta2b1\ta2b2\n1\t2\t4\t7\n2\t3\t3\t8\n"
+                                       "3\t5\t6\t9\n2\t2\t5\t6\n4\t3\t6\t9\n"));
+        AnalysisWindow *window = openAnalysis();
+        QVERIFY(window);
+        QStringList dialogTexts;
+        dialogs.designAnswer = [&dialogTexts](DesignDialog &dialog) {
+            dialogTexts += shownTexts(dialog);
+            const std::pair<QString, QString> factors[] = {{"A", "1, 2"}, {"B", "1, 2"}};
+            for (int f = 0; f < 2; ++f) {
+                dialog.AddWithinButton->click();
+                dialog.WithinFactors->setItem(f, 0, new QTableWidgetItem(factors[f].first));
+                dialog.WithinFactors->setItem(f, 1, new QTableWidgetItem(factors[f].second));
+            }
+            dialogTexts += shownTexts(dialog);
+            return true;
+        };
+        form->editDesign();
+        QCOMPARE(dialogs.designDialogs, 1);
+        QVERIFY(dialogTexts.join(QLatin1Char('\n')).contains(QStringLiteral("Add")));
+        EXPECT_NO_JAPANESE(dialogTexts);
+        QTest::qWait(AnalysisWindow::kSettleMs * 2);
+        QVERIFY(waitForAnalysis());
+        QVERIFY(window->tableView(QStringLiteral("effects")));
+        QCOMPARE(form->UndoAction->text(), QStringLiteral("Undo Design Change"));
+
+        // The interaction's follow-ups and the interaction plot.
+        QTableView *effects = window->tableView(QStringLiteral("effects"));
+        effects->setCurrentIndex(effects->model()->index(2, 0));
+        QCOMPARE(window->followedEffect(), 2);
+        for (int tab = 0; tab < window->Tabs->count(); ++tab) {
+            window->Tabs->setCurrentIndex(tab);
+        }
+        EXPECT_NO_JAPANESE(shownTexts(*window));
+        EXPECT_NO_JAPANESE((QStringList{window->DesignPlot->caption()}));
+
+        // Back in Japanese, the design's controls say their Japanese again.
+        setWindowLanguage(Language::Japanese);
+        QVERIFY(waitForAnalysis());
+        QCOMPARE(window->DesignButton->text(), QStringLiteral("計画…"));
+        QCOMPARE(form->UndoAction->text(), QStringLiteral("元に戻す 計画の変更"));
+        QVERIFY(window->Tabs->tabText(window->Tabs->indexOf(window->FollowUpsPage))
+                    .startsWith(QStringLiteral("追加の検定")));
     }
 
     void aCancelledComputationSaysSoAndWaitsInEitherLanguage() {
