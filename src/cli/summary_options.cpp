@@ -2,6 +2,7 @@
 
 #include "cli/shown_text.h"
 #include "cli/usage_error.h"
+#include "statistics/bayes/one_way_bayes_factor.h"
 #include "statistics/design/within_option.h"
 
 #include <QCommandLineOption>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -27,10 +29,12 @@ const QString kCiLevel = QStringLiteral("ci-level");
 const QString kLanguage = QStringLiteral("language");
 const QString kWithin = QStringLiteral("within");
 const QString kObserved = QStringLiteral("observed");
+const QString kBayesFactor = QStringLiteral("bayes-factor");
+const QString kRScale = QStringLiteral("r-scale");
 
 // Every option above, in the order a refusal looks for them, with the name of its value
 // (none: a switch).
-const std::array<std::pair<QString, QString>, 7> kOptions{{
+const std::array<std::pair<QString, QString>, 9> kOptions{{
     {kFormat, QStringLiteral("FORMAT")},
     {kJson, {}},
     {kMissing, QStringLiteral("HOW")},
@@ -38,6 +42,8 @@ const std::array<std::pair<QString, QString>, 7> kOptions{{
     {kCiLevel, QStringLiteral("L")},
     {kWithin, QStringLiteral("FACTORS")},
     {kObserved, QStringLiteral("FACTOR")},
+    {kBayesFactor, {}},
+    {kRScale, QStringLiteral("R")},
 }};
 
 // The messages of a wrong value. %1 the value as given.
@@ -56,6 +62,10 @@ constexpr Word kBadFormat{"--format には %1 のどれかを指定してくだ�
 /// %1 the --format value.
 constexpr Word kWithinTwice{"--within に違う値を 2 つ以上指定することはできません",
                             "--within cannot be given two different values"};
+constexpr Word kBadRScale{"--r-scale には正の数を指定してください (例: 0.707): \"%1\"",
+                          "--r-scale takes a positive number (for example 0.707): \"%1\""};
+constexpr Word kRScaleAlone{"--r-scale は --bayes-factor と一緒に指定してください",
+                            "--r-scale goes with --bayes-factor"};
 constexpr Word kJsonAndFormat{"--json と --format %1 は同時に指定できません",
                               "--json and --format %1 cannot be given together"};
 
@@ -101,6 +111,27 @@ long double ciLevel(const QCommandLineParser &parser) {
         throw UsageError(fillIn(kBadCiLevel, {shownText(s)}));
     }
     return level;
+}
+
+// --bayes-factor, with the prior scale --r-scale R (a positive number; 0.5 unless given).
+std::optional<long double> bayesFactorScale(const QCommandLineParser &parser) {
+    if (!parser.isSet(kBayesFactor)) {
+        if (parser.isSet(kRScale)) {
+            throw UsageError(kRScaleAlone);
+        }
+        return std::nullopt;
+    }
+    if (!parser.isSet(kRScale)) {
+        return bayes::kMediumScale;
+    }
+    const std::string s = parser.value(kRScale).toStdString();
+    long double r = 0;
+    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), r);
+    if (s.empty() || error != std::errc() || end != s.data() + s.size() || !(r > 0) ||
+        !std::isfinite(r)) {
+        throw UsageError(fillIn(kBadRScale, {shownText(s)}));
+    }
+    return r;
 }
 
 // The languages by their codes, the default first.
@@ -152,6 +183,9 @@ const Word kSummaryOptionsHelp{
     "                          \"A=3;B=2\" (要因名=水準の数)。条件は水準の組み合わせで、最後の\n"
     "                          要因が最も速く変わる順。要因ごとの分散分析表になる\n"
     "  --observed FACTOR       被験者間要因 FACTOR を操作でなく測定した要因とする (一般化 η²)\n"
+    "  --bayes-factor          条件の効果のベイズファクター (JZS 事前分布、数値積分) の表を加える\n"
+    "                          (1 要因の分析だけ)\n"
+    "  --r-scale R             ベイズファクターの条件の効果の事前分布の尺度 (既定 0.5)\n"
     "  --language ja|en        表とメッセージの言語: ja 日本語 (既定)、en 英語 (report と\n"
     "                          convert ではメッセージだけ)\n",
     "\n"
@@ -172,6 +206,10 @@ const Word kSummaryOptionsHelp{
     "                          table of the effects\n"
     "  --observed FACTOR       the between-subject factor FACTOR was measured, not manipulated\n"
     "                          (generalized η²)\n"
+    "  --bayes-factor          add the table of the condition effect's Bayes factor (JZS priors,\n"
+    "                          by numerical integration; one-way analyses only)\n"
+    "  --r-scale R             the prior scale of the condition effect for the Bayes factor\n"
+    "                          (default 0.5)\n"
     "  --language ja|en        the language of the tables and the messages: ja Japanese\n"
     "                          (default), en English (report and convert: the messages only)\n"};
 
@@ -216,6 +254,7 @@ SummaryOptions summaryOptionsFor(const QCommandLineParser &parser, char decimalS
     options.language = languageFor(parser);
     options.within = withinFactors(parser);
     options.observed = observedFactors(parser);
+    options.bayesFactorScale = bayesFactorScale(parser);
     return options;
 }
 

@@ -7,6 +7,7 @@
 //   --ci-level L                SummaryOptions::ciLevel, 0 < L < 1 written as a number ("0.9")
 //   --within FACTORS            SummaryOptions::within (statistics/design/within_option.h)
 //   --observed FACTOR           SummaryOptions::observed, repeatable
+//   --bayes-factor [--r-scale R]  SummaryOptions::bayesFactorScale: R, 0.5 unless given
 //   --language ja|en            SummaryOptions::language (default ja); every command takes it,
 //                               for its messages
 //   --format FORMAT             text|json|html|markdown|latex|csv (summary_render.h)

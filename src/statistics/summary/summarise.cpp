@@ -26,6 +26,7 @@
 #include "statistics/anova/effect_size_intervals.h"
 #include "statistics/anova/pairwise.h"
 #include "statistics/anova/sphericity.h"
+#include "statistics/bayes/one_way_bayes_factor.h"
 #include "statistics/mixed/mixed_model.h"
 #include "statistics/summary/summary_design.h"
 #include "statistics/sums/condition_moments.h"
@@ -244,6 +245,17 @@ bool leavesOutWithGroups(const SummaryOptions &options, const design::Design &fi
     return options.blanks == BlankCells::LeaveOutSubject && !fileDesign.between.empty();
 }
 
+// The Bayes factor of the one-way analysis `s`, from its sums of squares, when asked for
+// (without complete subjects its numbers are not defined, and the tables say why).
+void addBayesFactor(Summary &s, const SummaryOptions &options) {
+    if (!options.bayesFactorScale || s.design) {
+        return;
+    }
+    const bayes::OneWaySums sums{s.subjects, s.conditions, s.anova.conditions.ss,
+                                 s.anova.subjects.ss, s.anova.residual.ss};
+    s.bayesFactor = bayes::oneWayBayesFactor(sums, *options.bayesFactorScale);
+}
+
 } // namespace
 
 MatrixReadOptions summaryReadOptions(const SummaryOptions &options,
@@ -251,6 +263,7 @@ MatrixReadOptions summaryReadOptions(const SummaryOptions &options,
     // before the data are read, not after
     requireCiLevel(options.ciLevel);
     refuseMixedModelWithDesign(options, fileDesign);
+    refuseBayesFactorWithDesign(options, fileDesign);
     return {options.decimalSeparator,
             leavesOutWithGroups(options, fileDesign) ? BlankCells::Missing : options.blanks,
             options.cancelled};
@@ -308,6 +321,7 @@ SummaryReading summarise(SummaryInput input, const SummaryOptions &options) {
         reading.summary = summarise(input.data, input.labels, options.cancelled, options.ciLevel);
         reading.summary->excludedSubjects = input.excludedSubjects;
     }
+    addBayesFactor(*reading.summary, options);
     reading.data = std::move(input.data);
     return reading;
 }

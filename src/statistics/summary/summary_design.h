@@ -75,6 +75,9 @@ bool makesConditionsFactor(const SummaryOptions &options, const design::Design &
 /// Throws DesignRefusal (Options) when the options ask for the mixed model and a design at
 /// once: before the data are read when the options alone give the design.
 void refuseMixedModelWithDesign(const SummaryOptions &options, const design::Design &fileDesign);
+/// Throws DesignRefusal (the options' fault) when the Bayes factor is asked for with a design:
+/// it is the one-way analysis's.
+void refuseBayesFactorWithDesign(const SummaryOptions &options, const design::Design &fileDesign);
 
 /// The design of `options` and `fileDesign` checked for data of subjects x conditions whose
 /// conditions have these labels (Shift-JIS, one per condition, or none), in the order above.

@@ -11,6 +11,7 @@
 #include "statistics/design/design.h"
 #include "statistics/values/ci_level.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,11 @@ struct SummaryOptions {
     /// The between-subject factors that were measured rather than manipulated (--observed), by
     /// name; each must name one of the design's between factors.
     std::vector<std::string> observed = {};
+    /// The Bayes factor of the condition effect (--bayes-factor, with --r-scale for the prior
+    /// scale r of the effect; the window: ベイズ因子): nullopt when it is not asked for, else r
+    /// (0.5, BayesFactor's "medium", unless given; positive and finite). For the one-way
+    /// analysis only: with a design it is refused (DesignRefusal, the options' fault).
+    std::optional<long double> bayesFactorScale = std::nullopt;
     /// Asked between the steps and every so many subjects, from two threads at once; true
     /// abandons the summary with Cancelled (analysis/cancellation.h). Not an option of the
     /// user's: the window's worker sets it.
