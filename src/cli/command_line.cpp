@@ -36,6 +36,7 @@ constexpr std::string_view kProgram = "rmanova";
 constexpr std::string_view kReport = "report";
 constexpr std::string_view kSummary = "summary";
 constexpr std::string_view kConvert = "convert";
+constexpr std::string_view kPower = "power";
 
 constexpr Word kHelp{
     "使い方:\n"
@@ -48,6 +49,9 @@ constexpr Word kHelp{
     "                                          要因計画の分析: 効果ごとの分散分析表、球面性、\n"
     "                                          補正、効果量、セルの記述統計\n"
     "  rmanova convert FILE WORKSHEET          CSV などのファイルをワークシートのファイルにする\n"
+    "  rmanova power --conditions M --eta2 E --rho R --power P | --n N [--convention C]\n"
+    "                                          検定力分析: 必要な被験者数、検定力、検出できる\n"
+    "                                          最小の効果量\n"
     "  rmanova --help | --version\n"
     "\n"
     "オプション:\n"
@@ -66,6 +70,9 @@ constexpr Word kHelp{
     "                                          table of its effects, sphericity, corrections,\n"
     "                                          effect sizes, the cells' descriptives\n"
     "  rmanova convert FILE WORKSHEET          write a CSV or other data file as a worksheet file\n"
+    "  rmanova power --conditions M --eta2 E --rho R --power P | --n N [--convention C]\n"
+    "                                          power analysis: the subjects needed, the power,\n"
+    "                                          the smallest detectable effect\n"
     "  rmanova --help | --version\n"
     "\n"
     "Options:\n"
@@ -94,6 +101,9 @@ constexpr Word kExitCodesHelp{
 // The messages of wrong arguments. %1 the option; the word as given.
 constexpr Word kSummaryOnly{"%1 は summary だけのオプションです",
                             "%1 is an option of summary only"};
+constexpr Word kPowerOnly{"%1 は power だけのオプションです", "%1 is an option of power only"};
+constexpr Word kPowerArguments{"power はファイルを取りません (オプションだけ)",
+                               "power takes no file, only options"};
 /// %1 the word, %2 the command meant.
 constexpr Word kUnknownCommandMeant{"不明なコマンド %1 (\"%2\" のことですか?)",
                                     "unknown command %1 (did you mean \"%2\"?)"};
@@ -120,10 +130,18 @@ bool namesAFile(const char *argument) {
     return ::stat(argument, &info) == 0;
 }
 
-// A summary option given to another command.
-void refuseSummaryOptions(const QCommandLineParser &parser) {
-    if (const std::optional<std::string> given = givenSummaryOption(parser)) {
+// A summary option given to another command (but those that `command` takes too).
+void refuseSummaryOptions(const QCommandLineParser &parser,
+                          std::initializer_list<std::string_view> alsoTheirs = {}) {
+    if (const std::optional<std::string> given = givenSummaryOption(parser, alsoTheirs)) {
         throw UsageError(fillIn(kSummaryOnly, {*given}));
+    }
+}
+
+// A power option given to another command.
+void refusePowerOptions(const QCommandLineParser &parser) {
+    if (const std::optional<std::string> given = givenPowerOption(parser)) {
+        throw UsageError(fillIn(kPowerOnly, {*given}));
     }
 }
 
@@ -134,7 +152,7 @@ std::string pathOf(const QString &argument) { return QFile::encodeName(argument)
 Message unknownCommandMessage(const QString &word) {
     const std::string utf8 = word.toStdString();
     const std::string shown = "\"" + shownText(utf8) + "\"";
-    if (const auto meant = nearestCommand(utf8, {kReport, kSummary, kConvert})) {
+    if (const auto meant = nearestCommand(utf8, {kReport, kSummary, kConvert, kPower})) {
         return fillIn(kUnknownCommandMeant, {shown, *meant});
     }
     if (!namesAFile(pathOf(word).c_str())) {
@@ -158,6 +176,7 @@ int run(int argc, char **argv, Language &language) {
     const QCommandLineOption separator("decimal-separator", "separator", "C");
     parser.addOptions({help, version, separator});
     addSummaryOptions(parser);
+    addPowerOptions(parser);
     addInputOptions(parser);
     // What was read of the arguments gives the language even when they do not all parse; the
     // parser's own error comes first (a --language without its value is one).
@@ -172,7 +191,8 @@ int run(int argc, char **argv, Language &language) {
     language = languageFor(parser);
     if (parser.isSet(help)) {
         writeStandardOutput(std::string(kHelp.in(language)) + kSummaryOptionsHelp.in(language) +
-                            kExitCodesHelp.in(language) + kInputOptionsHelp.in(language));
+                            kPowerOptionsHelp.in(language) + kExitCodesHelp.in(language) +
+                            kInputOptionsHelp.in(language));
         return kExitDone;
     }
     if (parser.isSet(version)) {
@@ -200,6 +220,7 @@ int run(int argc, char **argv, Language &language) {
             throw UsageError(kReportArguments);
         }
         refuseSummaryOptions(parser);
+        refusePowerOptions(parser);
         runReport(pathOf(positional[1]), pathOf(positional[2]), decimalSeparator,
                   inputOptionsFor(parser, pathOf(positional[1]), decimalSeparator), language);
         return kExitDone;
@@ -208,6 +229,7 @@ int run(int argc, char **argv, Language &language) {
         if (positional.size() != 2) {
             throw UsageError(kSummaryArguments);
         }
+        refusePowerOptions(parser);
         SummaryRequest request;
         request.worksheetPath = pathOf(positional[1]);
         request.options = summaryOptionsFor(parser, decimalSeparator);
@@ -221,8 +243,17 @@ int run(int argc, char **argv, Language &language) {
             throw UsageError(kConvertArguments);
         }
         refuseSummaryOptions(parser);
+        refusePowerOptions(parser);
         runConvert(pathOf(positional[1]), pathOf(positional[2]),
                    inputOptionsFor(parser, pathOf(positional[1]), decimalSeparator), language);
+        return kExitDone;
+    }
+    if (commandName == kPower) {
+        if (positional.size() != 1) {
+            throw UsageError(kPowerArguments);
+        }
+        refuseSummaryOptions(parser, {"format", "json", "within"});
+        runPower(powerRequestFor(parser, language));
         return kExitDone;
     }
     if (command.isEmpty()) {
@@ -246,8 +277,8 @@ bool isCommandLine(int argc, char **argv) {
         return false;
     }
     const std::string_view first = argv[1];
-    return first == kReport || first == kSummary || first == kConvert || first.starts_with('-') ||
-           !namesAFile(argv[1]);
+    return first == kReport || first == kSummary || first == kConvert || first == kPower ||
+           first.starts_with('-') || !namesAFile(argv[1]);
 }
 
 int runCommandLine(int argc, char **argv) {

@@ -237,8 +237,13 @@ Language languageFor(const QCommandLineParser &parser) {
     throw UsageError(fillIn(kBadLanguage, {shownText(parser.value(kLanguage).toStdString())}));
 }
 
-std::optional<std::string> givenSummaryOption(const QCommandLineParser &parser) {
+std::optional<std::string> givenSummaryOption(const QCommandLineParser &parser,
+                                              std::initializer_list<std::string_view> alsoTheirs) {
     for (const auto &[name, value] : kOptions) {
+        const std::string utf8 = name.toStdString();
+        if (std::find(alsoTheirs.begin(), alsoTheirs.end(), utf8) != alsoTheirs.end()) {
+            continue;
+        }
         if (parser.isSet(name)) {
             return "--" + name.toStdString();
         }

@@ -21,8 +21,10 @@
 #include "statistics/render/summary_render.h"
 #include "statistics/summary/summary_options.h"
 
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class QCommandLineParser;
 
@@ -32,8 +34,11 @@ namespace rmanova {
 void addSummaryOptions(QCommandLineParser &parser);
 
 /// The first of the options above that is given ("--ci-level"), for refusing it to a command
-/// other than summary; nullopt when none is.
-std::optional<std::string> givenSummaryOption(const QCommandLineParser &parser);
+/// other than summary; nullopt when none is. `alsoTheirs`: the options (without "--") the
+/// command takes too, which are not looked for ("format", "json", "within").
+std::optional<std::string>
+givenSummaryOption(const QCommandLineParser &parser,
+                   std::initializer_list<std::string_view> alsoTheirs = {});
 
 /// The language --language names (Japanese when it is not given), which every command's
 /// messages and --help follow. Throws UsageError for another value.
