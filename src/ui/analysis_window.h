@@ -57,6 +57,7 @@ namespace rmanova {
 
 class AnalysisWorker;
 class MeansPlot;
+class PowerDialog;
 class QqPlot;
 class SentencesView;
 class SummaryTableModel;
@@ -144,6 +145,11 @@ public:
     QScrollArea *OtherTestsPage;          ///< the rank tests, the multivariate test, the contrasts
     QqPlot *ResidualsPlot;                ///< the residuals' normal Q-Q plot, beside Plot
     QPushButton *SaveResidualsPlotButton; ///< Q–Q 図を保存
+    QCheckBox *BayesFactor;   ///< ベイズ因子: the Bayes factor's table (--bayes-factor)
+    QPushButton *PowerButton; ///< 検定力分析…, prefilled from the analysis shown
+
+    /// The 検定力分析 dialog, once PowerButton has opened it (nullptr before).
+    PowerDialog *powerDialog() const { return powerDialog_; }
 
 signals:
     /// Sent when a recomputation's result is shown.
@@ -210,6 +216,9 @@ private:
     void savePlot();
     void saveResidualsPlot();
     void runAction(const std::function<void()> &action);
+    // Opens or raises the power dialog, prefilled with the ε and the mean correlation of the
+    // analysis shown (analysis_window_power.cpp).
+    void openPowerDialog();
 
     WorksheetModel &model_;
     Dialogs &dialogs_;
@@ -239,6 +248,7 @@ private:
     std::vector<TableBlock> blocks_;
     FileDialog saveDialog_;
     FileDialog plotDialog_;
+    PowerDialog *powerDialog_ = nullptr;
 };
 
 } // namespace rmanova

@@ -84,6 +84,29 @@ Value share(long double part, long double whole) {
     return finiteValue(part / whole);
 }
 
+// The mean of the correlations r_ab = S_ab / √(S_aa S_bb) over the pairs a < b.
+Value meanCorrelation(const ConditionMoments &m) {
+    if (!m.covariance) {
+        return Value::undefined(m.covarianceReason);
+    }
+    if (m.covariance->rows() < 2) {
+        return Value::undefined(reasons::kOneCondition);
+    }
+    const std::optional<ConditionMatrix> &covariance = m.covariance;
+    const ConditionMatrix &s = *covariance;
+    long double sum = 0;
+    for (Eigen::Index a = 0; a < s.rows(); ++a) {
+        for (Eigen::Index b = a + 1; b < s.rows(); ++b) {
+            if (!(s(a, a) > 0 && s(b, b) > 0)) {
+                return Value::undefined(reasons::kZeroVariance);
+            }
+            sum += s(a, b) / std::sqrt(s(a, a) * s(b, b));
+        }
+    }
+    const auto pairs = static_cast<long double>(s.rows() * (s.rows() - 1) / 2);
+    return finiteValue(sum / pairs);
+}
+
 void requireSubjectsAndConditions(const DataMatrix &x) {
     if (x.n < 1 || x.k < 1) {
         throw AnalysisUnavailable(x.n < 1 ? failures::kNoSubjects : failures::kNoConditions);
@@ -200,6 +223,7 @@ Summary summarise(const DataMatrix &x, const std::vector<std::string> &labels,
         s.partialEtaSquaredHigh = eta.high;
     }
     s.omegaSquared = omegaSquared(m.ssSubjects, m.ssConditions, m.ssResidual, m.n, m.k);
+    s.meanCorrelation = meanCorrelation(m);
 
     s.descriptives = describeConditions(m, labels, ciLevel);
     throwIfCancelled(cancelled);

@@ -113,6 +113,12 @@ struct Summary {
     std::vector<PolynomialContrast> contrasts;
     Message matrixReason; ///< why both are left out (the covariance's limits, one subject)
 
+    /// The mean of the Pearson correlations between every two conditions, from the covariance
+    /// matrix: what a plan for the next study (the power analysis's ρ) may start from. Not
+    /// defined without the matrix, with fewer than 2 conditions, or where a condition has no
+    /// variance. Not shown in the tables.
+    Value meanCorrelation;
+
     // The Bayes factor, when it is asked for (SummaryOptions::bayesFactorScale).
     /// The condition effect's default Bayes factor from the sums of squares of the analysis of
     /// variance above (one_way_bayes_factor.h); nullopt when it is not asked for.
