@@ -102,6 +102,9 @@ constexpr Word kExitCodesHelp{
 constexpr Word kSummaryOnly{"%1 は summary だけのオプションです",
                             "%1 is an option of summary only"};
 constexpr Word kPowerOnly{"%1 は power だけのオプションです", "%1 is an option of power only"};
+/// %1 the option.
+constexpr Word kNotForPower{"%1 は power のオプションではありません",
+                            "%1 is not an option of power"};
 constexpr Word kPowerArguments{"power はファイルを取りません (オプションだけ)",
                                "power takes no file, only options"};
 /// %1 the word, %2 the command meant.
@@ -253,6 +256,9 @@ int run(int argc, char **argv, Language &language) {
             throw UsageError(kPowerArguments);
         }
         refuseSummaryOptions(parser, {"format", "json", "within"});
+        if (const std::optional<std::string> other = optionNotForPower(parser)) {
+            throw UsageError(fillIn(kNotForPower, {*other}));
+        }
         runPower(powerRequestFor(parser, language));
         return kExitDone;
     }

@@ -310,6 +310,19 @@ std::optional<std::string> givenPowerOption(const QCommandLineParser &parser) {
     return std::nullopt;
 }
 
+std::optional<std::string> optionNotForPower(const QCommandLineParser &parser) {
+    for (const QString &name : parser.optionNames()) {
+        const bool powers =
+            std::any_of(kOptions.begin(), kOptions.end(),
+                        [&name](const auto &option) { return option.first == name; });
+        if (!powers && name != kWithin && name != kFormat && name != kJson &&
+            name != QLatin1String("language")) {
+            return optionName(name);
+        }
+    }
+    return std::nullopt;
+}
+
 PowerRequest powerRequestFor(const QCommandLineParser &parser, Language language) {
     PowerRequest r;
     r.language = language;

@@ -56,6 +56,10 @@ void addPowerOptions(QCommandLineParser &parser);
 /// The first power option given ("--conditions"), for refusing it to another command.
 std::optional<std::string> givenPowerOption(const QCommandLineParser &parser);
 
+/// The first option given that power does not take ("--layout", "--decimal-separator"), for
+/// refusing it; nullopt when there is none.
+std::optional<std::string> optionNotForPower(const QCommandLineParser &parser);
+
 /// Throws UsageError.
 PowerRequest powerRequestFor(const QCommandLineParser &parser, Language language);
 

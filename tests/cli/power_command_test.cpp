@@ -194,6 +194,8 @@ TEST(PowerCommand, RefusesContradictoryOrOutOfRangeInputs) {
         {{"--within", "A=3;B=2", "--effect", "A", "--means", "1,2,3,4,5,6", "--sd", "2", "--rho",
           "0.5", "--n", "9", "--power", "0.8"},
          "a --within effect takes --n or --power, not both"},
+        {{"--conditions", "3", "--eta2", "0.05", "--rho", "0.5", "--n", "9", "--layout", "long"},
+         "--layout is not an option of power"},
         {{"file.txt", "--conditions", "3", "--eta2", "0.05", "--rho", "0.5", "--n", "9"},
          "power takes no file, only options"},
     };

@@ -3,6 +3,8 @@
 #include "statistics/power/power_words.h"
 #include "statistics/tables/number_format.h"
 
+#include <cstdio>
+
 namespace rmanova {
 namespace {
 
@@ -15,6 +17,14 @@ using power::Measure;
 std::string given(long double v) {
     const std::string s = formatLevel(v);
     return s.find('e') == std::string::npos ? s : formatProportion(v);
+}
+
+// An input that may exceed 1 (f, an SD, a mean) as given, its zero kept: "0.25", "2", "-1.5".
+std::string givenNumber(long double v) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.10Lg", v);
+    const std::string s = buffer;
+    return s.find('e') == std::string::npos ? s : formatStatistic(v);
 }
 
 // A power in the sentence: two decimals, or four significant digits where two would say 1.00.
@@ -39,10 +49,13 @@ const Word &measureWord(Measure measure) {
 // "η² = .05 (f = 0.2294)", "f = 0.25 (η² = .05882)", "η²_{p} = .14 (f_{p} = 0.4034)".
 std::string effectText(const power::PowerResult &r, Language language) {
     const bool solved = r.question == power::Question::DetectableEffect;
-    const std::string value =
-        solved ? (r.effect.measure == Measure::F ? formatStatistic(r.effect.value)
-                                                 : formatProportion(r.effect.value))
-               : given(r.effect.value);
+    const bool isF = r.effect.measure == Measure::F;
+    std::string value;
+    if (solved) {
+        value = isF ? formatStatistic(r.effect.value) : formatProportion(r.effect.value);
+    } else {
+        value = isF ? givenNumber(r.effect.value) : given(r.effect.value); // f may exceed 1
+    }
     const std::string name = measureWord(r.effect.measure).in(language);
     if (r.effect.measure == Measure::F) {
         return name + " = " + value + " (" + pw::kEtaSquared.in(language) + " = " +
@@ -104,8 +117,8 @@ RichText sentenceOf(const PowerReport &report, Language language) {
         const WithinEffectShown &w = *report.withinEffect;
         return RichText::markup(
             fillIn(pw::kWithinEffectSentence.in(language),
-                   {n, w.effect, w.design, powerText, alpha, formatStatistic(r.f), given(w.sd),
-                    given(a.rho.value_or(0)), epsilon}));
+                   {n, w.effect, w.design, powerText, alpha, formatStatistic(r.f),
+                    givenNumber(w.sd), given(a.rho.value_or(0)), epsilon}));
     }
     const bool solved = r.question == power::Question::DetectableEffect;
     switch (a.convention) {
@@ -132,7 +145,7 @@ RichText sentenceOf(const PowerReport &report, Language language) {
 std::string meansText(const std::vector<long double> &means) {
     std::string s;
     for (std::size_t i = 0; i < means.size(); ++i) {
-        s += (i > 0 ? ", " : "") + formatLevel(means[i]);
+        s += (i > 0 ? ", " : "") + givenNumber(means[i]);
     }
     return s;
 }
@@ -189,7 +202,7 @@ PowerLines powerLines(const PowerReport &report, Language language) {
     if (report.withinEffect) {
         in.push_back(line(pw::kWithinDesign, language, report.withinEffect->design));
         in.push_back(line(pw::kEffect, language, report.withinEffect->effect));
-        in.push_back(line(pw::kSd, language, given(report.withinEffect->sd)));
+        in.push_back(line(pw::kSd, language, givenNumber(report.withinEffect->sd)));
         in.push_back(line(pw::kEffectSize, language,
                           std::string(pw::kCohensF.in(language)) + " = " + formatStatistic(r.f)));
     } else {
