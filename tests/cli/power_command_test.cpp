@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -18,19 +20,37 @@ using test_support::ProgramRun;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-ProgramRun power(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), "power");
-    return test_support::runProgram(arguments, std::filesystem::temp_directory_path().string());
-}
+// Each test in a folder of its own: the runs' output goes through files there, and the tests
+// run side by side.
+class PowerCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("rmanova-power-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
 
-nlohmann::ordered_json powerJson(std::vector<std::string> arguments) {
-    arguments.push_back("--json");
-    const ProgramRun r = power(arguments);
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    return nlohmann::ordered_json::parse(r.out);
-}
+    ProgramRun run(const std::vector<std::string> &arguments) {
+        return test_support::runProgram(arguments, dir_.string());
+    }
+    ProgramRun power(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), "power");
+        return run(arguments);
+    }
+    nlohmann::ordered_json powerJson(std::vector<std::string> arguments) {
+        arguments.push_back("--json");
+        const ProgramRun r = power(arguments);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return nlohmann::ordered_json::parse(r.out);
+    }
 
-TEST(PowerCommand, GivesTheWorkedRowUnderEachConvention) {
+    std::filesystem::path dir_;
+};
+
+TEST_F(PowerCommand, GivesTheWorkedRowUnderEachConvention) {
     // "An effect of .05", 3 conditions, ρ = .5, α = .05, power .80.
     struct Case {
         std::vector<std::string> effect;
@@ -63,7 +83,7 @@ TEST(PowerCommand, GivesTheWorkedRowUnderEachConvention) {
     EXPECT_THAT(ja.out, HasSubstr("population: 母集団の効果量"));
 }
 
-TEST(PowerCommand, ReproducesThePublishedPowerAndSampleSize) {
+TEST_F(PowerCommand, ReproducesThePublishedPowerAndSampleSize) {
     // η² = .10 (population), 3 conditions, ρ = .5: power .8913 with 20 subjects, 16 for .80.
     const std::vector<std::string> plan{"--conditions", "3", "--eta2", "0.10", "--rho", "0.5"};
     auto with = [&plan](std::vector<std::string> more) {
@@ -87,7 +107,7 @@ TEST(PowerCommand, ReproducesThePublishedPowerAndSampleSize) {
     EXPECT_NEAR(back["power"].get<double>(), 0.8, 1e-9);
 }
 
-TEST(PowerCommand, WritesItsJsonMembersInOrder) {
+TEST_F(PowerCommand, WritesItsJsonMembersInOrder) {
     const auto json = powerJson({"--conditions", "3", "--convention", "partial", "--eta2p", "0.05",
                                  "--n", "30", "--epsilon", "0.8", "--alpha", "0.01"});
     std::vector<std::string> keys;
@@ -117,7 +137,7 @@ TEST(PowerCommand, WritesItsJsonMembersInOrder) {
     EXPECT_TRUE(holdsN);
 }
 
-TEST(PowerCommand, GivesAWithinEffectOfAFactorialDesign) {
+TEST_F(PowerCommand, GivesAWithinEffectOfAFactorialDesign) {
     // A × B of a 3 × 2 design: λ = N (Cμ)ᵀ (CΣCᵀ)⁻¹ (Cμ) = 20 · 1.5 with these means.
     const auto json = powerJson({"--within", "A=3;B=2", "--effect", "A:B", "--means", "1,2,3,4,5,3",
                                  "--sd", "2", "--rho", "0.5", "--n", "20"});
@@ -130,7 +150,7 @@ TEST(PowerCommand, GivesAWithinEffectOfAFactorialDesign) {
                                   "within-subject design has a power of .9984"));
 }
 
-TEST(PowerCommand, RefusesContradictoryOrOutOfRangeInputs) {
+TEST_F(PowerCommand, RefusesContradictoryOrOutOfRangeInputs) {
     struct Case {
         std::vector<std::string> arguments;
         const char *english;
@@ -214,8 +234,7 @@ TEST(PowerCommand, RefusesContradictoryOrOutOfRangeInputs) {
         power({"--conditions", "3", "--eta2", "0.05", "--f", "0.2", "--rho", "0.5", "--n", "9"})
             .err,
         HasSubstr("--f と --eta2 は同時に指定できません"));
-    const ProgramRun summary = test_support::runProgram(
-        {"summary", "x.txt", "--n", "20"}, std::filesystem::temp_directory_path().string());
+    const ProgramRun summary = run({"summary", "x.txt", "--n", "20"});
     EXPECT_EQ(summary.exitCode, 1);
     EXPECT_THAT(summary.err, HasSubstr("--n は power だけのオプションです"));
 }
