@@ -20,6 +20,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,10 +46,15 @@ constexpr Word kHelp{
     "  rmanova summary WORKSHEET [--format FORMAT] [--missing mixed|listwise] [--ci-level L]\n"
     "                                          p 値、球面性、補正、効果量、記述統計、多重比較、\n"
     "                                          順位検定、多変量検定、多項式対比\n"
-    "  rmanova summary WORKSHEET --within FACTORS [--observed FACTOR]\n"
+    "  rmanova summary WORKSHEET [--within FACTORS] [--observed FACTOR] [--design FILE]\n"
+    "                  [--error TERM] [--adjust METHOD] [--correction CORRECTION]\n"
     "                                          要因計画の分析: 効果ごとの分散分析表、球面性、\n"
-    "                                          補正、効果量、セルの記述統計\n"
-    "  rmanova convert FILE WORKSHEET          CSV などのファイルをワークシートのファイルにする\n"
+    "                                          補正、効果量、セルの記述統計、推定周辺平均、\n"
+    "                                          多重比較、単純効果、多変量検定 (計画ファイルが\n"
+    "                                          あればその計画)\n"
+    "  rmanova convert FILE WORKSHEET [--within FACTORS] [--observed FACTOR]\n"
+    "                                          CSV などのファイルをワークシートのファイルにし、\n"
+    "                                          計画があれば計画ファイルをその横に書く\n"
     "  rmanova power --conditions M --eta2 E --rho R --power P | --n N [--convention C]\n"
     "                                          検定力分析: 必要な被験者数、検定力、検出できる\n"
     "                                          最小の効果量\n"
@@ -65,11 +71,18 @@ constexpr Word kHelp{
     "                                          p values, sphericity, corrections, effect sizes,\n"
     "                                          descriptives, pairwise comparisons, rank tests,\n"
     "                                          the multivariate test, polynomial contrasts\n"
-    "  rmanova summary WORKSHEET --within FACTORS [--observed FACTOR]\n"
+    "  rmanova summary WORKSHEET [--within FACTORS] [--observed FACTOR] [--design FILE]\n"
+    "                  [--error TERM] [--adjust METHOD] [--correction CORRECTION]\n"
     "                                          the analysis of a factorial design: the ANOVA\n"
     "                                          table of its effects, sphericity, corrections,\n"
-    "                                          effect sizes, the cells' descriptives\n"
-    "  rmanova convert FILE WORKSHEET          write a CSV or other data file as a worksheet file\n"
+    "                                          effect sizes, the cells' descriptives, estimated\n"
+    "                                          marginal means, post hoc comparisons, simple\n"
+    "                                          effects, multivariate tests (the design file's\n"
+    "                                          design, if there is one)\n"
+    "  rmanova convert FILE WORKSHEET [--within FACTORS] [--observed FACTOR]\n"
+    "                                          write a CSV or other data file as a worksheet "
+    "file,\n"
+    "                                          and its design, if any, in a design file beside it\n"
     "  rmanova power --conditions M --eta2 E --rho R --power P | --n N [--convention C]\n"
     "                                          power analysis: the subjects needed, the power,\n"
     "                                          the smallest detectable effect\n"
@@ -133,10 +146,10 @@ bool namesAFile(const char *argument) {
     return ::stat(argument, &info) == 0;
 }
 
-// A summary option given to another command (but those that `command` takes too).
+// A summary option given to another command, but those in `allowed`.
 void refuseSummaryOptions(const QCommandLineParser &parser,
-                          std::initializer_list<std::string_view> alsoTheirs = {}) {
-    if (const std::optional<std::string> given = givenSummaryOption(parser, alsoTheirs)) {
+                          std::initializer_list<std::string_view> allowed = {}) {
+    if (const std::optional<std::string> given = givenSummaryOption(parser, allowed)) {
         throw UsageError(fillIn(kSummaryOnly, {*given}));
     }
 }
@@ -224,6 +237,7 @@ int run(int argc, char **argv, Language &language) {
         }
         refuseSummaryOptions(parser);
         refusePowerOptions(parser);
+        refuseDesignFileOptions(parser);
         runReport(pathOf(positional[1]), pathOf(positional[2]), decimalSeparator,
                   inputOptionsFor(parser, pathOf(positional[1]), decimalSeparator), language);
         return kExitDone;
@@ -245,17 +259,19 @@ int run(int argc, char **argv, Language &language) {
         if (positional.size() != 3) {
             throw UsageError(kConvertArguments);
         }
-        refuseSummaryOptions(parser);
+        // the options that make a design, which convert keeps beside the worksheet file
+        refuseSummaryOptions(parser, {"--within", "--observed"});
         refusePowerOptions(parser);
         runConvert(pathOf(positional[1]), pathOf(positional[2]),
-                   inputOptionsFor(parser, pathOf(positional[1]), decimalSeparator), language);
+                   inputOptionsFor(parser, pathOf(positional[1]), decimalSeparator),
+                   summaryOptionsFor(parser, decimalSeparator), language);
         return kExitDone;
     }
     if (commandName == kPower) {
         if (positional.size() != 1) {
             throw UsageError(kPowerArguments);
         }
-        refuseSummaryOptions(parser, {"format", "json", "within"});
+        refuseSummaryOptions(parser, {"--format", "--json", "--within"});
         if (const std::optional<std::string> other = optionNotForPower(parser)) {
             throw UsageError(fillIn(kNotForPower, {*other}));
         }
