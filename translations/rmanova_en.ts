@@ -296,6 +296,18 @@ Correct it with Design…, or undo the change.</translation>
         <source>%1 の追加の検定</source>
         <translation>Follow-up tests of %1</translation>
     </message>
+    <message>
+        <source>ベイズ因子</source>
+        <translation>Bayes Factor</translation>
+    </message>
+    <message>
+        <source>条件の効果のベイズファクター (JZS 事前分布、r = 0.5) の表を加える</source>
+        <translation>Add the table of the conditions' Bayes factor (JZS prior, r = 0.5)</translation>
+    </message>
+    <message>
+        <source>検定力分析…</source>
+        <translation>Power Analysis…</translation>
+    </message>
 </context>
 <context>
     <name>rmanova::DesignChange</name>
@@ -595,6 +607,56 @@ Correct it with Design…, or undo the change.</translation>
     <message>
         <source>SVG 印刷用 (幅 %1 mm) (*.svg)</source>
         <translation>SVG for print (%1 mm wide) (*.svg)</translation>
+    </message>
+</context>
+<context>
+    <name>rmanova::PowerCurvePlot</name>
+    <message>
+        <source>N = %1: 検定力 %2</source>
+        <translation>N = %1: power %2</translation>
+    </message>
+</context>
+<context>
+    <name>rmanova::PowerDialog</name>
+    <message>
+        <source>検定力分析</source>
+        <translation>Power Analysis</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>検定力を求める (被験者数から)</source>
+        <translation>Find the power (from the number of subjects)</translation>
+    </message>
+    <message>
+        <source>必要な被験者数を求める (目標の検定力から)</source>
+        <translation>Find the number of subjects needed (from the target power)</translation>
+    </message>
+    <message>
+        <source>検出できる最小の効果量を求める (被験者数と目標の検定力から)</source>
+        <translation>Find the smallest detectable effect size (from the number of subjects and the target power)</translation>
+    </message>
+    <message>
+        <source>図を保存</source>
+        <translation>Save Plot</translation>
+    </message>
+    <message>
+        <source>図の保存 (拡張子が .svg なら SVG、.png なら PNG、ほかは選んだ種類)</source>
+        <translation>Save Plot (.svg as SVG, .png as PNG, any other name as the type chosen)</translation>
+    </message>
+    <message>
+        <source>求めるもの</source>
+        <translation>Find</translation>
+    </message>
+    <message>
+        <source>%1。曲線は %2 での被験者数 N と検定力、赤い点は N = %3 の検定力 %4%5</source>
+        <translation>%1. The curve is the power at %2 against the number of subjects N, the red point the power %4 at N = %3%5</translation>
+    </message>
+    <message>
+        <source>、横線は目標の検定力 %1</source>
+        <translation>; the horizontal line is the target power %1</translation>
     </message>
 </context>
 <context>

@@ -222,6 +222,10 @@ QLayout *AnalysisWindow::createOptionControls() {
     CiLevel->setKeyboardTracking(false); // a value once typed, not at every digit
     controls->addWidget(CiLevel);
     connect(CiLevel, &QDoubleSpinBox::valueChanged, this, &AnalysisWindow::recompute);
+
+    BayesFactor = new QCheckBox(this);
+    controls->addWidget(BayesFactor);
+    connect(BayesFactor, &QCheckBox::toggled, this, &AnalysisWindow::recompute);
     return controls;
 }
 
@@ -230,6 +234,10 @@ SummaryOptions AnalysisWindow::options() const {
     options.decimalSeparator = decimalSymbol_();
     options.blanks = static_cast<BlankCells>(EmptyCells->currentIndex());
     options.ciLevel = ciLevel();
+    // the one-way analysis's: a design's tables have none yet
+    if (BayesFactor->isChecked() && (designState_ == nullptr || !designState_->design())) {
+        options.bayesFactorScale = bayes::kMediumScale;
+    }
     applyDesignChoices(options);
     return options;
 }
@@ -265,6 +273,7 @@ void AnalysisWindow::createControls() {
     for (QComboBox *box : {WindowLanguage, ResultsLanguage}) {
         box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     }
+    PowerButton = new QPushButton(this);
 
     saveDialog_.kind = FileDialog::Kind::Save;
     plotDialog_.kind = FileDialog::Kind::Save;
@@ -304,6 +313,10 @@ void AnalysisWindow::retranslate() {
     Tabs->setTabText(Tabs->indexOf(Plot->parentWidget()), tr("図"));
     SubjectLines->setText(tr("各被験者の線"));
     SubjectPoints->setText(tr("各被験者の値 (点)"));
+    BayesFactor->setText(tr("ベイズ因子"));
+    BayesFactor->setToolTip(
+        tr("条件の効果のベイズファクター (JZS 事前分布、r = 0.5) の表を加える"));
+    PowerButton->setText(tr("検定力分析…"));
     retranslateDesign();
     showWithinSubjectCaption();
     windowLanguageLabel_->setText(tr("表示言語"));
@@ -452,6 +465,7 @@ void AnalysisWindow::layOutWindow() {
     bottom->addWidget(WindowLanguage);
     bottom->addWidget(resultsLanguageLabel_);
     bottom->addWidget(ResultsLanguage);
+    bottom->addWidget(PowerButton);
     bottom->addStretch();
     bottom->addWidget(CopyButton);
     bottom->addWidget(SaveButton);
@@ -501,6 +515,7 @@ void AnalysisWindow::connectControls() {
     connect(SavePlotButton, &QPushButton::clicked, this, &AnalysisWindow::savePlot);
     connect(SaveResidualsPlotButton, &QPushButton::clicked, this,
             &AnalysisWindow::saveResidualsPlot);
+    connect(PowerButton, &QPushButton::clicked, this, &AnalysisWindow::openPowerDialog);
     connect(LeaveOutButton, &QPushButton::clicked, this,
             [this] { EmptyCells->setCurrentIndex(static_cast<int>(BlankCells::LeaveOutSubject)); });
     connect(MixedModelButton, &QPushButton::clicked, this,

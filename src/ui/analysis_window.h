@@ -68,6 +68,7 @@ class AnalysisWorker;
 class DesignState;
 class InteractionPlot;
 class MeansPlot;
+class PowerDialog;
 class QqPlot;
 class SentencesView;
 class SummaryTableModel;
@@ -183,6 +184,11 @@ public:
     QComboBox *WindowLanguage;            ///< 表示言語: 日本語, English
     /// 結果の言語: 表示言語に従う, 日本語, English (ResultsLanguage's order)
     QComboBox *ResultsLanguage;
+    QCheckBox *BayesFactor;   ///< ベイズ因子: the Bayes factor's table (--bayes-factor)
+    QPushButton *PowerButton; ///< 検定力分析…, prefilled from the analysis shown
+
+    /// The 検定力分析 dialog, once PowerButton has opened it (nullptr before).
+    PowerDialog *powerDialog() const { return powerDialog_; }
     QPushButton *DesignButton; ///< 計画…, once a design is followed
     /// With a design, the choices of its tables, in the command line's terms (unset first: the
     /// table as without the option): the df and p of the ANOVA table (--correction: 補正なし,
@@ -282,6 +288,9 @@ private:
     void savePlot();
     void saveResidualsPlot();
     void runAction(const std::function<void()> &action);
+    // Opens or raises the power dialog, prefilled with the ε and the mean correlation of the
+    // analysis shown (analysis_window_power.cpp).
+    void openPowerDialog();
     QLayout *createDesignControls();
     // The design's choices into `options`, with a design only (else they are refused).
     void applyDesignChoices(SummaryOptions &options) const;
@@ -331,6 +340,7 @@ private:
     std::vector<TableBlock> blocks_;
     FileDialog saveDialog_;
     FileDialog plotDialog_;
+    PowerDialog *powerDialog_ = nullptr;
     DesignState *designState_ = nullptr;
     int followedEffect_ = -1;
     QVBoxLayout *followUpsLayout_ = nullptr;

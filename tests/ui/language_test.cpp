@@ -14,6 +14,8 @@
 #include "ui/interaction_plot.h"
 #include "ui/language.h"
 #include "ui/means_plot.h"
+#include "ui/power_curve_plot.h"
+#include "ui/power_dialog.h"
 #include "ui/qq_plot.h"
 #include "ui/string_grid.h"
 #include "ui/worksheet_model.h"
@@ -29,8 +31,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
-#include <QScrollArea>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -359,6 +361,33 @@ private slots:
         QCOMPARE(form->UndoAction->text(), QStringLiteral("元に戻す 計画の変更"));
         QVERIFY(window->Tabs->tabText(window->Tabs->indexOf(window->FollowUpsPage))
                     .startsWith(QStringLiteral("追加の検定")));
+    }
+
+    void thePowerDialogFollowsTheLanguageWhileOpen() {
+        typeSmallWorksheet();
+        AnalysisWindow *window = openAnalysis();
+        QVERIFY(window);
+        window->PowerButton->click();
+        PowerDialog *power = window->powerDialog();
+        QVERIFY(power);
+        QStringList japanese = shownTexts(*power);
+        QVERIFY(!japaneseIn(japanese).isEmpty());
+
+        setWindowLanguage(Language::English);
+        EXPECT_NO_JAPANESE(shownTexts(*power));
+        EXPECT_NO_JAPANESE((QStringList{power->Curve->caption(), power->Curve->figure().x.title,
+                                        power->Curve->figure().y.title}));
+        // A plan that cannot be computed says why in English.
+        power->EffectSize->setValue(0);
+        QVERIFY(!power->message().isEmpty());
+        EXPECT_NO_JAPANESE((QStringList{power->message()}));
+        power->EffectSize->setValue(0.05);
+
+        setWindowLanguage(Language::Japanese);
+        QStringList back = shownTexts(*power);
+        back.sort();
+        japanese.sort();
+        QCOMPARE(back, japanese);
     }
 
     void aCancelledComputationSaysSoAndWaitsInEitherLanguage() {
