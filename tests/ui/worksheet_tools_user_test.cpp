@@ -1,0 +1,179 @@
+// The grid's tools as a user reaches them: Japanese text pasted from another program, a
+// clipboard with nothing to paste, one text pasted into an open cell editor, things dragged
+// onto the window that are no files, and a long command's progress dialog ended by Escape or
+// its close button.
+#include "ui/application.h"
+#include "ui/dialogs.h"
+#include "user_session.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QProgressDialog>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+using namespace rmanova;
+
+namespace {
+
+// Dialogs that answer the file dialogs with `answer` and end each progress dialog as `end`
+// says, the way a user can other than with its button.
+class EndingDialogs final : public Dialogs {
+public:
+    enum class End { Escape, Close };
+    QString answer;
+    End end = End::Escape;
+    QStringList errors;
+    int progressDialogs = 0;
+
+    bool execute(FileDialog &dialog, QWidget *) override {
+        dialog.fileName = answer;
+        return true;
+    }
+    void showMessage(const QString &, const QString &text) override { errors.append(text); }
+    void showError(const QString &, const QString &text) override { errors.append(text); }
+    void progressStarted(QProgressDialog &progress) override {
+        ++progressDialogs;
+        if (end == End::Escape) {
+            QTest::keyClick(&progress, Qt::Key_Escape);
+        } else {
+            progress.close();
+        }
+    }
+};
+
+} // namespace
+
+class WorksheetToolsUserTest : public QObject {
+    Q_OBJECT
+
+private:
+    test_support::UserSession session;
+    QTemporaryDir dir;
+
+    // Sends a drag of `data` onto the window and, when it is taken, drops it; whether it was.
+    bool dragAndDrop(QMimeData &data) {
+        TForm1 &form = *session.form;
+        const QPoint at = form.rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        enter.setAccepted(false);
+        QApplication::sendEvent(&form, &enter);
+        QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        dropped.setAccepted(false);
+        QApplication::sendEvent(&form, &dropped);
+        return enter.isAccepted();
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(dir.isValid());
+        initialiseApplication(*qApp);
+    }
+
+    void init() { QVERIFY(session.start()); }
+    void cleanup() { session.form.reset(); }
+
+    void aPasteWritesWhatTheClipboardHolds_data() {
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QList<QStringList>>("expected"); // the editable area afterwards
+        QTest::addColumn<int>("steps");
+        QTest::newRow("Japanese labels over ASCII numbers")
+            << "安静時\t運動後\r\n7\t8\r\n"
+            << QList<QStringList>{{"安静時", "運動後"}, {"7", "8"}} << 1;
+        QTest::newRow("only line breaks: nothing to paste")
+            << "\r\n\n"
+            << QList<QStringList>{{"A", "B"}, {"1", "2"}} << 0;
+    }
+
+    void aPasteWritesWhatTheClipboardHolds() {
+        QFETCH(QString, clipboard);
+        QFETCH(QList<QStringList>, expected);
+        QFETCH(int, steps);
+        session.fill({{"A", "B"}, {"1", "2"}});
+        session.select(1, 1);
+        QApplication::clipboard()->setText(clipboard);
+        session.form->PasteAction->trigger(); // the context menu's 貼り付け
+        QVERIFY2(session.dialogs.errors.isEmpty(), qPrintable(session.dialogs.errors.join('\n')));
+        QCOMPARE(session.body(), expected);
+        QCOMPARE(session.form->undoStack().count(), steps);
+        // Shift-JIS in the worksheet, as its file holds it.
+        QCOMPARE(QByteArray::fromStdString(std::string(session.sheet().Cells(1, 1))),
+                 QByteArray::fromStdString(utf8ToShiftJis(expected[0][0].toStdString()).bytes));
+    }
+
+    void oneTextPastedIntoAnOpenEditorStaysInTheEditor() {
+        session.fill({{"A", "B"}, {"1", "2"}});
+        session.select(1, 2);
+        session.form->StringGrid1->edit(session.form->StringGrid1->currentIndex());
+        auto *line = qobject_cast<QLineEdit *>(session.form->StringGrid1->openEditor());
+        QVERIFY(line);
+        line->clear();
+        QApplication::clipboard()->setText(QStringLiteral("42"));
+        QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(line->text(), QStringLiteral("42"));
+        QCOMPARE(session.body()[1][0], QStringLiteral("1")); // not stored until the edit ends
+        QCOMPARE(session.form->undoStack().count(), 0);
+        QTest::keyClick(line, Qt::Key_Return);
+        QTRY_COMPARE(session.body()[1][0], QStringLiteral("42"));
+        QCOMPARE(session.form->undoStack().count(), 1);
+    }
+
+    void onlyALocalFileIsTakenWhenDropped() {
+        session.fill({{"A", "B"}, {"1", "2"}});
+        const QList<QStringList> before = session.body();
+        QMimeData text;
+        text.setText(QStringLiteral("1\t2"));
+        QVERIFY(!dragAndDrop(text));
+        QMimeData remote;
+        remote.setUrls({QUrl(QStringLiteral("https://example.org/data.csv"))});
+        QVERIFY(!dragAndDrop(remote));
+        QMimeData none;
+        none.setUrls({});
+        QVERIFY(!dragAndDrop(none));
+        QCOMPARE(session.body(), before);
+        QCOMPARE(session.dialogs.importDialogs, 0);
+        QVERIFY(session.dialogs.errors.isEmpty());
+        QCOMPARE(session.form->undoStack().count(), 0);
+    }
+
+    void escapeOrClosingTheProgressDialogCancelsTheCommand_data() {
+        QTest::addColumn<int>("end");
+        QTest::newRow("Escape") << int(EndingDialogs::End::Escape);
+        QTest::newRow("its close button") << int(EndingDialogs::End::Close);
+    }
+
+    void escapeOrClosingTheProgressDialogCancelsTheCommand() {
+        QFETCH(int, end);
+        EndingDialogs ending;
+        ending.end = static_cast<EndingDialogs::End>(end);
+        TForm1 form(ending);
+        QVERIFY(test_support::showActive(form));
+        const std::string before = std::string(form.worksheet().Cells(1, 0));
+        const int columns = form.worksheet().ColCount();
+        const QString path =
+            test_support::writeFile(dir, "load.txt", "1\r\n1\r\nX\r\n1\r\nY\r\n2\r\n");
+        ending.answer = path;
+        form.LoadButtonClick();
+        QCOMPARE(ending.progressDialogs, 1);
+        QVERIFY2(ending.errors.isEmpty(), qPrintable(ending.errors.join('\n')));
+        QCOMPARE(std::string(form.worksheet().Cells(1, 0)), before);
+        QCOMPARE(form.worksheet().ColCount(), columns); // the start-up worksheet's, not the file's
+        QCOMPARE(form.undoStack().count(), 0);
+
+        // Saving the same way leaves no file behind.
+        const QString saved = dir.filePath(QStringLiteral("cancelled.txt"));
+        ending.answer = saved;
+        form.SaveButtonClick();
+        QCOMPARE(ending.progressDialogs, 2);
+        QVERIFY(!QFile::exists(saved));
+    }
+};
+
+QTEST_MAIN(WorksheetToolsUserTest)
+#include "worksheet_tools_user_test.moc"
