@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -164,6 +165,71 @@ private slots:
         window->SaveResidualsPlotButton->click();
         QVERIFY(session.dialogs.fileCalls.isEmpty()); // nothing to save: nothing asked
         QVERIFY(!QFile::exists(dir.filePath("qq.png")));
+    }
+
+    void withOneSubjectLeftThePlotSaysWhyItHasNoBars() {
+        session.fill({{"A", "B"}, {"1", "2"}, {"2", ""}, {"", "4"}});
+        AnalysisWindow *window = session.openAnalysis();
+        QVERIFY(window);
+        window->LeaveOutButton->click();
+        QVERIFY(session.waitForAnalysis());
+        QCOMPARE(window->summary()->subjects, 1);
+        QVERIFY2(window->Plot->caption().endsWith(
+                     QStringLiteral("誤差棒のない条件は区間が定義されない。")),
+                 qPrintable(window->Plot->caption()));
+        // No bars, and a mean's tooltip gives the mean alone.
+        const PlotFigure::Layer &means = window->Plot->figure().layers.back();
+        QCOMPARE(means.tip(1), QStringLiteral("B: 平均 2.000"));
+        // The interval in the table says why it is undefined.
+        QTableView *descriptives = window->tableView("descriptives");
+        QVERIFY(descriptives);
+        const int last = descriptives->model()->columnCount() - 1;
+        QCOMPARE(descriptives->model()->index(0, last).data().toString(),
+                 QStringLiteral("[未定義, 未定義]"));
+        QCOMPARE(descriptives->model()->index(0, last).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("未定義: 被験者が 1 人"));
+    }
+
+    void aValueTooLargeToComputeWithIsSaidInPlaceOfTheNumbers() {
+        session.fill({{"A", "B"}, {"1e4930", "2"}, {"-1e4930", "3"}, {"2", "2"}});
+        AnalysisWindow *window = session.openAnalysis();
+        QVERIFY(window);
+        QCOMPARE(window->message(),
+                 QStringLiteral(
+                     "値が大きすぎるため平方和を計算できません (浮動小数点のオーバーフロー)"));
+        QVERIFY(!window->summary());
+        QVERIFY(!window->LeaveOutButton->isVisibleTo(window)); // no choice mends it
+        for (const QPushButton *button :
+             {window->CopyButton, window->SaveButton, window->SavePlotButton,
+              window->SaveResidualsPlotButton}) {
+            QVERIFY(!button->isEnabled());
+        }
+        // Mended, the numbers come back.
+        QVERIFY(session.typeAndStore(1, 2, QStringLiteral("1")));
+        QVERIFY(session.typeAndStore(1, 3, QStringLiteral("3")));
+        QVERIFY(session.waitForAnalysis());
+        QVERIFY(window->summary());
+        QVERIFY(window->SaveButton->isEnabled());
+    }
+
+    void aPlotOfManyConditionsOutOfSightIsDrawnToBeSaved() {
+        QList<QStringList> rows{{}, {}, {}, {}};
+        for (int j = 0; j < 101; ++j) {
+            rows[0].append(QStringLiteral("c%1").arg(j));
+            for (int i = 1; i <= 3; ++i) {
+                rows[i].append(QString::number((i * 7 + j * 3) % 11));
+            }
+        }
+        session.fill(rows);
+        AnalysisWindow *window = session.openAnalysis();
+        QVERIFY(window);
+        window->Tabs->setCurrentWidget(window->TablesPage);
+        QVERIFY(window->Plot->figure().x.categories.isEmpty()); // not drawn while out of sight
+        session.dialogs.answer = dir.filePath(QStringLiteral("many.svg"));
+        window->SavePlotButton->click();
+        QVERIFY2(session.dialogs.errors.isEmpty(), qPrintable(session.dialogs.errors.join('\n')));
+        QCOMPARE(window->Plot->figure().x.categories.size(), 101);
+        QVERIFY(test_support::contents(dir.filePath("many.svg")).startsWith("<?xml"));
     }
 
     void aCellsTooltipGivesItsExactNumbersOrWhyItIsUndefined() {

@@ -36,9 +36,13 @@ struct PlotReference {
 
 #include "statistics/tables/interaction_plot_reference_cases.inc"
 
-// The 2 x 3 (group) design of the interaction plot's reference values, with the subjects'
-// points, a panel per group.
-InteractionPlotData groupedPlot() {
+const PlotFactor kA{PlotFactor::Kind::Within, 0};
+const PlotFactor kB{PlotFactor::Kind::Within, 1};
+const PlotFactor kG{PlotFactor::Kind::Between, 0};
+
+// The 2 x 3 (group) design of the interaction plot's reference values, plotted as `choice`
+// says.
+InteractionPlotData plotOf(const InteractionPlotChoice &choice) {
     DataMatrix x{9, 6, {}};
     for (const auto &row : kPlotValues) {
         x.values.insert(x.values.end(), std::begin(row), std::end(row));
@@ -46,11 +50,7 @@ InteractionPlotData groupedPlot() {
     design::Design d;
     d.within = {{"A", {"a1", "a2"}}, {"B", {"b1", "b2", "b3"}}};
     d.between = {{"G", {"g1", "g2"}, {std::begin(kPlotGroups), std::end(kPlotGroups)}, false}};
-    const PlotFactor a{PlotFactor::Kind::Within, 0};
-    const PlotFactor b{PlotFactor::Kind::Within, 1};
-    const PlotFactor g{PlotFactor::Kind::Between, 0};
-    return interactionPlotData(x, design::checkDesign(d, 9, 6),
-                               {b, a, g, PlotErrorBars::WithinSubject, kDefaultCiLevel, true});
+    return interactionPlotData(x, design::checkDesign(d, 9, 6), choice);
 }
 
 // Where `value` of `figure` lies in the plot area of `layout`.
@@ -218,7 +218,8 @@ private slots:
 
     void theInteractionPlotIsHoveredAndSavedAsShown() {
         InteractionPlot plot;
-        plot.show(groupedPlot());
+        // A line per level of A, a panel per group, the subjects' values behind.
+        plot.show(plotOf({kB, kA, kG, PlotErrorBars::WithinSubject, kDefaultCiLevel, true}));
         plot.resize(800, 500);
         QVERIFY(test_support::showActive(plot));
         QWidget *canvas = nullptr;
@@ -258,6 +259,30 @@ private slots:
         // Greyed while a new result comes, it still draws the old one.
         plot.setEnabled(false);
         QVERIFY(!plot.grab().isNull());
+        plot.setEnabled(true);
+
+        // B alone: one line in one panel, no legend; its means' tooltips as before.
+        plot.show(
+            plotOf({kB, std::nullopt, std::nullopt, PlotErrorBars::Ci, kDefaultCiLevel, false}));
+        QCOMPARE(plot.panels().size(), std::size_t{1});
+        QVERIFY(plot.legend().isEmpty());
+        QCOMPARE(plot.panelTitles(), QStringList{QString()});
+        const PlotFigure &alone = plot.panels()[0];
+        const PlotFigure::Layer *marks = nullptr;
+        for (const PlotFigure::Layer &layer : alone.layers) {
+            if (layer.kind == PlotFigure::Layer::Kind::Points && layer.tip) {
+                marks = &layer;
+            }
+        }
+        QVERIFY(marks);
+        QCOMPARE(marks->points.size(), std::size_t{3});
+        QCOMPARE(tooltipAt(canvas, placeOf(alone, plot.shownLayouts()[0], marks->points[1])),
+                 marks->tip(1));
+        QVERIFY2(marks->tip(1).startsWith(QStringLiteral("B = b2: 平均 ")),
+                 qPrintable(marks->tip(1)));
+        const QString print = dir.filePath(QStringLiteral("alone.png"));
+        plot.save(print);
+        QCOMPARE(QImage(print).width(), printWidth());
     }
 };
 

@@ -86,6 +86,8 @@ private slots:
         QTest::newRow("Japanese labels over ASCII numbers")
             << "安静時\t運動後\r\n7\t8\r\n"
             << QList<QStringList>{{"安静時", "運動後"}, {"7", "8"}} << 1;
+        QTest::newRow("Japanese without a last line break")
+            << "前\t後" << QList<QStringList>{{"前", "後"}, {"1", "2"}} << 1;
         QTest::newRow("only line breaks: nothing to paste")
             << "\r\n\n"
             << QList<QStringList>{{"A", "B"}, {"1", "2"}} << 0;
@@ -140,6 +142,65 @@ private slots:
         QCOMPARE(session.dialogs.importDialogs, 0);
         QVERIFY(session.dialogs.errors.isEmpty());
         QCOMPARE(session.form->undoStack().count(), 0);
+    }
+
+    void aPasteTooLargeForAWorksheetIsRefusedWhole() {
+        // 10,000 subjects; a line of 10,002 cells pasted beside them would make more than
+        // the 100,000,000 cells a worksheet can hold.
+        session.form->model().rebuild([](Worksheet &s) {
+            s.Initialise();
+            s.setColCount(2);
+            s.setRowCount(10'002);
+        });
+        session.form->undoStack().clear();
+        session.select(1, 1);
+        const std::int32_t rows = session.sheet().RowCount();
+        session.form->pasteText(QString(10'001, QLatin1Char('\t')) + QStringLiteral("x"));
+        QCOMPARE(session.dialogs.errors.size(), 1);
+        QCOMPARE(session.dialogs.errors[0],
+                 QStringLiteral("貼り付けると表が 10002 条件 × 10000 人 (100050006 セル) になり、"
+                                "上限の 100000000 セルを超えるため、貼り付けませんでした."));
+        QCOMPARE(session.sheet().ColCount(), 2);
+        QCOMPARE(session.sheet().RowCount(), rows);
+        QCOMPARE(session.form->undoStack().count(), 0);
+    }
+
+    void nothingDroppedWhileACommandRunsIsTaken() {
+        // While a load runs, a file dragged onto the window is refused.
+        class DroppingDialogs final : public Dialogs {
+        public:
+            TForm1 *form = nullptr;
+            QString answer;
+            QString dropped;
+            bool taken = true;
+            bool execute(FileDialog &dialog, QWidget *) override {
+                dialog.fileName = answer;
+                return true;
+            }
+            void showMessage(const QString &, const QString &) override {}
+            void showError(const QString &, const QString &) override {}
+            void progressStarted(QProgressDialog &) override {
+                QMimeData data;
+                data.setUrls({QUrl::fromLocalFile(dropped)});
+                const QPoint at = form->rect().center();
+                QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                enter.setAccepted(false);
+                QApplication::sendEvent(form, &enter);
+                QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                drop.setAccepted(false);
+                QApplication::sendEvent(form, &drop);
+                taken = enter.isAccepted() || drop.isAccepted();
+            }
+        } dropping;
+        TForm1 form(dropping);
+        dropping.form = &form;
+        dropping.answer =
+            test_support::writeFile(dir, "loaded.txt", "1\r\n1\r\nX\r\n1\r\nY\r\n2\r\n");
+        dropping.dropped = test_support::writeFile(dir, "dropped.txt", "0\r\n1\r\nZ\r\n9\r\n");
+        form.LoadButtonClick();
+        QVERIFY(!dropping.taken);
+        QCOMPARE(std::string(form.worksheet().Cells(2, 1)), std::string("Y")); // the load's
+        QCOMPARE(form.undoStack().count(), 1);
     }
 
     void escapeOrClosingTheProgressDialogCancelsTheCommand_data() {
