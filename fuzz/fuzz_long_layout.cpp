@@ -66,7 +66,7 @@ std::string readingText(const ImportedWorksheet &read) {
         }
     }
     for (const DataFileWarning &warning : read.warnings) {
-        text += "warning: " + warning.text + '\0';
+        text += "warning: " + warning.text.ja + '\0' + warning.text.en + '\0';
     }
     for (const FileWithinFactor &factor : read.design.within) {
         text += "within " + factor.name + '\0';
@@ -138,8 +138,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::size_t i = 3;
         for (int o = 0; o < (bySubject ? subjects : conditionCount); ++o) {
             for (int in = 0; in < (bySubject ? conditionCount : subjects); ++in) {
-                rows.push_back({subjectName(bySubject ? o : in), conditionName(bySubject ? in : o),
-                                valueText(i < size ? data[i++] : 5)});
+                rows.push_back({subjectName(bySubject ? o : in),
+                                conditionName(bySubject ? in : o),
+                                valueText(i < size ? data[i++] : 5),
+                                {}});
             }
         }
         for (; i + 1 < size && !rows.empty(); i += 2) {
@@ -161,8 +163,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
     } else {
         for (std::size_t i = 1; i + 1 < size; i += 2) {
-            rows.push_back(
-                {subjectName(data[i] % 7), conditionName(data[i] / 7 % 5), valueText(data[i + 1])});
+            rows.push_back({subjectName(data[i] % 7),
+                            conditionName(data[i] / 7 % 5),
+                            valueText(data[i + 1]),
+                            {}});
         }
     }
     // The group of each row: its subject's, from the digits of its name, or from its value.

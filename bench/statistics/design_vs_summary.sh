@@ -13,6 +13,14 @@
 # files ("ddd.dd" values, the same for the same size) are made with awk in a temporary folder,
 # removed at the end. On a busy machine compare the user and system times hyperfine shows: the
 # wall time includes waiting for a core.
+#
+# The design's summary holds its follow-up tests (marginal means, post hoc tables, simple
+# effects, multivariate tests): on the worksheet file they are also timed with the pooled error
+# term and Tukey's adjustment (the costliest choices), and the mixed model (--missing mixed) on
+# the same worksheet with 10 % of its cells blank at random, side by side with the design's
+# summary of the complete worksheet. With BEFORE=PROGRAM (a build of the design's summary
+# before its follow-ups, as main's was) that program's design summary runs beside them: the
+# follow-ups' own cost.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 rmanova=$(realpath "${1:-build/default/src/ui/rmanova}")
@@ -25,15 +33,19 @@ within="角度=2;騒音=5"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-make_sheet() { # subjects file
-    awk -v n="$1" -v k="$conditions" 'BEGIN {
+make_sheet() { # subjects file [blank-fraction]
+    awk -v n="$1" -v k="$conditions" -v blank="${3:-0}" 'BEGIN {
         srand(n * 31 + k)
         printf "%d\r\n%d\r\n", k - 1, n
         for (c = 1; c <= k; ++c) {
             printf "label %d\r\n", c
             for (r = 0; r < n; ++r) {
                 v = int(rand() * 100000)
-                printf "%d.%02d\r\n", v / 100, v % 100
+                if (blank > 0 && rand() < blank) {
+                    printf "\r\n"
+                } else {
+                    printf "%d.%02d\r\n", v / 100, v % 100
+                }
             }
         }
     }' >"$2"
@@ -91,9 +103,34 @@ compare() { # name one-way-file design-file design-options...
     grep -E 'Benchmark|Time|ran|faster' "$work/$name.log" >>"$work/times.txt"
 }
 
+# The follow-ups' choices and the mixed model, beside the design's summary (and BEFORE's).
+follow_ups() { # subjects complete-file blank-file
+    local subjects=$1 file=$2 blanks=$3 name="follow_ups_$1"
+    local before=()
+    if [ -n "${BEFORE:-}" ]; then
+        before=(-n "before $name" "$(realpath "$BEFORE") summary $file --within $within")
+    fi
+    hyperfine -N --warmup 1 --min-runs 5 --style basic "${before[@]}" \
+        -n "design $name" "$rmanova summary $file --within $within" \
+        -n "pooled, tukey $name" \
+        "$rmanova summary $file --within $within --error pooled --adjust tukey" \
+        -n "mixed, 10 % blank $name" "$rmanova summary $blanks --within $within --missing mixed" \
+        >"$work/$name.log" 2>&1 || {
+        cat "$work/$name.log"
+        exit 1
+    }
+    local mixed
+    mixed=$(peak_kb "$rmanova" summary "$blanks" --within "$within" --missing mixed)
+    printf '%-28s %10s %9s %15s %14.1f %10s\n' "mixed_10%_blank_$subjects" "" "" "" \
+        "$(awk -v m="$mixed" 'BEGIN { print m * 1024 / 1e6 }')" ""
+    grep -E 'Benchmark|Time|ran|faster|slower' "$work/$name.log" >>"$work/times.txt"
+}
+
 for subjects in "${sizes[@]}"; do
     make_sheet "$subjects" "$work/$subjects.txt"
     compare "worksheet_$subjects" "$work/$subjects.txt" "$work/$subjects.txt" --within "$within"
+    make_sheet "$subjects" "$work/${subjects}_blanks.txt" 0.1
+    follow_ups "$subjects" "$work/$subjects.txt" "$work/${subjects}_blanks.txt"
     if $groups; then
         # the same numbers, without and with the group column
         make_csv "$subjects" "$work/$subjects.csv" 0

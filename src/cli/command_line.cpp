@@ -20,6 +20,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,10 +45,15 @@ constexpr Word kHelp{
     "  rmanova summary WORKSHEET [--format FORMAT] [--missing mixed|listwise] [--ci-level L]\n"
     "                                          p 値、球面性、補正、効果量、記述統計、多重比較、\n"
     "                                          順位検定、多変量検定、多項式対比\n"
-    "  rmanova summary WORKSHEET --within FACTORS [--observed FACTOR]\n"
+    "  rmanova summary WORKSHEET [--within FACTORS] [--observed FACTOR] [--design FILE]\n"
+    "                  [--error TERM] [--adjust METHOD] [--correction CORRECTION]\n"
     "                                          要因計画の分析: 効果ごとの分散分析表、球面性、\n"
-    "                                          補正、効果量、セルの記述統計\n"
-    "  rmanova convert FILE WORKSHEET          CSV などのファイルをワークシートのファイルにする\n"
+    "                                          補正、効果量、セルの記述統計、推定周辺平均、\n"
+    "                                          多重比較、単純効果、多変量検定 (計画ファイルが\n"
+    "                                          あればその計画)\n"
+    "  rmanova convert FILE WORKSHEET [--within FACTORS] [--observed FACTOR]\n"
+    "                                          CSV などのファイルをワークシートのファイルにし、\n"
+    "                                          計画があれば計画ファイルをその横に書く\n"
     "  rmanova --help | --version\n"
     "\n"
     "オプション:\n"
@@ -61,11 +67,18 @@ constexpr Word kHelp{
     "                                          p values, sphericity, corrections, effect sizes,\n"
     "                                          descriptives, pairwise comparisons, rank tests,\n"
     "                                          the multivariate test, polynomial contrasts\n"
-    "  rmanova summary WORKSHEET --within FACTORS [--observed FACTOR]\n"
+    "  rmanova summary WORKSHEET [--within FACTORS] [--observed FACTOR] [--design FILE]\n"
+    "                  [--error TERM] [--adjust METHOD] [--correction CORRECTION]\n"
     "                                          the analysis of a factorial design: the ANOVA\n"
     "                                          table of its effects, sphericity, corrections,\n"
-    "                                          effect sizes, the cells' descriptives\n"
-    "  rmanova convert FILE WORKSHEET          write a CSV or other data file as a worksheet file\n"
+    "                                          effect sizes, the cells' descriptives, estimated\n"
+    "                                          marginal means, post hoc comparisons, simple\n"
+    "                                          effects, multivariate tests (the design file's\n"
+    "                                          design, if there is one)\n"
+    "  rmanova convert FILE WORKSHEET [--within FACTORS] [--observed FACTOR]\n"
+    "                                          write a CSV or other data file as a worksheet "
+    "file,\n"
+    "                                          and its design, if any, in a design file beside it\n"
     "  rmanova --help | --version\n"
     "\n"
     "Options:\n"
@@ -120,9 +133,10 @@ bool namesAFile(const char *argument) {
     return ::stat(argument, &info) == 0;
 }
 
-// A summary option given to another command.
-void refuseSummaryOptions(const QCommandLineParser &parser) {
-    if (const std::optional<std::string> given = givenSummaryOption(parser)) {
+// A summary option given to another command, but those in `allowed`.
+void refuseSummaryOptions(const QCommandLineParser &parser,
+                          std::initializer_list<std::string_view> allowed = {}) {
+    if (const std::optional<std::string> given = givenSummaryOption(parser, allowed)) {
         throw UsageError(fillIn(kSummaryOnly, {*given}));
     }
 }
@@ -200,6 +214,7 @@ int run(int argc, char **argv, Language &language) {
             throw UsageError(kReportArguments);
         }
         refuseSummaryOptions(parser);
+        refuseDesignFileOptions(parser);
         runReport(pathOf(positional[1]), pathOf(positional[2]), decimalSeparator,
                   inputOptionsFor(parser, pathOf(positional[1]), decimalSeparator), language);
         return kExitDone;
@@ -220,9 +235,11 @@ int run(int argc, char **argv, Language &language) {
         if (positional.size() != 3) {
             throw UsageError(kConvertArguments);
         }
-        refuseSummaryOptions(parser);
+        // the options that make a design, which convert keeps beside the worksheet file
+        refuseSummaryOptions(parser, {"--within", "--observed"});
         runConvert(pathOf(positional[1]), pathOf(positional[2]),
-                   inputOptionsFor(parser, pathOf(positional[1]), decimalSeparator), language);
+                   inputOptionsFor(parser, pathOf(positional[1]), decimalSeparator),
+                   summaryOptionsFor(parser, decimalSeparator), language);
         return kExitDone;
     }
     if (command.isEmpty()) {

@@ -42,11 +42,18 @@ struct SummaryRequest {
 void runSummary(const SummaryRequest &request);
 
 /// Writes the worksheet the file `inputPath` holds (read as `input` says) to the worksheet file
-/// `worksheetPath`, as 保存 writes it. Throws CommandFailure: kExitWorksheetUnloaded for the
-/// input, kExitOutputFailed when the worksheet file cannot be written (the previous file then
-/// stays as it was). The reading's warnings are in `language`, as every message.
+/// `worksheetPath`, as 保存 writes it, and beside it the design that the file's columns, its
+/// design file and the options' within factors and observed factors (`designOptions`; the
+/// rest of it unused) give, as the summary would analyse it (cli/design_file_use.h); without
+/// one, it removes that worksheet file's design file left from before
+/// (worksheet_file/design_beside.h). Throws CommandFailure: kExitWorksheetUnloaded for the
+/// input and its design file, kExitUsage or kExitWorksheetUnloaded for a design that does not
+/// fit (as summary), kExitOutputFailed when the worksheet file or its design file cannot be
+/// written (what was there stays as it was; a design that cannot be written is found before the
+/// worksheet file is written). The reading's warnings are in `language`, as every message.
 void runConvert(const std::string &inputPath, const std::string &worksheetPath,
-                const InputOptions &input, Language language = Language::Japanese);
+                const InputOptions &input, const SummaryOptions &designOptions = {},
+                Language language = Language::Japanese);
 
 /// Writes `bytes` to standard output and flushes; throws CommandFailure (kExitOutputFailed)
 /// when they do not all get there.

@@ -1,8 +1,12 @@
 #include "cli/input_options.h"
 
+#include "cli/design_file_texts.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QFile>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -25,6 +29,8 @@ const QString kTrials = QStringLiteral("trials");
 const QString kSheet = QStringLiteral("sheet");
 const QString kDelimiter = QStringLiteral("delimiter");
 const QString kEncoding = QStringLiteral("encoding");
+const QString kDesign = QStringLiteral("design");
+const QString kNoDesign = QStringLiteral("no-design");
 
 std::string text(const QString &value) { return value.toUtf8().toStdString(); }
 
@@ -168,6 +174,30 @@ void refuseUnless(bool applies, const QCommandLineParser &parser,
     }
 }
 
+// --design FILE (once, or again only with the same file) or --no-design; else the design file
+// beside a worksheet file, and none for a data file.
+void chooseDesignFile(const QCommandLineParser &parser, InputOptions &input) {
+    const QStringList files = parser.values(kDesign);
+    if (!files.isEmpty() && parser.isSet(kNoDesign)) {
+        throw InputOptionError(cli_texts::kDesignAndNoDesign);
+    }
+    if (parser.isSet(kNoDesign)) {
+        input.designFile = DesignFileChoice::None;
+    } else if (!files.isEmpty()) {
+        if (files.count(files.back()) != files.size()) {
+            throw InputOptionError(cli_texts::kTwoDesignFiles);
+        }
+        if (files.back().isEmpty()) {
+            throw InputOptionError(cli_texts::kNoDesignFileNamed);
+        }
+        input.designFile = DesignFileChoice::Named;
+        input.designFilePath = QFile::encodeName(files.back()).toStdString();
+    } else {
+        input.designFile = input.format == DataFileFormat::Worksheet ? DesignFileChoice::Beside
+                                                                     : DesignFileChoice::None;
+    }
+}
+
 } // namespace
 
 const Word kInputOptionsHelp{
@@ -192,7 +222,14 @@ const Word kInputOptionsHelp{
     "  --delimiter C           CSV, TSV: 区切り文字 (tab も可。既定: , ; tab から判定)\n"
     "  --encoding utf-8|shift-jis   CSV, TSV: 文字コード (既定: UTF-8 でなければ Shift-JIS)\n"
     "  COL は 1 行目の列の名前か、1 から数えた列の番号\n"
-    "  report と convert は計画を使いません: 群の列は読み飛ばし、条件は水準の組み合わせです\n",
+    "  report は計画を使いません: 群の列は読み飛ばし、条件は水準の組み合わせです\n"
+    "\n"
+    "計画ファイル (summary と convert):\n"
+    "  ワークシートのファイル data.txt の計画は同じフォルダの data.rmanova-design.json にあり、\n"
+    "  あれば使います (データのファイルにはありません)。コマンドラインの --within, --observed,\n"
+    "  --between, --condition は計画ファイルより優先します\n"
+    "  --design FILE           計画ファイル FILE を使う\n"
+    "  --no-design             計画ファイルを使わない\n",
     "\n"
     "The file read (WORKSHEET may also be a CSV, TSV, .xlsx or .ods file):\n"
     "  --input-format worksheet|csv|tsv|xlsx|ods   the file's format (default: by its extension)\n"
@@ -218,8 +255,15 @@ const Word kInputOptionsHelp{
     "  --delimiter C           CSV, TSV: the delimiter (or tab; default: found among , ; tab)\n"
     "  --encoding utf-8|shift-jis   CSV, TSV: the encoding (default: Shift-JIS unless UTF-8)\n"
     "  COL is a column's name in the first row, or its number counted from 1\n"
-    "  report and convert take no design: they skip group columns, and the conditions are the\n"
-    "  combinations of levels\n"};
+    "  report takes no design: it skips group columns, and the conditions are the combinations\n"
+    "  of levels\n"
+    "\n"
+    "Design files (summary and convert):\n"
+    "  the design of the worksheet file data.txt is kept in data.rmanova-design.json in the same\n"
+    "  folder, and used when it is there (a data file has none). --within, --observed,\n"
+    "  --between and --condition on the command line take precedence over the design file\n"
+    "  --design FILE           use the design file FILE\n"
+    "  --no-design             use no design file\n"};
 
 void addInputOptions(QCommandLineParser &parser) {
     for (const QString &name : {kInputFormat, kLayout, kSubject, kCondition, kValue, kBetween,
@@ -227,6 +271,16 @@ void addInputOptions(QCommandLineParser &parser) {
         parser.addOption(QCommandLineOption(name, name, QStringLiteral("value")));
     }
     parser.addOption(QCommandLineOption(kNoSubject, kNoSubject));
+    parser.addOption(QCommandLineOption(kDesign, kDesign, QStringLiteral("FILE")));
+    parser.addOption(QCommandLineOption(kNoDesign, kNoDesign));
+}
+
+void refuseDesignFileOptions(const QCommandLineParser &parser) {
+    for (const QString &option : {kDesign, kNoDesign}) {
+        if (parser.isSet(option)) {
+            throw InputOptionError(fillIn(cli_texts::kDesignFileOptionOnly, {"--" + text(option)}));
+        }
+    }
 }
 
 InputOptions inputOptionsFor(const QCommandLineParser &parser, const std::string &path,
@@ -295,6 +349,7 @@ InputOptions inputOptionsFor(const QCommandLineParser &parser, const std::string
                                               {"sjis", TextEncoding::ShiftJis},
                                               {"cp932", TextEncoding::ShiftJis}}})
                         .value_or(TextEncoding::Detect);
+    chooseDesignFile(parser, input);
     return input;
 }
 

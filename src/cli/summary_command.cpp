@@ -2,6 +2,7 @@
 #include "cli/cli_words.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
+#include "cli/design_file_use.h"
 #include "cli/worksheet_loading.h"
 #include "statistics/render/summary_render.h"
 #include "statistics/summary/summary.h"
@@ -24,10 +25,12 @@ constexpr Word kBlankCellHint{" (空欄のある被験者は --missing listwise 
 void runSummary(const SummaryRequest &request) {
     const SummaryOptions &options = request.options;
     std::string output;
+    std::string designFile; // the design file used, if any
     try {
         // The analysis needs only the numbers: a worksheet file is read straight into them,
         // and a data file's worksheet goes once they are read.
-        SummaryInput input = loadSummaryInput(request.worksheetPath, request.input, options);
+        SummaryInput input =
+            loadSummaryInput(request.worksheetPath, request.input, options, &designFile);
         const SummaryReading reading = summarise(std::move(input), options);
         if (reading.failure) {
             const std::string cell = notANumberMessage(request.worksheetPath, *reading.failure);
@@ -40,9 +43,11 @@ void runSummary(const SummaryRequest &request) {
         output = render(summaryModel(*reading.summary, options.language), request.format);
     } catch (const DesignRefusal &e) {
         // the options' fault is a usage error; a group column's content is the file's
-        throw CommandFailure(
-            e.cause() == DesignRefusal::Cause::Options ? kExitUsage : kExitWorksheetUnloaded,
-            fillIn(cli_words::kFileAndMessage, {request.worksheetPath, e.message()}));
+        Message message = fillIn(cli_words::kFileAndMessage, {request.worksheetPath, e.message()});
+        message += designFileInUse(designFile);
+        throw CommandFailure(e.cause() == DesignRefusal::Cause::Options ? kExitUsage
+                                                                        : kExitWorksheetUnloaded,
+                             std::move(message));
     } catch (const AnalysisUnavailable &e) {
         throw CommandFailure(kExitNoAnalysis, fillIn(cli_words::kFileAndMessage,
                                                      {request.worksheetPath, e.message()}));

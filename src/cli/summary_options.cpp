@@ -2,6 +2,7 @@
 
 #include "cli/shown_text.h"
 #include "cli/usage_error.h"
+#include "statistics/design/follow_up_options.h"
 #include "statistics/design/within_option.h"
 
 #include <QCommandLineOption>
@@ -27,10 +28,13 @@ const QString kCiLevel = QStringLiteral("ci-level");
 const QString kLanguage = QStringLiteral("language");
 const QString kWithin = QStringLiteral("within");
 const QString kObserved = QStringLiteral("observed");
+const QString kError = QStringLiteral("error");
+const QString kAdjust = QStringLiteral("adjust");
+const QString kCorrection = QStringLiteral("correction");
 
 // Every option above, in the order a refusal looks for them, with the name of its value
 // (none: a switch).
-const std::array<std::pair<QString, QString>, 7> kOptions{{
+const std::array<std::pair<QString, QString>, 10> kOptions{{
     {kFormat, QStringLiteral("FORMAT")},
     {kJson, {}},
     {kMissing, QStringLiteral("HOW")},
@@ -38,6 +42,16 @@ const std::array<std::pair<QString, QString>, 7> kOptions{{
     {kCiLevel, QStringLiteral("L")},
     {kWithin, QStringLiteral("FACTORS")},
     {kObserved, QStringLiteral("FACTOR")},
+    {kError, QStringLiteral("TERM")},
+    {kAdjust, QStringLiteral("METHOD")},
+    {kCorrection, QStringLiteral("CORRECTION")},
+}};
+
+// --correction NAME and what it means.
+constexpr std::array<std::pair<const char *, ShownCorrection>, 3> kCorrectionChoices{{
+    {"none", ShownCorrection::None},
+    {"gg", ShownCorrection::GreenhouseGeisser},
+    {"hf", ShownCorrection::HuynhFeldt},
 }};
 
 // The messages of a wrong value. %1 the value as given.
@@ -58,6 +72,12 @@ constexpr Word kWithinTwice{"--within に違う値を 2 つ以上指定するこ
                             "--within cannot be given two different values"};
 constexpr Word kJsonAndFormat{"--json と --format %1 は同時に指定できません",
                               "--json and --format %1 cannot be given together"};
+/// %1 the option (--error, --adjust, --correction).
+constexpr Word kOptionTwice{"%1 に違う値を 2 つ以上指定することはできません",
+                            "%1 cannot be given two different values"};
+constexpr Word kBadCorrection{
+    "--correction は none、gg、hf のいずれかで指定してください (「%1」は使えません)",
+    "--correction takes none, gg or hf (not “%1”)"};
 
 // --missing NAME and what it means.
 constexpr std::array<std::pair<const char *, BlankCells>, 2> kMissingChoices{{
@@ -123,6 +143,59 @@ std::vector<design::WithinFactor> withinFactors(const QCommandLineParser &parser
     }
 }
 
+// The one value of the option `name`, given once or again only with the same value; nullopt
+// when it is not given.
+std::optional<std::string> singleValue(const QCommandLineParser &parser, const QString &name) {
+    const QStringList values = parser.values(name);
+    if (values.isEmpty()) {
+        return std::nullopt;
+    }
+    if (values.count(values.back()) != values.size()) {
+        throw UsageError(fillIn(kOptionTwice, {"--" + name.toStdString()}));
+    }
+    return values.back().toStdString();
+}
+
+// --error separate|pooled and --adjust holm|bonferroni|tukey|none, in the words the design's
+// follow-up tests read (follow_up_options.h).
+std::optional<design::ErrorTerm> followUpError(const QCommandLineParser &parser) {
+    const std::optional<std::string> word = singleValue(parser, kError);
+    if (!word) {
+        return std::nullopt;
+    }
+    try {
+        return design::parseErrorTerm(*word);
+    } catch (const design::DesignError &e) {
+        throw UsageError(e.message());
+    }
+}
+
+std::optional<design::Adjustment> adjustment(const QCommandLineParser &parser) {
+    const std::optional<std::string> word = singleValue(parser, kAdjust);
+    if (!word) {
+        return std::nullopt;
+    }
+    try {
+        return design::parseAdjustment(*word);
+    } catch (const design::DesignError &e) {
+        throw UsageError(e.message());
+    }
+}
+
+// --correction none|gg|hf.
+std::optional<ShownCorrection> correction(const QCommandLineParser &parser) {
+    const std::optional<std::string> word = singleValue(parser, kCorrection);
+    if (!word) {
+        return std::nullopt;
+    }
+    for (const auto &[choice, shown] : kCorrectionChoices) {
+        if (*word == choice) {
+            return shown;
+        }
+    }
+    throw UsageError(fillIn(kBadCorrection, {shownText(*word)}));
+}
+
 // --observed FACTOR, as often as there are such factors; the names are checked against the
 // design's between factors once the file is read.
 std::vector<std::string> observedFactors(const QCommandLineParser &parser) {
@@ -152,6 +225,13 @@ const Word kSummaryOptionsHelp{
     "                          \"A=3;B=2\" (要因名=水準の数)。条件は水準の組み合わせで、最後の\n"
     "                          要因が最も速く変わる順。要因ごとの分散分析表になる\n"
     "  --observed FACTOR       被験者間要因 FACTOR を操作でなく測定した要因とする (一般化 η²)\n"
+    "  --error TERM            要因計画の多重比較の誤差項: separate (既定、比較ごと) か pooled\n"
+    "                          (効果の誤差項、誤差層にまたがる比較は Satterthwaite の df)\n"
+    "  --adjust METHOD         要因計画の多重比較の p の調整: holm (既定), bonferroni, tukey,\n"
+    "                          none。指定すると単純効果の p も水準間で調整する (tukey は Šidák)\n"
+    "  --correction CORRECTION 要因計画の分散分析表の df と p: none (既定、補正なしと GG の\n"
+    "                          列), gg (Greenhouse–Geisser), hf (Huynh–Feldt)\n"
+    "                          (--error、--adjust、--correction は要因計画のときだけ使える)\n"
     "  --language ja|en        表とメッセージの言語: ja 日本語 (既定)、en 英語 (report と\n"
     "                          convert ではメッセージだけ)\n",
     "\n"
@@ -172,6 +252,16 @@ const Word kSummaryOptionsHelp{
     "                          table of the effects\n"
     "  --observed FACTOR       the between-subject factor FACTOR was measured, not manipulated\n"
     "                          (generalized η²)\n"
+    "  --error TERM            the error term of a design's post hoc comparisons: separate\n"
+    "                          (default, each comparison's own) or pooled (the effect's; for a\n"
+    "                          comparison across error strata, Satterthwaite's df)\n"
+    "  --adjust METHOD         the p adjustment of a design's post hoc comparisons: holm\n"
+    "                          (default), bonferroni, tukey, none; when given, the simple\n"
+    "                          effects' p are adjusted across levels too (tukey: Šidák)\n"
+    "  --correction CORRECTION the df and p of a design's ANOVA table: none (default, the\n"
+    "                          uncorrected and the GG columns), gg (Greenhouse–Geisser), hf\n"
+    "                          (Huynh–Feldt)\n"
+    "                          (--error, --adjust and --correction only with a factorial design)\n"
     "  --language ja|en        the language of the tables and the messages: ja Japanese\n"
     "                          (default), en English (report and convert: the messages only)\n"};
 
@@ -199,10 +289,13 @@ Language languageFor(const QCommandLineParser &parser) {
     throw UsageError(fillIn(kBadLanguage, {shownText(parser.value(kLanguage).toStdString())}));
 }
 
-std::optional<std::string> givenSummaryOption(const QCommandLineParser &parser) {
+std::optional<std::string> givenSummaryOption(const QCommandLineParser &parser,
+                                              std::initializer_list<std::string_view> allowed) {
     for (const auto &[name, value] : kOptions) {
-        if (parser.isSet(name)) {
-            return "--" + name.toStdString();
+        const std::string option = "--" + name.toStdString();
+        if (parser.isSet(name) &&
+            std::find(allowed.begin(), allowed.end(), option) == allowed.end()) {
+            return option;
         }
     }
     return std::nullopt;
@@ -216,6 +309,9 @@ SummaryOptions summaryOptionsFor(const QCommandLineParser &parser, char decimalS
     options.language = languageFor(parser);
     options.within = withinFactors(parser);
     options.observed = observedFactors(parser);
+    options.followUpError = followUpError(parser);
+    options.adjust = adjustment(parser);
+    options.correction = correction(parser);
     return options;
 }
 

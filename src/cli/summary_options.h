@@ -7,6 +7,9 @@
 //   --ci-level L                SummaryOptions::ciLevel, 0 < L < 1 written as a number ("0.9")
 //   --within FACTORS            SummaryOptions::within (statistics/design/within_option.h)
 //   --observed FACTOR           SummaryOptions::observed, repeatable
+//   --error separate|pooled     SummaryOptions::followUpError (a design's post hoc tests)
+//   --adjust holm|bonferroni|tukey|none   SummaryOptions::adjust (and the simple effects')
+//   --correction none|gg|hf     SummaryOptions::correction (a design's ANOVA table)
 //   --language ja|en            SummaryOptions::language (default ja); every command takes it,
 //                               for its messages
 //   --format FORMAT             text|json|html|markdown|latex|csv (summary_render.h)
@@ -20,8 +23,10 @@
 #include "statistics/render/summary_render.h"
 #include "statistics/summary/summary_options.h"
 
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class QCommandLineParser;
 
@@ -30,9 +35,10 @@ namespace rmanova {
 /// Adds the options above to `parser`.
 void addSummaryOptions(QCommandLineParser &parser);
 
-/// The first of the options above that is given ("--ci-level"), for refusing it to a command
-/// other than summary; nullopt when none is.
-std::optional<std::string> givenSummaryOption(const QCommandLineParser &parser);
+/// The first of the options above that is given ("--ci-level") but those `allowed`
+/// ("--within"), for refusing it to a command other than summary; nullopt when none is.
+std::optional<std::string> givenSummaryOption(const QCommandLineParser &parser,
+                                              std::initializer_list<std::string_view> allowed = {});
 
 /// The language --language names (Japanese when it is not given), which every command's
 /// messages and --help follow. Throws UsageError for another value.

@@ -2,10 +2,13 @@
 
 #include "cli/command_line.h"
 #include "cli/commands.h"
+#include "cli/design_file_use.h"
 #include "cli/shown_text.h"
 #include "data_file/import.h"
 #include "platform/read_whole_file.h"
+#include "statistics/summary/summary_design.h"
 #include "text/shift_jis.h"
+#include "worksheet_file/design_file.h"
 #include "worksheet_file/worksheet_file.h"
 #include "worksheet_file/worksheet_reader.h"
 
@@ -68,9 +71,14 @@ design::Design summaryDesignOf(FileDesign file) {
 
 } // namespace
 
-Worksheet loadForCommand(const std::string &path, const InputOptions &input, Language language) {
+Worksheet loadForCommand(const std::string &path, const InputOptions &input, Language language,
+                         design::Design *fileDesign) {
     if (input.format != DataFileFormat::Worksheet) {
-        return std::move(importForCommand(path, input, language).worksheet);
+        ImportedWorksheet imported = importForCommand(path, input, language);
+        if (fileDesign != nullptr) {
+            *fileDesign = summaryDesignOf(std::move(imported.design));
+        }
+        return std::move(imported.worksheet);
     }
     return asCommand(path, [&] {
         Worksheet sheet;
@@ -81,22 +89,47 @@ Worksheet loadForCommand(const std::string &path, const InputOptions &input, Lan
 }
 
 SummaryInput loadSummaryInput(const std::string &path, const InputOptions &input,
-                              const SummaryOptions &options) {
-    // What the options alone refuse, before the file is read.
-    const MatrixReadOptions reading = summaryReadOptions(options, {});
+                              const SummaryOptions &options, std::string *designFile) {
+    // What the options alone refuse, before any file is read.
+    (void)summaryReadOptions(options, {});
+    const std::optional<UsedDesignFile> used = readDesignFileFor(path, input, options.language);
+    const UsedDesignFile *const usedFile = used ? &*used : nullptr;
+    if (designFile != nullptr) {
+        *designFile = used ? used->path : std::string();
+    }
     if (input.format != DataFileFormat::Worksheet) {
         ImportedWorksheet imported = importForCommand(path, input, options.language);
-        return readSummaryInput(imported.worksheet, options,
-                                summaryDesignOf(std::move(imported.design)));
+        if (used) {
+            requireFitsForCommand(*used, outlineOf(imported.worksheet));
+        }
+        CombinedDesign combined =
+            combineDesigns(summaryDesignOf(std::move(imported.design)), usedFile, options);
+        printDesignNote(combined.note, options.language);
+        return readSummaryInput(imported.worksheet, options, std::move(combined.design));
     }
+    // a worksheet file holds no design of its own: the design file's is all there is
+    CombinedDesign combined = combineDesigns({}, usedFile, options);
+    const MatrixReadOptions reading = summaryReadOptions(options, combined.design);
+    // a choice that needs a design is refused before the file is read
+    refuseDesignChoicesWithoutDesign(options, combined.design);
     // The file is read and refused as loading reads and refuses it, and a table too large for
     // the memory is a file that cannot be loaded, as its worksheet would be.
+    WorksheetOutline outline;
     WorksheetNumbers numbers = asCommand(path, [&] {
         const FileBytes file = readWholeFile(path, kMaxWorksheetFileBytes);
-        return readWorksheetNumbers(file, path, reading);
+        WorksheetNumbers read = readWorksheetNumbers(file, path, reading);
+        outline.subjects = readWorksheetShape(file, path).rows - 2;
+        return read;
     });
-    // a worksheet file holds no design of its own
-    return summaryInput(std::move(numbers.reading), std::move(numbers.labels), options, {});
+    if (used) {
+        outline.conditions = static_cast<std::int32_t>(numbers.labels.size());
+        outline.labels = std::move(numbers.labels);
+        requireFitsForCommand(*used, outline);
+        numbers.labels = std::move(outline.labels);
+    }
+    printDesignNote(combined.note, options.language);
+    return summaryInput(std::move(numbers.reading), std::move(numbers.labels), options,
+                        std::move(combined.design));
 }
 
 std::string notANumberMessage(const std::string &path, const ConversionFailure &failure) {

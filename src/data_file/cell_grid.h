@@ -14,6 +14,7 @@
 
 #include "data_file/data_file.h"
 #include "platform/large_block_allocator.h"
+#include "platform/progress.h"
 #include "platform/read_whole_file.h"
 
 #include <algorithm>
@@ -75,6 +76,9 @@ public:
     /// Whether a value may be written with a decimal comma (a text file whose delimiter is not
     /// a comma).
     bool decimalComma() const { return decimalComma_; }
+    /// The progress of the import the grid is read for (import_progress.h), or nullptr: every
+    /// step after the reading (the layout, the worksheet) tells it and stops when it says so.
+    SharedProgress *progress() const { return progress_; }
 
     /// The text of a cell in UTF-8, for messages and previews.
     std::string utf8Text(GridCell cell) const { return utf8Text(text(cell)); }
@@ -118,6 +122,7 @@ public:
     }
     void setCountsFields(bool counts) { countsFields_ = counts; }
     void setDecimalComma(bool allowed) { decimalComma_ = allowed; }
+    void setProgress(SharedProgress *progress) { progress_ = progress; }
     /// Room for about `cells` cells in `rows` rows, so that reading need not move them.
     void reserve(std::size_t cells, std::size_t rows) {
         cells_.reserve(std::min(cells, maxCells_));
@@ -142,6 +147,7 @@ private:
     std::size_t maxCells_;
     bool countsFields_ = false;
     bool decimalComma_ = false;
+    SharedProgress *progress_ = nullptr;
     FileBytes ownedSource_;
     std::string_view source_;
     std::string arena_;

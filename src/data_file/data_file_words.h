@@ -98,6 +98,9 @@ inline constexpr Word kGroupChanges{
     "the group \"%3\" of the subject \"%1\" in the group column \"%2\" differs from \"%5\" in "
     "row %4 (a subject's group must be the same on all its rows)"};
 /// %1 the cell's text.
+inline constexpr Word kErrorAsSubject{"数式のエラー (%1) は被験者として読みません",
+                                      "a formula error (%1) is not read as a subject"};
+/// %1 the cell's text.
 inline constexpr Word kErrorAsGroup{"数式のエラー (%1) は群の値として読みません",
                                     "a formula error (%1) is not read as a group"};
 /// %1 the column's header.
@@ -229,6 +232,7 @@ inline constexpr const Word *kAllWords[] = {
     &kRepeatedSubject,
     &kRepeatedObservation,
     &kGroupChanges,
+    &kErrorAsSubject,
     &kErrorAsGroup,
     &kEmptyGroupValue,
     &kEmptyCombination,

@@ -4,6 +4,7 @@
 
 #include "data_file/data_file_words.h"
 #include "data_file/delimited_fields.h"
+#include "data_file/import_progress.h"
 #include "platform/read_whole_file.h"
 #include "text/integer_field.h"
 #include "text/text_file.h"
@@ -228,14 +229,18 @@ void prepareTextGrid(CellGrid &grid, std::string_view bytes, char delimiter) {
 }
 
 CellGrid readDelimitedText(std::string_view bytes, const DelimitedTextFormat &format,
-                           const std::string &path, std::size_t maxRows) {
+                           const std::string &path, std::size_t maxRows, SharedProgress *progress) {
     CellGrid grid(path, format.encoding, "", static_cast<std::size_t>(kMaxWorksheetCells));
     prepareTextGrid(grid, bytes, format.delimiter);
+    grid.setProgress(progress);
+    beginImportStep(grid, ImportStep::Parsed, static_cast<double>(bytes.size()));
     const auto [fields, records] = estimatedSize(bytes, format.delimiter, maxRows);
     grid.reserve(fields, records);
     GridSink sink{grid};
     DelimitedFieldParser<GridSink> parser(bytes, std::min(format.bomBytes, bytes.size()),
                                           format.delimiter);
+    ProgressCountdown countdown(progress); // by the bytes read
+    std::size_t counted = parser.position();
     while (grid.rowCount() < maxRows && parser.startRecord()) {
         const auto line = static_cast<std::uint32_t>(parser.line());
         std::size_t column = 1;
@@ -243,15 +248,19 @@ CellGrid readDelimitedText(std::string_view bytes, const DelimitedTextFormat &fo
             ++column;
         }
         grid.endRow(line);
+        countdown.count(static_cast<std::int64_t>(parser.position() - counted));
+        counted = parser.position();
     }
     return grid;
 }
 
 CellGrid readDelimitedTextFile(const std::string &path, const DataFileOptions &options,
-                               std::size_t maxRows) {
-    FileBytes bytes = readWholeFile(path, kMaxWorksheetFileBytes);
+                               std::size_t maxRows, SharedProgress *progress) {
+    beginImportStep(progress, ImportStep::FileRead, false, 1);
+    FileBytes bytes = readWholeFile(path, kMaxWorksheetFileBytes,
+                                    progress != nullptr ? progress->stepProgress() : Progress());
     const DelimitedTextFormat format = detectDelimitedTextFormat(bytes, options, path);
-    CellGrid grid = readDelimitedText(bytes, format, path, maxRows);
+    CellGrid grid = readDelimitedText(bytes, format, path, maxRows, progress);
     grid.setSource(std::move(bytes)); // the same block: the cells' views stay valid
     return grid;
 }

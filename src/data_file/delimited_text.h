@@ -3,6 +3,7 @@
 
 #include "data_file/cell_grid.h"
 #include "data_file/data_file.h"
+#include "platform/progress.h"
 
 #include <cstddef>
 #include <limits>
@@ -41,16 +42,21 @@ inline constexpr std::size_t kDelimiterSampleRecords = 100;
 /// A line that is empty is no record. Rows are numbered by the line they start on. Reading
 /// stops after `maxRows` rows (for a preview). Throws DataFileError naming `path`, the line and
 /// the field for a quote that is never closed and for text after a closing quote; and for
-/// more than kMaxWorksheetFileBytes bytes or kMaxWorksheetCells fields.
+/// more than kMaxWorksheetFileBytes bytes or kMaxWorksheetCells fields. With `progress` the
+/// grid carries it (import_progress.h): the parsing tells it of the bytes read and stops with
+/// Cancelled when it says so.
 CellGrid readDelimitedText(std::string_view bytes, const DelimitedTextFormat &format,
                            const std::string &path,
-                           std::size_t maxRows = std::numeric_limits<std::size_t>::max());
+                           std::size_t maxRows = std::numeric_limits<std::size_t>::max(),
+                           SharedProgress *progress = nullptr);
 
 /// The CSV or TSV file at `path` (options.format) read whole and as a grid that owns its bytes,
 /// its format detected as the options allow. Throws FileError when the file cannot be read or
-/// holds more than kMaxWorksheetFileBytes, DataFileError as the two functions above.
+/// holds more than kMaxWorksheetFileBytes, DataFileError as the two functions above; `progress`
+/// hears of the file read and of the parsing.
 CellGrid readDelimitedTextFile(const std::string &path, const DataFileOptions &options,
-                               std::size_t maxRows = std::numeric_limits<std::size_t>::max());
+                               std::size_t maxRows = std::numeric_limits<std::size_t>::max(),
+                               SharedProgress *progress = nullptr);
 
 /// Whether `bytes` is valid UTF-8 (no overlong forms, surrogates or code points beyond
 /// U+10FFFF); `invalidAt` receives the offset of the first bad byte.

@@ -7,6 +7,7 @@
 #include "platform/read_whole_file.h"
 #include "worksheet_file/worksheet_file.h"
 
+#include <limits>
 #include <stdexcept>
 
 namespace rmanova {
@@ -45,20 +46,24 @@ DataFilePreview previewDataFile(const std::string &path, const DataFileOptions &
 ImportedWorksheet importDataFileWithWarnings(const std::string &path,
                                              const DataFileOptions &options,
                                              const Progress &progress) {
-    reportProgress(progress, 0);
+    // Every step tells `shared` from its loops, on each of its threads (import_progress.h).
+    SharedProgress shared(progress);
+    shared.reach(0);
     ImportedWorksheet imported;
     if (options.format == DataFileFormat::Worksheet) {
         imported.worksheet.Initialise();
-        loadWorksheet(imported.worksheet, path);
-    } else if ((options.format == DataFileFormat::Csv || options.format == DataFileFormat::Tsv) &&
-               options.layout == DataLayout::Long) {
-        imported = importDelimitedTextFile(path, options);
+        shared.beginStep(1, 1);
+        takeLoadedWorksheet(imported.worksheet,
+                            readWorksheetForLoading(path, shared.stepProgress()));
+    } else if (options.format == DataFileFormat::Csv || options.format == DataFileFormat::Tsv) {
+        imported = importDelimitedTextFile(path, options, &shared);
     } else {
-        const CellGrid grid = readDataFile(path, options);
-        reportProgress(progress, 0.5);
+        const CellGrid grid =
+            readSpreadsheet(path, options.format, options.sheet,
+                            std::numeric_limits<std::size_t>::max(), {}, nullptr, &shared);
         imported = arrangeWithWarnings(grid, options);
     }
-    reportProgress(progress, 1);
+    shared.reach(1);
     return imported;
 }
 

@@ -40,8 +40,9 @@ DataFilePreview previewDataFile(const std::string &path, const DataFileOptions &
 /// design the file holds (its group columns and condition columns: FileDesign, data_file.h); a
 /// worksheet file (options.format Worksheet) is loaded as 読出 loads it, without a design. Throws
 /// FileError, DataFileError or WorksheetFileError naming the file, the cell where there is one, and
-/// the reason. `progress` hears of the steps (the file read, the table arranged) and stops the
-/// import with Cancelled between them.
+/// the reason. `progress` hears of each step (the file read, its fields parsed, the values
+/// placed, the worksheet filled: import_progress.h) from inside its loops, on every thread the
+/// step runs on, and a false answer stops the import with Cancelled within a few milliseconds.
 ImportedWorksheet importDataFileWithWarnings(const std::string &path,
                                              const DataFileOptions &options,
                                              const Progress &progress = {});

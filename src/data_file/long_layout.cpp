@@ -8,6 +8,7 @@
 //   3. the table is reshaped (long_table.h), which numbers the subjects.
 // A CSV file is read straight from its bytes the same way (long_text.h), without the grid.
 #include "data_file/data_file_words.h"
+#include "data_file/import_progress.h"
 #include "data_file/layout.h"
 #include "data_file/long_table.h"
 #include "data_file/value_text.h"
@@ -33,8 +34,13 @@ ImportedWorksheet arrangeLong(const CellGrid &grid, const DataFileOptions &optio
                                     columns.more.size() + 1 - columns.conditionColumns());
     }
     LongRecords &records = table.parts.emplace_back(partitionBits(grid.rowCount())).records;
+    // Each row once here and the reshaping's units for it.
+    beginImportStep(grid, ImportStep::Arranged,
+                    static_cast<double>(grid.rowCount()) * (1 + kReshapeUnitsPerRecord));
+    ProgressCountdown countdown(grid.progress());
     for (std::size_t r = nextRowWithCells(grid, header + 1); r < grid.rowCount();
          r = nextRowWithCells(grid, r + 1)) {
+        countdown.count();
         const std::span<const GridCell> row = grid.row(r);
         const std::uint32_t rowNumber = grid.rowNumber(r);
         if (grid.countsFields() && row.size() < needed) {
@@ -47,6 +53,12 @@ ImportedWorksheet arrangeLong(const CellGrid &grid, const DataFileOptions &optio
             if (cell.cellKind() == CellKind::NoCachedValue) {
                 grid.fail(rowNumber, column + 1, data_file_words::kNoCachedValue);
             }
+        }
+        // A formula's error names no subject: every row of "#N/A" would be one subject.
+        if (subject.cellKind() == CellKind::Error) {
+            grid.fail(rowNumber, columns.subject + 1,
+                      fillIn(data_file_words::kErrorAsSubject,
+                             {quotedForMessage(grid.utf8Text(subject))}));
         }
         std::uint32_t c = 0;
         if (columns.factors()) {

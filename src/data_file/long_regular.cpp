@@ -36,6 +36,7 @@
 #include "data_file/long_regular.h"
 
 #include "data_file/delimited_fields.h"
+#include "data_file/import_progress.h"
 #include "data_file/key_index.h"
 #include "data_file/long_records.h"
 #include "data_file/value_text.h"
@@ -133,7 +134,8 @@ public:
           sink_(text.bytes, &text.columns, fields_),
           parser_(text.bytes, start, text.delimiter, line),
           needed_(long_records::neededFields(text.columns)),
-          quick_(text.bytes, text.delimiter, text.columns, text.budget) {}
+          quick_(text.bytes, text.delimiter, text.columns, text.budget),
+          countdown_(text.grid.progress()), counted_(start) {}
 
     /// The next record that starts before `limit`, or false.
     bool next(std::size_t limit, Record &record) {
@@ -186,7 +188,9 @@ public:
                 break;
             }
             add(order, record);
-            ++count;
+            if ((++count & 0xFFF) == 0) {
+                countRead(at.pos); // a block by condition holds every subject
+            }
         }
         // Every later block, with what each record is checked against held here rather than
         // in the part, whose fields the stores of the values could change for all the compiler
@@ -198,8 +202,11 @@ public:
         std::size_t base = blockSize == 0 ? 0 : part_.values.size() - blockSize;
         while (pending || next(limit, record, at)) {
             pending = false;
-            if ((++count & 0xFFF) == 0 && stop.load(std::memory_order_relaxed)) {
-                throw Irregular{};
+            if ((++count & 0xFFF) == 0) {
+                if (stop.load(std::memory_order_relaxed)) {
+                    throw Irregular{};
+                }
+                countRead(at.pos);
             }
             if (!same(outerOf(record), outer)) {
                 blockRecords_ = blockRecords;
@@ -345,6 +352,12 @@ private:
         return place;
     }
 
+    // Counts the bytes read up to `pos` for the progress; throws Cancelled when it says so.
+    [[gnu::noinline]] void countRead(std::size_t pos) {
+        countdown_.count(static_cast<std::int64_t>(pos - counted_));
+        counted_ = pos;
+    }
+
     [[gnu::noinline]] void startBlock(const Key &outer, std::uint32_t line) {
         if (!part_.blocks.empty()) {
             if (part_.blockSize == 0) {
@@ -373,6 +386,8 @@ private:
     std::size_t blockRecords_ = 0;
     KeyIndex referenceIndex_;         // the reference's keys, once a block is in another order
     std::vector<std::uint32_t> seen_; // by place: the block that took it last
+    ProgressCountdown countdown_;     // of the bytes read
+    std::size_t counted_;             // the bytes up to here are counted
 };
 
 // The order of the first two records.
@@ -472,8 +487,13 @@ std::size_t blockStartAfter(const RegularLongText &text, std::size_t split, Orde
         if (reader.text(outer(record)) != reader.text(outer(previous))) {
             return record.start;
         }
-        if ((++count & 0xFFF) == 0 && stop.load(std::memory_order_relaxed)) {
-            return std::string_view::npos;
+        if ((++count & 0xFFF) == 0) {
+            if (stop.load(std::memory_order_relaxed)) {
+                return std::string_view::npos;
+            }
+            if (text.grid.progress() != nullptr) {
+                text.grid.progress()->throwIfStopped();
+            }
         }
         previous = record;
     }
@@ -549,6 +569,8 @@ std::optional<ImportedWorksheet> readRegularLongText(const RegularLongText &text
         long_records::secondPartStart(text.bytes, text.start, text.bytesForTwoParts);
     Part first;
     Part second;
+    beginImportStep(text.grid, ImportStep::Arranged,
+                    static_cast<double>(text.bytes.size() - text.start));
     first.values.reserve(long_records::estimatedRecords(text.bytes.substr(text.start)));
     Meeting meeting;
     bool secondRegular = true;

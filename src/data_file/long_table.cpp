@@ -78,13 +78,17 @@ template <typename Work> void onTwoThreads(const Work &work) {
 }
 
 // Calls `f(partition, index)` for each partition, on two threads when there are several, each
-// with a KeyIndex of its own.
-template <typename F> void forEachPartition(std::size_t partitions, const F &f) {
+// with a KeyIndex of its own, and counts each partition's records for `progress`.
+template <typename RecordsOf, typename F>
+void forEachPartition(std::size_t partitions, SharedProgress *progress, const RecordsOf &recordsOf,
+                      const F &f) {
     std::atomic<std::size_t> next = 0;
     const auto work = [&] {
         KeyIndex index;
+        ProgressCountdown countdown(progress);
         for (std::size_t p = next++; p < partitions; p = next++) {
             f(p, index);
+            countdown.count(static_cast<std::int64_t>(recordsOf(p)));
         }
     };
     if (partitions < 2) {
@@ -135,7 +139,14 @@ public:
 
     ImportedWorksheet run() {
         // 1. Each partition's subjects in order of first appearance, then all of them.
-        forEachPartition(partitions_.size(),
+        const auto recordsOf = [this](std::size_t p) {
+            std::size_t count = 0;
+            for (const LongTable::Part &part : table_.parts) {
+                count += part.records.size(p);
+            }
+            return count;
+        };
+        forEachPartition(partitions_.size(), grid_.progress(), recordsOf,
                          [&](std::size_t p, KeyIndex &index) { numberSubjects(p, index); });
         std::vector<std::uint64_t> keys;
         for (Partition &partition : partitions_) {
@@ -161,13 +172,14 @@ public:
         Slots slots(order_.size() * k_);
         Rows rows(order_.size() * k_);
         rows_ = &rows;
-        forEachPartition(partitions_.size(), [&](std::size_t p, KeyIndex &) {
-            if (columns_.factors()) {
-                place<true>(p, slots, rows);
-            } else {
-                place<false>(p, slots, rows);
-            }
-        });
+        forEachPartition(partitions_.size(), grid_.progress(), recordsOf,
+                         [&](std::size_t p, KeyIndex &) {
+                             if (columns_.factors()) {
+                                 place<true>(p, slots, rows);
+                             } else {
+                                 place<false>(p, slots, rows);
+                             }
+                         });
         const Partition *failed = nullptr;
         for (const Partition &partition : partitions_) {
             if (partition.failure &&

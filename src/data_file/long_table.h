@@ -300,12 +300,18 @@ private:
 [[noreturn]] void failShortRow(const CellGrid &grid, std::uint32_t rowNumber, std::size_t fields,
                                std::size_t needed);
 
+/// The units reshapeLong counts for each record (it numbers the record's subject, then places
+/// its value), for the step its caller begins.
+inline constexpr double kReshapeUnitsPerRecord = 2;
+
 /// The worksheet of `table`, whose cells are cells of `grid` (which names the file in
 /// messages), as data_file.h describes the long layout: the size checked before anything is
 /// allocated, the conditions put in order, each observation in its slot with trials refused or
 /// averaged, a subject's group the same on each of its rows, the labels, the values; with its
 /// design, and the warning of conditions on no row. Throws DataFileError naming the file, the
-/// cell and the reason. The subjects' ids are their cells' texts where each first appears.
+/// cell and the reason. The subjects' ids are their cells' texts where each first appears. The
+/// grid's progress hears of each record within the step its caller began, and of the
+/// worksheet's cells filled, and stops the reshaping with Cancelled when it says so.
 ImportedWorksheet reshapeLong(const CellGrid &grid, LongTable &table, const LongColumns &columns,
                               const DataFileOptions &options);
 

@@ -29,6 +29,7 @@
 
 #include "data_file/data_file_words.h"
 #include "data_file/delimited_fields.h"
+#include "data_file/import_progress.h"
 #include "data_file/long_records.h"
 #include "data_file/long_regular.h"
 #include "data_file/long_table.h"
@@ -122,10 +123,11 @@ struct Part {
 class ObservationReader {
 public:
     ObservationReader(Part &part, std::string_view bytes, std::size_t start, std::size_t line,
-                      char delimiter, const LongColumns *columns, std::size_t budget)
+                      char delimiter, const LongColumns *columns, std::size_t budget,
+                      SharedProgress *progress)
         : part_(part), bytes_(bytes), fields_(budget), sink_(bytes, columns, fields_),
-          parser_(bytes, start, delimiter, line), columns_(columns),
-          needed_(columns == nullptr ? 0 : long_records::neededFields(*columns)),
+          parser_(bytes, start, delimiter, line), countdown_(progress), counted_(start),
+          columns_(columns), needed_(columns == nullptr ? 0 : long_records::neededFields(*columns)),
           factors_(columns != nullptr && columns->factors()) {
         if (columns != nullptr) {
             quick_.emplace(bytes, delimiter, *columns, budget);
@@ -137,12 +139,16 @@ public:
     }
 
     /// Reads the records that start before `limit`; stops early once `stop` is set. Throws
-    /// TextFailure.
+    /// TextFailure, and Cancelled when the progress says so.
     void read(std::size_t limit, const std::atomic<bool> *stop = nullptr) {
         Cursor at{parser_.position(), parser_.line(), fields_.count()};
         for (std::size_t count = 0;; ++count) {
-            if (stop != nullptr && (count & 0xFF) == 0 && stop->load(std::memory_order_relaxed)) {
-                break;
+            if ((count & 0xFF) == 0) {
+                if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
+                    break;
+                }
+                countdown_.count(static_cast<std::int64_t>(at.pos - counted_)); // the bytes read
+                counted_ = at.pos;
             }
             // The common record quickly, until a row too short leaves the rest to parsing.
             if (quick_ && !part_.shortRow && at.pos < limit &&
@@ -281,6 +287,8 @@ private:
     FieldCount fields_;
     RecordSink sink_;
     Parser parser_;
+    ProgressCountdown countdown_;
+    std::size_t counted_; // the bytes up to here are counted
     const LongColumns *columns_;
     std::size_t needed_;
     bool factors_; // the records' conditions are combinations of levels
@@ -313,9 +321,10 @@ namespace long_text_detail {
 ImportedWorksheet readLongText(std::string_view bytes, const DelimitedTextFormat &format,
                                const std::string &path, const DataFileOptions &options,
                                std::size_t bytesForTwoParts, std::size_t maxFields,
-                               std::optional<unsigned> partitionBits) {
+                               std::optional<unsigned> partitionBits, SharedProgress *progress) {
     CellGrid grid(path, format.encoding, "", maxFields);
     prepareTextGrid(grid, bytes, format.delimiter);
+    grid.setProgress(progress);
 
     // 1. The header, and the columns chosen from it.
     std::size_t budget = maxFields;
@@ -368,14 +377,16 @@ ImportedWorksheet readLongText(std::string_view bytes, const DelimitedTextFormat
                               : rmanova::partitionBits(estimatedRecords(bytes.substr(start)));
     Part first(bits);
     Part second(bits);
+    beginImportStep(grid, ImportStep::Parsed, static_cast<double>(bytes.size() - start));
     ObservationReader firstReader(first, bytes, start, headerParser.line(), format.delimiter,
-                                  chosen, budget);
+                                  chosen, budget, progress);
     std::atomic<bool> stopSecond = false;
     std::size_t secondFields = 0;
     SecondThread secondThread(stopSecond);
     if (split != std::string_view::npos) {
         secondThread.start([&] {
-            ObservationReader reader(second, bytes, split, 1, format.delimiter, chosen, budget);
+            ObservationReader reader(second, bytes, split, 1, format.delimiter, chosen, budget,
+                                     progress);
             try {
                 reader.read(bytes.size(), &stopSecond);
             } catch (const TextFailure &failure) {
@@ -462,15 +473,22 @@ ImportedWorksheet readLongText(std::string_view bytes, const DelimitedTextFormat
         secondPart.conditionOf = std::move(conditionOf);
         table.cells.insert(table.cells.end(), second.cells.begin(), second.cells.end());
     }
+    std::size_t records = 0;
+    for (const LongTable::Part &part : table.parts) {
+        records += part.records.size();
+    }
+    beginImportStep(grid, ImportStep::Arranged, kReshapeUnitsPerRecord * records);
     return reshapeLong(grid, table, *columns, options);
 }
 
 } // namespace long_text_detail
 
 ImportedWorksheet readLongText(std::string_view bytes, const DelimitedTextFormat &format,
-                               const std::string &path, const DataFileOptions &options) {
+                               const std::string &path, const DataFileOptions &options,
+                               SharedProgress *progress) {
     return long_text_detail::readLongText(bytes, format, path, options, kBytesForTwoParts,
-                                          static_cast<std::size_t>(kMaxWorksheetCells));
+                                          static_cast<std::size_t>(kMaxWorksheetCells),
+                                          std::nullopt, progress);
 }
 
 } // namespace rmanova

@@ -6,6 +6,7 @@
 #include "data_file/data_file.h"
 #include "data_file/delimited_text.h"
 #include "data_file/layout.h"
+#include "platform/progress.h"
 #include "worksheet/worksheet.h"
 
 #include <cstddef>
@@ -19,9 +20,11 @@ namespace rmanova {
 /// choices of `options` (data_file.h), with its warnings and design. Throws DataFileError naming
 /// `path`, the cell and the reason, exactly as arrangeWithWarnings(readDelimitedText(bytes,
 /// format, path), options) would, and gives what it gives. The subjects' ids come beside it, as
-/// arrangeLong gives them.
+/// arrangeLong gives them. `progress` hears of each step (import_progress.h), from every thread
+/// that reads, and stops the reading with Cancelled when it says so.
 ImportedWorksheet readLongText(std::string_view bytes, const DelimitedTextFormat &format,
-                               const std::string &path, const DataFileOptions &options);
+                               const std::string &path, const DataFileOptions &options,
+                               SharedProgress *progress = nullptr);
 
 /// Texts from this many bytes on are read in two halves by two threads.
 inline constexpr std::size_t kBytesForTwoParts = std::size_t{1} << 20;
@@ -35,7 +38,8 @@ namespace long_text_detail {
 ImportedWorksheet readLongText(std::string_view bytes, const DelimitedTextFormat &format,
                                const std::string &path, const DataFileOptions &options,
                                std::size_t bytesForTwoParts, std::size_t maxFields,
-                               std::optional<unsigned> partitionBits = std::nullopt);
+                               std::optional<unsigned> partitionBits = std::nullopt,
+                               SharedProgress *progress = nullptr);
 
 } // namespace long_text_detail
 } // namespace rmanova

@@ -6,6 +6,7 @@
 //         so that a row's cells end with its last cell that holds anything.
 #include "data_file/ods_reader.h"
 #include "data_file/data_file_words.h"
+#include "data_file/import_progress.h"
 #include "data_file/zip_parts.h"
 #include "text/integer_field.h"
 
@@ -103,8 +104,8 @@ bool readParagraph(QXmlStreamReader &xml, std::string &utf8, std::size_t maxByte
 
 class TableReader {
 public:
-    TableReader(CellGrid &grid, std::size_t maxRows, std::size_t maxCellBytes)
-        : grid_(grid), maxRows_(maxRows), maxCellBytes_(maxCellBytes) {}
+    TableReader(CellGrid &grid, std::size_t maxRows, std::size_t maxCellBytes, XmlReadCount &read)
+        : grid_(grid), maxRows_(maxRows), maxCellBytes_(maxCellBytes), read_(read) {}
 
     // Reads the table whose start element `xml` is at, to its end.
     void read(QXmlStreamReader &xml) {
@@ -113,6 +114,7 @@ public:
             if (xml.isStartElement()) {
                 if (isElement(xml, kTable, u"table-row") && grid_.rowCount() < maxRows_) {
                     readRow(xml);
+                    read_.count(xml);
                 } else if (isElement(xml, kTable, u"table-header-rows") ||
                            isElement(xml, kTable, u"table-row-group") ||
                            isElement(xml, kTable, u"table-rows")) {
@@ -158,6 +160,7 @@ private:
             column += copies;
         }
         if (!cells_.empty()) {
+            std::size_t added = 0; // copies inflate nothing: the progress is asked by their cells
             for (std::uint64_t i = 0; i < repeat && grid_.rowCount() < maxRows_; ++i) {
                 if (row_ + i + 1 > std::numeric_limits<std::uint32_t>::max()) {
                     grid_.failFile(data_file_words::kTooManyRows);
@@ -166,6 +169,11 @@ private:
                     grid_.add(c);
                 }
                 grid_.endRow(static_cast<std::uint32_t>(row_ + i + 1));
+                added += cells_.size();
+                if (added >= kCellsPerAsk && grid_.progress() != nullptr) {
+                    grid_.progress()->ask();
+                    added = 0;
+                }
             }
         }
         row_ = std::min(row_ + repeat, std::uint64_t{1} << 40);
@@ -246,9 +254,13 @@ private:
                    column, data_file_words::kCellTooLong);
     }
 
+    // Copies of a repeated row added between two questions to the progress.
+    static constexpr std::size_t kCellsPerAsk = std::size_t{1} << 20;
+
     CellGrid &grid_;
     std::size_t maxRows_;
     std::size_t maxCellBytes_;
+    XmlReadCount &read_;
     std::string text_;      // the cell's paragraphs
     std::uint64_t row_ = 0; // rows before this one, empty ones included
     std::vector<GridCell> cells_;
@@ -258,11 +270,15 @@ private:
 
 CellGrid readOds(ZipParts &zip, const std::string &path, const std::string &sheet,
                  std::size_t maxRows, const SpreadsheetLimits &limits,
-                 std::vector<std::string> *sheetNames) {
+                 std::vector<std::string> *sheetNames, SharedProgress *progress) {
     const std::size_t maxCellBytes = std::min(limits.maxCellBytes, CellGrid::kMaxCellBytes);
     std::optional<CellGrid> grid;
     std::vector<std::string> names;
-    zip.read(QStringLiteral("content.xml"), [&](QXmlStreamReader &xml) {
+    const QString content = QStringLiteral("content.xml");
+    beginImportStep(progress, ImportStep::Parsed, true,
+                    static_cast<double>(zip.announcedSize(content)));
+    XmlReadCount read(progress);
+    zip.read(content, [&](QXmlStreamReader &xml) {
         while (nextToken(xml)) {
             if (!xml.isStartElement() || !isElement(xml, kTable, u"table")) {
                 continue;
@@ -271,7 +287,8 @@ CellGrid readOds(ZipParts &zip, const std::string &path, const std::string &shee
             names.push_back(name);
             if (!grid && (sheet.empty() || sheet == name)) {
                 grid.emplace(path, TextEncoding::Utf8, name, limits.maxCells);
-                TableReader(*grid, maxRows, maxCellBytes).read(xml);
+                grid->setProgress(progress);
+                TableReader(*grid, maxRows, maxCellBytes, read).read(xml);
             } else {
                 xml.skipCurrentElement();
             }

@@ -3,6 +3,7 @@
 
 #include "data_file/cell_grid.h"
 #include "data_file/spreadsheet_limits.h"
+#include "platform/progress.h"
 
 #include <string>
 #include <vector>
@@ -15,6 +16,6 @@ class ZipParts;
 /// hold a cell, in a grid within `limits` naming `path`.
 CellGrid readOds(ZipParts &zip, const std::string &path, const std::string &sheet,
                  std::size_t maxRows, const SpreadsheetLimits &limits,
-                 std::vector<std::string> *sheetNames);
+                 std::vector<std::string> *sheetNames, SharedProgress *progress);
 
 } // namespace rmanova

@@ -33,6 +33,7 @@
 #include "data_file/cell_grid.h"
 #include "data_file/data_file.h"
 #include "data_file/spreadsheet_limits.h"
+#include "platform/progress.h"
 
 #include <cstdint>
 #include <limits>
@@ -45,10 +46,13 @@ namespace rmanova {
 /// (`format`), its first `maxRows` rows that hold a cell. `sheetNames`, when given, receives
 /// the names of all sheets in order. Throws FileError when the file cannot be opened, and
 /// DataFileError naming the file, and the cell where there is one, for a file that is not a
-/// zip or is damaged, a zip bomb, a missing sheet, and a table beyond the limits.
+/// zip or is damaged, a zip bomb, a missing sheet, and a table beyond the limits. With
+/// `progress` the grid carries it (import_progress.h): the reading tells it of the bytes
+/// inflated and stops with Cancelled when it says so.
 CellGrid readSpreadsheet(const std::string &path, DataFileFormat format, const std::string &sheet,
                          std::size_t maxRows = std::numeric_limits<std::size_t>::max(),
                          const SpreadsheetLimits &limits = {},
-                         std::vector<std::string> *sheetNames = nullptr);
+                         std::vector<std::string> *sheetNames = nullptr,
+                         SharedProgress *progress = nullptr);
 
 } // namespace rmanova

@@ -55,7 +55,11 @@ WorksheetBuilder::WorksheetBuilder(const CellGrid &grid, char sheetSeparator, bo
     : grid_(grid), sheetSeparator_(sheetSeparator), decimalComma_(decimalComma) {
     checkWorksheetSize(grid, conditions, subjects);
     sheet_.setColCount(conditions + 1);
-    sheet_.setRowCount(subjects + 2);
+    sheet_.growRowsInSlices(subjects + 2, [&grid] {
+        if (grid.progress() != nullptr) {
+            grid.progress()->ask(); // making the cells of 10^8 takes a second
+        }
+    });
     sheet_.setCell(0, 1, kLabelRowCaption);
     for (std::int32_t c = 1; c <= conditions; ++c) {
         sheet_.setCell(c, 0, conditionCaption(c));

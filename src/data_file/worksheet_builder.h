@@ -11,6 +11,7 @@
 #pragma once
 
 #include "data_file/cell_grid.h"
+#include "data_file/import_progress.h"
 #include "data_file/value_text.h"
 #include "worksheet/captions.h"
 #include "worksheet/worksheet.h"
@@ -70,7 +71,9 @@ public:
 
     /// Fills every value: `sourceOf(condition, subject)` (both from 1) says where each comes
     /// from; may be called from two threads at once. A cell's or a text's worksheet text is
-    /// given by value_text.h; anything but a number or a blank is refused, naming the cell.
+    /// given by value_text.h; anything but a number or a blank is refused, naming the cell. The
+    /// grid's progress hears of the cells filled (the step Filled) and stops the filling with
+    /// Cancelled when it says so.
     template <typename SourceOf> void fillValues(const SourceOf &sourceOf) {
         fillWith([&](ValueReader &values, std::int32_t c, std::int32_t s) {
             const ValueSource source = sourceOf(c, s);
@@ -141,6 +144,7 @@ private:
                 sheet_.setCell(c, s + 1, text);
             }
         };
+        ProgressCountdown countdown(grid_.progress());
         for (std::int32_t s = from; s < end; ++s) {
             put(0, s, subjectCaption(s + 1));
             for (std::int32_t c = 1; c <= conditions; ++c) {
@@ -148,6 +152,7 @@ private:
                     put(c, s, *text);
                 }
             }
+            countdown.count(conditions);
         }
     }
 
@@ -178,6 +183,7 @@ inline constexpr std::int64_t kCellsForTwoThreads = std::int64_t{1} << 16;
 template <typename TextOf> void WorksheetBuilder::fillWith(const TextOf &textOf) {
     const std::int32_t subjects = sheet_.RowCount() - 2;
     const std::int64_t cells = std::int64_t{sheet_.ColCount()} * sheet_.RowCount();
+    beginImportStep(grid_, ImportStep::Filled, static_cast<double>(cells));
     if (cells < kCellsForTwoThreads || subjects < 2) {
         fillRows(textOf, 1, subjects + 1, nullptr);
         return;

@@ -9,6 +9,7 @@
 #include "data_file/xlsx_reader.h"
 #include "data_file/data_file_words.h"
 #include "data_file/date_format.h"
+#include "data_file/import_progress.h"
 #include "data_file/zip_parts.h"
 #include "text/integer_field.h"
 
@@ -140,14 +141,16 @@ std::optional<std::size_t> referenceColumn(QStringView reference) {
 class SheetReader {
 public:
     SheetReader(CellGrid &grid, const std::vector<GridCell> &shared, const std::vector<bool> &dates,
-                bool date1904, std::size_t maxRows, std::size_t maxCellBytes)
+                bool date1904, std::size_t maxRows, std::size_t maxCellBytes, XmlReadCount &read)
         : grid_(grid), shared_(shared), dates_(dates), date1904_(date1904), maxRows_(maxRows),
-          maxCellBytes_(maxCellBytes) {}
+          maxCellBytes_(maxCellBytes), read_(read) {}
 
     void read(QXmlStreamReader &xml) {
+        read_.startPart();
         while (grid_.rowCount() < maxRows_ && nextToken(xml)) {
             if (xml.isStartElement() && xml.name() == u"row") {
                 readRow(xml);
+                read_.count(xml);
             }
         }
     }
@@ -295,6 +298,7 @@ private:
     bool date1904_;
     std::size_t maxRows_;
     std::size_t maxCellBytes_;
+    XmlReadCount &read_;
     std::string value_;      // the cell's <v>
     std::string inlineText_; // the cell's <is>
     std::uint64_t row_ = 0;  // the last row's number
@@ -335,7 +339,7 @@ std::vector<bool> readDateStyles(ZipParts &zip, const QString &part) {
 
 CellGrid readXlsx(ZipParts &zip, const std::string &path, const std::string &sheet,
                   std::size_t maxRows, const SpreadsheetLimits &limits,
-                  std::vector<std::string> *sheetNames) {
+                  std::vector<std::string> *sheetNames, SharedProgress *progress) {
     QString workbook = QStringLiteral("xl/workbook.xml");
     if (zip.contains(QStringLiteral("_rels/.rels"))) {
         const Relationships root = readRelationships(zip, QStringLiteral(""));
@@ -397,14 +401,22 @@ CellGrid readXlsx(ZipParts &zip, const std::string &path, const std::string &she
     }
 
     CellGrid grid(path, TextEncoding::Utf8, chosen->name, limits.maxCells);
+    grid.setProgress(progress);
     const std::size_t maxCellBytes = std::min(limits.maxCellBytes, CellGrid::kMaxCellBytes);
     std::vector<bool> dates;
     if (!rels.styles.isEmpty() && zip.contains(rels.styles)) {
         dates = readDateStyles(zip, rels.styles);
     }
+    // The progress by the characters of the shared strings and the sheet read.
+    const bool hasShared = !rels.sharedStrings.isEmpty() && zip.contains(rels.sharedStrings);
+    beginImportStep(grid, ImportStep::Parsed,
+                    static_cast<double>((hasShared ? zip.announcedSize(rels.sharedStrings) : 0) +
+                                        zip.announcedSize(part)));
+    XmlReadCount read(progress);
     std::vector<GridCell> shared;
-    if (!rels.sharedStrings.isEmpty() && zip.contains(rels.sharedStrings)) {
+    if (hasShared) {
         zip.read(rels.sharedStrings, [&](QXmlStreamReader &xml) {
+            read.startPart();
             std::string text;
             while (nextToken(xml)) {
                 if (xml.isStartElement() && xml.name() == u"si") {
@@ -413,11 +425,12 @@ CellGrid readXlsx(ZipParts &zip, const std::string &path, const std::string &she
                         zip.fail(data_file_words::kSharedStringTooLong);
                     }
                     shared.push_back(grid.arenaCell(text));
+                    read.count(xml);
                 }
             }
         });
     }
-    SheetReader reader(grid, shared, dates, date1904, maxRows, maxCellBytes);
+    SheetReader reader(grid, shared, dates, date1904, maxRows, maxCellBytes, read);
     zip.read(part, [&](QXmlStreamReader &xml) { reader.read(xml); });
     return grid;
 }

@@ -11,6 +11,7 @@
 #include <QIODevice>
 #include <quazip.h>
 #include <quazipfile.h>
+#include <quazipfileinfo.h>
 
 #include <algorithm>
 #include <bit>
@@ -392,6 +393,14 @@ ZipParts::~ZipParts() = default;
 
 bool ZipParts::contains(const QString &name) {
     return zip_->setCurrentFile(name, QuaZip::csInsensitive);
+}
+
+std::uint64_t ZipParts::announcedSize(const QString &name) {
+    QuaZipFileInfo64 info;
+    if (!contains(name) || !zip_->getCurrentFileInfo(&info)) {
+        return 0;
+    }
+    return info.uncompressedSize;
 }
 
 void ZipParts::read(const QString &name, const std::function<void(QXmlStreamReader &)> &read) {

@@ -18,6 +18,7 @@
 #pragma once
 
 #include "data_file/cell_grid.h"
+#include "platform/progress.h"
 
 #include <QString>
 #include <QXmlStreamReader>
@@ -44,6 +45,10 @@ public:
 
     bool contains(const QString &name);
 
+    /// The size the zip's directory gives the part `name` inflated (it may lie: for progress
+    /// only); 0 when there is no such part.
+    std::uint64_t announcedSize(const QString &name);
+
     /// Hands a reader of the part `name` to `read`, which reads as far as it needs. Throws
     /// DataFileError naming the file and the part when it is missing, damaged or not
     /// well-formed XML (a document type declaration included), and when the budget of
@@ -59,6 +64,26 @@ private:
     std::uint64_t maxInflated_;
     std::size_t textPiece_;
     std::uint64_t inflated_ = 0;
+};
+
+/// The characters an XML part's reader has read, counted for an import's progress as often as
+/// a reader asks (at each row or string): every so many it tells the progress and stops the
+/// reading with Cancelled when that says so. Asked between tokens, never from inside the XML
+/// reader.
+class XmlReadCount {
+public:
+    explicit XmlReadCount(SharedProgress *progress) : countdown_(progress) {}
+    /// A new part's reader starts from its beginning.
+    void startPart() { counted_ = 0; }
+    void count(const QXmlStreamReader &xml) {
+        const qint64 at = xml.characterOffset();
+        countdown_.count(at - counted_);
+        counted_ = at;
+    }
+
+private:
+    ProgressCountdown countdown_;
+    qint64 counted_ = 0;
 };
 
 /// The next token of `xml`; false at the end of the document or on an error. A document type

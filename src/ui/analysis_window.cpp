@@ -239,6 +239,9 @@ void AnalysisWindow::createControls() {
     Busy->setToolTip(QStringLiteral("計算中…"));
     Busy->setMaximumWidth(120);
     Busy->setVisible(false);
+    CancelButton = new QPushButton(tr("キャンセル"), this);
+    CancelButton->setToolTip(tr("計算を中止します"));
+    CancelButton->setVisible(false);
     UpdateButton = new QPushButton(QStringLiteral("更新"), this);
     UpdateButton->setVisible(false);
     CopyButton = new QPushButton(QStringLiteral("コピー"), this);
@@ -353,6 +356,7 @@ void AnalysisWindow::layOutWindow() {
     top->addLayout(createOptionControls());
     top->addWidget(Status, 1);
     top->addWidget(Busy);
+    top->addWidget(CancelButton);
     top->addWidget(UpdateButton);
     auto *bottom = new QHBoxLayout;
     bottom->addStretch();
@@ -373,6 +377,8 @@ void AnalysisWindow::followWorksheet() {
     busyDelay_.setSingleShot(true);
     busyDelay_.setInterval(kBusyDelayMs);
     connect(&busyDelay_, &QTimer::timeout, this, [this] { showBusy(true); });
+    progressRefresh_.setInterval(kProgressRefreshMs);
+    connect(&progressRefresh_, &QTimer::timeout, this, &AnalysisWindow::showProgress);
     connect(&model_, &QAbstractItemModel::modelReset, this, &AnalysisWindow::worksheetChanged);
     connect(&model_, &QAbstractItemModel::dataChanged, this, &AnalysisWindow::worksheetChanged);
     connect(&model_, &QAbstractItemModel::rowsInserted, this, &AnalysisWindow::worksheetChanged);
@@ -383,6 +389,7 @@ void AnalysisWindow::followWorksheet() {
 
 void AnalysisWindow::connectControls() {
     connect(UpdateButton, &QPushButton::clicked, this, &AnalysisWindow::recompute);
+    connect(CancelButton, &QPushButton::clicked, this, &AnalysisWindow::cancelComputation);
     connect(Tabs, &QTabWidget::currentChanged, this, [this] {
         if (plotDue_) {
             drawPlot();
@@ -506,10 +513,12 @@ void AnalysisWindow::recompute() {
     const Worksheet &sheet = model_.worksheet();
     UpdateButton->setVisible(std::int64_t{sheet.ColCount()} * sheet.RowCount() > kAutomaticCells);
     setOutOfDate(true);
-    worker_->start(sheet, [analyser = analyser_, options = options()](
-                              const Worksheet &copy, const CancelCheck &cancelled) {
+    worker_->start(sheet, [analyser = analyser_, options = options()](const Worksheet &copy,
+                                                                      const CancelCheck &cancelled,
+                                                                      const Progress &progress) {
         SummaryOptions asked = options;
         asked.cancelled = cancelled;
+        asked.progress = progress;
         return analyser(copy, asked);
     });
 }
@@ -538,6 +547,13 @@ void AnalysisWindow::showBusy(bool busy) {
     // The old numbers stay in sight, greyed, and cannot be copied or saved as if they were
     // the worksheet's.
     Busy->setVisible(busy);
+    CancelButton->setVisible(busy);
+    if (busy) {
+        showProgress();
+        progressRefresh_.start();
+    } else {
+        progressRefresh_.stop();
+    }
     for (QWidget *shown :
          {tablesContent_, OtherTestsPage->widget(), static_cast<QWidget *>(Sentences),
           static_cast<QWidget *>(Plot), static_cast<QWidget *>(ResidualsPlot),
@@ -549,6 +565,26 @@ void AnalysisWindow::showBusy(bool busy) {
          {CopyButton, SaveButton, SavePlotButton, CopySentencesButton, SaveResidualsPlotButton}) {
         button->setEnabled(numbers);
     }
+}
+
+void AnalysisWindow::showProgress() {
+    constexpr int kSteps = 1000;
+    const double done = worker_->progress();
+    if (done < 0) {
+        Busy->setRange(0, 0); // copying the worksheet, or nothing told yet: it moves
+        return;
+    }
+    Busy->setRange(0, kSteps);
+    Busy->setValue(static_cast<int>(std::lround(std::clamp(done, 0.0, 1.0) * kSteps)));
+}
+
+void AnalysisWindow::cancelComputation() {
+    worker_->abandon();
+    settle_.stop();
+    pending_ = false;
+    setOutOfDate(false);
+    showMessage(tr("計算を中止しました。「更新」を押すと計算します。"));
+    UpdateButton->setVisible(true);
 }
 
 long double AnalysisWindow::ciLevel() const {

@@ -20,7 +20,9 @@
 // any widget, and runs on a worker thread on a copy of the worksheet (analysis_worker.h), so
 // the grid stays usable while it runs; showResult() shows a finished result. A change abandons
 // the computation under way and its result is never shown. From kBusyDelayMs after a change
-// until its result is shown, the window says that it computes and greys the old numbers.
+// until its result is shown, the window says that it computes, and how far it has got, and
+// greys the old numbers; キャンセル beside stops the computation (the numbers then come with 更新,
+// or with the next change).
 #pragma once
 
 #include "statistics/anova/residuals.h"
@@ -77,6 +79,8 @@ public:
     /// How long after a change the window shows that it computes, when the new result has not
     /// come by then, in milliseconds: a quicker result replaces the old one without a flicker.
     static constexpr int kBusyDelayMs = 200;
+    /// How often the busy bar shows how far the computation has got, in milliseconds.
+    static constexpr int kProgressRefreshMs = 100;
     /// Plots of at most this many conditions are drawn with each result; larger ones when the
     /// plot's tab is shown (or the plot saved), since a hidden plot need not be redrawn.
     static constexpr std::int64_t kPlotAlwaysConditions = 100;
@@ -127,7 +131,8 @@ public:
     QCheckBox *SubjectLines;    ///< the plot: each subject's line behind (n <= 50)
     QCheckBox *SubjectPoints;   ///< the plot: each subject's values beside the means
     QLabel *Status;             ///< subjects analysed and left out
-    QProgressBar *Busy;         ///< shown while a computation takes a while
+    QProgressBar *Busy;         ///< shown while a computation takes a while, with its share
+    QPushButton *CancelButton;  ///< beside Busy: stops the computation under way
     QPushButton *UpdateButton;  ///< 更新, for large worksheets
     QPushButton *CopyButton;    ///< every table, as HTML and as text
     QPushButton *SaveButton;    ///< the tables in the file type chosen
@@ -183,6 +188,9 @@ private:
     void resultCame(AnalysisResult result);
     void setOutOfDate(bool outOfDate);
     void showBusy(bool busy);
+    // The share the computation has told, on the busy bar (a moving bar until it tells one).
+    void showProgress();
+    void cancelComputation();
     void showResult(AnalysisResult result);
     void showMessage(const QString &text);
     // The message for a data cell that is not a number, and for an empty one the buttons of
@@ -222,6 +230,7 @@ private:
     QStringList plotSubjects_;             // data_'s subjects' names, for the plot's points
     QTimer settle_;
     QTimer busyDelay_;
+    QTimer progressRefresh_;
     bool pending_ = false;      // changed while hidden
     bool plotDue_ = false;      // the plot is not the result's yet: drawn when in sight
     bool residualsDue_ = false; // the same for the Q-Q plot

@@ -12,6 +12,7 @@ namespace rmanova {
 struct AnalysisWorker::Job {
     std::uint64_t generation = 0;
     std::atomic<bool> cancelled = false;
+    std::atomic<double> done = -1; // the share told, none yet
     QFutureWatcher<AnalysisResult> *watcher = nullptr;
 };
 
@@ -57,6 +58,8 @@ void AnalysisWorker::abandon() {
 
 bool AnalysisWorker::busy() const { return copy_ != nullptr || job_ != nullptr; }
 
+double AnalysisWorker::progress() const { return job_ ? job_->done.load() : -1; }
+
 void AnalysisWorker::discard(std::shared_ptr<const void> garbage) {
     pool_.start([garbage = std::move(garbage)]() mutable { garbage.reset(); });
 }
@@ -91,10 +94,14 @@ void AnalysisWorker::launch() {
     job->watcher->setFuture(
         QtConcurrent::run(&pool_, [job, copy, compute = compute_]() -> AnalysisResult {
             const CancelCheck cancelled = [job] { return job->cancelled.load(); };
+            const Progress progress = [job](double done) {
+                job->done = done;
+                return !job->cancelled;
+            };
             try {
                 throwIfCancelled(cancelled); // abandoned while waiting for the thread
                 const Worksheet sheet = std::move(*copy).assemble();
-                return compute(sheet, cancelled);
+                return compute(sheet, cancelled, progress);
             } catch (const std::exception &error) {
                 return failure(QString::fromUtf8(error.what()));
             } catch (...) {

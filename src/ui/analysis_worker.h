@@ -5,9 +5,10 @@
 //                           kCellsPerStep cells per turn of the event loop, so the window never
 //                           waits long for the copy), then runs `compute` on the copy on the
 //                           worker thread, and hands its result to `deliver` on this thread
-//   abandon()               the worksheet changed: a copy under way is dropped, a computation
-//                           is told to stop at its next check (its CancelCheck answers true)
-//                           and whatever it still returns is dropped
+//   abandon()               the worksheet changed (or the user cancelled): a copy under way is
+//                           dropped, a computation is told to stop at its next check (its
+//                           CancelCheck answers true) and whatever it still returns is dropped
+//   progress()              the share of the computation under way done, as it tells it
 //   discard(old)            an old result's tables are freed on the worker thread
 //
 // Every request has a generation number; a result whose generation is not the newest is never
@@ -37,10 +38,11 @@ class AnalysisWorker : public QObject {
 
 public:
     /// The work done on the worker thread, on a copy of the worksheet. It should ask
-    /// `cancelled` now and then and may throw; an exception becomes a result whose message is
-    /// the exception's.
-    using Computation =
-        std::function<AnalysisResult(const Worksheet &copy, const CancelCheck &cancelled)>;
+    /// `cancelled` now and then, may tell `progress` the share it has done (which answers false
+    /// once it is to stop), and may throw; an exception becomes a result whose message is the
+    /// exception's.
+    using Computation = std::function<AnalysisResult(
+        const Worksheet &copy, const CancelCheck &cancelled, const Progress &progress)>;
 
     /// The most cells copied in one turn of the event loop: 2 MB of cells, a few milliseconds.
     static constexpr std::int64_t kCellsPerStep = std::int64_t{1} << 17;
@@ -59,6 +61,9 @@ public:
     void abandon();
     /// Whether a request is under way (copying or computing) whose result will be delivered.
     bool busy() const;
+    /// The share the newest request's computation has told it has done, from 0 to 1; negative
+    /// while it has told none (or none is under way).
+    double progress() const;
     /// Lets `garbage` go on the worker thread, after the computation under way if any: the
     /// thousands of rows of a result's tables take milliseconds to free.
     void discard(std::shared_ptr<const void> garbage);

@@ -83,6 +83,9 @@ public:
     /// the table to itself.
     void reserveArena(std::size_t bytes) { arena_.reserve(bytes); }
 
+    /// Room for `cells` cells in all, so that growing to them never moves the cells.
+    void reserveCells(std::size_t cells) { cells_.reserve(cells); }
+
     /// Bytes the arena holds, live and garbage (for tests and benchmarks).
     std::size_t arenaBytes() const { return arena_.size(); }
 

@@ -12,6 +12,7 @@
 
 #include "worksheet/cell_store.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
@@ -43,6 +44,25 @@ public:
     /// the dropped part. Counts below 2 are refused with std::invalid_argument.
     void setColCount(std::int32_t count);
     void setRowCount(std::int32_t count);
+    /// setRowCount for a worksheet being built, growing it: its cells are made about
+    /// kCellsPerSlice at a time (fresh memory costs some 10 ms a million cells), and
+    /// `betweenSlices` is called after each, which may throw to stop (the worksheet then has
+    /// the rows made so far). The room is taken at once, so the cells are never moved.
+    template <typename BetweenSlices>
+    void growRowsInSlices(std::int32_t count, const BetweenSlices &betweenSlices) {
+        if (count <= rowCount_) {
+            setRowCount(count);
+            return;
+        }
+        cells_.reserveCells(static_cast<std::size_t>(colCount_) * static_cast<std::size_t>(count));
+        const std::int64_t rowsPerSlice = std::max<std::int64_t>(1, kCellsPerSlice / colCount_);
+        while (rowCount_ < count) {
+            setRowCount(static_cast<std::int32_t>(
+                std::min<std::int64_t>(count, std::int64_t{rowCount_} + rowsPerSlice)));
+            betweenSlices();
+        }
+    }
+    static constexpr std::int64_t kCellsPerSlice = std::int64_t{1} << 20;
 
     /// The text of cell (col, row), addressed column first; never-set cells read as "".
     /// The view is valid until the worksheet next changes. Indexes outside the counts throw

@@ -412,11 +412,12 @@ void fillRows(Worksheet &sheet, const Reader &prototype, const std::vector<std::
     }
 }
 
-// A worksheet of `shape` with every cell empty.
-Worksheet emptySheetOf(const WorksheetShape &shape) {
+// A worksheet of `shape` with every cell empty, `progress` asked again after each slice of
+// its cells.
+Worksheet emptySheetOf(const WorksheetShape &shape, const Progress &progress = {}) {
     Worksheet sheet;
     sheet.setColCount(shape.cols);
-    sheet.setRowCount(shape.rows);
+    sheet.growRowsInSlices(shape.rows, [&progress] { reportProgress(progress, 0); });
     return sheet;
 }
 
@@ -430,7 +431,7 @@ Worksheet readWorksheetFile(std::string_view bytes, std::string_view path,
                             const Progress &progress) {
     Reader reader(bytes, path);
     const WorksheetShape shape = reader.readShape();
-    Worksheet sheet = emptySheetOf(shape);
+    Worksheet sheet = emptySheetOf(shape, progress);
 
     // Where each column starts, and where its second half of rows does.
     const std::int32_t lines = shape.rows - 1; // the label and the values
@@ -441,11 +442,17 @@ Worksheet readWorksheetFile(std::string_view bytes, std::string_view path,
     std::vector<std::size_t> starts;
     std::vector<std::size_t> middles;
     const Reader prototype = reader;
+    std::int64_t scanned = 0; // cells since the progress was last asked
     for (std::int32_t c = 1; c < shape.cols; ++c) {
         starts.push_back(reader.position());
         reader.skipCells(static_cast<std::size_t>(middle - 1), ctrlZ);
         middles.push_back(reader.position());
         reader.skipCells(static_cast<std::size_t>(shape.rows - middle), ctrlZ);
+        scanned += shape.rows - 1;
+        if (scanned >= kCellsPerReport) {
+            reportProgress(progress, 0); // a stop asked while the columns are found
+            scanned = 0;
+        }
     }
 
     FillProgress control(progress);

@@ -194,6 +194,7 @@ TEST_F(DesignCommands, AFilesGroupAndConditionColumnsGiveAfexsTable) {
 TEST_F(DesignCommands, ADesignThatDoesNotFitIsRefusedWithItsCause) {
     put("one_group.csv", "id,g,a,b\ns1,x,1,2\ns2,x,2,4\ns3,x,3,3\n");
     put("empty_group.csv", "id,g,h,a,b\ns1,x,p,1,2\ns2,x,q,2,4\ns3,y,p,3,3\ns4,y,p,2,2\n");
+    put("plain.csv", "id,a,b\ns1,1,2\ns2,2,4\ns3,3,3\n");
     struct Case {
         const char *name;
         Arguments arguments;
@@ -221,10 +222,10 @@ TEST_F(DesignCommands, ADesignThatDoesNotFitIsRefusedWithItsCause) {
          {"summary", "md.txt", "--within", "A=6", "--within", "A=3;B=2"},
          1,
          "--within に違う値を 2 つ以上指定することはできません"},
-        {"the mixed model",
-         {"summary", "md.txt", "--within", "A=6", "--missing", "mixed"},
+        {"a choice of the follow-up tests without a design",
+         {"summary", "md.txt", "--adjust", "bonferroni"},
          1,
-         "--missing mixed は要因計画の分析にはまだ使えません"},
+         "md.txt: --adjust は要因計画の分析にだけ使えます"},
         {"a measured factor without groups",
          {"summary", "md.txt", "--observed", "性別"},
          1,
@@ -244,11 +245,10 @@ TEST_F(DesignCommands, ADesignThatDoesNotFitIsRefusedWithItsCause) {
           "--condition", "phase", "--condition", "hour", "--within", "A=15"},
          1,
          "--within は条件の列が 2 つ以上ある長い形式のファイルには指定できません"},
-        {"the mixed model of a file's design",
-         {"summary", "r_obk_long.csv", "--layout", "long", "--subject", "id", "--value", "value",
-          "--condition", "phase", "--condition", "hour", "--missing", "mixed"},
+        {"a choice of the ANOVA table with a data file that gives no design",
+         {"summary", "plain.csv", "--correction", "hf"},
          1,
-         "--missing mixed は要因計画の分析にはまだ使えません"},
+         "plain.csv: --correction は要因計画の分析にだけ使えます"},
         {"a within factor named as a group column",
          {"summary", "r_obk_wide.csv", "--between", "treatment", "--between", "gender", "--within",
           "treatment=3;hour=5"},
@@ -289,10 +289,6 @@ TEST_F(DesignCommands, SayTheirCauseInEnglish) {
          1,
          "rmanova: --within cannot be given two different values (rmanova --help shows the "
          "usage)\n"},
-        {{"summary", "md.txt", "--within", "A=6", "--missing", "mixed"},
-         1,
-         "rmanova: md.txt: --missing mixed cannot be used with a factorial design yet (subjects "
-         "with empty cells can be left out with --missing listwise)\n"},
         {{"summary", "r_obk_wide.csv", "--between", "treatment", "--between", "gender", "--within",
           "A=3;B=5", "--observed", "age"},
          1,

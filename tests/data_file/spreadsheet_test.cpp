@@ -202,8 +202,8 @@ TEST(Spreadsheet, RefusesCellsThatAreNoValuesNamingThem) {
          "日付か時刻 (PT00H01M30S) は値として読みません"},
         {"forms.ods", sheetOf(DataFileFormat::Ods, "Boolean"), "シート \"Boolean\" の A2",
          "真偽値 (TRUE) は数値ではありません"},
-        // A formula without its result, or a formula's error, where a label, a group or a key
-        // must be.
+        // A formula without its result, or a formula's error, where a label, a group, a subject
+        // or a key must be.
         {"formulas.xlsx", sheetOf(DataFileFormat::Xlsx, "FormulaLabel"),
          "シート \"FormulaLabel\" の B1", "数式の計算結果がファイルに保存されていません"},
         {"formulas.xlsx", withGroups(sheetOf(DataFileFormat::Xlsx, "ErrorGroup"), {"g"}),
@@ -214,6 +214,10 @@ TEST(Spreadsheet, RefusesCellsThatAreNoValuesNamingThem) {
          "シート \"FormulaSubject\" の A2", "数式の計算結果がファイルに保存されていません"},
         {"formulas.xlsx", longSheet(DataFileFormat::Xlsx, "FormulaValue", "id", "cond", "v"),
          "シート \"FormulaValue\" の C2", "数式の計算結果がファイルに保存されていません"},
+        {"formulas.xlsx", longSheet(DataFileFormat::Xlsx, "ErrorSubject", "id", "cond", "v"),
+         "シート \"ErrorSubject\" の A3", "数式のエラー (#N/A) は被験者として読みません"},
+        {"forms.ods", longSheet(DataFileFormat::Ods, "ErrorSubject", "id", "cond", "v"),
+         "シート \"ErrorSubject\" の A3", "数式のエラー (#N/A) は被験者として読みません"},
         {"formulas.xlsx",
          longSheet(DataFileFormat::Xlsx, "ErrorGroupLong", "id", "cond", "v", {}, {"g"}),
          "シート \"ErrorGroupLong\" の B2", "数式のエラー (#N/A) は群の値として読みません"},

@@ -132,6 +132,9 @@ TEST(AllocationFailure, TheDesignGivesUpWithBadAllocOrGivesTheSameSummary) {
         return fingerprint(*summarise(readSummaryInput(sheet, options, file), options).summary);
     };
     forEachAllocationFailure(analyse, analyse());
+    // the design's mixed model beside the analysis of the subjects without the blank cell
+    options.blanks = BlankCells::Missing;
+    forEachAllocationFailure(analyse, analyse());
 }
 
 TEST(AllocationFailure, TheModelAndEveryOutputGiveUpWithBadAllocOrAreTheSame) {

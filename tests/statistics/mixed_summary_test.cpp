@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -265,6 +266,40 @@ TEST(SummaryWithMixedModel, TheWorksheetsBlankCellsAreMissingValuesAndNothingEls
     ASSERT_TRUE(failed.failure);
     EXPECT_EQ(failed.failure->subject, 2);
     EXPECT_EQ(failed.failure->text, "x");
+}
+
+TEST(MixedModelSummary, ACancelReachesTheFitInsideItsPassesAndTheProgressMoves) {
+    // 20,000 subjects x 5 conditions, every seventh cell blank.
+    DataMatrix x;
+    x.n = 20'000;
+    x.k = 5;
+    for (std::int32_t i = 0; i < x.n * x.k; ++i) {
+        x.values.push_back(i % 7 == 3 ? kMissing : static_cast<long double>((i * 37) % 101) / 4);
+    }
+    SummaryOptions options;
+    options.blanks = BlankCells::Missing;
+    std::vector<double> shares;
+    bool cancel = false;
+    double cancelFrom = 2; // never
+    options.cancelled = [&] { return cancel; };
+    options.progress = [&](double done) {
+        shares.push_back(done);
+        cancel = cancel || done >= cancelFrom;
+        return true;
+    };
+    const SummaryReading whole = summarise(SummaryInput{x, {}, 0, {}, {}}, options);
+    ASSERT_TRUE(whole.summary);
+    EXPECT_EQ(whole.summary->mixedModel->test.satterthwaite.F.value,
+              fitMixedModel(x).test.satterthwaite.F.value);
+    EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
+    EXPECT_GE(std::count_if(shares.begin(), shares.end(), [](double s) { return s < 0.7; }), 100);
+    EXPECT_EQ(shares.back(), 1.0);
+
+    shares.clear();
+    cancelFrom = 0.4; // within the fit's part of the analysis
+    EXPECT_THROW(summarise(SummaryInput{x, {}, 0, {}, {}}, options), Cancelled);
+    ASSERT_FALSE(shares.empty());
+    EXPECT_LT(shares.back(), 0.45); // the fit stopped at once
 }
 
 // The forms a paper uses, from hand-set numbers.

@@ -2,6 +2,7 @@
 // group and condition columns), that it replaces the one-way analysis, the subjects left out
 // with their groups, and each refusal with its cause and whose it is.
 #include "statistics/design/design_reference.h"
+#include "statistics/mixed/design_mixed_reference.h"
 #include "statistics/summary/summary.h"
 #include "statistics/summary/summary_design.h"
 #include "statistics/values/analysis_unavailable.h"
@@ -188,8 +189,11 @@ TEST(SummaryDesign, RefusalsNameTheCauseAndWhose) {
         }
         return d;
     };
-    SummaryOptions mixed = within({{"A", {"1", "2"}}, {"B", {"1", "2"}}});
-    mixed.blanks = BlankCells::Missing;
+    SummaryOptions adjusted;
+    adjusted.adjust = design::Adjustment::bonferroni;
+    SummaryOptions pooled;
+    pooled.followUpError = design::ErrorTerm::pooled;
+    pooled.correction = ShownCorrection::HuynhFeldt;
     SummaryOptions observed;
     observed.observed = {"性別"};
     design::Design twoConditionColumns;
@@ -208,7 +212,10 @@ TEST(SummaryDesign, RefusalsNameTheCauseAndWhose) {
          "要因「A」の水準「x」が 2 回あります"},
         {"a measured factor that is no between factor", observed, {}, Cause::Options,
          "--observed の「性別」は被験者間要因ではありません (被験者間要因: なし)"},
-        {"the mixed model", mixed, {}, Cause::Options, "--missing mixed は要因計画の分析"},
+        {"a choice of the follow-up tests without a design", adjusted, {}, Cause::Options,
+         "--adjust は要因計画の分析にだけ使えます"},
+        {"the first of the choices named", pooled, {}, Cause::Options,
+         "--error は要因計画の分析にだけ使えます"},
         {"--within beside two condition columns", within({{"A", {"1", "2", "3", "4"}}}),
          twoConditionColumns, Cause::Options, "--within は条件の列が 2 つ以上ある"},
         {"a within factor named as a group column", within({{"群", {"1", "2", "3", "4"}}}),
@@ -240,6 +247,83 @@ TEST(SummaryDesign, RefusalsNameTheCauseAndWhose) {
     EXPECT_THROW(summarise(blanks, listwise), AnalysisUnavailable);
     listwise.within = {{"A", {"1", "2", "3"}}};
     EXPECT_THROW(summarise(blanks, listwise), DesignRefusal);
+}
+
+// With the mixed model the design's model is fitted to every value, and the rest is the
+// analysis of the subjects without a blank cell, as --missing listwise gives it; when those no
+// longer make the design, or there are none, the rest is left out with the reason and the
+// model is still given.
+TEST(SummaryDesign, TheMixedModelBesideTheAnalysisOfTheCompleteSubjects) {
+    const mixed::DesignMixedReference *missing = nullptr;
+    for (const mixed::DesignMixedReference &r : mixed::designMixedReferences()) {
+        if (std::string(r.name) == "md_12.1, 15 % missing") {
+            missing = &r;
+        }
+    }
+    ASSERT_TRUE(missing);
+    std::vector<std::vector<std::string>> rows(static_cast<std::size_t>(missing->n));
+    for (int i = 0; i < missing->n; ++i) {
+        for (int j = 0; j < missing->k; ++j) {
+            const double v = missing->x[static_cast<std::size_t>(i * missing->k + j)];
+            rows[static_cast<std::size_t>(i)].push_back(std::isnan(v) ? "" : std::to_string(v));
+        }
+    }
+    SummaryOptions options;
+    options.within = mixed::designOf(*missing).within;
+    options.blanks = BlankCells::Missing;
+    const SummaryReading reading = summarise(makeSheet(labelsOf(missing->k), rows), options);
+    ASSERT_TRUE(reading.summary && reading.summary->design);
+    const DesignSummary &d = *reading.summary->design;
+    ASSERT_TRUE(d.mixedModel);
+    ASSERT_EQ(d.mixedModel->tests.size(), missing->effects.size());
+    for (std::size_t e = 0; e < missing->effects.size(); ++e) {
+        SCOPED_TRACE(missing->effects[e].name);
+        ASSERT_TRUE(d.mixedModel->tests[e].FKenwardRoger.defined());
+        EXPECT_NEAR(static_cast<double>(*d.mixedModel->tests[e].FKenwardRoger.value),
+                    missing->effects[e].kenwardRogerF, 5e-6 * missing->effects[e].kenwardRogerF);
+    }
+    // the rest: the subjects without a blank cell, as listwise leaves them
+    SummaryOptions listwise = options;
+    listwise.blanks = BlankCells::LeaveOutSubject;
+    const SummaryReading left = summarise(makeSheet(labelsOf(missing->k), rows), listwise);
+    ASSERT_TRUE(d.completeSubjectsReason.empty()) << d.completeSubjectsReason;
+    EXPECT_EQ(reading.summary->subjects, left.summary->subjects);
+    EXPECT_EQ(reading.summary->excludedSubjects, left.summary->excludedSubjects);
+    ASSERT_TRUE(reading.withoutBlanks);
+    EXPECT_EQ(reading.withoutBlanks->values, left.data.values);
+    ASSERT_EQ(d.analysis.effects.size(), left.summary->design->analysis.effects.size());
+    for (std::size_t e = 0; e < d.analysis.effects.size(); ++e) {
+        EXPECT_EQ(d.analysis.effects[e].F.value, left.summary->design->analysis.effects[e].F.value);
+    }
+    EXPECT_EQ(d.followUps.postHoc.size(), left.summary->design->followUps.postHoc.size());
+
+    // A group whose every subject has a blank cell: the complete subjects make no design.
+    design::Design file;
+    file.between = {design::betweenFactorFromLabels("群", {"a", "a", "b", "b"})};
+    SummaryOptions twoByTwo;
+    twoByTwo.within = {{"A", {"1", "2"}}, {"B", {"1", "2"}}};
+    twoByTwo.blanks = BlankCells::Missing;
+    const Worksheet groups = makeSheet({"a", "b", "c", "d"}, {{"1", "2", "4", "3"},
+                                                              {"2", "3", "5", "5"},
+                                                              {"3", "", "6", "4"},
+                                                              {"", "4", "7", "6"}});
+    const SummaryReading noGroup =
+        summarise(readSummaryInput(groups, twoByTwo, file), twoByTwo);
+    ASSERT_TRUE(noGroup.summary->design->mixedModel);
+    EXPECT_THAT(noGroup.summary->design->completeSubjectsReason.ja,
+                HasSubstr("空欄のない被験者だけでは計画を当てはめられない: "
+                          "被験者間要因「群」の水準が 1 つしかありません"));
+    EXPECT_TRUE(noGroup.summary->design->analysis.effects.empty());
+    EXPECT_EQ(noGroup.summary->subjects, 2);
+    // every subject with a blank cell
+    const Worksheet all = makeSheet({"a", "b", "c", "d"}, {{"1", "", "4", "3"},
+                                                           {"2", "3", "", "5"},
+                                                           {"3", "5", "6", ""},
+                                                           {"", "4", "7", "6"}});
+    const SummaryReading none = summarise(readSummaryInput(all, twoByTwo, file), twoByTwo);
+    EXPECT_EQ(none.summary->design->completeSubjectsReason, "空欄のない被験者がいない");
+    EXPECT_EQ(none.summary->subjects, 0);
+    EXPECT_EQ(none.summary->excludedSubjects, 4);
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "worksheet/worksheet.h"
 #include "worksheet_file/worksheet_file.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -42,9 +43,12 @@
 #include <chrono>
 #include <limits>
 #include <memory>
+#include <numeric>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace rmanova;
 
@@ -62,6 +66,46 @@ QStringList everything(const Worksheet &sheet) {
     }
     cells.append(QStringLiteral("current %1,%2").arg(sheet.Selection().Left).arg(sheet.Selection().Top));
     return cells;
+}
+
+// The undo history: each step's text, and where the stack stands.
+QStringList history(const QUndoStack &stack) {
+    QStringList steps;
+    for (int i = 0; i < stack.count(); ++i) {
+        steps.append(stack.text(i));
+    }
+    steps.append(QStringLiteral("at %1").arg(stack.index()));
+    return steps;
+}
+
+// A long CSV of `subjects` x `conditions` rows in no order (read by partitions).
+QByteArray shuffledLongCsv(int subjects, int conditions) {
+    std::vector<int> rows(static_cast<std::size_t>(subjects) *
+                          static_cast<std::size_t>(conditions));
+    std::iota(rows.begin(), rows.end(), 0);
+    std::shuffle(rows.begin(), rows.end(), std::mt19937(5));
+    QByteArray text = "subject,condition,value\r\n";
+    text.reserve(static_cast<qsizetype>(rows.size()) * 20);
+    for (const int row : rows) {
+        const int s = row / conditions + 1;
+        const int c = row % conditions + 1;
+        text += 's' + QByteArray::number(s) + ",c" + QByteArray::number(c) + ',' +
+                QByteArray::number((s * 7 + c) % 100) + ".5\r\n";
+    }
+    return text;
+}
+
+// A worksheet file of `subjects` x `conditions` numbers, as 保存 writes it.
+QByteArray worksheetFile(int subjects, int conditions) {
+    QByteArray text = QByteArray::number(conditions - 1) + "\r\n" + QByteArray::number(subjects) +
+                      "\r\n";
+    for (int c = 1; c <= conditions; ++c) {
+        text += "L" + QByteArray::number(c) + "\r\n";
+        for (int s = 1; s <= subjects; ++s) {
+            text += QByteArray::number((s * 3 + c) % 1000) + ".25\r\n";
+        }
+    }
+    return text;
 }
 
 QByteArray contents(const QString &path) {
@@ -168,11 +212,14 @@ private:
 
 private slots:
     void initTestCase() {
-        initialiseApplication(*qApp);
         QVERIFY(dir.isValid());
+        // The remembered import choices go to a folder of the test's own, never the user's.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("config")));
+        initialiseApplication(*qApp);
     }
 
     void init() {
+        rememberImportChoices(DataFileOptions{}); // each test starts from the first proposal
         dialogs = FakeDialogs();
         form = std::make_unique<TForm1>(dialogs);
         QVERIFY(test_support::showActive(*form));
@@ -382,6 +429,110 @@ private slots:
         QVERIFY2(dialogs.errors.isEmpty(), qPrintable(dialogs.errors.join('\n')));
         QCOMPARE(sheet().Cells(2, 3), "5");
         QCOMPARE(form->undoStack().count(), 1);
+    }
+
+    void aCancelInTheMiddleOfAnImportLeavesTheWorksheetAndItsHistory() {
+        fill(3, 2);
+        typeAndStore(1, 2, QStringLiteral("7"));
+        const QStringList before = everything(sheet());
+        const QStringList steps = history(form->undoStack());
+        // Three million rows in no order: the bar, refreshed every 50 ms, moves several times
+        // before the import could end (a million took as little as 60 ms, too close).
+        const QString csv = writeFile("middle.csv", shuffledLongCsv(600'000, 5));
+        QVERIFY(!csv.isEmpty());
+        dialogs.importAnswer = [](ImportDialog &dialog) {
+            dialog.Layout->setCurrentIndex(1); // long
+            return true;
+        };
+        dialogs.cancelMovingAt = QStringLiteral("取り込んでいます…");
+        form->importFile(csv);
+        QVERIFY2(dialogs.cancelledAtValue > 0, "the import ended before its bar moved");
+        QCOMPARE(everything(sheet()), before);
+        QCOMPARE(history(form->undoStack()), steps);
+        QVERIFY(dialogs.errors.isEmpty());
+        QVERIFY(dialogs.messages.isEmpty());
+
+        dialogs.cancelMovingAt.clear(); // not cancelled, the same file comes in
+        form->importFile(csv);
+        QVERIFY2(dialogs.errors.isEmpty(), qPrintable(dialogs.errors.join('\n')));
+        QCOMPARE(sheet().RowCount(), 600'000 + 2);
+        QCOMPARE(form->undoStack().count(), steps.size()); // one step more, and its index
+        QVERIFY(form->undoStack().canUndo());
+    }
+
+    void aCancelInTheMiddleOfALoadLeavesTheWorksheetAndItsHistory() {
+        fill(3, 2);
+        typeAndStore(2, 3, QStringLiteral("8"));
+        const QStringList before = everything(sheet());
+        const QStringList steps = history(form->undoStack());
+        dialogs.answer = writeFile("middle.txt", worksheetFile(1'000'000, 10));
+        QVERIFY(!dialogs.answer->isEmpty());
+        dialogs.cancelMovingAt = QStringLiteral("読み込んでいます…");
+        form->LoadButtonClick();
+        QVERIFY2(dialogs.cancelledAtValue > 0, "the load ended before its bar moved");
+        QCOMPARE(everything(sheet()), before);
+        QCOMPARE(history(form->undoStack()), steps);
+        QVERIFY(dialogs.errors.isEmpty());
+        QVERIFY(dialogs.messages.isEmpty());
+    }
+
+    void aCancelInTheMiddleOfTheMixedModelStopsItAndChangesNothing() {
+        fill(300, 4);
+        for (int r = 2; r < sheet().RowCount(); r += 5) { // a blank cell in every fifth subject
+            QVERIFY(form->model().setData(form->model().index(r - 1, r % 4), QString()));
+        }
+        const QStringList before = everything(sheet());
+        const QStringList steps = history(form->undoStack());
+        AnalysisWindow *window = openAnalysis();
+        QVERIFY(window);
+        // The real analysis, held inside the mixed model's fit (its part of the progress) until
+        // the user cancels; then it goes on, to its next check.
+        std::atomic<bool> held = false;
+        std::atomic<int> toldAfter = -1; // shares told after being let go
+        std::atomic<bool> stopped = false;
+        window->setAnalyser([&](const Worksheet &copy, const SummaryOptions &options) {
+            SummaryOptions watched = options;
+            watched.progress = [&, options](double done) {
+                const bool going = options.progress(done);
+                if (toldAfter >= 0) {
+                    ++toldAfter;
+                } else if (done > 0.35 && done < 0.65) {
+                    held = true;
+                    while (!options.cancelled()) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    }
+                    toldAfter = 0;
+                }
+                return going;
+            };
+            AnalysisResult result = AnalysisWindow::analyse(copy, watched);
+            stopped = !result.summary && toldAfter >= 0;
+            return result;
+        });
+        window->EmptyCells->setCurrentIndex(static_cast<int>(BlankCells::Missing));
+        QTRY_VERIFY(held.load());
+        QTRY_VERIFY(window->CancelButton->isVisible());
+        QTRY_VERIFY(window->Busy->maximum() > 0); // it tells how far it has got
+        QVERIFY(window->Busy->value() > window->Busy->maximum() / 3);
+        QVERIFY(window->Busy->value() < window->Busy->maximum() * 2 / 3);
+        window->CancelButton->click();
+        QTRY_VERIFY(stopped.load());
+        QVERIFY(toldAfter <= 1); // at its next check
+        QVERIFY(!window->computing());
+        QVERIFY(!window->Busy->isVisible());
+        QVERIFY(!window->CancelButton->isVisible());
+        QVERIFY(!window->summary());
+        QVERIFY(window->message().contains(QStringLiteral("中止")));
+        QVERIFY(window->UpdateButton->isVisible());
+        QCOMPARE(everything(sheet()), before);
+        QCOMPARE(history(form->undoStack()), steps);
+
+        // 更新 computes it again, to its end.
+        window->setAnalyser(&AnalysisWindow::analyse);
+        window->UpdateButton->click();
+        QVERIFY(waitForAnalysis());
+        QVERIFY(window->summary());
+        QVERIFY(window->summary()->mixedModel);
     }
 
     void aCancelledReportIsRemovedAndTheUserTold() {

@@ -7,6 +7,7 @@
 
 #include <QDialogButtonBox>
 #include <QList>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QString>
@@ -37,6 +38,10 @@ public:
     std::function<bool(ImportDialog &)> importAnswer;
     int importDialogs = 0;
     QString cancelAt;          ///< the progress dialog's text at which Cancel is pressed
+    /// The progress dialog's text at which Cancel is pressed once its bar has moved, in the
+    /// middle of the work: at the first value between its minimum and its maximum.
+    QString cancelMovingAt;
+    int cancelledAtValue = -1; ///< the bar's value when it was pressed there
     QStringList progressTexts; ///< every step's progress dialog text
     Qt::WindowModality modality = Qt::NonModal;
 
@@ -66,6 +71,17 @@ public:
             QPushButton *cancel = progress.findChild<QPushButton *>();
             QVERIFY(cancel);
             cancel->click();
+        }
+        if (!cancelMovingAt.isEmpty() && progress.labelText() == cancelMovingAt) {
+            QPushButton *cancel = progress.findChild<QPushButton *>();
+            auto *bar = progress.findChild<QProgressBar *>();
+            QVERIFY(cancel && bar);
+            QObject::connect(bar, &QProgressBar::valueChanged, cancel, [this, bar, cancel](int v) {
+                if (cancelledAtValue < 0 && v > bar->minimum() && v < bar->maximum()) {
+                    cancelledAtValue = v;
+                    cancel->click();
+                }
+            });
         }
     }
     bool runImportDialog(ImportDialog &dialog) override {

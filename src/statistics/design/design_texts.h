@@ -93,11 +93,17 @@ inline constexpr Word kObservedNotBetween{
     "“%1” of --observed is not a between-subject factor (between-subject factors: %2)"};
 inline constexpr Word kNoBetweenFactors{"なし", "none"};
 inline constexpr Word kFactorSeparator{"、", ", "};
-inline constexpr Word kMixedModelWithDesign{
-    "--missing mixed は要因計画の分析にはまだ使えません (空欄のある被験者は --missing listwise "
-    "で除いて分析できます)",
-    "--missing mixed cannot be used with a factorial design yet (subjects with empty cells can "
-    "be left out with --missing listwise)"};
+/// %1 the option (--error, --adjust, --correction).
+inline constexpr Word kChoiceWithoutDesign{
+    "%1 は要因計画の分析にだけ使えます (要因計画は --within か、データファイルの群の列 "
+    "(--between) や長い形式の複数の条件の列 (--condition) で指定します)",
+    "%1 can be used only in the analysis of a factorial design (a design is given by --within, "
+    "by a data file's group columns (--between) or by a long file's several condition columns "
+    "(--condition))"};
+/// %1 why the design does not fit its complete subjects (a refusal of checkDesign's).
+inline constexpr Word kNoDesignOfCompleteSubjects{
+    "空欄のない被験者だけでは計画を当てはめられない: %1",
+    "the design cannot be fitted to the subjects without empty cells alone: %1"};
 inline constexpr Word kWithinWithConditionColumns{
     "--within は条件の列が 2 つ以上ある長い形式のファイルには指定できません (被験者内要因は"
     "条件の列から作ります)",
@@ -223,7 +229,8 @@ inline constexpr const Word *kAllWords[] = {
     &kObservedNotBetween,
     &kNoBetweenFactors,
     &kFactorSeparator,
-    &kMixedModelWithDesign,
+    &kChoiceWithoutDesign,
+    &kNoDesignOfCompleteSubjects,
     &kWithinWithConditionColumns,
     &kDesignNotForData,
     &kBetweenEffect,

@@ -204,13 +204,26 @@ std::vector<MeanDifference> meanDifferences(const Fit &fit) {
     return out;
 }
 
+// How far the fit has got after each pass: the two passes over the cells take about the same
+// time, the search for rho little once the sums are made.
+constexpr double kCountedShare = 0.45;
+constexpr double kSummedShare = 0.9;
+
+void beginFitStep(SharedProgress *progress, double to, double units) {
+    if (progress != nullptr) {
+        progress->beginStep(to, units);
+    }
+}
+
 } // namespace
 
-MixedModel fitMixedModel(const DataMatrix &x, long double confidence) {
+MixedModel fitMixedModel(const DataMatrix &x, long double confidence, SharedProgress *progress) {
     requireCiLevel(confidence);
     MixedModel out;
     out.conditions = x.k;
-    const CellCounts counts = countCells(x);
+    const double cells = static_cast<double>(x.n) * x.k;
+    beginFitStep(progress, kCountedShare, cells);
+    const CellCounts counts = countCells(x, progress);
     out.observedCells = counts.observed;
     out.subjectsUsed = counts.subjectsUsed;
     out.subjectsWithoutData = counts.subjectsWithout;
@@ -224,7 +237,8 @@ MixedModel fitMixedModel(const DataMatrix &x, long double confidence) {
         leaveUndefined(out, *nothing);
         return out;
     }
-    const PatternSums sums = sumPatterns(x, counts);
+    beginFitStep(progress, kSummedShare, cells);
+    const PatternSums sums = sumPatterns(x, counts, progress);
     if (sums.groups.back().m < 2) {
         leaveUndefined(out, reasons::kNoRepeatedValues);
         return out;
@@ -234,7 +248,8 @@ MixedModel fitMixedModel(const DataMatrix &x, long double confidence) {
         leaveUndefined(out, reasons::kNoDegreesOfFreedom);
         return out;
     }
-    const auto rho = estimateRatio(reml);
+    beginFitStep(progress, 1, kRatioEvaluations);
+    const auto rho = estimateRatio(reml, progress);
     if (!rho) {
         leaveUndefined(out, reasons::kZeroResidualVariance);
         return out;

@@ -21,6 +21,7 @@
 #pragma once
 
 #include "analysis/data_matrix.h"
+#include "platform/progress.h"
 #include "statistics/values/ci_level.h"
 #include "statistics/values/value.h"
 
@@ -80,7 +81,11 @@ struct MixedModel {
 
 /// Fits the model to `x`, in which a quiet NaN marks a missing cell (the number reader never
 /// produces a NaN, so the marker cannot be mistaken for a value). `confidence` is the level of
-/// the means' intervals; outside (0, 1) it throws std::invalid_argument.
-MixedModel fitMixedModel(const DataMatrix &x, long double confidence = kDefaultCiLevel);
+/// the means' intervals; outside (0, 1) it throws std::invalid_argument. `progress` hears of
+/// the fit's passes over the cells and its search, from inside their loops (its whole span: the
+/// caller gives the fit a SharedProgress of its own), and stops the fit with Cancelled when it
+/// says so.
+MixedModel fitMixedModel(const DataMatrix &x, long double confidence = kDefaultCiLevel,
+                         SharedProgress *progress = nullptr);
 
 } // namespace rmanova

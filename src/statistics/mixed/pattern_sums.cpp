@@ -75,17 +75,16 @@ struct Row {
     return r;
 }
 
-} // namespace
-
-CellCounts countCells(const DataMatrix &x) {
-    CellCounts c;
+// Counts rows [from, to) of `x` into `c` and `sums`, and their largest magnitude into
+// `largest`: kept apart and free of calls, so that GCC holds `largest` in an x87 register (a
+// call in the loop, however rare, makes it go through memory at every cell).
+[[gnu::noinline]] void countRows(const DataMatrix &x, std::int32_t from, std::int32_t to,
+                                 CellCounts &c, std::vector<long double> &sums,
+                                 long double &largest) {
     const auto k = static_cast<std::size_t>(x.k);
-    c.cells.assign(k, 0);
-    c.centre.assign(k, 0);
-    std::vector<long double> sums(k, 0);
-    long double largest = 0;
-    const long double *row = x.values.data();
-    for (std::int32_t i = 0; i < x.n; ++i, row += k) {
+    long double big = largest;
+    const long double *row = x.values.data() + static_cast<std::size_t>(from) * k;
+    for (std::int32_t i = from; i < to; ++i, row += k) {
         bool any = false;
         for (std::size_t j = 0; j < k; ++j) {
             const long double v = row[j];
@@ -95,9 +94,35 @@ CellCounts countCells(const DataMatrix &x) {
             any = true;
             ++c.cells[j];
             sums[j] += v;
-            largest = std::max(largest, std::fabs(v));
+            big = std::max(big, std::fabs(v));
         }
         ++(any ? c.subjectsUsed : c.subjectsWithout);
+    }
+    largest = big;
+}
+
+} // namespace
+
+CellCounts countCells(const DataMatrix &x, SharedProgress *progress) {
+    // At most this many rows between two counts, and fewer when the progress is to hear of a
+    // smaller share of the cells at a time.
+    constexpr std::int64_t kRowsPerCount = 4096;
+    ProgressCountdown countdown(progress);
+    CellCounts c;
+    const auto k = static_cast<std::size_t>(x.k);
+    const std::int64_t strideRows =
+        progress != nullptr ? progress->stride() / std::max(1, x.k) : kRowsPerCount;
+    const auto rowsPerCount =
+        static_cast<std::int32_t>(std::clamp<std::int64_t>(strideRows, 1, kRowsPerCount));
+    c.cells.assign(k, 0);
+    c.centre.assign(k, 0);
+    std::vector<long double> sums(k, 0);
+    long double largest = 0;
+    for (std::int32_t from = 0; from < x.n;) {
+        const std::int32_t to = x.n - from > rowsPerCount ? from + rowsPerCount : x.n;
+        countRows(x, from, to, c, sums, largest);
+        countdown.count(static_cast<std::int64_t>(to - from) * x.k);
+        from = to;
     }
     for (const std::int64_t cells : c.cells) {
         c.observed += cells;
@@ -111,13 +136,14 @@ CellCounts countCells(const DataMatrix &x) {
     if (!std::all_of(sums.begin(), sums.end(), [](long double s) { return std::isfinite(s); })) {
         // values near the top of the range: add them again, scaled first
         std::fill(sums.begin(), sums.end(), 0.0L);
-        row = x.values.data();
+        const long double *row = x.values.data();
         for (std::int32_t i = 0; i < x.n; ++i, row += k) {
             for (std::size_t j = 0; j < k; ++j) {
                 if (!std::isnan(row[j])) {
                     sums[j] += row[j] * factor;
                 }
             }
+            countdown.count(static_cast<std::int64_t>(k));
         }
     } else {
         for (long double &s : sums) {
@@ -132,7 +158,8 @@ CellCounts countCells(const DataMatrix &x) {
     return c;
 }
 
-PatternSums sumPatterns(const DataMatrix &x, const CellCounts &counts) {
+PatternSums sumPatterns(const DataMatrix &x, const CellCounts &counts, SharedProgress *progress) {
+    ProgressCountdown countdown(progress);
     const auto k = static_cast<std::size_t>(x.k);
     const long double factor = std::ldexp(1.0L, -counts.exponent);
     std::vector<std::unique_ptr<Accumulator>> byM(k + 1);
@@ -141,6 +168,7 @@ PatternSums sumPatterns(const DataMatrix &x, const CellCounts &counts) {
 
     const long double *row = x.values.data();
     for (std::int32_t i = 0; i < x.n; ++i, row += k) {
+        countdown.count(static_cast<std::int64_t>(k));
         const Row r = readRow(row, counts.centre.data(), factor, k, seen.data(), missing.data());
         if (r.m == 0) {
             continue;

@@ -24,6 +24,7 @@
 #pragma once
 
 #include "analysis/data_matrix.h"
+#include "platform/progress.h"
 
 #include <Eigen/Core>
 
@@ -47,7 +48,8 @@ struct CellCounts {
     std::vector<long double> centre;
 };
 
-CellCounts countCells(const DataMatrix &x);
+/// `progress` hears of the cells counted and stops the pass with Cancelled when it says so.
+CellCounts countCells(const DataMatrix &x, SharedProgress *progress = nullptr);
 
 /// The subjects with m observed cells, over the kept conditions.
 struct CellGroup {
@@ -69,7 +71,9 @@ struct PatternSums {
     long double observed = 0;       ///< N
 };
 
-/// Needs counts.finite and at least one observed value.
-PatternSums sumPatterns(const DataMatrix &x, const CellCounts &counts);
+/// Needs counts.finite and at least one observed value. `progress` hears of the cells summed
+/// and stops the pass with Cancelled when it says so.
+PatternSums sumPatterns(const DataMatrix &x, const CellCounts &counts,
+                        SharedProgress *progress = nullptr);
 
 } // namespace rmanova

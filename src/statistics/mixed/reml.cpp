@@ -149,7 +149,13 @@ RemlCurvature RemlCriterion::curvature(const RemlPoint &point) const {
     return out;
 }
 
-std::optional<long double> estimateRatio(const RemlCriterion &criterion) {
+std::optional<long double> estimateRatio(const RemlCriterion &reml, SharedProgress *progress) {
+    // Every evaluation is counted (with 100 conditions one takes a millisecond or so).
+    ProgressCountdown countdown(progress);
+    const auto criterion = [&](long double rho) {
+        countdown.count();
+        return reml(rho);
+    };
     const auto boundary = criterion(0);
     if (!boundary) {
         return std::nullopt; // r2 = 0 already at rho = 0: the cell means fit every value
@@ -178,7 +184,7 @@ std::optional<long double> estimateRatio(const RemlCriterion &criterion) {
     // Criteria this close are equal in rounding: near the boundary they differ by less, and a
     // minimum found there would be noise.
     const long double tie = 64 * std::numeric_limits<long double>::epsilon() *
-                            (std::fabs(*boundary) + criterion.residualDf());
+                            (std::fabs(*boundary) + reml.residualDf());
     if (*boundary <= values[best] + tie) {
         return 0.0L;
     }
@@ -197,7 +203,8 @@ std::optional<long double> estimateRatio(const RemlCriterion &criterion) {
 
     auto score = [&](long double s) {
         const long double rho = rhoAt(s);
-        return rho * criterion.score(criterion.point(rho));
+        countdown.count();
+        return rho * reml.score(reml.point(rho));
     };
     for (long double width : {1e-8L, 1e-6L, 1e-4L}) {
         const long double a = std::max(low, t - width);

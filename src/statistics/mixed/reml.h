@@ -24,6 +24,7 @@
 // (r2 is a minimum over beta, so its first derivative needs no derivative of beta).
 #pragma once
 
+#include "platform/progress.h"
 #include "statistics/mixed/pattern_sums.h"
 
 #include <Eigen/Cholesky>
@@ -86,7 +87,13 @@ private:
 
 /// The REML estimate of rho: 0 for a singular fit (the boundary beats every interior point),
 /// nullopt when the residual variance vanishes (the criterion falls without bound as rho
-/// grows, or r2 <= 0). Needs N > p and a subject with two or more cells.
-std::optional<long double> estimateRatio(const RemlCriterion &criterion);
+/// grows, or r2 <= 0). Needs N > p and a subject with two or more cells. `progress` hears of
+/// each evaluation of the criterion (kRatioEvaluations of them, about) and stops the search
+/// with Cancelled when it says so.
+std::optional<long double> estimateRatio(const RemlCriterion &criterion,
+                                         SharedProgress *progress = nullptr);
+
+/// About the evaluations estimateRatio makes: the grid's, Brent's and the polish's.
+inline constexpr double kRatioEvaluations = 100;
 
 } // namespace rmanova

@@ -51,6 +51,12 @@
 // (A row of an array of rows that does not exist would be a null without a reason: no table
 // has one.)
 //
+// Tables of one member (arrays of rows of the same name and parent: a design's marginal means,
+// one table per effect, and its post hoc comparisons, one per effect and factor) make one
+// array of all their rows, where the first of them would be; a table among them that is left
+// out, or has no value, is named after the array with its reason
+// ("posthoc_reason": "<title>: <reason>"), and the member is null when none has a value.
+//
 // The object is written as it goes (json_writer.h), never built as a tree of values first.
 #include "statistics/render/json_writer.h"
 #include "statistics/render/summary_render.h"
@@ -136,14 +142,17 @@ void cellMember(JsonWriter &w, std::string_view name, const Cell &cell, ColumnKi
     }
 }
 
-// A member of a row: a column (shown, or JSON's own) and the row's cell of it.
+// A member of a row: a column (shown, or JSON's own) and the row's cell of it. A key "a/"
+// (nothing after the slash) holds no member: it makes the object a, empty when no member
+// "a/b" is written.
 struct Member {
     const Column *column;
     const Cell *cell;
 
-    bool written() const { return !column->key.empty() && !cell->blank(); }
+    bool opensObject() const { return !column->key.empty() && column->key.back() == '/'; }
+    bool written() const { return !column->key.empty() && (!cell->blank() || opensObject()); }
     bool hasValue() const {
-        return column->kind == ColumnKind::Label || cell->value || cell->upper;
+        return column->kind == ColumnKind::Label || cell->value || cell->upper || opensObject();
     }
 };
 
@@ -229,7 +238,9 @@ void rowMembers(JsonWriter &w, const Table &t, const Row &row, Language language
         }
         w.beginObject();
         for (const std::size_t n : inner) {
-            member(w, all[n].column->key.substr(object.size()), all[n], language);
+            if (!all[n].opensObject()) {
+                member(w, all[n].column->key.substr(object.size()), all[n], language);
+            }
         }
         w.endObject();
     }
@@ -280,6 +291,49 @@ std::string reasonForNoValue(const Table &t, Language language) {
         joined += reason;
     }
     return joined;
+}
+
+// The rows of several tables that share one member (its name and parent) as one array: the
+// given tables' rows in order, and after the array the tables left out, each by its title with
+// its reason ("<name>_reason"); null with their reasons when none of them has a value.
+void tableGroup(JsonWriter &w, const std::vector<const Table *> &group, Language language) {
+    const std::string &name =
+        group.front()->jsonMember.empty() ? group.front()->id : group.front()->jsonMember;
+    std::string leftOut;
+    bool anyValue = false;
+    for (const Table *t : group) {
+        const std::string reason = t->absent() ? t->absentReason : reasonForNoValue(*t, language);
+        if (reason.empty()) {
+            anyValue = true;
+        }
+        if (t->absent() || !reason.empty()) {
+            leftOut += leftOut.empty() ? "" : words::kListSeparator.in(language);
+            leftOut += t->title + ": " + reason;
+        }
+    }
+    w.key(name);
+    if (!anyValue) {
+        w.null();
+        reasonMember(w, name, leftOut);
+        return;
+    }
+    w.beginArray();
+    for (const Table *t : group) {
+        if (!t->absent() && reasonForNoValue(*t, language).empty()) {
+            for (const Row &row : t->rows) {
+                rowObject(w, *t, row, {}, language);
+            }
+        }
+    }
+    w.endArray();
+    reasonMember(w, name, leftOut);
+}
+
+// Whether `a` and `b` are written as one member: arrays of rows of one name in one parent.
+bool sameMember(const Table &a, const Table &b) {
+    const auto name = [](const Table &t) { return t.jsonMember.empty() ? t.id : t.jsonMember; };
+    return a.json == JsonShape::ArrayOfRows && b.json == JsonShape::ArrayOfRows &&
+           a.jsonParent == b.jsonParent && name(a) == name(b);
 }
 
 void table(JsonWriter &w, const Table &t, Language language) {
@@ -365,23 +419,38 @@ std::string renderJson(const SummaryModel &model) {
     w.key("ci_level");
     number(w, model.ciLevel);
     // A table with a jsonParent goes into that object, which comes where its first table
-    // would, holding all of them in their order.
+    // would, holding all of them in their order; tables of one member make one array where the
+    // first of them would be.
     std::vector<bool> written(model.tables.size(), false);
+    const auto member = [&](std::size_t i) {
+        std::vector<const Table *> group{&model.tables[i]};
+        for (std::size_t j = i + 1; j < model.tables.size(); ++j) {
+            if (!written[j] && sameMember(model.tables[i], model.tables[j])) {
+                group.push_back(&model.tables[j]);
+                written[j] = true;
+            }
+        }
+        written[i] = true;
+        if (group.size() == 1) {
+            table(w, model.tables[i], model.language);
+        } else {
+            tableGroup(w, group, model.language);
+        }
+    };
     for (std::size_t i = 0; i < model.tables.size(); ++i) {
         const Table &t = model.tables[i];
         if (written[i]) {
             continue;
         }
         if (t.jsonParent.empty()) {
-            table(w, t, model.language);
+            member(i);
             continue;
         }
         w.key(t.jsonParent);
         w.beginObject();
         for (std::size_t j = i; j < model.tables.size(); ++j) {
-            if (model.tables[j].jsonParent == t.jsonParent) {
-                table(w, model.tables[j], model.language);
-                written[j] = true;
+            if (!written[j] && model.tables[j].jsonParent == t.jsonParent) {
+                member(j);
             }
         }
         w.endObject();

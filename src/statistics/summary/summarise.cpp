@@ -17,7 +17,7 @@
 // With a design (summary_design.h) the design's analysis runs in place of all of this. Its
 // subjects left out for a blank cell take their groups with them: the matrix is then read with
 // the blanks as NaN, and the subjects with one are taken out of it and of the group columns
-// together.
+// together. With the mixed model too, for the design's tables beside the model's.
 #include "statistics/summary/summary.h"
 
 #include "analysis/data_matrix.h"
@@ -119,12 +119,22 @@ struct MixedReading {
     std::optional<DataMatrix> withoutBlanks;
 };
 
+// How far the analysis has got once the worksheet is read, and once the mixed model is fitted.
+constexpr double kReadShare = 0.3;
+constexpr double kFittedShare = 0.7;
+
+// `fitProgress` spans the fit, which asks it and `cancelled` from inside its passes.
 MixedReading mixedSummary(const DataMatrix &x, const std::vector<std::string> &labels,
-                          const CancelCheck &cancelled, long double ciLevel) {
+                          const CancelCheck &cancelled, long double ciLevel,
+                          const Progress &fitProgress = {}) {
     requireCiLevel(ciLevel);
     requireSubjectsAndConditions(x);
     throwIfCancelled(cancelled);
-    auto model = std::make_shared<const MixedModel>(fitMixedModel(x, ciLevel));
+    const Progress asked = [&](double done) {
+        return (!fitProgress || fitProgress(done)) && !(cancelled && cancelled());
+    };
+    SharedProgress fit(fitProgress || cancelled ? asked : Progress());
+    auto model = std::make_shared<const MixedModel>(fitMixedModel(x, ciLevel, &fit));
     if (model->subjectsUsed == 0) {
         throw AnalysisUnavailable(failures::kNoValues);
     }
@@ -250,7 +260,6 @@ MatrixReadOptions summaryReadOptions(const SummaryOptions &options,
                                      const design::Design &fileDesign) {
     // before the data are read, not after
     requireCiLevel(options.ciLevel);
-    refuseMixedModelWithDesign(options, fileDesign);
     return {options.decimalSeparator,
             leavesOutWithGroups(options, fileDesign) ? BlankCells::Missing : options.blanks,
             options.cancelled};
@@ -292,16 +301,22 @@ SummaryReading summarise(SummaryInput input, const SummaryOptions &options) {
         reading.failure = std::move(input.failure);
         return reading;
     }
+    refuseDesignChoicesWithoutDesign(options, input.fileDesign);
     if (givesDesign(options, input.fileDesign)) {
         const bool conditionsFactor = makesConditionsFactor(options, input.fileDesign);
         design::CheckedDesign d = resolveDesign(options, std::move(input.fileDesign), input.data.n,
                                                 input.data.k, input.labels);
-        reading.summary = summariseDesign(input.data, std::move(d), input.labels, options.cancelled,
-                                          options.ciLevel, conditionsFactor);
-        reading.summary->excludedSubjects = input.excludedSubjects;
+        DesignReading design =
+            summariseDesign(input.data, std::move(d), input.labels, options, conditionsFactor);
+        reading.summary = std::move(design.summary);
+        reading.withoutBlanks = std::move(design.withoutBlanks);
+        if (options.blanks != BlankCells::Missing) {
+            reading.summary->excludedSubjects = input.excludedSubjects;
+        }
     } else if (options.blanks == BlankCells::Missing) {
         MixedReading mixed =
-            mixedSummary(input.data, input.labels, options.cancelled, options.ciLevel);
+            mixedSummary(input.data, input.labels, options.cancelled, options.ciLevel,
+                         progressPart(options.progress, kReadShare, kFittedShare));
         reading.summary = std::move(mixed.summary);
         reading.withoutBlanks = std::move(mixed.withoutBlanks);
     } else {
@@ -309,11 +324,14 @@ SummaryReading summarise(SummaryInput input, const SummaryOptions &options) {
         reading.summary->excludedSubjects = input.excludedSubjects;
     }
     reading.data = std::move(input.data);
+    reportProgress(options.progress, 1);
     return reading;
 }
 
 SummaryReading summarise(const Worksheet &sheet, const SummaryOptions &options) {
-    return summarise(readSummaryInput(sheet, options), options);
+    SummaryInput input = readSummaryInput(sheet, options);
+    reportProgress(options.progress, kReadShare);
+    return summarise(std::move(input), options);
 }
 
 } // namespace rmanova

@@ -159,8 +159,8 @@ SummaryReading summarise(SummaryInput input, const SummaryOptions &options);
 /// The first step for numbers read without a worksheet (a worksheet file read straight into
 /// them, worksheet_reader.h): how readSummaryInput reads them for `options` and the file's
 /// design (the decimal separator, what a blank cell is, the cancel check; before anything is
-/// read, std::invalid_argument for a level that is not one and DesignRefusal for the mixed
-/// model of a design), and what it makes of them and the labels.
+/// read, std::invalid_argument for a level that is not one), and what it makes of them and the
+/// labels.
 MatrixReadOptions summaryReadOptions(const SummaryOptions &options,
                                      const design::Design &fileDesign);
 SummaryInput summaryInput(MatrixReading matrix, std::vector<std::string> labels,

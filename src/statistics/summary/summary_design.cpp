@@ -3,6 +3,7 @@
 #include "statistics/design/design_texts.h"
 #include "statistics/values/analysis_unavailable.h"
 #include "statistics/values/ci_level.h"
+#include "statistics/values/reasons.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,16 +93,33 @@ bool makesConditionsFactor(const SummaryOptions &options, const design::Design &
     return options.within.empty() && fileDesign.within.empty();
 }
 
-void refuseMixedModelWithDesign(const SummaryOptions &options, const design::Design &fileDesign) {
-    if (options.blanks == BlankCells::Missing && givesDesign(options, fileDesign)) {
-        throw DesignRefusal(Cause::Options, design::texts::kMixedModelWithDesign);
+void refuseDesignChoicesWithoutDesign(const SummaryOptions &options,
+                                      const design::Design &fileDesign) {
+    if (givesDesign(options, fileDesign)) {
+        return;
     }
+    for (const auto &[chosen, option] :
+         {std::pair{options.followUpError.has_value(), "--error"},
+          std::pair{options.adjust.has_value(), "--adjust"},
+          std::pair{options.correction.has_value(), "--correction"}}) {
+        if (chosen) {
+            throw DesignRefusal(Cause::Options,
+                                fillIn(design::texts::kChoiceWithoutDesign, {option}));
+        }
+    }
+}
+
+design::FollowUpOptions followUpOptionsOf(const SummaryOptions &options) {
+    design::FollowUpOptions f;
+    f.error = options.followUpError.value_or(design::ErrorTerm::separate);
+    f.adjust = options.adjust.value_or(design::Adjustment::holm);
+    f.adjustSimpleEffects = options.adjust.has_value();
+    return f;
 }
 
 design::CheckedDesign resolveDesign(const SummaryOptions &options, design::Design fileDesign,
                                     std::int32_t subjects, std::int32_t conditions,
                                     const std::vector<std::string> &labels) {
-    refuseMixedModelWithDesign(options, fileDesign);
     if (!options.within.empty() && fileDesign.within.size() > 1) {
         throw DesignRefusal(Cause::Options, design::texts::kWithinWithConditionColumns);
     }
@@ -179,21 +197,107 @@ std::int32_t leaveOutIncompleteSubjects(DataMatrix &x,
     return static_cast<std::int32_t>(n - kept);
 }
 
-Summary summariseDesign(const DataMatrix &x, design::CheckedDesign design,
-                        const std::vector<std::string> &labels, const CancelCheck &cancelled,
-                        long double ciLevel, bool conditionsFactor) {
-    requireCiLevel(ciLevel);
-    auto result = std::make_shared<DesignSummary>();
-    result->analysis = design::analyseDesign(x, design, ciLevel, cancelled);
-    result->design = std::move(design);
-    result->conditionsFactor = conditionsFactor;
+namespace {
+
+// The analysis of `x` (no NaN) under `design` and its follow-ups, into `result`.
+void analyse(DesignSummary &result, const DataMatrix &x, design::CheckedDesign design,
+             const SummaryOptions &options) {
+    result.analysis = design::analyseDesign(x, design, options.ciLevel, options.cancelled);
+    result.followUps =
+        design::followUps(result.analysis, design, followUpOptionsOf(options), options.cancelled);
+    result.design = std::move(design);
+}
+
+Summary summaryOf(std::shared_ptr<DesignSummary> result, std::int32_t subjects,
+                  std::int32_t conditions, const std::vector<std::string> &labels,
+                  long double ciLevel) {
     Summary s;
-    s.subjects = x.n;
-    s.conditions = x.k;
+    s.subjects = subjects;
+    s.conditions = conditions;
     s.labels = labels;
     s.ciLevel = ciLevel;
     s.design = std::move(result);
     return s;
+}
+
+// The mixed model of every value of `x` under `design`, and the analysis of the subjects
+// without a NaN under the design they make.
+DesignReading mixedSummary(const DataMatrix &x, design::CheckedDesign design,
+                           const std::vector<std::string> &labels, const SummaryOptions &options,
+                           bool conditionsFactor) {
+    auto result = std::make_shared<DesignSummary>();
+    result->correction = options.correction.value_or(ShownCorrection::None);
+    result->conditionsFactor = conditionsFactor;
+    auto model = std::make_shared<mixed::DesignMixedModel>(
+        mixed::fitDesignMixedModel(x, design, options.ciLevel, options.cancelled));
+    if (model->subjectsUsed == 0) {
+        throw AnalysisUnavailable(failures::kNoValues);
+    }
+    result->mixedModel = std::move(model);
+    throwIfCancelled(options.cancelled);
+
+    DesignReading reading;
+    const auto k = static_cast<std::size_t>(x.k);
+    bool blank = false;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(x.n) && !blank; ++i) {
+        blank = hasNaN(x.values.data() + i * k, k);
+    }
+    std::int32_t complete = x.n;
+    if (!blank) {
+        analyse(*result, x, std::move(design), options);
+    } else {
+        DataMatrix subset = x;
+        design::Design d = design.design;
+        leaveOutIncompleteSubjects(subset, d.between);
+        complete = subset.n;
+        std::optional<design::CheckedDesign> checked;
+        if (subset.n == 0) {
+            result->completeSubjectsReason = reasons::kNoCompleteSubject;
+        } else {
+            try {
+                checked = design::checkDesign(std::move(d), subset.n, subset.k);
+            } catch (const design::DesignError &e) {
+                result->completeSubjectsReason =
+                    fillIn(design::texts::kNoDesignOfCompleteSubjects, {e.message()});
+            }
+        }
+        if (checked) {
+            analyse(*result, subset, std::move(*checked), options);
+        } else {
+            result->design = std::move(design);
+        }
+        reading.withoutBlanks = std::move(subset);
+    }
+    reading.summary = summaryOf(std::move(result), complete, x.k, labels, options.ciLevel);
+    reading.summary.excludedSubjects = x.n - complete;
+    return reading;
+}
+
+} // namespace
+
+Summary summariseDesign(const DataMatrix &x, design::CheckedDesign design,
+                        const std::vector<std::string> &labels, const CancelCheck &cancelled,
+                        long double ciLevel, bool conditionsFactor) {
+    SummaryOptions options;
+    options.ciLevel = ciLevel;
+    options.cancelled = cancelled;
+    return summariseDesign(x, std::move(design), labels, options, conditionsFactor).summary;
+}
+
+DesignReading summariseDesign(const DataMatrix &x, design::CheckedDesign design,
+                              const std::vector<std::string> &labels, const SummaryOptions &options,
+                              bool conditionsFactor) {
+    requireCiLevel(options.ciLevel);
+    if (options.blanks == BlankCells::Missing) {
+        return mixedSummary(x, std::move(design), labels, options, conditionsFactor);
+    }
+    auto result = std::make_shared<DesignSummary>();
+    result->correction = options.correction.value_or(ShownCorrection::None);
+    result->conditionsFactor = conditionsFactor;
+    analyse(*result, x, std::move(design), options);
+    DesignReading reading;
+    reading.summary = summaryOf(std::move(result), x.n, x.k, labels, options.ciLevel);
+    return reading;
 }
 
 } // namespace rmanova

@@ -10,7 +10,8 @@
 // split into the option's factors as a wide file's are) but not several.
 //
 // The checks, in this order, each refusal naming the cause (design_texts.h):
-//   the options: --missing mixed with a design (the mixed model of a design is not there yet),
+//   the options: a choice of the follow-up tests or the ANOVA table (--error, --adjust,
+//     --correction) without a design, where it would change nothing,
 //     --within beside several condition columns, an --observed name that is no between factor,
 //     --within's factors against the conditions (their product, a level twice, ...), a name
 //     of --within that a group column has too, more than kMaxFactors factors;
@@ -21,7 +22,15 @@
 // line), one of the file's content Cause::File (the file cannot be analysed so).
 //
 // With a design the summary is the design's analysis alone (design_anova.h), from its own one
-// pass over the data: the one-way analysis's members of Summary stay empty.
+// pass over the data, and its follow-up tests (design_follow_up.h) from the same sums: the
+// one-way analysis's members of Summary stay empty.
+//
+// With the mixed model (BlankCells::Missing) the design's mixed model (design_mixed_model.h) is
+// fitted to every value there is, and everything else is the analysis of the subjects without
+// a blank cell, their groups the design's groups of those subjects (as --missing listwise
+// leaves them): when none is left, or they no longer make the design (a group without such a
+// subject), the analysis and its follow-ups are left out with the reason, and the mixed model
+// is still given.
 #pragma once
 
 #include "analysis/cancellation.h"
@@ -29,10 +38,14 @@
 #include "language/bilingual.h"
 #include "statistics/design/design.h"
 #include "statistics/design/design_anova.h"
+#include "statistics/design/design_follow_up.h"
+#include "statistics/mixed/design_mixed_model.h"
 #include "statistics/summary/summary.h"
 #include "statistics/summary/summary_options.h"
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -57,8 +70,20 @@ private:
 
 /// What Summary::design holds.
 struct DesignSummary {
-    design::CheckedDesign design;    ///< the factors, their levels and each subject's group
+    /// The factors, their levels and each subject's group: of the subjects analysed below (with
+    /// the mixed model those without a blank cell, unless they do not make the design:
+    /// completeSubjectsReason).
+    design::CheckedDesign design;
     design::DesignAnalysis analysis; ///< the effects, the error strata and the cells
+    design::FollowUps followUps;     ///< marginal means, post hoc, simple and multivariate tests
+    ShownCorrection correction = ShownCorrection::None; ///< what the ANOVA table's df and p are
+    /// With the mixed model (BlankCells::Missing): its fit to every value of every subject.
+    /// Null otherwise.
+    std::shared_ptr<const mixed::DesignMixedModel> mixedModel;
+    /// With the mixed model: why the analysis and the follow-ups are not given (no subject
+    /// without a blank cell, or those do not make the design); they are then empty. Empty
+    /// otherwise.
+    Message completeSubjectsReason;
     /// Whether the one within factor is the summary's own over a file's conditions (named
     /// design::texts::kConditionsFactor's Japanese text, which the tables show in their
     /// language), not one the user named.
@@ -72,9 +97,15 @@ bool givesDesign(const SummaryOptions &options, const design::Design &fileDesign
 /// conditions (neither --within nor the file gives within factors).
 bool makesConditionsFactor(const SummaryOptions &options, const design::Design &fileDesign);
 
-/// Throws DesignRefusal (Options) when the options ask for the mixed model and a design at
-/// once: before the data are read when the options alone give the design.
-void refuseMixedModelWithDesign(const SummaryOptions &options, const design::Design &fileDesign);
+/// Throws DesignRefusal (Options) naming the option when `options` choose what only a design's
+/// analysis has (followUpError, adjust, correction) and neither they nor `fileDesign` give a
+/// design: before the data are read when the file can hold none.
+void refuseDesignChoicesWithoutDesign(const SummaryOptions &options,
+                                      const design::Design &fileDesign);
+
+/// The follow-up tests' options the summary's options choose (unset: their defaults; the
+/// simple effects adjusted only when adjust is set).
+design::FollowUpOptions followUpOptionsOf(const SummaryOptions &options);
 
 /// The design of `options` and `fileDesign` checked for data of subjects x conditions whose
 /// conditions have these labels (Shift-JIS, one per condition, or none), in the order above.
@@ -88,12 +119,25 @@ design::CheckedDesign resolveDesign(const SummaryOptions &options, design::Desig
 /// subjects went.
 std::int32_t leaveOutIncompleteSubjects(DataMatrix &x, std::vector<design::BetweenFactor> &between);
 
-/// The summary of `x` (no NaN) under `design`, checked for it: Summary::design and the design
-/// members (subjects, conditions, labels, ciLevel); `conditionsFactor` as
-/// DesignSummary::conditionsFactor. Throws Cancelled when `cancelled` answers true and
-/// std::invalid_argument for a level that is not one (requireCiLevel).
+/// The summary of `x` (no NaN) under `design`, checked for it: Summary::design with the
+/// follow-up tests at their defaults and the design members (subjects, conditions, labels,
+/// ciLevel); `conditionsFactor` as DesignSummary::conditionsFactor. Throws Cancelled when
+/// `cancelled` answers true and std::invalid_argument for a level that is not one
+/// (requireCiLevel).
 Summary summariseDesign(const DataMatrix &x, design::CheckedDesign design,
                         const std::vector<std::string> &labels, const CancelCheck &cancelled = {},
                         long double ciLevel = kDefaultCiLevel, bool conditionsFactor = false);
+
+/// The same with the choices, the level and the cancel check of `options`; with
+/// BlankCells::Missing, `x` may hold NaN for blank cells and the summary is the mixed model's
+/// (above), the subjects without a blank cell copied into `withoutBlanks` when they are not all
+/// of `x`. Throws as above, and AnalysisUnavailable when no subject has a value.
+struct DesignReading {
+    Summary summary;
+    std::optional<DataMatrix> withoutBlanks;
+};
+DesignReading summariseDesign(const DataMatrix &x, design::CheckedDesign design,
+                              const std::vector<std::string> &labels, const SummaryOptions &options,
+                              bool conditionsFactor = false);
 
 } // namespace rmanova

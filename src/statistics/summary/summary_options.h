@@ -9,12 +9,22 @@
 #include "analysis/data_matrix.h"
 #include "language/bilingual.h"
 #include "statistics/design/design.h"
+#include "statistics/design/follow_up_options.h"
 #include "statistics/values/ci_level.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace rmanova {
+
+/// Which df and p a design's ANOVA table shows for the effects whose within part has 2 df or
+/// more (--correction; the sphericity and both corrections have their own tables whatever it is).
+enum class ShownCorrection {
+    None,              ///< the uncorrected df and p, the Greenhouse-Geisser ones beside them
+    GreenhouseGeisser, ///< the Greenhouse-Geisser df and p in their place
+    HuynhFeldt,        ///< the Huynh-Feldt df and p in their place
+};
 
 struct SummaryOptions {
     /// The data's decimal symbol (--decimal-separator; the window: the user's locale's).
@@ -40,10 +50,24 @@ struct SummaryOptions {
     /// The between-subject factors that were measured rather than manipulated (--observed), by
     /// name; each must name one of the design's between factors.
     std::vector<std::string> observed = {};
+    /// The choices of a design's follow-up tests and of its ANOVA table, each unset until it is
+    /// chosen; a choice without a design is refused (DesignRefusal), as it would change nothing.
+    /// The error term of the post hoc comparisons (--error): unset, the separate one.
+    std::optional<design::ErrorTerm> followUpError = {};
+    /// The adjustment of the post hoc comparisons' p in each family (--adjust): unset, Holm's.
+    /// Once chosen it also adjusts the simple effects' p across the levels they are taken at,
+    /// which are otherwise not adjusted.
+    std::optional<design::Adjustment> adjust = {};
+    /// The correction of the design's ANOVA table (--correction): unset, ShownCorrection::None.
+    std::optional<ShownCorrection> correction = {};
     /// Asked between the steps and every so many subjects, from two threads at once; true
     /// abandons the summary with Cancelled (analysis/cancellation.h). Not an option of the
     /// user's: the window's worker sets it.
     CancelCheck cancelled = {};
+    /// Told the share of the analysis done: at the end of the worksheet's reading, from inside
+    /// the mixed model's fit, and at the end. Not an option of the user's: the window's worker
+    /// sets it to show how far the analysis has got.
+    Progress progress = {};
 };
 
 } // namespace rmanova

@@ -12,6 +12,8 @@
 #include "statistics/design/design_texts.h"
 #include "statistics/summary/summary_design.h"
 #include "statistics/tables/design_vocabulary.h"
+#include "statistics/tables/follow_up_tables.h"
+#include "statistics/tables/follow_up_vocabulary.h"
 #include "statistics/tables/number_format.h"
 #include "statistics/tables/results_sentences.h"
 #include "statistics/tables/summary_model.h"
@@ -26,22 +28,9 @@ namespace {
 using Kind = ColumnKind;
 using namespace table_cells;
 
-// A column headed by a user's name (a factor's), which the markup must not read.
-Column namedColumn(const std::string &name, Kind kind, std::string key = {}) {
-    return Column{RichText::plainText(name), kind, std::move(key)};
-}
-
-JsonColumn jsonColumn(std::string key, Kind kind, std::size_t before, bool list = false) {
-    return JsonColumn{Column{{}, kind, std::move(key), list}, before};
-}
-
-std::string joinedBy(const std::vector<std::string> &parts, const char *separator) {
-    std::string out;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        out += (i == 0 ? "" : separator) + parts[i];
-    }
-    return out;
-}
+using design_cells::joinedBy;
+using design_cells::jsonColumn;
+using design_cells::namedColumn;
 
 Cell labelList(const std::vector<std::string> &texts) {
     Cell c;
@@ -71,18 +60,16 @@ void undefinedRun(Language language, std::vector<Cell> &cells, std::size_t from,
 
 struct DesignView {
     const Summary &summary;
+    const DesignSummary &result;
     const design::Design &design;
     const design::DesignAnalysis &analysis;
     Language language;
-    bool conditionsFactor; ///< the one within factor is the summary's own over the conditions
 
     const char *word(const Word &w) const { return w.in(language); }
     // A factor's name as the tables show it: the user's as given, the summary's own in the
     // tables' language.
     std::string factorName(const std::string &name) const {
-        return conditionsFactor && name == design::texts::kConditionsFactor.ja
-                   ? std::string(word(design::texts::kConditionsFactor))
-                   : name;
+        return design_cells::shownFactorName(result, name, language);
     }
     std::vector<std::string> factorNames(const std::vector<std::string> &names) const {
         std::vector<std::string> out;
@@ -138,9 +125,10 @@ Table withinTable(const DesignView &v) {
 // Each level's subjects: the groups' sizes summed over the other factors' levels.
 std::vector<std::int64_t> levelSizes(const DesignView &v, std::size_t factor) {
     std::vector<std::int64_t> sizes(v.design.between[factor].levels.size(), 0);
-    for (std::int32_t g = 0; g < v.analysis.groups; ++g) {
+    const design::CheckedDesign &d = v.result.design;
+    for (std::int32_t g = 0; g < d.groups; ++g) {
         const auto level = static_cast<std::size_t>(design::groupLevels(v.design, g)[factor]);
-        sizes[level] += v.analysis.groupSizes[static_cast<std::size_t>(g)];
+        sizes[level] += d.groupSizes[static_cast<std::size_t>(g)];
     }
     return sizes;
 }
@@ -190,20 +178,174 @@ Table groupsTable(const DesignView &v) {
         t.columns.push_back(namedColumn(f.name, Kind::Label));
     }
     t.columns.push_back(column(v.word(words::kN), Kind::Count));
-    for (std::int32_t g = 0; g < v.analysis.groups; ++g) {
+    const design::CheckedDesign &d = v.result.design;
+    for (std::int32_t g = 0; g < d.groups; ++g) {
         const std::vector<std::int32_t> levels = design::groupLevels(v.design, g);
         Row row;
         for (std::size_t f = 0; f < levels.size(); ++f) {
             row.cells.push_back(
                 label(v.design.between[f].levels[static_cast<std::size_t>(levels[f])]));
         }
-        row.cells.push_back(count(v.analysis.groupSizes[static_cast<std::size_t>(g)]));
+        row.cells.push_back(count(d.groupSizes[static_cast<std::size_t>(g)]));
         t.rows.push_back(std::move(row));
     }
     return t;
 }
 
+// The ANOVA table's notes after the first: the subjects left out, the measured factors.
+void effectsNotes(const DesignView &v, Table &t) {
+    const Summary &s = v.summary;
+    if (s.excludedSubjects > 0) {
+        t.notes.insert(t.notes.begin(),
+                       RichText::plainText(
+                           fillIn(v.word(words::kExcluded), {formatCount(s.excludedSubjects)})));
+    }
+    std::vector<std::string> measured;
+    for (const design::BetweenFactor &f : v.design.between) {
+        if (f.observed) {
+            measured.push_back(f.name);
+        }
+    }
+    if (!measured.empty()) {
+        // the factors' names are the user's: only the note's own words go through the markup
+        t.notes.push_back(
+            design_cells::markupFilled(v.word(words::kMeasuredFactorsNote),
+                                       {joinedBy(measured, v.word(words::kListSeparator))}));
+    }
+}
+
+// The ANOVA table with the df and p of one correction in place of the uncorrected ones
+// (--correction gg|hf), for the effects whose within part has 2 df or more; the others keep
+// theirs. JSON is the same as without: every effect's own df and p, and each correction whole.
+Table correctedEffectsTable(const DesignView &v) {
+    const Summary &s = v.summary;
+    const Language language = v.language;
+    const bool huynhFeldt = v.result.correction == ShownCorrection::HuynhFeldt;
+    const char *shortName =
+        v.word(huynhFeldt ? words::kHuynhFeldtShort : words::kGreenhouseGeisserShort);
+    const char *name = v.word(huynhFeldt ? words::kHuynhFeldt : words::kGreenhouseGeisser);
+    Table t;
+    t.id = "effects";
+    t.title = v.word(words::kAnovaTitle);
+    t.json = JsonShape::ArrayOfRows;
+    t.columns = {
+        column(v.word(words::kSource), Kind::Label),
+        column(v.word(words::kSumOfSquares), Kind::Statistic, "ss"),
+        column(fillIn(v.word(words::kDfCorrected), {shortName}), Kind::Df),
+        column(v.word(words::kMeanSquare), Kind::Statistic, "ms"),
+        column(v.word(words::kErrorSumOfSquares), Kind::Statistic, "error_ss"),
+        column(fillIn(v.word(words::kErrorDfCorrected), {shortName}), Kind::Df),
+        column(v.word(words::kErrorMeanSquare), Kind::Statistic, "error_ms"),
+        column(v.word(words::kF), Kind::Statistic, "F"),
+        column(fillIn(v.word(words::kPCorrected), {shortName}), Kind::P),
+        column(v.word(words::kEpsilon), Kind::Proportion),
+        column(v.word(words::kGeneralizedEtaSquaredSymbol), Kind::Proportion,
+               "generalized_eta_squared"),
+        column(v.word(words::kPartialEtaSquaredSymbol), Kind::Proportion, "partial_eta_squared"),
+        column(atLevel(v.word(words::kPartialEtaSquaredCi), s.ciLevel), Kind::Interval,
+               "partial_eta_squared_ci")};
+    // JSON: as the table without a correction has it, member for member in the same order.
+    constexpr std::size_t kDfColumn = 2, kErrorDfColumn = 5, kPColumn = 8, kEpsilonColumn = 9,
+                          kEffectSizeColumn = 10;
+    t.jsonColumns = {jsonColumn("effect", Kind::Label, 0),
+                     jsonColumn("factors", Kind::Label, 0, true),
+                     jsonColumn("df", Kind::Count, kDfColumn),
+                     jsonColumn("error_df", Kind::Count, kErrorDfColumn),
+                     jsonColumn("p", Kind::P, kPColumn),
+                     jsonColumn("mauchly/W", Kind::Statistic, kEpsilonColumn),
+                     jsonColumn("mauchly/chi2", Kind::Statistic, kEpsilonColumn),
+                     jsonColumn("mauchly/df", Kind::Count, kEpsilonColumn),
+                     jsonColumn("mauchly/p", Kind::P, kEpsilonColumn),
+                     jsonColumn("greenhouse_geisser/epsilon", Kind::Proportion, kEpsilonColumn),
+                     jsonColumn("greenhouse_geisser/df1", Kind::Df, kEpsilonColumn),
+                     jsonColumn("greenhouse_geisser/df2", Kind::Df, kEpsilonColumn),
+                     jsonColumn("greenhouse_geisser/p", Kind::P, kEpsilonColumn),
+                     jsonColumn("huynh_feldt/epsilon", Kind::Proportion, kEffectSizeColumn),
+                     jsonColumn("huynh_feldt/df1", Kind::Df, kEffectSizeColumn),
+                     jsonColumn("huynh_feldt/df2", Kind::Df, kEffectSizeColumn),
+                     jsonColumn("huynh_feldt/p", Kind::P, kEffectSizeColumn)};
+    for (const design::DesignEffect &e : v.analysis.effects) {
+        const bool sphericity = v.hasSphericity(e);
+        const Message &noCorrection =
+            !e.correctionReason.empty() ? e.correctionReason : e.mauchlyReason;
+        const std::optional<design::CorrectedTest> &chosen =
+            huynhFeldt ? e.huynhFeldt : e.greenhouseGeisser;
+        const std::string shown = effectLabel(v, e);
+        Row row;
+        row.cells = {
+            label(shown),
+            number(language, e.ss, Kind::Statistic),
+            number(language, static_cast<long double>(e.df), Kind::Df),
+            number(language, e.ms, Kind::Statistic),
+            number(language, e.errorSs, Kind::Statistic),
+            number(language, static_cast<long double>(e.errorDf), Kind::Df),
+            number(language, e.errorMs, Kind::Statistic),
+            number(language, e.F, Kind::Statistic),
+            number(language, e.p, Kind::P),
+            Cell{},
+            number(language, e.generalizedEtaSquared, Kind::Proportion),
+            number(language, e.partialEtaSquared, Kind::Proportion),
+            interval(language, e.partialEtaSquaredLow, e.partialEtaSquaredHigh, Kind::Proportion)};
+        if (sphericity && chosen) {
+            row.cells[kDfColumn] = number(language, chosen->df1, Kind::Df);
+            row.cells[kErrorDfColumn] = number(language, chosen->df2, Kind::Df);
+            row.cells[kPColumn] = number(language, chosen->p, Kind::P);
+            row.cells[kEpsilonColumn] = number(language, chosen->epsilon, Kind::Proportion);
+        } else if (sphericity) {
+            for (const std::size_t c : {kDfColumn, kErrorDfColumn, kPColumn, kEpsilonColumn}) {
+                row.cells[c] = undefined(language, noCorrection);
+            }
+        }
+        row.jsonCells.resize(t.jsonColumns.size());
+        row.jsonCells[0] = label(e.name);
+        row.jsonCells[1] = labelList(e.factors);
+        row.jsonCells[2] = count(e.df);
+        row.jsonCells[3] = count(e.errorDf);
+        row.jsonCells[4] = number(language, e.p, Kind::P);
+        if (e.mauchly) {
+            row.jsonCells[5] = number(language, e.mauchly->W, Kind::Statistic);
+            row.jsonCells[6] = number(language, e.mauchly->chi2, Kind::Statistic);
+            row.jsonCells[7] = count(e.mauchly->df);
+            row.jsonCells[8] = number(language, e.mauchly->p, Kind::P);
+        } else {
+            undefinedRun(language, row.jsonCells, 5, 9, e.mauchlyReason);
+        }
+        for (const auto &[first, correction] : {std::pair{std::size_t{9}, &e.greenhouseGeisser},
+                                                std::pair{std::size_t{13}, &e.huynhFeldt}}) {
+            if (sphericity && *correction) {
+                const design::CorrectedTest &c = **correction;
+                row.jsonCells[first] = number(language, c.epsilon, Kind::Proportion);
+                row.jsonCells[first + 1] = number(language, c.df1, Kind::Df);
+                row.jsonCells[first + 2] = number(language, c.df2, Kind::Df);
+                row.jsonCells[first + 3] = number(language, c.p, Kind::P);
+            } else {
+                undefinedRun(language, row.jsonCells, first, first + 4, noCorrection);
+            }
+        }
+        t.rows.push_back(std::move(row));
+
+        const bool corrected = sphericity && chosen;
+        const Correction test =
+            corrected ? Correction{chosen->epsilon, chosen->df1, chosen->df2, chosen->p}
+                      : Correction{1, static_cast<long double>(e.df),
+                                   static_cast<long double>(e.errorDf), e.p};
+        if (auto sentence =
+                effectSentence(e.F, test, corrected ? name : "", e.generalizedEtaSquared)) {
+            t.sentences.push_back({shown, std::move(*sentence)});
+        }
+    }
+    t.notes.push_back(RichText::markup(fillIn(v.word(words::kEffectsCorrectedNote), {name})));
+    if (huynhFeldt) {
+        t.notes.push_back(RichText::markup(v.word(words::kHuynhFeldtLecoutre)));
+    }
+    effectsNotes(v, t);
+    return t;
+}
+
 Table effectsTable(const DesignView &v) {
+    if (v.result.correction != ShownCorrection::None) {
+        return correctedEffectsTable(v);
+    }
     const Summary &s = v.summary;
     Table t;
     t.id = "effects";
@@ -309,25 +451,8 @@ Table effectsTable(const DesignView &v) {
             t.sentences.push_back({name, std::move(*sentence)});
         }
     }
-    if (s.excludedSubjects > 0) {
-        t.notes.push_back(RichText::plainText(
-            fillIn(v.word(words::kExcluded), {formatCount(s.excludedSubjects)})));
-    }
     t.notes.push_back(RichText::markup(v.word(words::kEffectsNote)));
-    std::vector<std::string> measured;
-    for (const design::BetweenFactor &f : v.design.between) {
-        if (f.observed) {
-            measured.push_back(f.name);
-        }
-    }
-    if (!measured.empty()) {
-        // the factors' names are the user's: only the note's own words go through the markup
-        RichText note = RichText::markup(v.word(words::kMeasuredFactorsNote));
-        for (Span &span : note.spans) {
-            span.text = fillIn(span.text, {joinedBy(measured, v.word(words::kListSeparator))});
-        }
-        t.notes.push_back(std::move(note));
-    }
+    effectsNotes(v, t);
     return t;
 }
 
@@ -471,16 +596,33 @@ Table cellsTable(const DesignView &v) {
 } // namespace
 
 std::vector<Table> designTables(const Summary &s, Language language) {
-    const DesignView v{s, s.design->design.design, s.design->analysis, language,
-                       s.design->conditionsFactor};
+    const DesignView v{s, *s.design, s.design->design.design, s.design->analysis, language};
     std::vector<Table> tables;
     tables.push_back(withinTable(v));
     tables.push_back(betweenTable(v));
     if (v.design.between.size() > 1) {
         tables.push_back(groupsTable(v));
     }
+    for (Table &t : designMixedTables(s, language)) {
+        tables.push_back(std::move(t));
+    }
+    const std::size_t analysed = tables.size();
     for (const auto build : {effectsTable, sphericityTable, correctionsTable, cellsTable}) {
         tables.push_back(build(v));
+    }
+    for (Table &t : followUpTables(s, language)) {
+        tables.push_back(std::move(t));
+    }
+    if (const Message &why = s.design->completeSubjectsReason; !why.empty()) {
+        // the mixed model's alone: nothing to compute the others from, each says why in its
+        // place
+        for (std::size_t i = analysed; i < tables.size(); ++i) {
+            Table &t = tables[i];
+            t.rows.clear();
+            t.notes.clear();
+            t.sentences.clear();
+            t.absentReason = why.in(language);
+        }
     }
     return tables;
 }

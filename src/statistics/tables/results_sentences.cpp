@@ -207,12 +207,16 @@ std::optional<RichText> mixedPairSentence(const MeanDifference &difference) {
 
 std::optional<RichText> effectSentence(const Value &F, const Correction &test,
                                        std::string_view correction,
-                                       const Value &generalizedEtaSquared) {
+                                       const Value &generalizedEtaSquared,
+                                       std::string_view adjustment) {
     if (!F.defined() || !test.p.defined()) {
         return std::nullopt;
     }
     RichText s = testStatistic("F", formatDf(test.df1) + ", " + formatDf(test.df2), *F.value);
     s.append(pPart(*test.p.value));
+    if (!adjustment.empty()) {
+        s.append(" (" + std::string(adjustment) + ")");
+    }
     if (!correction.empty()) {
         s.append(", ");
         s.append(RichText::markup(symbol(words::kEpsilon)));
@@ -222,6 +226,36 @@ std::optional<RichText> effectSentence(const Value &F, const Correction &test,
     }
     s.append(effectPart(symbol(words::kGeneralizedEtaSquaredSymbol), generalizedEtaSquared,
                         formatSentenceProportion));
+    return s;
+}
+
+std::optional<RichText> postHocSentence(const Value &t, const Value &df, const Value &p,
+                                        std::string_view adjustment) {
+    if (!t.defined() || !df.defined() || !p.defined()) {
+        return std::nullopt;
+    }
+    RichText s = testStatistic("t", formatDf(*df.value), *t.value);
+    s.append(pPart(*p.value));
+    if (!adjustment.empty()) {
+        s.append(" (" + std::string(adjustment) + ")");
+    }
+    return s;
+}
+
+std::optional<RichText> multivariateEffectSentence(const Value &F, const Value &df1,
+                                                   const Value &df2, const Value &p,
+                                                   std::string_view symbol,
+                                                   const Value &statistic) {
+    if (!F.defined() || !df1.defined() || !df2.defined() || !p.defined()) {
+        return std::nullopt;
+    }
+    RichText s = testStatistic("F", formatDf(*df1.value) + ", " + formatDf(*df2.value), *F.value);
+    s.append(pPart(*p.value));
+    if (statistic.defined()) {
+        s.append(", ");
+        s.append(RichText::markup(symbol));
+        s.append(" = " + formatSentenceStatistic(*statistic.value));
+    }
     return s;
 }
 

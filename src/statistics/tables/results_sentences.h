@@ -11,6 +11,9 @@
 //   mixed model F(2, 23.27) = 13.63, p < .001 (Kenward–Roger)
 //   mixed pair  t(23.43) = 5.17, p < .001 (Holm)
 //   effect      F(1.81, 16.27) = 45.31, p < .001, ε = .90 (Greenhouse–Geisser), η²G = .19
+//               F(2, 18) = 12.64, p = .002 (Holm), η²G = .31 (a simple effect, adjusted)
+//   post hoc    t(9) = 4.19, p = .012 (Holm)
+//   multivar.   F(4, 34) = 3.21, p = .024, V = 0.55 (an effect's, with Pillai's trace)
 // F, p, t, d, V and W in italics, the p of η²p, the G of η²G, the z of dz and the rb of rrb as
 // subscripts.
 // Degrees of freedom are whole numbers or have at most two decimals (formatDf), and so is V
@@ -86,9 +89,21 @@ std::optional<RichText> mixedPairSentence(const MeanDifference &difference);
 
 /// An effect of a factorial design on `test`'s df and p, with its epsilon named by
 /// `correction` in the parentheses (no epsilon when `correction` is empty: the effect's own
-/// df), and generalized eta squared.
+/// df), and generalized eta squared; `adjustment`, when not empty, names how test.p was
+/// adjusted, in parentheses after it.
 std::optional<RichText> effectSentence(const Value &F, const Correction &test,
                                        std::string_view correction,
-                                       const Value &generalizedEtaSquared);
+                                       const Value &generalizedEtaSquared,
+                                       std::string_view adjustment = {});
+
+/// A post hoc comparison's t on df with its p, adjusted as `adjustment` names (empty: p as it
+/// is, without parentheses).
+std::optional<RichText> postHocSentence(const Value &t, const Value &df, const Value &p,
+                                        std::string_view adjustment);
+
+/// A multivariate test's F approximation with its statistic, written `symbol` (markup).
+std::optional<RichText> multivariateEffectSentence(const Value &F, const Value &df1,
+                                                   const Value &df2, const Value &p,
+                                                   std::string_view symbol, const Value &statistic);
 
 } // namespace rmanova

@@ -3,7 +3,9 @@
 #include "statistics/tables/summary_model.h"
 
 #include "analysis/data_matrix.h"
+#include "statistics/mixed/design_mixed_model.h"
 #include "statistics/mixed/mixed_model.h"
+#include "statistics/summary/summary_design.h"
 #include "statistics/tables/number_format.h"
 #include "statistics/tables/results_sentences.h"
 #include "statistics/tables/vocabulary.h"
@@ -743,6 +745,17 @@ SummaryModel summaryModel(const Summary &s, Language language) {
     }
     using Builder = Table (*)(const Summary &, Language);
     if (s.design) {
+        if (const auto &f = s.design->mixedModel) {
+            m.lines.push_back(
+                fillIn(words::kMixedDesign.in(language),
+                       {formatCount(f->subjectsUsed), formatCount(f->observedCells)}));
+            if (f->subjectsWithoutData > 0) {
+                m.lines.push_back(fillIn(words::kMixedWithoutData.in(language),
+                                         {formatCount(f->subjectsWithoutData)}));
+            }
+            m.lines.push_back(
+                fillIn(words::kCompleteSubjectsOnly.in(language), {formatCount(s.subjects)}));
+        }
         for (Table &t : designTables(s, language)) {
             noteUndefined(t, language);
             m.tables.push_back(std::move(t));

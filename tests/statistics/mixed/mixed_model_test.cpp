@@ -527,6 +527,45 @@ TEST(MixedModel, ConfidenceLevelMustLieBetweenZeroAndOne) {
     EXPECT_GT(*wide.means[0].ciHigh.value, *usual.means[0].ciHigh.value);
 }
 
+TEST(MixedModel, ToldItsProgressFitsTheSameAndStopsInsideEachPass) {
+    const DataMatrix x = generated(20'000, 6, 41, 0.2);
+    const MixedModel unheard = fitMixedModel(x);
+    std::vector<double> shares;
+    double stopAt = 2; // never
+    SharedProgress progress([&](double done) {
+        shares.push_back(done);
+        return done < stopAt;
+    });
+    const MixedModel heard = fitMixedModel(x, kDefaultCiLevel, &progress);
+    EXPECT_EQ(heard.subjectVariance.value, unheard.subjectVariance.value);
+    EXPECT_EQ(heard.test.kenwardRoger.F.value, unheard.test.kenwardRoger.F.value);
+    EXPECT_EQ(heard.pairwise.back().pHolm.value, unheard.pairwise.back().pHolm.value);
+    ASSERT_FALSE(shares.empty());
+    EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
+    // Both passes over the cells and the search for the ratio, each in many pieces.
+    for (const auto &[from, to] : {std::pair{0.0, 0.45}, {0.45, 0.9}, {0.9, 1.0}}) {
+        EXPECT_GE(std::count_if(shares.begin(), shares.end(),
+                                [&](double s) { return s > from && s < to; }),
+                  50)
+            << from << " to " << to;
+    }
+
+    for (const double at : {0.2, 0.6, 0.93}) { // the counting, the sums, the search
+        SCOPED_TRACE(at);
+        shares.clear();
+        stopAt = at;
+        SharedProgress stopping([&](double done) {
+            shares.push_back(done);
+            return done < stopAt;
+        });
+        EXPECT_THROW(fitMixedModel(x, kDefaultCiLevel, &stopping), Cancelled);
+        ASSERT_FALSE(shares.empty());
+        EXPECT_LT(shares.back(), at + 0.02); // at once
+        EXPECT_EQ(std::count_if(shares.begin(), shares.end(), [&](double s) { return s >= at; }),
+                  1);
+    }
+}
+
 TEST(Holm, AdjustsTheDefinedPValuesLikeR) {
     using P = std::vector<std::optional<long double>>;
     const std::optional<long double> none;

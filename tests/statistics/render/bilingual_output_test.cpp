@@ -5,12 +5,14 @@
 #include "statistics/bayes/bayes_words.h"
 #include "statistics/design/design_reference.h"
 #include "statistics/design/design_texts.h"
+#include "statistics/mixed/design_mixed_reference.h"
 #include "statistics/mixed/design_mixed_texts.h"
 #include "statistics/mixed_reference.h"
 #include "statistics/power/power_words.h"
 #include "statistics/render/summary_render.h"
 #include "statistics/summary/summary_design.h"
 #include "statistics/tables/design_vocabulary.h"
+#include "statistics/tables/follow_up_vocabulary.h"
 #include "statistics/tables/summary_model.h"
 #include "statistics/tables/vocabulary.h"
 #include "statistics/values/analysis_unavailable.h"
@@ -44,8 +46,10 @@ struct Fixture {
     const char *name;
     Summary summary;
     /// JSON names the design's factors as the design does in either language, the one it
-    /// makes of the conditions too (条件): JSON's keys never change with the language.
-    bool jsonNamesTheConditionsFactor = false;
+    /// makes of the conditions too (条件), and a design's mixed model's variance components by
+    /// their Japanese names: JSON's keys and names never change with the language. These are
+    /// the names JSON holds in Japanese.
+    std::vector<std::string> japaneseJsonNames = {};
 };
 
 // 101 conditions of three subjects: the tables of pairs are left out for their limit.
@@ -66,6 +70,54 @@ Summary designSummary(const char *reference) {
                            {});
 }
 
+// The same with the follow-ups' and the ANOVA table's choices of `options`.
+Summary designSummary(const char *reference, const SummaryOptions &options) {
+    const design::DesignReference &r = design::designReference(reference);
+    return summariseDesign(design::matrixOf(r), design::checkDesign(design::designOf(r), r.n, r.k),
+                           {}, options)
+        .summary;
+}
+
+SummaryOptions followUpChoices(design::ErrorTerm error, design::Adjustment adjust,
+                               ShownCorrection correction) {
+    SummaryOptions options;
+    options.followUpError = error;
+    options.adjust = adjust;
+    options.correction = correction;
+    return options;
+}
+
+// A design with cells left blank (design_mixed_reference.h) under its mixed model.
+Summary designMixedSummary(const char *reference) {
+    for (const mixed::DesignMixedReference &r : mixed::designMixedReferences()) {
+        if (reference == std::string(r.name)) {
+            SummaryOptions options;
+            options.blanks = BlankCells::Missing;
+            return summariseDesign(mixed::matrixOf(r),
+                                   design::checkDesign(mixed::designOf(r), r.n, r.k), {}, options)
+                .summary;
+        }
+    }
+    ADD_FAILURE() << reference;
+    return {};
+}
+
+// Two within factors, every subject with a blank cell: the mixed model alone, the other tables
+// left out with the reason.
+Summary designMixedWithoutCompleteSubjects() {
+    design::Design d;
+    d.within = {{"A", {"a1", "a2"}}, {"B", {"b1", "b2"}}};
+    SummaryOptions options;
+    options.blanks = BlankCells::Missing;
+    return summariseDesign(matrix({{kMissing, 2, 3, 5},
+                                   {4, kMissing, 6, 5},
+                                   {7, 8, kMissing, 9},
+                                   {3, 5, 4, kMissing},
+                                   {kMissing, 6, 2, 8}}),
+                           design::checkDesign(d, 5, 4), {}, options)
+        .summary;
+}
+
 // A file whose group column alone gives the design: its conditions are the summary's own
 // factor, which the tables name in their language.
 Summary groupsOnly() {
@@ -75,6 +127,8 @@ Summary groupsOnly() {
     input.fileDesign.between = {{"group", {"x", "y"}, {0, 1, 0, 1, 0, 1}, false}};
     return *summarise(std::move(input), {}).summary;
 }
+
+const std::vector<std::string> kVarianceComponents = {"被験者", "残差"};
 
 // Between them every table, the notes of every table, reasons of cells, rows and tables, and
 // the mixed model's lines and its singular fit; values beyond a double's range; the tables of
@@ -106,7 +160,26 @@ std::vector<Fixture> fixtures() {
          summarise(matrix({{1e1000L, 2e1000L}, {2e1000L, 2e1000L}, {0, 3e1000L}}), {"A", "B"})},
         {"two within factors", designSummary("md_12.1")},
         {"groups and a measured factor", designSummary("obk.long, gender observed")},
-        {"a group column alone", groupsOnly(), true},
+        {"a group column alone", groupsOnly(), {"条件"}},
+        {"two within factors: pooled error term, Tukey, Greenhouse–Geisser",
+         designSummary("md_12.1", followUpChoices(design::ErrorTerm::pooled,
+                                                  design::Adjustment::tukey,
+                                                  ShownCorrection::GreenhouseGeisser))},
+        {"groups: Bonferroni, Huynh–Feldt",
+         designSummary("obk.long, gender observed",
+                       followUpChoices(design::ErrorTerm::separate,
+                                       design::Adjustment::bonferroni,
+                                       ShownCorrection::HuynhFeldt))},
+        {"groups: no adjustment", designSummary("obk.long", followUpChoices(
+                                                                design::ErrorTerm::pooled,
+                                                                design::Adjustment::none,
+                                                                ShownCorrection::None))},
+        {"a design's mixed model", designMixedSummary("md_12.1, 15 % missing"),
+         kVarianceComponents},
+        {"a design's mixed model on complete data", designMixedSummary("md_12.1"),
+         kVarianceComponents},
+        {"a design's mixed model without a complete subject",
+         designMixedWithoutCompleteSubjects(), kVarianceComponents},
     };
 }
 
@@ -185,8 +258,15 @@ TEST(BilingualOutput, EnglishHasNoJapaneseAndTheSameNumbers) {
         for (const OutputFormat format : kFormats) {
             SCOPED_TRACE(outputFormatSuffix(format));
             const std::string english = render(en, format);
-            if (format == OutputFormat::Json && f.jsonNamesTheConditionsFactor) {
-                EXPECT_THAT(japaneseIn(english), HasSubstr(design::texts::kConditionsFactor.ja));
+            if (format == OutputFormat::Json && !f.japaneseJsonNames.empty()) {
+                std::string rest = english;
+                for (const std::string &name : f.japaneseJsonNames) {
+                    EXPECT_THAT(rest, HasSubstr(name));
+                    for (std::size_t at; (at = rest.find(name)) != std::string::npos;) {
+                        rest.erase(at, name.size());
+                    }
+                }
+                EXPECT_EQ(japaneseIn(rest), "");
             } else {
                 EXPECT_EQ(japaneseIn(english), "");
             }
@@ -250,6 +330,56 @@ TEST(BilingualOutput, DesignTablesInEnglish) {
     EXPECT_EQ(json["effects"][2]["effect"], "group:条件");
 }
 
+TEST(BilingualOutput, DesignFollowUpsAndMixedModelInEnglish) {
+    const std::string text = renderText(summaryModel(
+        designSummary("obk.long", followUpChoices(design::ErrorTerm::separate,
+                                                  design::Adjustment::tukey,
+                                                  ShownCorrection::GreenhouseGeisser)),
+        Language::English));
+    for (const char *line : {
+             "Residual df (GG)",
+             "df and p are Greenhouse–Geisser-corrected",
+             "Estimated Marginal Means (treatment)\n",
+             "Post Hoc Comparisons (treatment)\n",
+             "Post Hoc Comparisons (treatment × phase: Pairs of treatment)\n",
+             "phase  Pairs of treatment  Mean difference",
+             "Tukey-adjusted p\n",
+             "  p values are Tukey-adjusted for 3 comparisons within each level of “phase”.\n",
+             "  Each comparison has its own error term",
+             "Simple Effects\nFactor     Level of the other factor",
+             "treatment  gender = M ",
+             "Šidák-adjusted p",
+             "Multivariate Tests\n",
+             "Pillai's trace",
+             "Wilks' Λ",
+             "Hotelling–Lawley trace",
+             "Roy's largest root",
+         }) {
+        EXPECT_THAT(text, HasSubstr(line));
+    }
+    const std::string pooled = renderText(summaryModel(
+        designSummary("obk.long", followUpChoices(design::ErrorTerm::pooled,
+                                                  design::Adjustment::bonferroni,
+                                                  ShownCorrection::HuynhFeldt)),
+        Language::English));
+    for (const char *line : {"Residual df (HF)", "Bonferroni-adjusted p",
+                             "The error term is the effect's", "Huynh–Feldt-corrected"}) {
+        EXPECT_THAT(pooled, HasSubstr(line));
+    }
+    const std::string mixed =
+        renderText(summaryModel(designMixedSummary("md_12.1, 15 % missing"), Language::English));
+    for (const char *line :
+         {"Variance Components (Mixed Model)\n", "Subject:angle", "Residual",
+          "Tests of the Effects (Mixed Model)\n", "Estimated Marginal Means (Mixed Model)\n",
+          "fitted by REML to the observed values only."}) {
+        EXPECT_THAT(mixed, HasSubstr(line));
+    }
+    const std::string alone = renderText(
+        summaryModel(designMixedWithoutCompleteSubjects(), Language::English));
+    EXPECT_THAT(alone, HasSubstr("Post Hoc Comparisons\n  Undefined: every subject has an "
+                                 "empty cell"));
+}
+
 TEST(BilingualOutput, JsonSaysWhyANumberIsBeyondADouble) {
     const Summary beyond =
         summarise(matrix({{1e1000L, 2e1000L}, {2e1000L, 2e1000L}, {0, 3e1000L}}), {"A", "B"});
@@ -261,6 +391,7 @@ TEST(BilingualOutput, JsonSaysWhyANumberIsBeyondADouble) {
 TEST(BilingualOutput, EveryWordOfTheAnalysisHasBothLanguages) {
     test_support::expectBothLanguages(words::kAllWords);
     test_support::expectBothLanguages(words::kAllDesignWords);
+    test_support::expectBothLanguages(words::kAllFollowUpWords);
     test_support::expectBothLanguages(reasons::kAllWords);
     test_support::expectBothLanguages(design::texts::kAllWords);
     test_support::expectBothLanguages(mixed::texts::kAllWords);

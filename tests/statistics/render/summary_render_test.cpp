@@ -5,6 +5,7 @@
 // an earlier output. What the readable formats show must be the model's texts; what CSV and
 // JSON carry must be its exact values.
 #include "statistics/design/design_reference.h"
+#include "statistics/mixed/design_mixed_reference.h"
 #include "statistics/mixed_reference.h"
 #include "statistics/render/display_width.h"
 #include "statistics/render/summary_render.h"
@@ -87,6 +88,45 @@ SummaryModel designModel(const char *reference, std::vector<std::string> names,
                                         labels, {}, level));
 }
 
+// A reference design with cells left blank, under the mixed model: its tables inside one JSON
+// member before the analysis of the complete subjects; a within factor renamed with marks.
+SummaryModel designMixedModel(const char *reference) {
+    const mixed::DesignMixedReference *found = nullptr;
+    for (const mixed::DesignMixedReference &r : mixed::designMixedReferences()) {
+        found = reference == std::string(r.name) ? &r : found;
+    }
+    const mixed::DesignMixedReference &r = *found;
+    design::Design d = mixed::designOf(r);
+    d.within[0].name = "ph*a*se_{x}|";
+    SummaryOptions options;
+    options.blanks = BlankCells::Missing;
+    return summaryModel(
+        summariseDesign(mixed::matrixOf(r), design::checkDesign(d, r.n, r.k), {}, options)
+            .summary);
+}
+
+// A factor of 101 levels, whose post hoc tables are left out among those given, with the
+// pooled error term, Tukey's adjustment and Huynh-Feldt's df in the ANOVA table.
+SummaryModel beyondThePairsBound() {
+    std::vector<std::vector<long double>> rows(4);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        for (int j = 0; j < 202; ++j) {
+            rows[i].push_back(static_cast<long double>((i * 7 + j * 3) % 11 + j / 2));
+        }
+    }
+    design::Design d;
+    d.within = {{"A", {}}, {"B", {"b|1", "b_2"}}};
+    for (int l = 1; l <= 101; ++l) {
+        d.within[0].levels.push_back(std::to_string(l));
+    }
+    SummaryOptions options;
+    options.followUpError = design::ErrorTerm::pooled;
+    options.adjust = design::Adjustment::tukey;
+    options.correction = ShownCorrection::HuynhFeldt;
+    return summaryModel(
+        summariseDesign(matrix(rows), design::checkDesign(d, 4, 202), {}, options).summary);
+}
+
 // Labels with every character some format treats specially, control characters and wide
 // characters; then data where much is not defined or absent, and another level.
 std::vector<Fixture> fixtures() {
@@ -129,6 +169,8 @@ std::vector<Fixture> fixtures() {
         {"design with groups",
          designModel("obk.long, gender observed", {"phase", "hour", "treat|ment", "gen\"der"},
                      {{}, {}, {"con_trol", "A & B", "50%"}, {"<F>", "M\\"}}, 0.9L)},
+        {"design's mixed model", designMixedModel("obk.long, 15 % missing")},
+        {"design beyond the pairs' bound", beyondThePairsBound()},
     };
 }
 
@@ -461,7 +503,15 @@ TEST(SummaryRender, MarkdownHasOnePipeTablePerTableWithPipesEscaped) {
         ShownTables want = expected(f.model);
         for (const Table &t : f.model.tables) {
             SCOPED_TRACE(t.id);
-            const auto heading = std::find(out.begin(), out.end(), "## " + t.title);
+            // the title as written, a user's name in it escaped
+            const auto heading =
+                std::find_if(out.begin(), out.end(), [&t](const std::string &line) {
+                    std::string unescaped;
+                    for (std::size_t i = 0; i < line.size(); ++i) {
+                        unescaped += line[i] == '\\' && i + 1 < line.size() ? line[++i] : line[i];
+                    }
+                    return unescaped == "## " + t.title;
+                });
             ASSERT_NE(heading, out.end());
             auto line = heading + 2;
             Shown shown;
@@ -862,6 +912,18 @@ TEST(SummaryRender, JsonHoldsTheModelsExactValuesAndNothingElse) {
             checked.insert(pointer);
             return true;
         };
+        // Arrays of rows of one member make one array: each table's rows after those of the
+        // tables before it, and the tables left out named in the member's reason.
+        const auto memberOf = [](const Table &t) {
+            return (t.jsonParent.empty() ? "" : "/" + t.jsonParent) + "/" +
+                   (t.jsonMember.empty() ? t.id : t.jsonMember);
+        };
+        std::map<std::string, int> tablesOf;
+        for (const Table &t : f.model.tables) {
+            tablesOf[memberOf(t)] += t.json == JsonShape::ArrayOfRows ? 1 : 0;
+        }
+        std::map<std::string, std::size_t> rowsBefore;
+        std::map<std::string, std::string> leftOut;
         for (const Table &t : f.model.tables) {
             SCOPED_TRACE(t.id);
             // A member of the top level or of its parent object; JsonShape::Members: the
@@ -873,18 +935,27 @@ TEST(SummaryRender, JsonHoldsTheModelsExactValuesAndNothingElse) {
                 EXPECT_FALSE(j.contains(Json::json_pointer(parent + "/" + name)));
                 continue;
             }
+            const bool grouped = tablesOf[memberOf(t)] > 1;
             const std::string noValue = noValueReason(t);
+            if (grouped && (t.absent() || !noValue.empty())) {
+                std::string &why = leftOut[memberOf(t)];
+                why += (why.empty() ? "" : "、") + t.title + ": " +
+                       (t.absent() ? t.absentReason : noValue);
+                continue;
+            }
             if (t.absent() || !noValue.empty()) {
                 EXPECT_TRUE(j.at(Json::json_pointer(parent + "/" + name)).is_null());
                 expectReason(parent + "/" + name, t.absent() ? t.absentReason : noValue);
                 continue;
             }
+            const std::size_t first = rowsBefore[memberOf(t)];
+            rowsBefore[memberOf(t)] += t.rows.size();
             for (std::size_t r = 0; r < t.rows.size(); ++r) {
                 const Row &row = t.rows[r];
                 std::string at = base;
                 switch (t.json) {
                 case JsonShape::ArrayOfRows:
-                    at += "/" + std::to_string(r);
+                    at += "/" + std::to_string(first + r);
                     break;
                 case JsonShape::ObjectOfRows:
                 case JsonShape::ValuePerRow:
@@ -1020,6 +1091,12 @@ TEST(SummaryRender, JsonHoldsTheModelsExactValuesAndNothingElse) {
                     checkColumn(t.jsonColumns[c].column, row.jsonCells[c]);
                 }
             }
+        }
+        for (const auto &[member, why] : leftOut) {
+            if (rowsBefore[member] == 0) {
+                EXPECT_TRUE(j.at(Json::json_pointer(member)).is_null()) << member;
+            }
+            expectReason(member, why);
         }
         std::set<std::string> numbers;
         std::set<std::string> reasons;

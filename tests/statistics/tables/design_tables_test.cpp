@@ -59,7 +59,10 @@ std::vector<std::string> keys(const Json &object) {
 TEST(DesignTables, TwoWithinFactorsAsMaxwellAndDelaneyReportThem) {
     const SummaryModel m = summaryModel(designSummary("md_12.1"));
     EXPECT_THAT(ids(m), ElementsAre("design_within", "design_between", "effects",
-                                    "effect_sphericity", "effect_corrections", "cells"));
+                                    "effect_sphericity", "effect_corrections", "cells",
+                                    "marginal_means_1", "marginal_means_2", "marginal_means_3",
+                                    "posthoc_1_1", "posthoc_2_1", "posthoc_3_1", "posthoc_3_2",
+                                    "simple_effects", "multivariate_effects"));
     const Table &within = *m.find("design_within");
     EXPECT_THAT(column(within, 0), ElementsAre("angle", "noise"));
     EXPECT_THAT(column(within, 2), ElementsAre("0、4、8", "absent、present"));
@@ -103,8 +106,16 @@ TEST(DesignTables, TwoWithinFactorsAsMaxwellAndDelaneyReportThem) {
 
 TEST(DesignTables, GroupsTheirSizesAndAMeasuredFactor) {
     const SummaryModel m = summaryModel(designSummary("obk.long, gender observed", 0.9L));
-    EXPECT_THAT(ids(m), ElementsAre("design_within", "design_between", "design_groups", "effects",
-                                    "effect_sphericity", "effect_corrections", "cells"));
+    const std::vector<std::string> all = ids(m);
+    ASSERT_GE(all.size(), 7U);
+    EXPECT_THAT(std::vector<std::string>(all.begin(), all.begin() + 7),
+                ElementsAre("design_within", "design_between", "design_groups", "effects",
+                            "effect_sphericity", "effect_corrections", "cells"));
+    // then the follow-ups: the marginal means of 15 effects, the pairs of each effect's
+    // factors (4 main effects, 6 of two factors, 4 of three, 1 of four), the simple effects,
+    // the multivariate tests
+    EXPECT_EQ(all.size(), 7U + 15U + (4 + 6 * 2 + 4 * 3 + 4) + 2U);
+    EXPECT_EQ(all.back(), "multivariate_effects");
     const Table &between = *m.find("design_between");
     EXPECT_THAT(column(between, 2), ElementsAre("control (5)、A (4)、B (7)", "F (8)、M (8)"));
     EXPECT_THAT(column(between, 3), ElementsAre("操作", "測定"));
@@ -137,7 +148,8 @@ TEST(DesignJson, HasTheDocumentedShapeInOrder) {
     const Summary s = designSummary("obk.long, gender observed");
     const Json j = Json::parse(summaryJson(s));
     EXPECT_THAT(keys(j), ElementsAre("subjects", "conditions", "excluded_subjects", "ci_level",
-                                     "design", "effects", "cells"));
+                                     "design", "effects", "cells", "marginal_means", "posthoc",
+                                     "simple_effects", "multivariate_effects"));
     EXPECT_THAT(keys(j["design"]), ElementsAre("within", "between"));
     EXPECT_EQ(j["design"]["within"][0], Json::parse(R"({"name": "phase",
         "levels": ["fup", "post", "pre"]})"));
