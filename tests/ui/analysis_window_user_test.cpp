@@ -232,6 +232,30 @@ private slots:
         QVERIFY(test_support::contents(dir.filePath("many.svg")).startsWith("<?xml"));
     }
 
+    void theWithinSubjectBarsGiveWayToTheMixedModels() {
+        session.fill({{"A", "B", "C"},
+                      {"1", "2", "4"},
+                      {"3", "", "4"},
+                      {"2", "2", "5"},
+                      {"4", "6", "7"},
+                      {"3", "4", "6"}});
+        AnalysisWindow *window = session.openAnalysis();
+        QVERIFY(window);
+        window->LeaveOutButton->click();
+        QVERIFY(session.waitForAnalysis());
+        window->WithinSubjectCi->setChecked(true);
+        QVERIFY2(window->Plot->caption().contains(QStringLiteral("被験者内")),
+                 qPrintable(window->Plot->caption()));
+
+        window->EmptyCells->setCurrentIndex(static_cast<int>(BlankCells::Missing));
+        QVERIFY(session.waitForAnalysis());
+        QVERIFY(!window->WithinSubjectCi->isEnabled());
+        QVERIFY(window->WithinSubjectCi->isChecked()); // kept for when it applies again
+        QVERIFY2(window->Plot->caption().contains(QStringLiteral("混合モデル")),
+                 qPrintable(window->Plot->caption()));
+        QVERIFY(!window->Plot->caption().contains(QStringLiteral("被験者内")));
+    }
+
     void aCellsTooltipGivesItsExactNumbersOrWhyItIsUndefined() {
         // Every subject's difference the same: the residual is zero and F undefined.
         session.fill({{"A", "B"}, {"1", "2"}, {"2", "3"}, {"3", "4"}});

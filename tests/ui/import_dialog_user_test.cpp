@@ -172,7 +172,7 @@ private slots:
 
     void aLongHeaderIsCutInTheColumnChoices() {
         const QByteArray header(40, 'h');
-        session.dialogs.answer = file("long_header.csv", "id," + header + "\na,1\nb,2\n");
+        session.dialogs.answer = file("long_header.csv", "id,," + header + "\na,3,1\nb,4,2\n");
         QStringList columns;
         session.dialogs.importAnswer = [&](ImportDialog &dialog) {
             for (int i = 0; i < dialog.SubjectColumn->count(); ++i) {
@@ -181,9 +181,12 @@ private slots:
             return true;
         };
         session.form->ImportAction->trigger();
-        QCOMPARE(columns.mid(2), (QStringList{"1 列目: id", "2 列目: " + QString(30, 'h') + "…"}));
+        // A column without a name is named by its place alone.
+        QCOMPARE(columns.mid(2),
+                 (QStringList{"1 列目: id", "2 列目", "3 列目: " + QString(30, 'h') + "…"}));
         // The worksheet keeps the label whole.
-        QCOMPARE(session.body().front(), QStringList{QString::fromLatin1(header)});
+        QCOMPARE(session.body().front().back(), QString::fromLatin1(header));
+        QCOMPARE(session.body()[1], (QStringList{"3", "1"}));
     }
 
     void aWorksheetFileChosenForImportIsLoaded() {

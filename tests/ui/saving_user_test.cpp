@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QHelpEvent>
 #include <QImageReader>
@@ -144,6 +145,8 @@ private slots:
         QTest::newRow("PNG as on the screen") << "qq.png" << 1 << QByteArray("png") << false;
         QTest::newRow("another name, as on the screen")
             << "qq.picture" << 1 << QByteArray("png") << false;
+        QTest::newRow("another name, no type chosen: for print")
+            << "qq.picture" << -1 << QByteArray("png") << true;
         QTest::newRow("SVG by its name, whatever is chosen")
             << "qq.svg" << 0 << QByteArray("svg") << true;
     }
@@ -174,6 +177,22 @@ private slots:
             QVERIFY(QString::fromUtf8(test_support::contents(dir.filePath(name)))
                         .contains(window->ResidualsPlot->caption().left(8)));
         }
+    }
+
+    void aSaveDialogDismissedWritesNothing() {
+        fillThreeByFour();
+        AnalysisWindow *window = session.openAnalysis();
+        QVERIFY(window);
+        session.dialogs.answer.reset(); // each dialog dismissed
+        const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+        for (QPushButton *button :
+             {window->SaveButton, window->SavePlotButton, window->SaveResidualsPlotButton}) {
+            button->click();
+        }
+        QCOMPARE(session.dialogs.fileCalls.size(), 3);
+        QCOMPARE(session.dialogs.fileCalls[0].title, QStringLiteral("分析の保存"));
+        QVERIFY(session.dialogs.errors.isEmpty());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), before);
     }
 
     void aQqPlotOfManyResidualsSaysHowItWasDrawn_data() {
@@ -214,6 +233,29 @@ private slots:
             }
         }
         QCOMPARE(marks, points);
+    }
+
+    void aLegendTooWideForOneLineTakesTwo() {
+        // The same plot with short and with long names of B's levels, a line each.
+        const auto plotTop = [](const std::vector<std::string> &levels) {
+            DataMatrix x{9, 6, {}};
+            for (const auto &row : kPlotValues) {
+                x.values.insert(x.values.end(), std::begin(row), std::end(row));
+            }
+            design::Design d;
+            d.within = {{"A", {"a1", "a2"}}, {"B", levels}};
+            InteractionPlot plot;
+            plot.show(interactionPlotData(
+                x, design::checkDesign(d, 9, 6),
+                {kA, kB, std::nullopt, PlotErrorBars::Ci, kDefaultCiLevel, false}));
+            plot.resize(640, 480);
+            return plot.shownLayouts().front().plot.top();
+        };
+        const double oneLine = plotTop({"b1", "b2", "b3"});
+        const std::string long_(60, 'w');
+        const double twoLines = plotTop({long_ + "1", long_ + "2", long_ + "3"});
+        QVERIFY2(twoLines > oneLine,
+                 qPrintable(QStringLiteral("%1, %2").arg(oneLine).arg(twoLines)));
     }
 
     void theInteractionPlotIsHoveredAndSavedAsShown() {

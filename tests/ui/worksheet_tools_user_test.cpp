@@ -4,6 +4,7 @@
 // its close button.
 #include "ui/application.h"
 #include "ui/dialogs.h"
+#include "ui/long_operation.h"
 #include "user_session.h"
 
 #include <QAction>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -201,6 +203,58 @@ private slots:
         QVERIFY(!dropping.taken);
         QCOMPARE(std::string(form.worksheet().Cells(2, 1)), std::string("Y")); // the load's
         QCOMPARE(form.undoStack().count(), 1);
+    }
+
+    void deletingWhereThereIsNothingToDeleteChangesNothing() {
+        session.fill({{"A"}, {"1"}, {"2"}});
+        const QList<QStringList> before = session.body();
+        session.select(1, 1); // the label row: no subject there
+        session.form->DelButton->click();
+        QCOMPARE(session.body(), before);
+        session.select(1, 2); // the only condition stays
+        session.form->DelColButton->click();
+        QCOMPARE(session.body(), before);
+        QCOMPARE(session.sheet().ColCount(), 2);
+        // Taken back and done again, still the same.
+        session.form->UndoAction->trigger();
+        session.form->UndoAction->trigger();
+        QCOMPARE(session.body(), before);
+        session.form->RedoAction->trigger();
+        QCOMPARE(session.body(), before);
+        QVERIFY(session.dialogs.errors.isEmpty());
+    }
+
+    void aReportsFileChosenSlowlyIsStillWritten() {
+        // The user takes a while in the report's file dialog; the command waits for them.
+        class SlowDialogs final : public Dialogs {
+        public:
+            QString answer;
+            QStringList progressTexts;
+            bool progressShownMeanwhile = false;
+            bool execute(FileDialog &dialog, QWidget *) override {
+                QTest::qWait(4 * LongOperation::kRefreshMs);
+                for (QWidget *shown : QApplication::topLevelWidgets()) {
+                    progressShownMeanwhile |=
+                        qobject_cast<QProgressDialog *>(shown) != nullptr && shown->isVisible();
+                }
+                dialog.fileName = answer;
+                return true;
+            }
+            void showMessage(const QString &, const QString &) override {}
+            void showError(const QString &, const QString &) override {}
+            void progressStarted(QProgressDialog &progress) override {
+                progressTexts.append(progress.labelText());
+            }
+        } slow;
+        TForm1 form(slow);
+        QVERIFY(test_support::showActive(form));
+        form.worksheet().setCell(1, 2, "1");
+        slow.answer = dir.filePath(QStringLiteral("slow_report.txt"));
+        form.CalcButtonClick();
+        QCOMPARE(slow.progressTexts,
+                 (QStringList{"データを読み取っています…", "計算結果を書き出しています…"}));
+        QVERIFY(!slow.progressShownMeanwhile);
+        QVERIFY(!test_support::contents(slow.answer).isEmpty());
     }
 
     void escapeOrClosingTheProgressDialogCancelsTheCommand_data() {
