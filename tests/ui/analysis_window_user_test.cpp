@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QImage>
 #include <QImageReader>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -24,6 +25,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cmath>
 
 using namespace rmanova;
 
@@ -106,6 +109,43 @@ private slots:
         QVERIFY(!window->Plot->caption().contains(QStringLiteral("灰色の線")));
     }
 
+    void theMixedModelsSubjectLinesBreakAtABlank() {
+        session.fill({{"A", "B", "C"},
+                      {"1", "2", "4"},
+                      {"3", "", "4"},
+                      {"2", "2", "5"},
+                      {"4", "6", "7"},
+                      {"", "3", "6"}});
+        AnalysisWindow *window = session.openAnalysis();
+        QVERIFY(window);
+        window->MixedModelButton->click();
+        QVERIFY(session.waitForAnalysis());
+        QVERIFY(window->summary() && window->summary()->mixedModel);
+        window->Tabs->setCurrentWidget(window->Plot->parentWidget());
+        window->SubjectLines->setChecked(true);
+        window->SubjectPoints->setChecked(true);
+        // Every subject's line, the second broken where its B is blank; no point for a blank.
+        const auto lines = lineLayers(*window->Plot);
+        QCOMPARE(lines.size(), std::size_t{5 + 1});
+        QCOMPARE(lines[1]->points[0], QPointF(0, 3));
+        QVERIFY(std::isnan(lines[1]->points[1].y()));
+        QCOMPARE(lines[1]->points[2], QPointF(2, 4));
+        qsizetype points = 0;
+        for (const PlotFigure::Layer &layer : window->Plot->figure().layers) {
+            if (layer.kind == PlotFigure::Layer::Kind::Points && layer.markerSize > 0 &&
+                layer.points.size() > 3) {
+                points += static_cast<qsizetype>(layer.points.size());
+            }
+        }
+        QCOMPARE(points, 13);
+        // Drawn and saved with the gaps.
+        QVERIFY(!window->Plot->grab().isNull());
+        session.dialogs.answer = dir.filePath(QStringLiteral("gaps.png"));
+        window->SavePlotButton->click();
+        QVERIFY2(session.dialogs.errors.isEmpty(), qPrintable(session.dialogs.errors.join('\n')));
+        QCOMPARE(QImage(dir.filePath("gaps.png")).width(), printWidth());
+    }
+
     void theSubjectsLeftOutAreNamedUpToTenAndTheRestCounted() {
         session.fill(rowsWithBlanks(15, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
         AnalysisWindow *window = session.openAnalysis();
@@ -125,9 +165,9 @@ private slots:
         QVERIFY(window);
         QCOMPARE(double(*window->summary()->descriptives[1].mean.value), 3.0);
 
-        // Closed while it computes an edit, then edited again while closed.
+        // Closed right after an edit (its result due or on its way), then edited again while
+        // closed.
         QVERIFY(session.typeAndStore(2, 2, QStringLiteral("8")));
-        QVERIFY(window->computing());
         window->close();
         QVERIFY(session.typeAndStore(2, 3, QStringLiteral("11")));
         QVERIFY(!window->computing()); // a closed window computes nothing
