@@ -40,6 +40,8 @@ struct AnalysisResult {
     std::string failureLabel;
     /// The results sentences as SentencesView shows them (sentences_view.h), with a summary.
     std::shared_ptr<QTextDocument> sentences;
+    /// With a design's summary: the numbers analysed, for the interaction plot.
+    std::shared_ptr<const DataMatrix> designData;
 };
 
 } // namespace rmanova

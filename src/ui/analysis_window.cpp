@@ -9,6 +9,7 @@
 #include "text/text_file.h"
 #include "ui/analysis_worker.h"
 #include "ui/application.h"
+#include "ui/design_state.h"
 #include "ui/error_text.h"
 #include "ui/means_plot.h"
 #include "ui/picture_file.h"
@@ -226,6 +227,7 @@ SummaryOptions AnalysisWindow::options() const {
     options.decimalSeparator = decimalSymbol_();
     options.blanks = static_cast<BlankCells>(EmptyCells->currentIndex());
     options.ciLevel = ciLevel();
+    applyDesignChoices(options);
     return options;
 }
 
@@ -331,6 +333,8 @@ void AnalysisWindow::layOutWindow() {
     Tabs->addTab(createOtherTestsPage(), QStringLiteral("順位検定・多変量・傾向"));
     Tabs->addTab(createSentencesPage(), QString::fromUtf8(words::kSentences.ja));
     Tabs->addTab(createPlotPage(), QStringLiteral("図"));
+    Tabs->addTab(createFollowUpsPage(), tr("追加の検定"));
+    Tabs->addTab(createInteractionPlotPage(), tr("交互作用の図"));
 
     messagePage_ = new QWidget;
     messageLabel_ = new QLabel(messagePage_);
@@ -354,6 +358,7 @@ void AnalysisWindow::layOutWindow() {
 
     auto *top = new QHBoxLayout;
     top->addLayout(createOptionControls());
+    top->addLayout(createDesignControls());
     top->addWidget(Status, 1);
     top->addWidget(Busy);
     top->addWidget(CancelButton);
@@ -366,6 +371,7 @@ void AnalysisWindow::layOutWindow() {
     bottom->addWidget(SaveResidualsPlotButton);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
+    layout->addWidget(designChoices_);
     layout->addWidget(pages_, 1);
     layout->addLayout(bottom);
 }
@@ -513,13 +519,17 @@ void AnalysisWindow::recompute() {
     const Worksheet &sheet = model_.worksheet();
     UpdateButton->setVisible(std::int64_t{sheet.ColCount()} * sheet.RowCount() > kAutomaticCells);
     setOutOfDate(true);
-    worker_->start(sheet, [analyser = analyser_, options = options()](const Worksheet &copy,
-                                                                      const CancelCheck &cancelled,
-                                                                      const Progress &progress) {
+    std::shared_ptr<const design::Design> design;
+    if (designState_ != nullptr) {
+        design = designState_->design();
+    }
+    worker_->start(sheet, [analyser = analyser_, options = options(),
+                           design](const Worksheet &copy, const CancelCheck &cancelled,
+                                   const Progress &progress) {
         SummaryOptions asked = options;
         asked.cancelled = cancelled;
         asked.progress = progress;
-        return analyser(copy, asked);
+        return design ? analyseDesign(copy, asked, *design) : analyser(copy, asked);
     });
 }
 
@@ -637,6 +647,7 @@ void AnalysisWindow::showResult(AnalysisResult result) {
     }
     Sentences->setSentences(std::move(result.sentences));
     showTables();
+    showDesignResult(std::move(result.designData));
     worker_->discard(std::move(previous)); // no view shows it any more
     pages_->setCurrentWidget(Tabs);
     for (QPushButton *button :

@@ -26,11 +26,13 @@
 #pragma once
 
 #include "statistics/anova/residuals.h"
+#include "statistics/design/design.h"
 #include "statistics/summary/summary.h"
 #include "statistics/tables/summary_model.h"
 #include "ui/analysis_result.h"
 #include "ui/dialogs.h"
 
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
@@ -58,6 +60,8 @@ class QVBoxLayout;
 namespace rmanova {
 
 class AnalysisWorker;
+class DesignState;
+class InteractionPlot;
 class MeansPlot;
 class QqPlot;
 class SentencesView;
@@ -99,6 +103,24 @@ public:
 
     /// The analysis of `sheet`: reads and computes, touching no widget.
     static AnalysisResult analyse(const Worksheet &sheet, const SummaryOptions &options);
+
+    // The worksheet's factorial design (analysis_design.cpp).
+
+    /// Follows the design `state` holds as it follows the worksheet: with a design the tables are
+    /// the design's, or the reason it no longer fits the worksheet stands in their place.
+    /// 計画… (DesignButton) calls `editDesign`.
+    void followDesign(DesignState &state, std::function<void()> editDesign);
+    /// The analysis of `sheet` under `design`, as analyse() (the tables `rmanova summary` gives
+    /// with that design); a design that no longer fits the worksheet gives the reason instead.
+    static AnalysisResult analyseDesign(const Worksheet &sheet, const SummaryOptions &options,
+                                        const design::Design &design);
+    /// The effect (its row in the design's ANOVA table, from 0) whose follow-up tests the page
+    /// FollowUpsPage shows; -1 for none.
+    int followedEffect() const { return followedEffect_; }
+    /// Shows the follow-up tests of effect `effect` (its row in the design's ANOVA table).
+    void showFollowUps(int effect);
+    /// The follow-up tables shown on FollowUpsPage, by id, in order.
+    QStringList followUpIds() const;
 
     /// Starts computing from the worksheet as it is now, abandoning a computation under way;
     /// the result is shown when it comes, and updated() sent.
@@ -149,6 +171,25 @@ public:
     QScrollArea *OtherTestsPage;          ///< the rank tests, the multivariate test, the contrasts
     QqPlot *ResidualsPlot;                ///< the residuals' normal Q-Q plot, beside Plot
     QPushButton *SaveResidualsPlotButton; ///< Q–Q 図を保存
+    QPushButton *DesignButton;            ///< 計画…, once a design is followed
+    /// With a design, the choices of its tables, in the command line's terms (unset first: the
+    /// table as without the option): the df and p of the ANOVA table (--correction: 補正なし,
+    /// Greenhouse–Geisser, Huynh–Feldt), the post hoc comparisons' error term (--error: unset,
+    /// pooled) and their adjustment (--adjust: unset, holm, bonferroni, tukey, none).
+    QComboBox *Correction;
+    QComboBox *ErrorTerm;
+    QComboBox *Adjustment;
+    QScrollArea *FollowUpsPage;        ///< the chosen effect's follow-up tests
+    QLabel *FollowUpsHint;             ///< what to choose, or which effect is shown
+    QWidget *InteractionPlotPage;      ///< the cells' means of a design, drawn
+    InteractionPlot *DesignPlot;       ///< the interaction plot on it
+    QComboBox *PlotX;                  ///< its x axis's factor
+    QComboBox *PlotLines;              ///< a line per level of: なし or a factor
+    QComboBox *PlotPanels;             ///< a panel per level of: なし or a factor
+    QComboBox *PlotBars;               ///< 信頼区間 / 被験者内の信頼区間
+    QCheckBox *PlotSubjects;           ///< each subject's values
+    QPushButton *SaveDesignPlotButton; ///< 交互作用の図を保存
+    QLabel *DesignPlotProblem;         ///< why the plot cannot be drawn as chosen
 
 signals:
     /// Sent when a recomputation's result is shown.
@@ -218,6 +259,17 @@ private:
     void savePlot();
     void saveResidualsPlot();
     void runAction(const std::function<void()> &action);
+    QLayout *createDesignControls();
+    // The design's choices into `options`, with a design only (else they are refused).
+    void applyDesignChoices(SummaryOptions &options) const;
+    QWidget *createFollowUpsPage();
+    QWidget *createInteractionPlotPage();
+    // After showTables: the follow-ups apart from the other tables, the design's pages shown.
+    void showDesignResult(std::shared_ptr<const DataMatrix> data);
+    // The interaction plot of the design's result as its controls choose; the factors offered
+    // follow the design.
+    void drawDesignPlot();
+    void offerPlotFactors();
 
     WorksheetModel &model_;
     Dialogs &dialogs_;
@@ -248,6 +300,14 @@ private:
     std::vector<TableBlock> blocks_;
     FileDialog saveDialog_;
     FileDialog plotDialog_;
+    DesignState *designState_ = nullptr;
+    int followedEffect_ = -1;
+    QVBoxLayout *followUpsLayout_ = nullptr;
+    std::vector<TableBlock> followUpBlocks_;
+    QPointer<QTableView> effectsView_; // the design's ANOVA table, whose choice is followed
+    std::shared_ptr<const DataMatrix> designData_; // the design's numbers, for its plot
+    QStringList plotFactors_;                      // the factors its controls offer
+    QWidget *designChoices_ = nullptr;             // Correction, ErrorTerm, Adjustment
 };
 
 } // namespace rmanova

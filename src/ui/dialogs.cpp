@@ -1,5 +1,6 @@
 #include "ui/dialogs.h"
 
+#include "ui/design_dialog.h"
 #include "ui/import_dialog.h"
 
 #include <QFileDialog>
@@ -55,6 +56,12 @@ void ModalDialogs::showError(const QString &caption, const QString &text) {
 bool Dialogs::runImportDialog(ImportDialog &) { return false; }
 
 bool ModalDialogs::runImportDialog(ImportDialog &dialog) {
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool Dialogs::runDesignDialog(DesignDialog &) { return false; }
+
+bool ModalDialogs::runDesignDialog(DesignDialog &dialog) {
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -11,6 +11,7 @@ class QWidget;
 
 namespace rmanova {
 
+class DesignDialog;
 class ImportDialog;
 
 /// A file dialog's state between uses: it remembers the last file name and proposes it the
@@ -44,6 +45,9 @@ public:
     /// Runs the data file's dialog modally; true when its choices are confirmed. Dialogs that
     /// do not show it dismiss it.
     virtual bool runImportDialog(ImportDialog &dialog);
+    /// Runs the design dialog (計画…) modally; true when its design is confirmed. Dialogs that
+    /// do not show it dismiss it.
+    virtual bool runDesignDialog(DesignDialog &dialog);
 };
 
 /// The real dialogs: Qt's widget file dialog (the same on every desktop) and QMessageBox,
@@ -54,6 +58,7 @@ public:
     void showMessage(const QString &caption, const QString &text) override;
     void showError(const QString &caption, const QString &text) override;
     bool runImportDialog(ImportDialog &dialog) override;
+    bool runDesignDialog(DesignDialog &dialog) override;
 };
 
 } // namespace rmanova

@@ -11,6 +11,7 @@
 #include "ui/string_grid.h"
 #include "ui/worksheet_model.h"
 #include "worksheet/shape_undo.h"
+#include "worksheet_file/design_beside.h"
 #include "worksheet_file/worksheet_file.h"
 
 #include <QEvent>
@@ -132,6 +133,7 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
     placeControls();
     FormCreate();
     setUpTools();
+    setUpDesign();
 }
 
 TForm1::~TForm1() {
@@ -243,9 +245,15 @@ void TForm1::SaveButtonClick() {
         }
         // A cancelled save leaves the previous file as it was, like a failed one.
         const std::string path = localPath(SaveDialog1.fileName);
+        QString designNotSaved;
+        const DesignSave design = prepareSavingDesign(path, designNotSaved);
         LongOperation operation(*this, dialogs_, QString::fromUtf8(kSaving),
                                 LongOperation::Cancelling::Offered);
         operation.run([&](const Progress &progress) { saveWorksheet(sheet_, path, progress); });
+        finishDesignSave(design, path); // the design file beside it, or its removal
+        if (!designNotSaved.isEmpty()) {
+            dialogs_.showMessage(applicationTitle(), designNotSaved);
+        }
     });
 }
 

@@ -3,24 +3,31 @@
 // the text of the grid's open editor and shows any failure in the error box.
 #pragma once
 
+#include "statistics/design/design.h"
 #include "ui/dialogs.h"
 #include "worksheet/subject_ids.h"
 #include "worksheet/worksheet.h"
 
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 class QAction;
 class QMenu;
 class QPushButton;
+class QUndoCommand;
 class QUndoStack;
 
 namespace rmanova {
 
 class AnalysisWindow;
+class DesignState;
 class StringGrid;
+struct DesignSave;
 class WorksheetModel;
 enum class ShapeCommand;
 
@@ -117,6 +124,16 @@ public:
     /// Opens the analysis window, or raises it.
     void showAnalysis();
 
+    // The worksheet's factorial design (form1_design.cpp): 計画… in the context menu and the
+    // analysis window, kept beside the worksheet as its subjects' ids are, on the undo history.
+
+    /// 計画…: the design dialog (design_dialog.h).
+    QAction *DesignAction;
+    /// The design, or none.
+    DesignState &designState() { return *design_; }
+    /// Opens the design dialog on the design as it is; a confirmed change is one undo step.
+    void editDesign();
+
 protected:
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -140,12 +157,27 @@ private:
     void importChosenFile(const QString &fileName);
     // Replaces the worksheet by `replace` and its subjects' ids by `ids`, as one step `step`.
     void replaceWorksheet(const std::function<void(Worksheet &)> &replace, const QString &step,
-                          SubjectIds ids = {});
+                          SubjectIds ids = {}, std::shared_ptr<const design::Design> design = {});
+    void setUpDesign();
+    // Pushes `change`, made already, with the design becoming `design` as one step.
+    void pushWithDesign(QUndoCommand *change, std::shared_ptr<const design::Design> design);
+    // What saving the worksheet file `path` does to its design file, checked before the
+    // worksheet file is written; a design that does not fit the worksheet is not saved, and
+    // `notSaved` says why.
+    DesignSave prepareSavingDesign(const std::string &path, QString &notSaved);
+    // The design file beside the worksheet file `path` for the worksheet `loaded` from it; a
+    // design file that cannot be used gives none, and `problem` names it and the reason.
+    std::shared_ptr<const design::Design> designBeside(const std::string &path,
+                                                       const Worksheet &loaded, QString &problem);
+    // The design after a row command at worksheet row `place`.
+    std::shared_ptr<const design::Design> designAfterShapeChange(ShapeCommand command,
+                                                                 std::optional<std::int32_t> place);
 
     WorksheetModel *model_;
     char decimalSymbol_ = '.';
     QUndoStack *undoStack_ = nullptr;
     AnalysisWindow *analysisWindow_ = nullptr;
+    DesignState *design_ = nullptr;
 };
 
 } // namespace rmanova

@@ -5,6 +5,7 @@
 #include "text/shift_jis.h"
 #include "ui/analysis_window.h"
 #include "ui/application.h"
+#include "ui/design_state.h"
 #include "ui/form1.h"
 #include "ui/import_dialog.h"
 #include "ui/long_operation.h"
@@ -161,7 +162,9 @@ void TForm1::changeShapeUndoably(ShapeCommand command) {
         undoStack_->clear(); // the worksheet may be half changed: the steps no longer fit it
         throw;
     }
-    undoStack_->push(new RowColumnChange(*model_, std::move(record), std::move(removedId)));
+    std::shared_ptr<const design::Design> design = designAfterShapeChange(command, record.place);
+    pushWithDesign(new RowColumnChange(*model_, std::move(record), std::move(removedId)),
+                   std::move(design));
 }
 
 void TForm1::stepThroughHistory(bool forward) {
@@ -223,12 +226,17 @@ void TForm1::loadFile(const QString &fileName) {
                             LongOperation::Cancelling::Offered);
     operation.run(
         [&](const Progress &progress) { loaded = readWorksheetForLoading(path, progress); });
+    QString designProblem;
+    std::shared_ptr<const design::Design> design = designBeside(path, loaded, designProblem);
     replaceWorksheet([&loaded](Worksheet &sheet) { takeLoadedWorksheet(sheet, std::move(loaded)); },
-                     {});
+                     {}, {}, std::move(design));
+    if (!designProblem.isEmpty()) { // the worksheet is loaded all the same, without the design
+        dialogs_.showMessage(applicationTitle(), designProblem);
+    }
 }
 
 void TForm1::replaceWorksheet(const std::function<void(Worksheet &)> &replace, const QString &step,
-                              SubjectIds ids) {
+                              SubjectIds ids, std::shared_ptr<const design::Design> design) {
     std::optional<Worksheet> before;
     if (std::int64_t{sheet_.ColCount()} * sheet_.RowCount() <= kMaxUndoableLoadCells) {
         before = sheet_;
@@ -242,9 +250,10 @@ void TForm1::replaceWorksheet(const std::function<void(Worksheet &)> &replace, c
         if (!step.isEmpty()) {
             change->setText(step);
         }
-        undoStack_->push(change);
+        pushWithDesign(change, std::move(design));
     } else {
         undoStack_->clear();
+        design_->set(std::move(design));
     }
 }
 
@@ -294,6 +303,7 @@ void TForm1::showAnalysis() {
     if (analysisWindow_ == nullptr) {
         analysisWindow_ = new AnalysisWindow(
             *model_, dialogs_, [this] { return decimalSymbol_; }, this);
+        analysisWindow_->followDesign(*design_, [this] { editDesign(); });
     }
     analysisWindow_->setAttribute(Qt::WA_ShowWithoutActivating);
     analysisWindow_->show();

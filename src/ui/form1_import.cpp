@@ -13,12 +13,29 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace rmanova {
 namespace {
 
 constexpr const char *kImportTitle = "ファイルから取り込み";
+
+// The design a data file holds (its condition and group columns), as the window keeps it;
+// none for a file without one.
+std::shared_ptr<const design::Design> designOfFile(FileDesign &file) {
+    if (file.empty()) {
+        return nullptr;
+    }
+    auto d = std::make_shared<design::Design>();
+    for (FileWithinFactor &f : file.within) {
+        d->within.push_back({std::move(f.name), std::move(f.levels)});
+    }
+    for (FileBetweenFactor &f : file.between) {
+        d->between.push_back({std::move(f.name), std::move(f.levels), std::move(f.levelOf), false});
+    }
+    return d;
+}
 
 } // namespace
 
@@ -83,7 +100,7 @@ void TForm1::importChosenFile(const QString &fileName) {
                               std::min(sheet.Selection().Top, read.RowCount() - 1));
             sheet = std::move(read);
         },
-        QStringLiteral("取り込み"), std::move(imported.subjectIds));
+        QStringLiteral("取り込み"), std::move(imported.subjectIds), designOfFile(imported.design));
 }
 
 } // namespace rmanova

@@ -15,6 +15,7 @@
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
 #include <QTableWidget>
@@ -121,6 +122,11 @@ ImportDialog::ImportDialog(const QString &path, const DataFileOptions &choices, 
     Trials =
         comboOf(this, {{QStringLiteral("受け付けない"), static_cast<int>(TrialHandling::Refuse)},
                        {QStringLiteral("平均する"), static_cast<int>(TrialHandling::Mean)}});
+    GroupColumns = new QListWidget(this);
+    MoreConditionColumns = new QListWidget(this);
+    for (QListWidget *list : {GroupColumns, MoreConditionColumns}) {
+        list->setMaximumHeight(list->fontMetrics().height() * 5);
+    }
     Sheet = new QComboBox(this);
     Delimiter = comboOf(this, {{QStringLiteral("自動"), 0},
                                {QStringLiteral(","), int{','}},
@@ -148,6 +154,8 @@ ImportDialog::ImportDialog(const QString &path, const DataFileOptions &choices, 
     form->addRow(QStringLiteral("被験者の列"), SubjectColumn);
     form->addRow(QStringLiteral("条件の列"), ConditionColumn);
     form->addRow(QStringLiteral("値の列"), ValueColumn);
+    form->addRow(tr("ほかの条件の列 (被験者内要因)"), MoreConditionColumns);
+    form->addRow(tr("群の列 (被験者間要因)"), GroupColumns);
     form->addRow(QStringLiteral("条件の順序"), ConditionOrder);
     form->addRow(QStringLiteral("同じ被験者・条件に値が複数あるとき"), Trials);
     form->addRow(QStringLiteral("シート"), Sheet);
@@ -215,6 +223,13 @@ ImportDialog::ImportDialog(const QString &path, const DataFileOptions &choices, 
     for (QComboBox *box : {Sheet, Delimiter, Encoding}) {
         connect(box, &QComboBox::currentIndexChanged, this, reread);
     }
+    for (QListWidget *list : {GroupColumns, MoreConditionColumns}) {
+        connect(list, &QListWidget::itemChanged, this, [this] {
+            if (!updating_) {
+                arrange();
+            }
+        });
+    }
 }
 
 ImportDialog::~ImportDialog() = default;
@@ -230,6 +245,9 @@ DataFileOptions ImportDialog::options() const {
         options.condition = columnChoice(ConditionColumn);
         options.value = columnChoice(ValueColumn);
     }
+    options.between = checkedColumns(GroupColumns);
+    options.moreConditions =
+        isLong ? checkedColumns(MoreConditionColumns) : std::vector<ColumnChoice>();
     options.conditionOrder =
         static_cast<rmanova::ConditionOrder>(ConditionOrder->currentData().toInt());
     options.trials = static_cast<TrialHandling>(Trials->currentData().toInt());
@@ -312,6 +330,9 @@ void ImportDialog::fillColumnChoices(const DataFileOptions &before) {
     for (QComboBox *box : {ConditionColumn, ValueColumn, ConditionOrder, Trials}) {
         box->setEnabled(isLong);
     }
+    fillColumnList(GroupColumns, before.between);
+    fillColumnList(MoreConditionColumns, before.moreConditions);
+    MoreConditionColumns->setEnabled(isLong);
     updating_ = false;
 }
 
@@ -334,6 +355,10 @@ ColumnChoice ImportDialog::columnChoice(const QComboBox *box) const {
     if (position == kNoColumn) {
         return {ColumnChoice::By::None, "", 0};
     }
+    return choiceOf(position);
+}
+
+ColumnChoice ImportDialog::choiceOf(int position) const {
     // By name where the name picks this column alone, so that the choice carries over to the
     // next file of the same kind.
     const std::vector<std::string> &header = preview_->header;
@@ -342,6 +367,37 @@ ColumnChoice ImportDialog::columnChoice(const QComboBox *box) const {
         return {ColumnChoice::By::Name, name, 0};
     }
     return {ColumnChoice::By::Position, "", position};
+}
+
+std::vector<ColumnChoice> ImportDialog::checkedColumns(const QListWidget *list) const {
+    std::vector<ColumnChoice> chosen;
+    for (int row = 0; row < list->count(); ++row) {
+        const QListWidgetItem *item = list->item(row);
+        if (item->checkState() == Qt::Checked) {
+            chosen.push_back(choiceOf(item->data(Qt::UserRole).toInt()));
+        }
+    }
+    return chosen;
+}
+
+void ImportDialog::fillColumnList(QListWidget *list, const std::vector<ColumnChoice> &chosen) {
+    const std::vector<std::string> &header = preview_->header;
+    list->clear();
+    for (std::size_t c = 0; c < header.size(); ++c) {
+        const int position = static_cast<int>(c + 1);
+        bool checked = false;
+        for (const ColumnChoice &choice : chosen) {
+            checked = checked ||
+                      (choice.by == ColumnChoice::By::Position && choice.position == position) ||
+                      ((choice.by == ColumnChoice::By::Name ||
+                        choice.by == ColumnChoice::By::NameOrPosition) &&
+                       choice.name == header[c]);
+        }
+        auto *item = new QListWidgetItem(columnText(c), list);
+        item->setData(Qt::UserRole, position);
+        item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+        item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    }
 }
 
 void ImportDialog::selectColumn(QComboBox *box, const ColumnChoice &choice, int fallback) {
@@ -487,6 +543,17 @@ void ImportDialog::showRoles() {
         }
         if (isLong && ValueColumn->currentData().toInt() == position) {
             return QStringLiteral("値");
+        }
+        for (const auto &[list, name] :
+             {std::pair{GroupColumns, tr("群")}, std::pair{MoreConditionColumns, tr("条件")}}) {
+            for (int row = 0; row < list->count() && (list != MoreConditionColumns || isLong);
+                 ++row) {
+                const QListWidgetItem *item = list->item(row);
+                if (item->checkState() == Qt::Checked &&
+                    item->data(Qt::UserRole).toInt() == position) {
+                    return name;
+                }
+            }
         }
         return {};
     };

@@ -21,6 +21,7 @@
 class QComboBox;
 class QDialogButtonBox;
 class QLabel;
+class QListWidget;
 class QTableWidget;
 
 namespace rmanova {
@@ -47,14 +48,19 @@ public:
     QComboBox *ConditionColumn; ///< long only
     QComboBox *ValueColumn;     ///< long only
     QComboBox *ConditionOrder;  ///< long only: 現れた順 / 並べ替え
-    QComboBox *Trials;          ///< long only: 受け付けない / 平均する
-    QComboBox *Sheet;           ///< spreadsheets only
-    QComboBox *Delimiter;       ///< text files only: 自動, ",", ";", タブ
-    QComboBox *Encoding;        ///< text files only: 自動, UTF-8, Shift-JIS
-    QTableWidget *FileRows;     ///< the file's first rows as they are read
-    QTableWidget *Result;       ///< the worksheet they make: labels, then subjects
-    QLabel *Message;            ///< why the first rows cannot be read or arranged; else empty
-    QLabel *Proposal;           ///< why the long layout is proposed, until the layout is chosen
+    /// The group columns (between-subject factors), checked; wide and long.
+    QListWidget *GroupColumns;
+    /// Long only: the condition columns after the first (each condition column a within
+    /// factor), checked.
+    QListWidget *MoreConditionColumns;
+    QComboBox *Trials;      ///< long only: 受け付けない / 平均する
+    QComboBox *Sheet;       ///< spreadsheets only
+    QComboBox *Delimiter;   ///< text files only: 自動, ",", ";", タブ
+    QComboBox *Encoding;    ///< text files only: 自動, UTF-8, Shift-JIS
+    QTableWidget *FileRows; ///< the file's first rows as they are read
+    QTableWidget *Result;   ///< the worksheet they make: labels, then subjects
+    QLabel *Message;        ///< why the first rows cannot be read or arranged; else empty
+    QLabel *Proposal;       ///< why the long layout is proposed, until the layout is chosen
     QDialogButtonBox *Buttons;
 
 private:
@@ -74,6 +80,11 @@ private:
     // Column `c` (from 0) as the column boxes name it: "2 列目: Time", "B 列: Time".
     QString columnText(std::size_t c) const;
     ColumnChoice columnChoice(const QComboBox *box) const;
+    // Column `position` (from 1) as a choice: by its name where that picks it alone.
+    ColumnChoice choiceOf(int position) const;
+    // The columns checked in `list`, and `list` filled with the columns, `chosen` checked.
+    std::vector<ColumnChoice> checkedColumns(const QListWidget *list) const;
+    void fillColumnList(QListWidget *list, const std::vector<ColumnChoice> &chosen);
     void selectColumn(QComboBox *box, const ColumnChoice &choice, int fallback);
 
     std::string path_;

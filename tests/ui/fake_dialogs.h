@@ -2,6 +2,7 @@
 // window runs, and answers them as the test says, so that nothing blocks.
 #pragma once
 
+#include "ui/design_dialog.h"
 #include "ui/dialogs.h"
 #include "ui/import_dialog.h"
 
@@ -37,6 +38,10 @@ public:
     /// which is then pressed (and does nothing while it is disabled).
     std::function<bool(ImportDialog &)> importAnswer;
     int importDialogs = 0;
+    /// Answers the design dialog (計画…) the same way: sets its controls, true for OK, which is
+    /// then pressed (and does nothing while it is disabled).
+    std::function<bool(DesignDialog &)> designAnswer;
+    int designDialogs = 0;
     QString cancelAt;          ///< the progress dialog's text at which Cancel is pressed
     /// The progress dialog's text at which Cancel is pressed once its bar has moved, in the
     /// middle of the work: at the first value between its minimum and its maximum.
@@ -87,6 +92,14 @@ public:
     bool runImportDialog(ImportDialog &dialog) override {
         ++importDialogs;
         if (!importAnswer || !importAnswer(dialog)) {
+            return false;
+        }
+        dialog.Buttons->button(QDialogButtonBox::Ok)->click();
+        return dialog.result() == QDialog::Accepted;
+    }
+    bool runDesignDialog(DesignDialog &dialog) override {
+        ++designDialogs;
+        if (!designAnswer || !designAnswer(dialog)) {
             return false;
         }
         dialog.Buttons->button(QDialogButtonBox::Ok)->click();

@@ -5,12 +5,14 @@
 #include "statistics/bayes/bayes_words.h"
 #include "statistics/design/design_reference.h"
 #include "statistics/design/design_texts.h"
+#include "statistics/design/group_pattern.h"
 #include "statistics/mixed/design_mixed_reference.h"
 #include "statistics/mixed/design_mixed_texts.h"
 #include "statistics/mixed_reference.h"
 #include "statistics/power/power_words.h"
 #include "statistics/render/summary_render.h"
 #include "statistics/summary/summary_design.h"
+#include "statistics/summary/worksheet_design.h"
 #include "statistics/tables/design_vocabulary.h"
 #include "statistics/tables/follow_up_vocabulary.h"
 #include "statistics/tables/summary_model.h"
@@ -398,6 +400,8 @@ TEST(BilingualOutput, EveryWordOfTheAnalysisHasBothLanguages) {
     test_support::expectBothLanguages(power::words::kAllWords);
     test_support::expectBothLanguages(bayes::words::kAllWords);
     test_support::expectBothLanguages(failures::kAllWords);
+    test_support::expectBothLanguages(design::group_pattern_words::kAllWords);
+    test_support::expectBothLanguages(worksheet_design_words::kAllWords);
 }
 
 TEST(BilingualOutput, TheAnalysisFailsInBothLanguages) {
