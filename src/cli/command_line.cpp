@@ -37,6 +37,7 @@ constexpr std::string_view kProgram = "rmanova";
 constexpr std::string_view kReport = "report";
 constexpr std::string_view kSummary = "summary";
 constexpr std::string_view kConvert = "convert";
+constexpr std::string_view kPower = "power";
 
 constexpr Word kHelp{
     "使い方:\n"
@@ -54,6 +55,9 @@ constexpr Word kHelp{
     "  rmanova convert FILE WORKSHEET [--within FACTORS] [--observed FACTOR]\n"
     "                                          CSV などのファイルをワークシートのファイルにし、\n"
     "                                          計画があれば計画ファイルをその横に書く\n"
+    "  rmanova power --conditions M --eta2 E --rho R --power P | --n N [--convention C]\n"
+    "                                          検定力分析: 必要な被験者数、検定力、検出できる\n"
+    "                                          最小の効果量\n"
     "  rmanova --help | --version\n"
     "\n"
     "オプション:\n"
@@ -79,6 +83,9 @@ constexpr Word kHelp{
     "                                          write a CSV or other data file as a worksheet "
     "file,\n"
     "                                          and its design, if any, in a design file beside it\n"
+    "  rmanova power --conditions M --eta2 E --rho R --power P | --n N [--convention C]\n"
+    "                                          power analysis: the subjects needed, the power,\n"
+    "                                          the smallest detectable effect\n"
     "  rmanova --help | --version\n"
     "\n"
     "Options:\n"
@@ -107,6 +114,12 @@ constexpr Word kExitCodesHelp{
 // The messages of wrong arguments. %1 the option; the word as given.
 constexpr Word kSummaryOnly{"%1 は summary だけのオプションです",
                             "%1 is an option of summary only"};
+constexpr Word kPowerOnly{"%1 は power だけのオプションです", "%1 is an option of power only"};
+/// %1 the option.
+constexpr Word kNotForPower{"%1 は power のオプションではありません",
+                            "%1 is not an option of power"};
+constexpr Word kPowerArguments{"power はファイルを取りません (オプションだけ)",
+                               "power takes no file, only options"};
 /// %1 the word, %2 the command meant.
 constexpr Word kUnknownCommandMeant{"不明なコマンド %1 (\"%2\" のことですか?)",
                                     "unknown command %1 (did you mean \"%2\"?)"};
@@ -141,6 +154,13 @@ void refuseSummaryOptions(const QCommandLineParser &parser,
     }
 }
 
+// A power option given to another command.
+void refusePowerOptions(const QCommandLineParser &parser) {
+    if (const std::optional<std::string> given = givenPowerOption(parser)) {
+        throw UsageError(fillIn(kPowerOnly, {*given}));
+    }
+}
+
 std::string pathOf(const QString &argument) { return QFile::encodeName(argument).toStdString(); }
 
 // A word in the command's place that is no command: the command it was likely meant to be, or
@@ -148,7 +168,7 @@ std::string pathOf(const QString &argument) { return QFile::encodeName(argument)
 Message unknownCommandMessage(const QString &word) {
     const std::string utf8 = word.toStdString();
     const std::string shown = "\"" + shownText(utf8) + "\"";
-    if (const auto meant = nearestCommand(utf8, {kReport, kSummary, kConvert})) {
+    if (const auto meant = nearestCommand(utf8, {kReport, kSummary, kConvert, kPower})) {
         return fillIn(kUnknownCommandMeant, {shown, *meant});
     }
     if (!namesAFile(pathOf(word).c_str())) {
@@ -172,6 +192,7 @@ int run(int argc, char **argv, Language &language) {
     const QCommandLineOption separator("decimal-separator", "separator", "C");
     parser.addOptions({help, version, separator});
     addSummaryOptions(parser);
+    addPowerOptions(parser);
     addInputOptions(parser);
     // What was read of the arguments gives the language even when they do not all parse; the
     // parser's own error comes first (a --language without its value is one).
@@ -186,7 +207,8 @@ int run(int argc, char **argv, Language &language) {
     language = languageFor(parser);
     if (parser.isSet(help)) {
         writeStandardOutput(std::string(kHelp.in(language)) + kSummaryOptionsHelp.in(language) +
-                            kExitCodesHelp.in(language) + kInputOptionsHelp.in(language));
+                            kPowerOptionsHelp.in(language) + kExitCodesHelp.in(language) +
+                            kInputOptionsHelp.in(language));
         return kExitDone;
     }
     if (parser.isSet(version)) {
@@ -214,6 +236,7 @@ int run(int argc, char **argv, Language &language) {
             throw UsageError(kReportArguments);
         }
         refuseSummaryOptions(parser);
+        refusePowerOptions(parser);
         refuseDesignFileOptions(parser);
         runReport(pathOf(positional[1]), pathOf(positional[2]), decimalSeparator,
                   inputOptionsFor(parser, pathOf(positional[1]), decimalSeparator), language);
@@ -223,6 +246,7 @@ int run(int argc, char **argv, Language &language) {
         if (positional.size() != 2) {
             throw UsageError(kSummaryArguments);
         }
+        refusePowerOptions(parser);
         SummaryRequest request;
         request.worksheetPath = pathOf(positional[1]);
         request.options = summaryOptionsFor(parser, decimalSeparator);
@@ -237,9 +261,21 @@ int run(int argc, char **argv, Language &language) {
         }
         // the options that make a design, which convert keeps beside the worksheet file
         refuseSummaryOptions(parser, {"--within", "--observed"});
+        refusePowerOptions(parser);
         runConvert(pathOf(positional[1]), pathOf(positional[2]),
                    inputOptionsFor(parser, pathOf(positional[1]), decimalSeparator),
                    summaryOptionsFor(parser, decimalSeparator), language);
+        return kExitDone;
+    }
+    if (commandName == kPower) {
+        if (positional.size() != 1) {
+            throw UsageError(kPowerArguments);
+        }
+        refuseSummaryOptions(parser, {"--format", "--json", "--within"});
+        if (const std::optional<std::string> other = optionNotForPower(parser)) {
+            throw UsageError(fillIn(kNotForPower, {*other}));
+        }
+        runPower(powerRequestFor(parser, language));
         return kExitDone;
     }
     if (command.isEmpty()) {
@@ -263,8 +299,8 @@ bool isCommandLine(int argc, char **argv) {
         return false;
     }
     const std::string_view first = argv[1];
-    return first == kReport || first == kSummary || first == kConvert || first.starts_with('-') ||
-           !namesAFile(argv[1]);
+    return first == kReport || first == kSummary || first == kConvert || first == kPower ||
+           first.starts_with('-') || !namesAFile(argv[1]);
 }
 
 int runCommandLine(int argc, char **argv) {

@@ -1,8 +1,9 @@
-// The three commands of the command line (report, summary, convert), after the arguments are
+// The commands of the command line (report, summary, convert, power), after the arguments are
 // parsed.
 #pragma once
 
 #include "cli/input_options.h"
+#include "cli/power_options.h"
 #include "statistics/render/summary_render.h"
 #include "statistics/summary/summary_options.h"
 
@@ -54,6 +55,11 @@ void runSummary(const SummaryRequest &request);
 void runConvert(const std::string &inputPath, const std::string &worksheetPath,
                 const InputOptions &input, const SummaryOptions &designOptions = {},
                 Language language = Language::Japanese);
+
+/// Prints the answer of the power analysis `request` asks for to standard output. Throws
+/// UsageError for inputs out of range (the analysis's own messages), CommandFailure when
+/// standard output cannot be written.
+void runPower(const PowerRequest &request);
 
 /// Writes `bytes` to standard output and flushes; throws CommandFailure (kExitOutputFailed)
 /// when they do not all get there.

@@ -2,6 +2,7 @@
 
 #include "cli/shown_text.h"
 #include "cli/usage_error.h"
+#include "statistics/bayes/one_way_bayes_factor.h"
 #include "statistics/design/follow_up_options.h"
 #include "statistics/design/within_option.h"
 
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -31,10 +33,12 @@ const QString kObserved = QStringLiteral("observed");
 const QString kError = QStringLiteral("error");
 const QString kAdjust = QStringLiteral("adjust");
 const QString kCorrection = QStringLiteral("correction");
+const QString kBayesFactor = QStringLiteral("bayes-factor");
+const QString kRScale = QStringLiteral("r-scale");
 
 // Every option above, in the order a refusal looks for them, with the name of its value
 // (none: a switch).
-const std::array<std::pair<QString, QString>, 10> kOptions{{
+const std::array<std::pair<QString, QString>, 12> kOptions{{
     {kFormat, QStringLiteral("FORMAT")},
     {kJson, {}},
     {kMissing, QStringLiteral("HOW")},
@@ -45,6 +49,8 @@ const std::array<std::pair<QString, QString>, 10> kOptions{{
     {kError, QStringLiteral("TERM")},
     {kAdjust, QStringLiteral("METHOD")},
     {kCorrection, QStringLiteral("CORRECTION")},
+    {kBayesFactor, {}},
+    {kRScale, QStringLiteral("R")},
 }};
 
 // --correction NAME and what it means.
@@ -70,6 +76,10 @@ constexpr Word kBadFormat{"--format には %1 のどれかを指定してくだ�
 /// %1 the --format value.
 constexpr Word kWithinTwice{"--within に違う値を 2 つ以上指定することはできません",
                             "--within cannot be given two different values"};
+constexpr Word kBadRScale{"--r-scale には正の数を指定してください (例: 0.707): \"%1\"",
+                          "--r-scale takes a positive number (for example 0.707): \"%1\""};
+constexpr Word kRScaleAlone{"--r-scale は --bayes-factor と一緒に指定してください",
+                            "--r-scale goes with --bayes-factor"};
 constexpr Word kJsonAndFormat{"--json と --format %1 は同時に指定できません",
                               "--json and --format %1 cannot be given together"};
 /// %1 the option (--error, --adjust, --correction).
@@ -121,6 +131,27 @@ long double ciLevel(const QCommandLineParser &parser) {
         throw UsageError(fillIn(kBadCiLevel, {shownText(s)}));
     }
     return level;
+}
+
+// --bayes-factor, with the prior scale --r-scale R (a positive number; 0.5 unless given).
+std::optional<long double> bayesFactorScale(const QCommandLineParser &parser) {
+    if (!parser.isSet(kBayesFactor)) {
+        if (parser.isSet(kRScale)) {
+            throw UsageError(kRScaleAlone);
+        }
+        return std::nullopt;
+    }
+    if (!parser.isSet(kRScale)) {
+        return bayes::kMediumScale;
+    }
+    const std::string s = parser.value(kRScale).toStdString();
+    long double r = 0;
+    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), r);
+    if (s.empty() || error != std::errc() || end != s.data() + s.size() || !(r > 0) ||
+        !std::isfinite(r)) {
+        throw UsageError(fillIn(kBadRScale, {shownText(s)}));
+    }
+    return r;
 }
 
 // The languages by their codes, the default first.
@@ -232,6 +263,9 @@ const Word kSummaryOptionsHelp{
     "  --correction CORRECTION 要因計画の分散分析表の df と p: none (既定、補正なしと GG の\n"
     "                          列), gg (Greenhouse–Geisser), hf (Huynh–Feldt)\n"
     "                          (--error、--adjust、--correction は要因計画のときだけ使える)\n"
+    "  --bayes-factor          条件の効果のベイズファクター (JZS 事前分布、数値積分) の表を加える\n"
+    "                          (1 要因の分析だけ)\n"
+    "  --r-scale R             ベイズファクターの条件の効果の事前分布の尺度 (既定 0.5)\n"
     "  --language ja|en        表とメッセージの言語: ja 日本語 (既定)、en 英語 (report と\n"
     "                          convert ではメッセージだけ)\n",
     "\n"
@@ -262,6 +296,10 @@ const Word kSummaryOptionsHelp{
     "                          uncorrected and the GG columns), gg (Greenhouse–Geisser), hf\n"
     "                          (Huynh–Feldt)\n"
     "                          (--error, --adjust and --correction only with a factorial design)\n"
+    "  --bayes-factor          add the table of the condition effect's Bayes factor (JZS priors,\n"
+    "                          by numerical integration; one-way analyses only)\n"
+    "  --r-scale R             the prior scale of the condition effect for the Bayes factor\n"
+    "                          (default 0.5)\n"
     "  --language ja|en        the language of the tables and the messages: ja Japanese\n"
     "                          (default), en English (report and convert: the messages only)\n"};
 
@@ -312,6 +350,7 @@ SummaryOptions summaryOptionsFor(const QCommandLineParser &parser, char decimalS
     options.followUpError = followUpError(parser);
     options.adjust = adjustment(parser);
     options.correction = correction(parser);
+    options.bayesFactorScale = bayesFactorScale(parser);
     return options;
 }
 

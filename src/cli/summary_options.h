@@ -10,6 +10,7 @@
 //   --error separate|pooled     SummaryOptions::followUpError (a design's post hoc tests)
 //   --adjust holm|bonferroni|tukey|none   SummaryOptions::adjust (and the simple effects')
 //   --correction none|gg|hf     SummaryOptions::correction (a design's ANOVA table)
+//   --bayes-factor [--r-scale R]  SummaryOptions::bayesFactorScale: R, 0.5 unless given
 //   --language ja|en            SummaryOptions::language (default ja); every command takes it,
 //                               for its messages
 //   --format FORMAT             text|json|html|markdown|latex|csv (summary_render.h)

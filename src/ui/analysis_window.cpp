@@ -219,6 +219,12 @@ QLayout *AnalysisWindow::createOptionControls() {
     CiLevel->setToolTip(QStringLiteral("すべての信頼区間の信頼水準"));
     controls->addWidget(CiLevel);
     connect(CiLevel, &QDoubleSpinBox::valueChanged, this, &AnalysisWindow::recompute);
+
+    BayesFactor = new QCheckBox(tr("ベイズ因子"), this);
+    BayesFactor->setToolTip(
+        tr("条件の効果のベイズファクター (JZS 事前分布、r = 0.5) の表を加える"));
+    controls->addWidget(BayesFactor);
+    connect(BayesFactor, &QCheckBox::toggled, this, &AnalysisWindow::recompute);
     return controls;
 }
 
@@ -227,6 +233,10 @@ SummaryOptions AnalysisWindow::options() const {
     options.decimalSeparator = decimalSymbol_();
     options.blanks = static_cast<BlankCells>(EmptyCells->currentIndex());
     options.ciLevel = ciLevel();
+    // the one-way analysis's: a design's tables have none yet
+    if (BayesFactor->isChecked() && (designState_ == nullptr || !designState_->design())) {
+        options.bayesFactorScale = bayes::kMediumScale;
+    }
     applyDesignChoices(options);
     return options;
 }
@@ -258,6 +268,7 @@ void AnalysisWindow::createControls() {
     SavePlotButton = new QPushButton(QStringLiteral("平均値の図を保存"), this);
     SaveResidualsPlotButton = new QPushButton(QStringLiteral("Q–Q 図を保存"), this);
     CopySentencesButton = new QPushButton(QStringLiteral("記述をコピー"), this);
+    PowerButton = new QPushButton(tr("検定力分析…"), this);
     LeaveOutButton = new QPushButton(QString::fromUtf8(words::kEmptyCellsLeaveOut.ja), this);
     MixedModelButton = new QPushButton(QString::fromUtf8(words::kEmptyCellsMixed.ja), this);
 
@@ -364,6 +375,7 @@ void AnalysisWindow::layOutWindow() {
     top->addWidget(CancelButton);
     top->addWidget(UpdateButton);
     auto *bottom = new QHBoxLayout;
+    bottom->addWidget(PowerButton);
     bottom->addStretch();
     bottom->addWidget(CopyButton);
     bottom->addWidget(SaveButton);
@@ -413,6 +425,7 @@ void AnalysisWindow::connectControls() {
     connect(SavePlotButton, &QPushButton::clicked, this, &AnalysisWindow::savePlot);
     connect(SaveResidualsPlotButton, &QPushButton::clicked, this,
             &AnalysisWindow::saveResidualsPlot);
+    connect(PowerButton, &QPushButton::clicked, this, &AnalysisWindow::openPowerDialog);
     connect(LeaveOutButton, &QPushButton::clicked, this,
             [this] { EmptyCells->setCurrentIndex(static_cast<int>(BlankCells::LeaveOutSubject)); });
     connect(MixedModelButton, &QPushButton::clicked, this,

@@ -63,6 +63,7 @@ class AnalysisWorker;
 class DesignState;
 class InteractionPlot;
 class MeansPlot;
+class PowerDialog;
 class QqPlot;
 class SentencesView;
 class SummaryTableModel;
@@ -171,7 +172,12 @@ public:
     QScrollArea *OtherTestsPage;          ///< the rank tests, the multivariate test, the contrasts
     QqPlot *ResidualsPlot;                ///< the residuals' normal Q-Q plot, beside Plot
     QPushButton *SaveResidualsPlotButton; ///< Q–Q 図を保存
-    QPushButton *DesignButton;            ///< 計画…, once a design is followed
+    QCheckBox *BayesFactor;   ///< ベイズ因子: the Bayes factor's table (--bayes-factor)
+    QPushButton *PowerButton; ///< 検定力分析…, prefilled from the analysis shown
+
+    /// The 検定力分析 dialog, once PowerButton has opened it (nullptr before).
+    PowerDialog *powerDialog() const { return powerDialog_; }
+    QPushButton *DesignButton; ///< 計画…, once a design is followed
     /// With a design, the choices of its tables, in the command line's terms (unset first: the
     /// table as without the option): the df and p of the ANOVA table (--correction: 補正なし,
     /// Greenhouse–Geisser, Huynh–Feldt), the post hoc comparisons' error term (--error: unset,
@@ -259,6 +265,9 @@ private:
     void savePlot();
     void saveResidualsPlot();
     void runAction(const std::function<void()> &action);
+    // Opens or raises the power dialog, prefilled with the ε and the mean correlation of the
+    // analysis shown (analysis_window_power.cpp).
+    void openPowerDialog();
     QLayout *createDesignControls();
     // The design's choices into `options`, with a design only (else they are refused).
     void applyDesignChoices(SummaryOptions &options) const;
@@ -300,6 +309,7 @@ private:
     std::vector<TableBlock> blocks_;
     FileDialog saveDialog_;
     FileDialog plotDialog_;
+    PowerDialog *powerDialog_ = nullptr;
     DesignState *designState_ = nullptr;
     int followedEffect_ = -1;
     QVBoxLayout *followUpsLayout_ = nullptr;

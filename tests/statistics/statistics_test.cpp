@@ -126,6 +126,18 @@ TEST(Statistics, OneSubjectLeavesOnlyMeansDefined) {
     EXPECT_FALSE(s.pairwise[0].pHolm.defined());
 }
 
+TEST(Statistics, MeanCorrelationAveragesThePairsOfConditions) {
+    // Columns a, b = 2a (r = 1) and c = -a (r = -1 with both): (1 - 1 - 1) / 3.
+    const Summary s = summarise(matrix({{1, 2, -1}, {2, 4, -2}, {4, 8, -4}}));
+    ASSERT_TRUE(s.meanCorrelation.defined());
+    EXPECT_NEAR(*s.meanCorrelation.value, -1.0L / 3, 1e-15L);
+    // Two conditions: Pearson's r of (1, 2, 3) and (2, 1, 4) is 0.6546537.
+    EXPECT_NEAR(*summarise(matrix({{1, 2}, {2, 1}, {3, 4}})).meanCorrelation.value,
+                0.6546536707079771L, 1e-15L);
+    EXPECT_EQ(summarise(matrix({{1, 5}, {2, 5}})).meanCorrelation.reason, "分散が 0");
+    EXPECT_FALSE(summarise(matrix({{1, 2, 4}})).meanCorrelation.defined());
+}
+
 TEST(Statistics, IdenticalColumnsLeaveTheirPairUntestedAndAdjustOverTheRest) {
     const Summary s = summarise(matrix({{1, 1, 4}, {3, 3, 5}, {0, 0, 3}, {5, 5, 9}}));
     const PairwiseComparison &same = s.pairwise[0];

@@ -14,6 +14,7 @@ inline constexpr Word kBf01{"BF_{01}", "BF_{01}"};
 inline constexpr Word kLogBf10{"log BF_{10}", "log BF_{10}"};
 inline constexpr Word kRScale{"事前分布の尺度 *r*", "Prior scale *r*"};
 inline constexpr Word kRelativeError{"相対誤差", "Relative error"};
+inline constexpr Word kModelsCompared{"比べるモデル", "Models compared"};
 inline constexpr Word kModels{"条件 + 被験者 対 被験者のみ",
                               "condition + subject vs. subject only"};
 /// %1 r, %2 the relative error achieved.
@@ -45,11 +46,19 @@ inline constexpr Word kNoIntegral{"積分を求められない", "the integral c
 inline constexpr Word kBadRScale{"事前分布の尺度 r = %1 は正の有限の数でない",
                                  "the prior scale r = %1 is not a positive finite number"};
 
+/// The Bayes factor asked for with a factorial design.
+inline constexpr Word kWithDesign{
+    "ベイズファクターは 1 要因の分析でだけ求められます "
+    "(要因計画のベイズファクターはまだありません)",
+    "the Bayes factor is given for the one-way analysis only (a factorial design's Bayes factor "
+    "is not available yet)"};
+
 /// Every entry above, for the check that each has both languages.
 inline constexpr const Word *kAllWords[] = {
-    &kTitle,   &kBf10,     &kBf01,     &kLogBf10,        &kRScale,           &kRelativeError,
-    &kModels,  &kNote,     &kSentence, &kTooFewSubjects, &kTooFewConditions, &kZeroResidual,
-    &kBadSums, &kTooLarge, &kTooSmall, &kNoIntegral,     &kBadRScale,
+    &kTitle,          &kBf10,     &kBf01,     &kLogBf10,        &kRScale,           &kRelativeError,
+    &kModels,         &kNote,     &kSentence, &kTooFewSubjects, &kTooFewConditions, &kZeroResidual,
+    &kBadSums,        &kTooLarge, &kTooSmall, &kNoIntegral,     &kBadRScale,        &kWithDesign,
+    &kModelsCompared,
 };
 
 } // namespace rmanova::bayes::words

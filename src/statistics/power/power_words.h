@@ -72,6 +72,11 @@ inline constexpr Word kEffectSize{"効果量", "Effect size"};
 inline constexpr Word kSd{"*SD*", "*SD*"};
 inline constexpr Word kEffect{"効果", "Effect"};
 inline constexpr Word kCurveTitle{"被験者数と検定力", "Power against the number of subjects"};
+inline constexpr Word kSampleSizeAnswer{"必要な被験者数 *N*", "Subjects needed *N*"};
+inline constexpr Word kAchievedPower{"その検定力", "Power achieved"};
+inline constexpr Word kDetectableEffect{"検出できる最小の効果量", "Smallest detectable effect"};
+inline constexpr Word kWithinDesign{"被験者内計画", "Within-subject design"};
+inline constexpr Word kPreregistration{"事前登録のための記述", "For a preregistration"};
 inline constexpr Word kObservedPowerNote{
     "検定力は研究を計画するための量である。終わった研究の観測された効果から求めた検定力 "
     "(事後の検定力) はその研究の性質ではなく、p 値を言い換えたものにすぎない",
@@ -201,6 +206,11 @@ inline constexpr const Word *kAllWords[] = {
     &kSd,
     &kEffect,
     &kCurveTitle,
+    &kSampleSizeAnswer,
+    &kAchievedPower,
+    &kDetectableEffect,
+    &kWithinDesign,
+    &kPreregistration,
     &kObservedPowerNote,
     &kPopulationSentence,
     &kPartialSentence,

@@ -26,6 +26,7 @@
 #include "statistics/anova/effect_size_intervals.h"
 #include "statistics/anova/pairwise.h"
 #include "statistics/anova/sphericity.h"
+#include "statistics/bayes/one_way_bayes_factor.h"
 #include "statistics/mixed/mixed_model.h"
 #include "statistics/summary/summary_design.h"
 #include "statistics/sums/condition_moments.h"
@@ -81,6 +82,29 @@ Value share(long double part, long double whole) {
         return Value::undefined(reasons::kNoVariation);
     }
     return finiteValue(part / whole);
+}
+
+// The mean of the correlations r_ab = S_ab / √(S_aa S_bb) over the pairs a < b.
+Value meanCorrelation(const ConditionMoments &m) {
+    if (!m.covariance) {
+        return Value::undefined(m.covarianceReason);
+    }
+    if (m.covariance->rows() < 2) {
+        return Value::undefined(reasons::kOneCondition);
+    }
+    const std::optional<ConditionMatrix> &covariance = m.covariance;
+    const ConditionMatrix &s = *covariance;
+    long double sum = 0;
+    for (Eigen::Index a = 0; a < s.rows(); ++a) {
+        for (Eigen::Index b = a + 1; b < s.rows(); ++b) {
+            if (!(s(a, a) > 0 && s(b, b) > 0)) {
+                return Value::undefined(reasons::kZeroVariance);
+            }
+            sum += s(a, b) / std::sqrt(s(a, a) * s(b, b));
+        }
+    }
+    const auto pairs = static_cast<long double>(s.rows() * (s.rows() - 1) / 2);
+    return finiteValue(sum / pairs);
 }
 
 void requireSubjectsAndConditions(const DataMatrix &x) {
@@ -209,6 +233,7 @@ Summary summarise(const DataMatrix &x, const std::vector<std::string> &labels,
         s.partialEtaSquaredHigh = eta.high;
     }
     s.omegaSquared = omegaSquared(m.ssSubjects, m.ssConditions, m.ssResidual, m.n, m.k);
+    s.meanCorrelation = meanCorrelation(m);
 
     s.descriptives = describeConditions(m, labels, ciLevel);
     throwIfCancelled(cancelled);
@@ -254,12 +279,24 @@ bool leavesOutWithGroups(const SummaryOptions &options, const design::Design &fi
     return options.blanks == BlankCells::LeaveOutSubject && !fileDesign.between.empty();
 }
 
+// The Bayes factor of the one-way analysis `s`, from its sums of squares, when asked for
+// (without complete subjects its numbers are not defined, and the tables say why).
+void addBayesFactor(Summary &s, const SummaryOptions &options) {
+    if (!options.bayesFactorScale || s.design) {
+        return;
+    }
+    const bayes::OneWaySums sums{s.subjects, s.conditions, s.anova.conditions.ss,
+                                 s.anova.subjects.ss, s.anova.residual.ss};
+    s.bayesFactor = bayes::oneWayBayesFactor(sums, *options.bayesFactorScale);
+}
+
 } // namespace
 
 MatrixReadOptions summaryReadOptions(const SummaryOptions &options,
                                      const design::Design &fileDesign) {
     // before the data are read, not after
     requireCiLevel(options.ciLevel);
+    refuseBayesFactorWithDesign(options, fileDesign);
     return {options.decimalSeparator,
             leavesOutWithGroups(options, fileDesign) ? BlankCells::Missing : options.blanks,
             options.cancelled};
@@ -323,6 +360,7 @@ SummaryReading summarise(SummaryInput input, const SummaryOptions &options) {
         reading.summary = summarise(input.data, input.labels, options.cancelled, options.ciLevel);
         reading.summary->excludedSubjects = input.excludedSubjects;
     }
+    addBayesFactor(*reading.summary, options);
     reading.data = std::move(input.data);
     reportProgress(options.progress, 1);
     return reading;

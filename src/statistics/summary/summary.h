@@ -35,6 +35,7 @@
 #include "statistics/anova/pairwise.h"
 #include "statistics/anova/polynomial_contrasts.h"
 #include "statistics/anova/sphericity.h"
+#include "statistics/bayes/one_way_bayes_factor.h"
 #include "statistics/design/design.h"
 #include "statistics/ranks/friedman.h"
 #include "statistics/ranks/wilcoxon.h"
@@ -111,6 +112,17 @@ struct Summary {
     std::optional<MultivariateTest> multivariate;
     std::vector<PolynomialContrast> contrasts;
     Message matrixReason; ///< why both are left out (the covariance's limits, one subject)
+
+    /// The mean of the Pearson correlations between every two conditions, from the covariance
+    /// matrix: what a plan for the next study (the power analysis's ρ) may start from. Not
+    /// defined without the matrix, with fewer than 2 conditions, or where a condition has no
+    /// variance. Not shown in the tables.
+    Value meanCorrelation;
+
+    // The Bayes factor, when it is asked for (SummaryOptions::bayesFactorScale).
+    /// The condition effect's default Bayes factor from the sums of squares of the analysis of
+    /// variance above (one_way_bayes_factor.h); nullopt when it is not asked for.
+    std::optional<bayes::BayesFactor> bayesFactor;
 };
 
 /// The outcome of reading a worksheet: the summary, or the first data cell that is not a

@@ -1,5 +1,6 @@
 #include "statistics/summary/summary_design.h"
 
+#include "statistics/bayes/bayes_words.h"
 #include "statistics/design/design_texts.h"
 #include "statistics/values/analysis_unavailable.h"
 #include "statistics/values/ci_level.h"
@@ -117,9 +118,16 @@ design::FollowUpOptions followUpOptionsOf(const SummaryOptions &options) {
     return f;
 }
 
+void refuseBayesFactorWithDesign(const SummaryOptions &options, const design::Design &fileDesign) {
+    if (options.bayesFactorScale && givesDesign(options, fileDesign)) {
+        throw DesignRefusal(Cause::Options, bayes::words::kWithDesign);
+    }
+}
+
 design::CheckedDesign resolveDesign(const SummaryOptions &options, design::Design fileDesign,
                                     std::int32_t subjects, std::int32_t conditions,
                                     const std::vector<std::string> &labels) {
+    refuseBayesFactorWithDesign(options, fileDesign);
     if (!options.within.empty() && fileDesign.within.size() > 1) {
         throw DesignRefusal(Cause::Options, design::texts::kWithinWithConditionColumns);
     }

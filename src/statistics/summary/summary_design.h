@@ -106,6 +106,9 @@ void refuseDesignChoicesWithoutDesign(const SummaryOptions &options,
 /// The follow-up tests' options the summary's options choose (unset: their defaults; the
 /// simple effects adjusted only when adjust is set).
 design::FollowUpOptions followUpOptionsOf(const SummaryOptions &options);
+/// Throws DesignRefusal (the options' fault) when the Bayes factor is asked for with a design:
+/// it is the one-way analysis's.
+void refuseBayesFactorWithDesign(const SummaryOptions &options, const design::Design &fileDesign);
 
 /// The design of `options` and `fileDesign` checked for data of subjects x conditions whose
 /// conditions have these labels (Shift-JIS, one per condition, or none), in the order above.

@@ -60,6 +60,11 @@ struct SummaryOptions {
     std::optional<design::Adjustment> adjust = {};
     /// The correction of the design's ANOVA table (--correction): unset, ShownCorrection::None.
     std::optional<ShownCorrection> correction = {};
+    /// The Bayes factor of the condition effect (--bayes-factor, with --r-scale for the prior
+    /// scale r of the effect; the window: ベイズ因子): nullopt when it is not asked for, else r
+    /// (0.5, BayesFactor's "medium", unless given; positive and finite). For the one-way
+    /// analysis only: with a design it is refused (DesignRefusal, the options' fault).
+    std::optional<long double> bayesFactorScale = std::nullopt;
     /// Asked between the steps and every so many subjects, from two threads at once; true
     /// abandons the summary with Cancelled (analysis/cancellation.h). Not an option of the
     /// user's: the window's worker sets it.

@@ -115,4 +115,16 @@ std::string formatSentenceProportion(long double v) {
     return withoutLeadingZero(formatSentenceStatistic(v));
 }
 
+std::string formatSentenceBayesFactor(long double v) {
+    if (v == 0) {
+        return "0";
+    }
+    const std::string scientific = printed("%.*Le", 2, v);
+    const int exponent = exponentOf(scientific);
+    if (exponent < kLowestFixedExponent || exponent >= kFirstScientificExponent) {
+        return apaScientific(scientific);
+    }
+    return printed("%.*Lf", exponent >= 2 ? 0 : 2 - exponent, v);
+}
+
 } // namespace rmanova

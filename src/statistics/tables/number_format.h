@@ -28,6 +28,12 @@
 //   24.7619 -> "24.76"    -4.186 -> "-4.19"    -0.001 -> "0.00"    proportion 0.6043 -> ".60"
 //   2.5e17 -> "2.50 × 10¹⁷"
 //
+// A Bayes factor in a results sentence: three significant digits, whole-number digits never
+// dropped, scientific with two decimals below 10^kLowestFixedExponent and from
+// 10^kFirstScientificExponent on.
+//   756.99 -> "757"    3.254 -> "3.25"    0.1234 -> "0.123"    12345.6 -> "12346"
+//   2.5e-6 -> "2.50 × 10⁻⁶"
+//
 // Rounding is glibc's printf of the extended-precision value: correctly rounded, a binary
 // value exactly halfway going to the even digit. Arguments must be finite (the analysis never
 // holds anything else: what overflows is "not defined").
@@ -74,5 +80,8 @@ std::string formatSentenceStatistic(long double v);
 
 /// A proportion in a results sentence: two decimals without the leading zero.
 std::string formatSentenceProportion(long double v);
+
+/// A Bayes factor in a results sentence: three significant digits.
+std::string formatSentenceBayesFactor(long double v);
 
 } // namespace rmanova

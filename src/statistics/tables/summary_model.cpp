@@ -3,6 +3,7 @@
 #include "statistics/tables/summary_model.h"
 
 #include "analysis/data_matrix.h"
+#include "statistics/bayes/bayes_words.h"
 #include "statistics/mixed/design_mixed_model.h"
 #include "statistics/mixed/mixed_model.h"
 #include "statistics/summary/summary_design.h"
@@ -255,6 +256,43 @@ Table effectSizesTable(const Summary &s, Language language) {
                    numberCell(language, s.omegaSquared, Kind::Proportion), Cell{}},
                   {}}};
     t.notes.push_back(RichText::markup(words::kEffectSizesNote.in(language)));
+    return t;
+}
+
+// Only when it is asked for (Summary::bayesFactor).
+Table bayesFactorTable(const Summary &s, Language language) {
+    namespace bw = bayes::words;
+    Table t;
+    t.id = "bayes_factor";
+    t.title = bw::kTitle.in(language);
+    t.json = JsonShape::OneRow;
+    t.columns = {column(bw::kModelsCompared.in(language), Kind::Label),
+                 column(bw::kBf10.in(language), Kind::Statistic, "bf10"),
+                 column(bw::kBf01.in(language), Kind::Statistic, "bf01"),
+                 column(bw::kLogBf10.in(language), Kind::Statistic, "log_bf10"),
+                 column(bw::kRScale.in(language), Kind::Statistic, "r_scale"),
+                 column(bw::kRelativeError.in(language), Kind::Statistic, "relative_error")};
+    const bayes::BayesFactor &b = *s.bayesFactor;
+    t.rows.push_back(
+        Row{{},
+            {},
+            {labelCell(bw::kModels.in(language)), numberCell(language, b.bf10, Kind::Statistic),
+             numberCell(language, b.bf01, Kind::Statistic),
+             numberCell(language, b.logBf10, Kind::Statistic),
+             numberCell(language, b.rScale, Kind::Statistic),
+             numberCell(language, b.relativeError, Kind::Statistic)},
+            {}});
+    const std::string error = b.relativeError.defined()
+                                  ? formatStatistic(*b.relativeError.value)
+                                  : std::string(words::kUndefined.in(language));
+    t.notes.push_back(
+        RichText::markup(fillIn(bw::kNote.in(language), {formatStatistic(b.rScale), error})));
+    if (b.bf10.defined()) {
+        t.sentences.push_back(
+            {words::kConditions.in(language),
+             RichText::markup(
+                 fillIn(bw::kSentence.in(language), {formatSentenceBayesFactor(*b.bf10.value)}))});
+    }
     return t;
 }
 
@@ -780,9 +818,14 @@ SummaryModel summaryModel(const Summary &s, Language language) {
         }
     }
     // The tables in the order every output shows them; a new table is one more builder here.
-    for (const Builder build : {anovaTable, sphericityTable, correctionsTable, effectSizesTable,
-                                descriptivesTable, pairwiseTable, friedmanTable, conoverTable,
-                                wilcoxonTable, multivariateTable, contrastsTable}) {
+    std::vector<Builder> builders{anovaTable,        sphericityTable,   correctionsTable,
+                                  effectSizesTable,  descriptivesTable, pairwiseTable,
+                                  friedmanTable,     conoverTable,      wilcoxonTable,
+                                  multivariateTable, contrastsTable};
+    if (s.bayesFactor) {
+        builders.insert(builders.begin() + 4, bayesFactorTable); // after the effect sizes
+    }
+    for (const Builder build : builders) {
         Table t = build(s, language);
         if (!s.completeSubjectsReason.empty()) {
             // nothing to compute them from: each says why in its place

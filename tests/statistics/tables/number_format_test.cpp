@@ -86,5 +86,16 @@ TEST(NumberFormat, SentencesUseTwoDecimals) {
     EXPECT_EQ(formatSentenceProportion(0.004L), ".00");
 }
 
+TEST(NumberFormat, BayesFactorsInSentencesHaveThreeSignificantDigits) {
+    EXPECT_EQ(formatSentenceBayesFactor(756.99L), "757");
+    EXPECT_EQ(formatSentenceBayesFactor(99.96L), "100");
+    EXPECT_EQ(formatSentenceBayesFactor(12345.6L), "12346");
+    EXPECT_EQ(formatSentenceBayesFactor(3.254L), "3.25");
+    EXPECT_EQ(formatSentenceBayesFactor(0.1234L), "0.123");
+    EXPECT_EQ(formatSentenceBayesFactor(2.5e-6L), "2.50 × 10⁻⁶");
+    EXPECT_EQ(formatSentenceBayesFactor(3.1416743e9L), "3141674300");
+    EXPECT_EQ(formatSentenceBayesFactor(2.5e17L), "2.50 × 10¹⁷");
+}
+
 } // namespace
 } // namespace rmanova
