@@ -45,6 +45,19 @@ public:
         return std::nullopt;
     }
 
+    /// Whether `window` is gone from the screen within a while.
+    bool waitUntilGone(xcb_window_t window) {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 60'000) { // a bound for a busy machine, not a measure
+            if (!viewable(window)) {
+                return true;
+            }
+            QTest::qWait(20);
+        }
+        return false;
+    }
+
     /// Asks `window` to close, as a desktop's close button does.
     void close(xcb_window_t window) {
         xcb_client_message_event_t message{};
@@ -161,8 +174,11 @@ private slots:
             const std::optional<xcb_window_t> shown = server->waitForWindow(caption);
             QVERIFY2(shown, qPrintable(caption));
             server->close(*shown);
+            // Gone before the next is closed: a window under a modal dialog ignores it.
+            QVERIFY2(server->waitUntilGone(*shown), qPrintable(caption));
         }
-        QVERIFY(program.waitForFinished(60'000));
+        // It may have ended while the windows were watched.
+        QVERIFY(program.state() == QProcess::NotRunning || program.waitForFinished(60'000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
     }
