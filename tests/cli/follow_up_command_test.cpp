@@ -269,7 +269,10 @@ void expectFollowUps(const Json &j, const char *design, const std::string &error
     // multivariate tests, by effect: every effect with a within part and more than one df
     expected = 0;
     for (const Json &e : j["effects"]) {
-        expected += e["df"] > 1 && e["mauchly_reason"] != "被験者間の効果には球面性の仮定がない";
+        // an effect whose Mauchly's test is defined has no reason member
+        const bool betweenOnly = e.contains("mauchly_reason") &&
+                                 e["mauchly_reason"] == "被験者間の効果には球面性の仮定がない";
+        expected += e["df"] > 1 && !betweenOnly;
     }
     EXPECT_EQ(j["multivariate_effects"].size(), expected);
     std::map<std::string, const design::MultivariateReference *> byTerm;
