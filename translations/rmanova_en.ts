@@ -1,4 +1,5 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ja">
 <context>
     <name>rmanova::AnalysisWindow</name>
@@ -72,11 +73,11 @@
     </message>
     <message>
         <source>各被験者の線</source>
-        <translation>Each subject's line</translation>
+        <translation>Each subject&apos;s line</translation>
     </message>
     <message>
         <source>各被験者の値 (点)</source>
-        <translation>Each subject's values (points)</translation>
+        <translation>Each subject&apos;s values (points)</translation>
     </message>
     <message>
         <source>表示言語</source>
@@ -138,7 +139,7 @@
         <source>%1 の %2 が空欄です。
 空欄のある被験者を除くか、混合モデルで全被験者の値を使うと分析できます。</source>
         <translation>%1, %2 is empty.
-Leave out the subjects with an empty cell, or use every subject's values in a mixed model, to analyse the data.</translation>
+Leave out the subjects with an empty cell, or use every subject&apos;s values in a mixed model, to analyse the data.</translation>
     </message>
     <message>
         <source>%1 の %2 の「%3」は数値ではありません (小数点は「%4」)。
@@ -180,7 +181,7 @@ Correct it to a number or leave the cell empty.</translation>
     </message>
     <message>
         <source>分散分析表の自由度と p (--correction)。補正は別の表にも示します</source>
-        <translation>The ANOVA table's degrees of freedom and p (--correction). The corrections are also shown in a table of their own</translation>
+        <translation>The ANOVA table&apos;s degrees of freedom and p (--correction). The corrections are also shown in a table of their own</translation>
     </message>
     <message>
         <source>補正なし</source>
@@ -208,7 +209,7 @@ Correct it to a number or leave the cell empty.</translation>
     </message>
     <message>
         <source>効果の誤差項 (pooled)</source>
-        <translation>The effect's error term (pooled)</translation>
+        <translation>The effect&apos;s error term (pooled)</translation>
     </message>
     <message>
         <source>調整</source>
@@ -216,7 +217,7 @@ Correct it to a number or leave the cell empty.</translation>
     </message>
     <message>
         <source>多重比較の p の調整 (--adjust)。選ぶと単純効果の p も調整します</source>
-        <translation>The adjustment of the pairwise comparisons' p (--adjust). Chosen, it adjusts the simple effects' p too</translation>
+        <translation>The adjustment of the pairwise comparisons&apos; p (--adjust). Chosen, it adjusts the simple effects&apos; p too</translation>
     </message>
     <message>
         <source>Holm (既定)</source>
@@ -282,7 +283,7 @@ Correct it with Design…, or undo the change.</translation>
     </message>
     <message>
         <source>分散分析表で効果の行を選ぶと、その効果の周辺平均、多重比較と、交互作用なら単純効果をここに表示します (行をダブルクリックでこのページへ)。</source>
-        <translation>Choose an effect's row in the ANOVA table to see its marginal means, its pairwise comparisons and, for an interaction, its simple effects here (double-click the row to come to this page).</translation>
+        <translation>Choose an effect&apos;s row in the ANOVA table to see its marginal means, its pairwise comparisons and, for an interaction, its simple effects here (double-click the row to come to this page).</translation>
     </message>
     <message>
         <source>追加の検定: %1</source>
@@ -302,7 +303,7 @@ Correct it with Design…, or undo the change.</translation>
     </message>
     <message>
         <source>条件の効果のベイズファクター (JZS 事前分布、r = 0.5) の表を加える</source>
-        <translation>Add the table of the conditions' Bayes factor (JZS prior, r = 0.5)</translation>
+        <translation>Add the table of the conditions&apos; Bayes factor (JZS prior, r = 0.5)</translation>
     </message>
     <message>
         <source>検定力分析…</source>
@@ -352,7 +353,7 @@ Correct it with Design…, or undo the change.</translation>
     </message>
     <message>
         <source>各被験者の群。表計算ソフトの列を Ctrl+V で貼り付けられます</source>
-        <translation>Each subject's group. A spreadsheet's column can be pasted with Ctrl+V</translation>
+        <translation>Each subject&apos;s group. A spreadsheet&apos;s column can be pasted with Ctrl+V</translation>
     </message>
     <message>
         <source>例: 1-8: A, 9-16: B</source>
@@ -360,7 +361,7 @@ Correct it with Design…, or undo the change.</translation>
     </message>
     <message>
         <source>選んだ要因の列に当てはめる</source>
-        <translation>Apply to the chosen factor's column</translation>
+        <translation>Apply to the chosen factor&apos;s column</translation>
     </message>
     <message>
         <source>計画なし</source>
@@ -491,7 +492,7 @@ Correct it with Design…, or undo the change.</translation>
     </message>
     <message>
         <source>ファイルの先頭</source>
-        <translation>The file's first rows</translation>
+        <translation>The file&apos;s first rows</translation>
     </message>
     <message>
         <source>取り込まれる表 (先頭の %1 行から)</source>
@@ -519,7 +520,7 @@ Correct it with Design…, or undo the change.</translation>
     </message>
     <message>
         <source>ファイルの先頭を読めないため、取り込めません</source>
-        <translation>The file's first rows cannot be read, so it cannot be imported</translation>
+        <translation>The file&apos;s first rows cannot be read, so it cannot be imported</translation>
     </message>
     <message>
         <source>ロング形式を提案します: 先頭の %1 行で %2 (%3 種類) と %4 (%5 種類) の値が繰り返し、その組み合わせは重複なく現れ、%6 は数値です。ワイド形式で読むには「形式」を選び直してください。</source>
@@ -693,8 +694,8 @@ Correct it with Design…, or undo the change.</translation>
         <translation>Sending to the printer…</translation>
     </message>
     <message>
-        <source>計算を中止しました。書きかけのファイル "%1" は削除しました</source>
-        <translation>The calculation was cancelled. The partly written file "%1" was deleted</translation>
+        <source>計算を中止しました。書きかけのファイル &quot;%1&quot; は削除しました</source>
+        <translation>The calculation was cancelled. The partly written file &quot;%1&quot; was deleted</translation>
     </message>
     <message>
         <source>計算結果の出力用ファイル</source>
@@ -705,8 +706,8 @@ Correct it with Design…, or undo the change.</translation>
         <translation>An unknown error occurred</translation>
     </message>
     <message>
-        <source>文字 "%1" (%2) は Shift-JIS で表せないため、入力を取り消しました</source>
-        <translation>The character "%1" (%2) has no Shift-JIS form, so the input was undone</translation>
+        <source>文字 &quot;%1&quot; (%2) は Shift-JIS で表せないため、入力を取り消しました</source>
+        <translation>The character &quot;%1&quot; (%2) has no Shift-JIS form, so the input was undone</translation>
     </message>
     <message>
         <source>終  了</source>
