@@ -1,5 +1,6 @@
 #include "printing/print_on_device.h"
 
+#include "language/bilingual.h"
 #include "printing/listing.h"
 #include "printing/page_layout.h"
 #include "text/shift_jis.h"
@@ -25,11 +26,20 @@ constexpr std::size_t kPiecesPerReport = 4096;
 std::string utf8(const QString &text) { return text.toUtf8().toStdString(); }
 
 // Names the output in messages: the queue, or the file when printing to one.
-std::string targetName(const QPrinter &printer) {
+Message targetName(const QPrinter &printer) {
     if (printer.outputFormat() == QPrinter::PdfFormat) {
-        return "ファイル \"" + utf8(printer.outputFileName()) + "\"";
+        const std::string name = "\"" + utf8(printer.outputFileName()) + "\"";
+        return {"ファイル " + name, "file " + name};
     }
-    return "プリンタ \"" + utf8(printer.printerName()) + "\"";
+    const std::string name = "\"" + utf8(printer.printerName()) + "\"";
+    return {"プリンタ " + name, "printer " + name};
+}
+
+// "印刷を開始できません" on the printer or the file, in both languages.
+[[noreturn]] void cannot(const QPrinter &printer, const char *japanese, const char *english) {
+    const Message target = targetName(printer);
+    throw TranslatedError<std::runtime_error>(
+        Message(target.ja + " で" + japanese, std::string(english) + " on " + target.en));
 }
 
 // "ＭＳ 明朝" first, IPA Mincho when it is missing; the character height is 16/72 inch in
@@ -76,7 +86,7 @@ class PrintSession {
 public:
     PrintSession(QPrinter &printer) : printer_(printer) {
         if (!painter_.begin(&printer_)) {
-            throw std::runtime_error(targetName(printer_) + " で印刷を開始できません");
+            cannot(printer_, "印刷を開始できません", "Cannot start printing");
         }
     }
     ~PrintSession() {
@@ -92,7 +102,7 @@ public:
 
     void newPage() {
         if (!printer_.newPage()) {
-            throw std::runtime_error(targetName(printer_) + " で改ページできません");
+            cannot(printer_, "改ページできません", "Cannot start a new page");
         }
     }
 
@@ -100,7 +110,7 @@ public:
         const bool ended = painter_.end();
         if (!ended || printer_.printerState() == QPrinter::Error ||
             printer_.printerState() == QPrinter::Aborted) {
-            throw std::runtime_error(targetName(printer_) + " で印刷を終了できません");
+            cannot(printer_, "印刷を終了できません", "Cannot finish printing");
         }
     }
 

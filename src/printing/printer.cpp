@@ -4,6 +4,7 @@
 // scheduler refused.
 #include "printing/printer.h"
 
+#include "language/bilingual.h"
 #include "printing/print_on_device.h"
 
 #include <QFile>
@@ -19,8 +20,9 @@
 namespace rmanova {
 namespace {
 
-constexpr const char *kNoDefaultPrinter =
-    "既定のプリンタが設定されていません: プリンタを既定に設定してから印刷してください";
+constexpr Word kNoDefaultPrinter{
+    "既定のプリンタが設定されていません: プリンタを既定に設定してから印刷してください",
+    "No default printer is set: set a printer as the default, then print"};
 constexpr const char *kJobTitle = ""; // the job carries no document name
 
 std::string utf8(const QString &text) { return text.toUtf8().toStdString(); }
@@ -31,8 +33,10 @@ void submitJob(const QString &queue, const QString &documentPath) {
     const QByteArray name = queue.section(u'/', 0, 0).toLocal8Bit(); // without "/instance"
     const QByteArray path = QFile::encodeName(documentPath);
     if (cupsPrintFile(name.constData(), path.constData(), kJobTitle, 0, nullptr) == 0) {
-        throw std::runtime_error("プリンタ \"" + utf8(queue) +
-                                 "\" に印刷データを送れません: " + cupsLastErrorString());
+        const std::string reason = cupsLastErrorString(); // CUPS's words, in both languages
+        throw TranslatedError<std::runtime_error>(
+            Message("プリンタ \"" + utf8(queue) + "\" に印刷データを送れません: " + reason,
+                    "Cannot send the print job to printer \"" + utf8(queue) + "\": " + reason));
     }
 }
 
@@ -42,13 +46,15 @@ void printListing(const Worksheet &sheet, const Progress &progress) {
     // Qt quietly takes the first queue, or a PDF file, when there is no default printer.
     const QPrinterInfo defaultPrinter = QPrinterInfo::defaultPrinter();
     if (defaultPrinter.isNull()) {
-        throw std::runtime_error(kNoDefaultPrinter);
+        throw TranslatedError<std::runtime_error>(Message(kNoDefaultPrinter));
     }
 
     QTemporaryDir spool;
     if (!spool.isValid()) {
-        throw std::runtime_error("印刷用の一時フォルダを作成できません: " +
-                                 utf8(spool.errorString()));
+        const std::string reason = utf8(spool.errorString()); // Qt's words, in both languages
+        throw TranslatedError<std::runtime_error>(
+            Message("印刷用の一時フォルダを作成できません: " + reason,
+                    "Cannot create the temporary folder for printing: " + reason));
     }
     QPrinter printer(defaultPrinter, QPrinter::HighResolution);
     printer.setDocName(QString());

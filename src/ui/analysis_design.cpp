@@ -28,6 +28,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 namespace rmanova {
 namespace {
 
@@ -47,46 +49,89 @@ void AnalysisWindow::followDesign(DesignState &state, std::function<void()> edit
 
 QLayout *AnalysisWindow::createDesignControls() {
     auto *controls = new QHBoxLayout;
-    DesignButton = new QPushButton(tr("計画…"), this);
-    DesignButton->setToolTip(tr("被験者内要因と被験者間要因を決める"));
+    DesignButton = new QPushButton(this);
     DesignButton->setVisible(false); // until a design is followed
     controls->addWidget(DesignButton);
     designChoices_ = new QWidget(this);
     auto *choices = new QHBoxLayout(designChoices_);
     choices->setContentsMargins(0, 0, 0, 0);
-    const auto combo = [this, choices](const QString &label, const QString &tip,
-                                       const std::vector<std::pair<QString, int>> &items) {
-        choices->addWidget(new QLabel(label, designChoices_));
+    // A box of `values` with its label, named by retranslateDesign().
+    const auto combo = [this, choices](std::initializer_list<int> values) {
+        designChoiceLabels_.push_back(new QLabel(designChoices_));
+        choices->addWidget(designChoiceLabels_.back());
         auto *box = new QComboBox(designChoices_);
         box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         box->setMinimumContentsLength(10);
-        for (const auto &[text, value] : items) {
-            box->addItem(text, value);
+        for (const int value : values) {
+            box->addItem(QString(), value);
         }
-        box->setToolTip(tip);
         choices->addWidget(box);
         connect(box, &QComboBox::currentIndexChanged, this, &AnalysisWindow::recompute);
         return box;
     };
     constexpr int kUnset = -1;
-    Correction =
-        combo(tr("df と p"), tr("分散分析表の自由度と p (--correction)。補正は別の表にも示します"),
-              {{tr("補正なし"), kUnset},
-               {tr("Greenhouse–Geisser"), static_cast<int>(ShownCorrection::GreenhouseGeisser)},
-               {tr("Huynh–Feldt"), static_cast<int>(ShownCorrection::HuynhFeldt)}});
-    ErrorTerm = combo(tr("誤差項"), tr("多重比較の誤差項 (--error)"),
-                      {{tr("比較ごと (既定)"), kUnset},
-                       {tr("効果の誤差項 (pooled)"), static_cast<int>(design::ErrorTerm::pooled)}});
-    Adjustment =
-        combo(tr("調整"), tr("多重比較の p の調整 (--adjust)。選ぶと単純効果の p も調整します"),
-              {{tr("Holm (既定)"), kUnset},
-               {tr("Holm"), static_cast<int>(design::Adjustment::holm)},
-               {tr("Bonferroni"), static_cast<int>(design::Adjustment::bonferroni)},
-               {tr("Tukey"), static_cast<int>(design::Adjustment::tukey)},
-               {tr("なし"), static_cast<int>(design::Adjustment::none)}});
+    Correction = combo({kUnset, static_cast<int>(ShownCorrection::GreenhouseGeisser),
+                        static_cast<int>(ShownCorrection::HuynhFeldt)});
+    ErrorTerm = combo({kUnset, static_cast<int>(design::ErrorTerm::pooled)});
+    Adjustment = combo({kUnset, static_cast<int>(design::Adjustment::holm),
+                        static_cast<int>(design::Adjustment::bonferroni),
+                        static_cast<int>(design::Adjustment::tukey),
+                        static_cast<int>(design::Adjustment::none)});
     choices->addStretch();
     designChoices_->setVisible(false); // with a design, in a row of their own under the others
     return controls;
+}
+
+void AnalysisWindow::retranslateDesign() {
+    DesignButton->setText(tr("計画…"));
+    DesignButton->setToolTip(tr("被験者内要因と被験者間要因を決める"));
+    struct Named {
+        QComboBox *box;
+        QString label;
+        QString tip;
+        QStringList items; // in the order of the box's values
+    };
+    const Named named[] = {
+        {Correction,
+         tr("df と p"),
+         tr("分散分析表の自由度と p (--correction)。補正は別の表にも示します"),
+         {tr("補正なし"), tr("Greenhouse–Geisser"), tr("Huynh–Feldt")}},
+        {ErrorTerm,
+         tr("誤差項"),
+         tr("多重比較の誤差項 (--error)"),
+         {tr("比較ごと (既定)"), tr("効果の誤差項 (pooled)")}},
+        {Adjustment,
+         tr("調整"),
+         tr("多重比較の p の調整 (--adjust)。選ぶと単純効果の p も調整します"),
+         {tr("Holm (既定)"), tr("Holm"), tr("Bonferroni"), tr("Tukey"), tr("なし")}},
+    };
+    for (std::size_t i = 0; i < std::size(named); ++i) {
+        designChoiceLabels_[i]->setText(named[i].label);
+        named[i].box->setToolTip(named[i].tip);
+        for (int item = 0; item < named[i].items.size(); ++item) {
+            named[i].box->setItemText(item, named[i].items[item]);
+        }
+    }
+    PlotBars->setItemText(0, tr("信頼区間"));
+    PlotBars->setItemText(1, tr("被験者内の信頼区間 (Cousineau–Morey)"));
+    PlotSubjects->setText(tr("各被験者の値 (点)"));
+    SaveDesignPlotButton->setText(tr("交互作用の図を保存"));
+    const std::pair<QComboBox *, QString> rows[] = {{PlotX, tr("横軸")},
+                                                    {PlotLines, tr("線")},
+                                                    {PlotPanels, tr("パネル")},
+                                                    {PlotBars, tr("誤差棒")}};
+    for (const auto &[box, label] : rows) {
+        if (auto *shown = qobject_cast<QLabel *>(plotChoices_->labelForField(box))) {
+            shown->setText(label);
+        }
+    }
+    for (QComboBox *box : {PlotLines, PlotPanels}) {
+        if (box->count() > 0) {
+            box->setItemText(0, tr("なし"));
+        }
+    }
+    Tabs->setTabText(Tabs->indexOf(InteractionPlotPage), tr("交互作用の図"));
+    showFollowUps(followedEffect_); // its tab's name and its hint
 }
 
 QWidget *AnalysisWindow::createFollowUpsPage() {
@@ -111,9 +156,9 @@ QWidget *AnalysisWindow::createInteractionPlotPage() {
     PlotLines = new QComboBox(InteractionPlotPage);
     PlotPanels = new QComboBox(InteractionPlotPage);
     PlotBars = new QComboBox(InteractionPlotPage);
-    PlotBars->addItems({tr("信頼区間"), tr("被験者内の信頼区間 (Cousineau–Morey)")});
-    PlotSubjects = new QCheckBox(tr("各被験者の値 (点)"), InteractionPlotPage);
-    SaveDesignPlotButton = new QPushButton(tr("交互作用の図を保存"), InteractionPlotPage);
+    PlotBars->addItems({QString(), QString()}); // ordinary, within-subject
+    PlotSubjects = new QCheckBox(InteractionPlotPage);
+    SaveDesignPlotButton = new QPushButton(InteractionPlotPage);
     DesignPlotProblem = new QLabel(InteractionPlotPage);
     DesignPlotProblem->setWordWrap(true);
     DesignPlotProblem->setMaximumWidth(220);
@@ -124,15 +169,14 @@ QWidget *AnalysisWindow::createInteractionPlotPage() {
         box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         box->setMinimumContentsLength(8);
     }
-    auto *choices = new QFormLayout;
-    choices->addRow(tr("横軸"), PlotX);
-    choices->addRow(tr("線"), PlotLines);
-    choices->addRow(tr("パネル"), PlotPanels);
-    choices->addRow(tr("誤差棒"), PlotBars);
-    choices->addRow(PlotSubjects);
-    choices->addRow(SaveDesignPlotButton);
+    plotChoices_ = new QFormLayout; // its labels named by retranslateDesign()
+    for (QComboBox *box : {PlotX, PlotLines, PlotPanels, PlotBars}) {
+        plotChoices_->addRow(QString(), box);
+    }
+    plotChoices_->addRow(PlotSubjects);
+    plotChoices_->addRow(SaveDesignPlotButton);
     auto *column = new QVBoxLayout;
-    column->addLayout(choices);
+    column->addLayout(plotChoices_);
     column->addWidget(DesignPlotProblem);
     column->addStretch();
     auto *layout = new QHBoxLayout(InteractionPlotPage);
@@ -206,11 +250,12 @@ void AnalysisWindow::drawDesignPlot() {
     choice.level = summary_->ciLevel;
     choice.subjectPoints = PlotSubjects->isChecked();
     try {
-        DesignPlot->show(interactionPlotData(*designData_, summary_->design->design, choice));
+        DesignPlot->show(interactionPlotData(*designData_, summary_->design->design, choice),
+                         tables_->language);
         DesignPlotProblem->setVisible(false);
     } catch (const std::exception &error) {
         DesignPlot->clear();
-        DesignPlotProblem->setText(QString::fromUtf8(error.what()));
+        DesignPlotProblem->setText(fromUtf8(messageIn(error, tables_->language)));
         DesignPlotProblem->setVisible(true);
     }
 }
@@ -231,12 +276,12 @@ void AnalysisWindow::applyDesignChoices(SummaryOptions &options) const {
 }
 
 AnalysisResult AnalysisWindow::analyseDesign(const Worksheet &sheet, const SummaryOptions &options,
-                                             const design::Design &design) {
+                                             const design::Design &design, Language language) {
     AnalysisResult result;
     if (const std::optional<Message> misfit = designMisfit(design, sheet)) {
         result.message = tr("計画がワークシートに合わなくなったため、分析していません: %1。\n"
                             "計画… で直すか、変更を元に戻してください。")
-                             .arg(fromUtf8(misfit->ja));
+                             .arg(fromUtf8(misfit->in(language)));
         return result;
     }
     try {
@@ -248,7 +293,8 @@ AnalysisResult AnalysisWindow::analyseDesign(const Worksheet &sheet, const Summa
         } else if (!reading.summary) {
             result.message = tr("分析できません");
         } else {
-            result.model = std::make_shared<const SummaryModel>(summaryModel(*reading.summary));
+            result.model =
+                std::make_shared<const SummaryModel>(summaryModel(*reading.summary, language));
             result.sentences = sentencesDocument(*result.model);
             result.summary = std::move(reading.summary);
             // The plot is of the subjects the design's analysis is of: with the mixed model,
@@ -258,7 +304,7 @@ AnalysisResult AnalysisWindow::analyseDesign(const Worksheet &sheet, const Summa
                                       : std::move(reading.data));
         }
     } catch (const std::exception &error) {
-        result.message = QString::fromUtf8(error.what());
+        result.message = fromUtf8(messageIn(error, language));
     }
     return result;
 }

@@ -11,6 +11,7 @@
 #include "ui/application.h"
 #include "ui/design_state.h"
 #include "ui/error_text.h"
+#include "ui/language.h"
 #include "ui/means_plot.h"
 #include "ui/picture_file.h"
 #include "ui/qq_plot.h"
@@ -37,6 +38,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -78,7 +80,7 @@ struct SaveType {
     const char *name;
 };
 constexpr std::array<SaveType, 6> kSaveTypes{{
-    {OutputFormat::Text, "テキスト"},
+    {OutputFormat::Text, QT_TRANSLATE_NOOP("rmanova::AnalysisWindow", "テキスト")},
     {OutputFormat::Html, "HTML"},
     {OutputFormat::Markdown, "Markdown"},
     {OutputFormat::Latex, "LaTeX"},
@@ -101,7 +103,7 @@ QString filterOf(const QString &name, const QStringList &patterns) {
 }
 
 QString saveFilter(const SaveType &type) {
-    return filterOf(QString::fromUtf8(type.name), suffixPatterns(type.format));
+    return filterOf(AnalysisWindow::tr(type.name), suffixPatterns(type.format));
 }
 
 // The first file type, every format's extensions.
@@ -151,10 +153,10 @@ QString shownCellText(const std::string &shiftJis) {
 
 QString fromUtf8(const std::string &text) { return QString::fromStdString(text); }
 
-QString notesHtml(const Table &table) {
+QString notesHtml(const Table &table, Language language) {
     QStringList lines;
     for (const RichText &note : table.notes) {
-        lines.append(fromUtf8(noteHtml(note)));
+        lines.append(fromUtf8(noteHtml(note, language)));
     }
     return lines.join(QStringLiteral("<br>"));
 }
@@ -179,10 +181,9 @@ MeansPlot::Content mixedModelMeans(const Summary &s) {
 AnalysisWindow::AnalysisWindow(WorksheetModel &model, Dialogs &dialogs,
                                std::function<char()> decimalSymbol, QWidget *parent)
     : QWidget(parent, Qt::Window), model_(model), dialogs_(dialogs),
-      decimalSymbol_(std::move(decimalSymbol)), analyser_(&AnalysisWindow::analyse),
+      decimalSymbol_(std::move(decimalSymbol)),
       worker_(new AnalysisWorker([this](AnalysisResult result) { resultCame(std::move(result)); },
                                  this)) {
-    setWindowTitle(QStringLiteral("分析の詳細"));
     // Closing the main window ends the program even while this one is open.
     setAttribute(Qt::WA_QuitOnClose, false);
     resize(kFirstSize.boundedTo(screen()->availableGeometry().size()));
@@ -192,6 +193,7 @@ AnalysisWindow::AnalysisWindow(WorksheetModel &model, Dialogs &dialogs,
     layOutWindow();
     followWorksheet();
     connectControls();
+    retranslate();
     recompute();
 }
 
@@ -200,29 +202,28 @@ AnalysisWindow::~AnalysisWindow() { delete worker_; }
 
 QLayout *AnalysisWindow::createOptionControls() {
     auto *controls = new QHBoxLayout;
-    controls->addWidget(new QLabel(QString::fromUtf8(words::kEmptyCellsChoice.ja), this));
+    emptyCellsLabel_ = new QLabel(this);
+    controls->addWidget(emptyCellsLabel_);
     EmptyCells = new QComboBox(this);
-    for (const char *choice :
-         {words::kEmptyCellsFail.ja, words::kEmptyCellsLeaveOut.ja, words::kEmptyCellsMixed.ja}) {
-        EmptyCells->addItem(QString::fromUtf8(choice)); // in BlankCells's order
+    EmptyCells->setSizeAdjustPolicy(QComboBox::AdjustToContents); // as wide as its language's
+    for (int choice = 0; choice < 3; ++choice) {
+        EmptyCells->addItem(QString()); // in BlankCells's order, named by retranslate()
     }
     controls->addWidget(EmptyCells);
     connect(EmptyCells, &QComboBox::currentIndexChanged, this, &AnalysisWindow::recompute);
 
-    controls->addWidget(new QLabel(QStringLiteral("信頼水準"), this));
+    ciLevelLabel_ = new QLabel(this);
+    controls->addWidget(ciLevelLabel_);
     CiLevel = new QDoubleSpinBox(this);
     CiLevel->setRange(1, 99.9);
     CiLevel->setDecimals(1);
     CiLevel->setSuffix(QStringLiteral(" %"));
     CiLevel->setValue(95);
     CiLevel->setKeyboardTracking(false); // a value once typed, not at every digit
-    CiLevel->setToolTip(QStringLiteral("すべての信頼区間の信頼水準"));
     controls->addWidget(CiLevel);
     connect(CiLevel, &QDoubleSpinBox::valueChanged, this, &AnalysisWindow::recompute);
 
-    BayesFactor = new QCheckBox(tr("ベイズ因子"), this);
-    BayesFactor->setToolTip(
-        tr("条件の効果のベイズファクター (JZS 事前分布、r = 0.5) の表を加える"));
+    BayesFactor = new QCheckBox(this);
     controls->addWidget(BayesFactor);
     connect(BayesFactor, &QCheckBox::toggled, this, &AnalysisWindow::recompute);
     return controls;
@@ -247,42 +248,128 @@ void AnalysisWindow::createControls() {
     Busy = new QProgressBar(this);
     Busy->setRange(0, 0); // no end known: it moves to say that work goes on
     Busy->setTextVisible(false);
-    Busy->setFormat(QStringLiteral("計算中…"));
-    Busy->setToolTip(QStringLiteral("計算中…"));
     Busy->setMaximumWidth(120);
     Busy->setVisible(false);
-    CancelButton = new QPushButton(tr("キャンセル"), this);
-    CancelButton->setToolTip(tr("計算を中止します"));
+    CancelButton = new QPushButton(this);
     CancelButton->setVisible(false);
-    UpdateButton = new QPushButton(QStringLiteral("更新"), this);
+    UpdateButton = new QPushButton(this);
     UpdateButton->setVisible(false);
-    CopyButton = new QPushButton(QStringLiteral("コピー"), this);
-    CopyButton->setToolTip(QStringLiteral("すべての表を HTML (ワープロ用) とテキストでコピー"));
-    SaveButton = new QPushButton(QStringLiteral("保存"), this);
-    QStringList typeNames;
-    for (const SaveType &type : kSaveTypes) {
-        typeNames.append(QString::fromUtf8(type.name));
+    CopyButton = new QPushButton(this);
+    SaveButton = new QPushButton(this);
+    SavePlotButton = new QPushButton(this);
+    SaveResidualsPlotButton = new QPushButton(this);
+    CopySentencesButton = new QPushButton(this);
+    LeaveOutButton = new QPushButton(this);
+    MixedModelButton = new QPushButton(this);
+
+    // The languages, each named in its own.
+    windowLanguageLabel_ = new QLabel(this);
+    WindowLanguage = new QComboBox(this);
+    WindowLanguage->addItems({QStringLiteral("日本語"), QStringLiteral("English")});
+    resultsLanguageLabel_ = new QLabel(this);
+    ResultsLanguage = new QComboBox(this);
+    ResultsLanguage->addItems({QString(), QStringLiteral("日本語"), QStringLiteral("English")});
+    // Their items' texts change with the language: each box keeps to its items' width.
+    for (QComboBox *box : {WindowLanguage, ResultsLanguage}) {
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     }
-    SaveButton->setToolTip(typeNames.join(QStringLiteral("、")) +
-                           QStringLiteral(" のどれかで保存"));
-    SavePlotButton = new QPushButton(QStringLiteral("平均値の図を保存"), this);
-    SaveResidualsPlotButton = new QPushButton(QStringLiteral("Q–Q 図を保存"), this);
-    CopySentencesButton = new QPushButton(QStringLiteral("記述をコピー"), this);
-    PowerButton = new QPushButton(tr("検定力分析…"), this);
-    LeaveOutButton = new QPushButton(QString::fromUtf8(words::kEmptyCellsLeaveOut.ja), this);
-    MixedModelButton = new QPushButton(QString::fromUtf8(words::kEmptyCellsMixed.ja), this);
+    PowerButton = new QPushButton(this);
 
     saveDialog_.kind = FileDialog::Kind::Save;
-    saveDialog_.title = QStringLiteral("分析の保存");
-    saveDialog_.nameFilters.append(byNameFilter(tr("拡張子で決める")));
+    plotDialog_.kind = FileDialog::Kind::Save;
+}
+
+void AnalysisWindow::retranslate() {
+    setWindowTitle(tr("分析の詳細"));
+    emptyCellsLabel_->setText(inWindowLanguage(words::kEmptyCellsChoice));
+    const Word blanks[] = {words::kEmptyCellsFail, words::kEmptyCellsLeaveOut,
+                           words::kEmptyCellsMixed};
+    for (int choice = 0; choice < 3; ++choice) {
+        EmptyCells->setItemText(choice, inWindowLanguage(blanks[choice]));
+    }
+    ciLevelLabel_->setText(tr("信頼水準"));
+    CiLevel->setToolTip(tr("すべての信頼区間の信頼水準"));
+    Busy->setFormat(tr("計算中…"));
+    Busy->setToolTip(tr("計算中…"));
+    CancelButton->setText(tr("キャンセル"));
+    CancelButton->setToolTip(tr("計算を中止します"));
+    UpdateButton->setText(tr("更新"));
+    CopyButton->setText(tr("コピー"));
+    CopyButton->setToolTip(tr("すべての表を HTML (ワープロ用) とテキストでコピー"));
+    SaveButton->setText(tr("保存"));
+    QStringList typeNames;
+    for (const SaveType &type : kSaveTypes) {
+        typeNames.append(tr(type.name));
+    }
+    SaveButton->setToolTip(tr("%1 のどれかで保存").arg(typeNames.join(tr("、"))));
+    SavePlotButton->setText(tr("平均値の図を保存"));
+    SaveResidualsPlotButton->setText(tr("Q–Q 図を保存"));
+    CopySentencesButton->setText(tr("記述をコピー"));
+    LeaveOutButton->setText(inWindowLanguage(words::kEmptyCellsLeaveOut));
+    MixedModelButton->setText(inWindowLanguage(words::kEmptyCellsMixed));
+    Tabs->setTabText(Tabs->indexOf(TablesPage), tr("表"));
+    Tabs->setTabText(Tabs->indexOf(OtherTestsPage), tr("順位検定・多変量・傾向"));
+    Tabs->setTabText(Tabs->indexOf(Sentences->parentWidget()), inWindowLanguage(words::kSentences));
+    Tabs->setTabText(Tabs->indexOf(Plot->parentWidget()), tr("図"));
+    SubjectLines->setText(tr("各被験者の線"));
+    SubjectPoints->setText(tr("各被験者の値 (点)"));
+    BayesFactor->setText(tr("ベイズ因子"));
+    BayesFactor->setToolTip(
+        tr("条件の効果のベイズファクター (JZS 事前分布、r = 0.5) の表を加える"));
+    PowerButton->setText(tr("検定力分析…"));
+    retranslateDesign();
+    showWithinSubjectCaption();
+    windowLanguageLabel_->setText(tr("表示言語"));
+    resultsLanguageLabel_->setText(tr("結果の言語"));
+    ResultsLanguage->setItemText(0, tr("表示言語に従う"));
+    const QSignalBlocker blockWindow(WindowLanguage);
+    WindowLanguage->setCurrentIndex(windowLanguage() == Language::English ? 1 : 0);
+    const QSignalBlocker blockResults(ResultsLanguage);
+    ResultsLanguage->setCurrentIndex(static_cast<int>(resultsLanguageChoice()));
+
+    // The dialogs' titles and file types; the type chosen stays chosen, by its place.
+    saveDialog_.title = tr("分析の保存");
+    const auto saveChosen = saveDialog_.nameFilters.indexOf(saveDialog_.selectedNameFilter);
+    saveDialog_.nameFilters = {byNameFilter(tr("拡張子で決める"))};
     for (const SaveType &type : kSaveTypes) {
         saveDialog_.nameFilters.append(saveFilter(type));
     }
-    saveDialog_.selectedNameFilter = saveDialog_.nameFilters.front();
-    plotDialog_.kind = FileDialog::Kind::Save;
+    saveDialog_.selectedNameFilter =
+        saveDialog_.nameFilters.value(saveChosen, saveDialog_.nameFilters.front());
     plotDialog_.title = tr("図の保存 (拡張子が .svg なら SVG、.png なら PNG、ほかは選んだ種類)");
+    const auto plotChosen = plotDialog_.nameFilters.indexOf(plotDialog_.selectedNameFilter);
     plotDialog_.nameFilters = pictureNameFilters();
-    plotDialog_.selectedNameFilter = plotDialog_.nameFilters.front();
+    plotDialog_.selectedNameFilter =
+        plotDialog_.nameFilters.value(plotChosen, plotDialog_.nameFilters.front());
+}
+
+void AnalysisWindow::showWithinSubjectCaption() {
+    WithinSubjectCi->setText(
+        tr("被験者内の %1% 信頼区間 (Cousineau–Morey)")
+            .arg(QString::fromStdString(formatPercent(summary_ ? summary_->ciLevel : ciLevel()))));
+}
+
+void AnalysisWindow::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+        resultsLanguageChanged();
+    }
+    QWidget::changeEvent(event);
+}
+
+void AnalysisWindow::resultsLanguageChanged() {
+    // A message is the window's; the numbers are recomputed in their language when it is
+    // another. A message that waits for 更新 (a large worksheet's, a cancelled computation's)
+    // goes on waiting.
+    if (waiting_ != Waiting::None) {
+        showWaitingMessage(waiting_);
+    } else if (pages_->currentWidget() == messagePage_ || resultsLanguage_ != resultsLanguage()) {
+        if (isVisible()) {
+            recompute();
+        } else {
+            pending_ = true;
+        }
+    }
 }
 
 QWidget *AnalysisWindow::createTablesPage() {
@@ -319,10 +406,9 @@ QWidget *AnalysisWindow::createSentencesPage() {
 QWidget *AnalysisWindow::createPlotPage() {
     auto *page = new QWidget;
     Plot = new MeansPlot(page);
-    WithinSubjectCi =
-        new QCheckBox(QStringLiteral("被験者内の 95% 信頼区間 (Cousineau–Morey)"), page);
-    SubjectLines = new QCheckBox(QStringLiteral("各被験者の線"), page);
-    SubjectPoints = new QCheckBox(QStringLiteral("各被験者の値 (点)"), page);
+    WithinSubjectCi = new QCheckBox(page);
+    SubjectLines = new QCheckBox(page);
+    SubjectPoints = new QCheckBox(page);
     auto *switches = new QHBoxLayout;
     switches->addWidget(WithinSubjectCi);
     switches->addWidget(SubjectLines);
@@ -340,12 +426,12 @@ QWidget *AnalysisWindow::createPlotPage() {
 
 void AnalysisWindow::layOutWindow() {
     Tabs = new QTabWidget;
-    Tabs->addTab(createTablesPage(), QStringLiteral("表"));
-    Tabs->addTab(createOtherTestsPage(), QStringLiteral("順位検定・多変量・傾向"));
-    Tabs->addTab(createSentencesPage(), QString::fromUtf8(words::kSentences.ja));
-    Tabs->addTab(createPlotPage(), QStringLiteral("図"));
-    Tabs->addTab(createFollowUpsPage(), tr("追加の検定"));
-    Tabs->addTab(createInteractionPlotPage(), tr("交互作用の図"));
+    Tabs->addTab(createTablesPage(), QString());
+    Tabs->addTab(createOtherTestsPage(), QString());
+    Tabs->addTab(createSentencesPage(), QString());
+    Tabs->addTab(createPlotPage(), QString());
+    Tabs->addTab(createFollowUpsPage(), QString());
+    Tabs->addTab(createInteractionPlotPage(), QString());
 
     messagePage_ = new QWidget;
     messageLabel_ = new QLabel(messagePage_);
@@ -375,6 +461,10 @@ void AnalysisWindow::layOutWindow() {
     top->addWidget(CancelButton);
     top->addWidget(UpdateButton);
     auto *bottom = new QHBoxLayout;
+    bottom->addWidget(windowLanguageLabel_);
+    bottom->addWidget(WindowLanguage);
+    bottom->addWidget(resultsLanguageLabel_);
+    bottom->addWidget(ResultsLanguage);
     bottom->addWidget(PowerButton);
     bottom->addStretch();
     bottom->addWidget(CopyButton);
@@ -430,6 +520,13 @@ void AnalysisWindow::connectControls() {
             [this] { EmptyCells->setCurrentIndex(static_cast<int>(BlankCells::LeaveOutSubject)); });
     connect(MixedModelButton, &QPushButton::clicked, this,
             [this] { EmptyCells->setCurrentIndex(static_cast<int>(BlankCells::Missing)); });
+    connect(WindowLanguage, &QComboBox::currentIndexChanged, this, [](int index) {
+        setWindowLanguage(index == 1 ? Language::English : Language::Japanese);
+    });
+    connect(ResultsLanguage, &QComboBox::currentIndexChanged, this, [this](int index) {
+        setResultsLanguageChoice(static_cast<rmanova::ResultsLanguage>(index));
+        resultsLanguageChanged();
+    });
 }
 
 void AnalysisWindow::showEvent(QShowEvent *event) {
@@ -481,14 +578,26 @@ void AnalysisWindow::worksheetChanged() {
     // Large: the old numbers go at once, the new ones come on request.
     settle_.stop();
     setOutOfDate(false);
-    showMessage(
-        QStringLiteral("ワークシートが変更されました。大きな表 (%1 セル) は自動では計算しません。"
-                       "「更新」を押すと計算します。")
-            .arg(std::int64_t{sheet.ColCount()} * sheet.RowCount()));
+    showWaitingMessage(Waiting::LargeWorksheet);
     UpdateButton->setVisible(true);
 }
 
+void AnalysisWindow::showWaitingMessage(Waiting why) {
+    const Worksheet &sheet = model_.worksheet();
+    showMessage(why == Waiting::Cancelled
+                    ? tr("計算を中止しました。「更新」を押すと計算します。")
+                    : tr("ワークシートが変更されました。大きな表 (%1 セル) は自動では計算しません。"
+                         "「更新」を押すと計算します。")
+                          .arg(std::int64_t{sheet.ColCount()} * sheet.RowCount()));
+    waiting_ = why;
+}
+
 AnalysisResult AnalysisWindow::analyse(const Worksheet &sheet, const SummaryOptions &options) {
+    return analyseIn(sheet, options, Language::Japanese);
+}
+
+AnalysisResult AnalysisWindow::analyseIn(const Worksheet &sheet, const SummaryOptions &options,
+                                         Language language) {
     AnalysisResult result;
     try {
         SummaryReading reading = summarise(sheet, options);
@@ -497,9 +606,10 @@ AnalysisResult AnalysisWindow::analyse(const Worksheet &sheet, const SummaryOpti
             result.failureLabel = sheet.Cells(reading.failure->condition, 1);
             result.failure = std::move(reading.failure);
         } else if (!reading.summary) {
-            result.message = QStringLiteral("分析できません");
+            result.message = tr("分析できません");
         } else {
-            result.model = std::make_shared<const SummaryModel>(summaryModel(*reading.summary));
+            result.model =
+                std::make_shared<const SummaryModel>(summaryModel(*reading.summary, language));
             result.sentences = sentencesDocument(*result.model);
             result.summary = std::move(reading.summary);
             // The Q-Q plot of the subjects the analysis of variance beside it is computed
@@ -521,7 +631,7 @@ AnalysisResult AnalysisWindow::analyse(const Worksheet &sheet, const SummaryOpti
             }
         }
     } catch (const std::exception &error) {
-        result.message = QString::fromUtf8(error.what());
+        result.message = QString::fromStdString(messageIn(error, language));
     }
     return result;
 }
@@ -536,14 +646,18 @@ void AnalysisWindow::recompute() {
     if (designState_ != nullptr) {
         design = designState_->design();
     }
-    worker_->start(sheet, [analyser = analyser_, options = options(),
-                           design](const Worksheet &copy, const CancelCheck &cancelled,
-                                   const Progress &progress) {
-        SummaryOptions asked = options;
-        asked.cancelled = cancelled;
-        asked.progress = progress;
-        return design ? analyseDesign(copy, asked, *design) : analyser(copy, asked);
-    });
+    resultsLanguage_ = resultsLanguage();
+    worker_->start(
+        sheet, [analyser = analyser_, options = options(), design, language = resultsLanguage_](
+                   const Worksheet &copy, const CancelCheck &cancelled, const Progress &progress) {
+            SummaryOptions asked = options;
+            asked.cancelled = cancelled;
+            asked.progress = progress;
+            if (design) {
+                return analyseDesign(copy, asked, *design, language);
+            }
+            return analyser ? analyser(copy, asked) : analyseIn(copy, asked, language);
+        });
 }
 
 bool AnalysisWindow::computing() const { return settle_.isActive() || worker_->busy(); }
@@ -606,7 +720,7 @@ void AnalysisWindow::cancelComputation() {
     settle_.stop();
     pending_ = false;
     setOutOfDate(false);
-    showMessage(tr("計算を中止しました。「更新」を押すと計算します。"));
+    showWaitingMessage(Waiting::Cancelled);
     UpdateButton->setVisible(true);
 }
 
@@ -724,6 +838,7 @@ void AnalysisWindow::showMessage(const QString &text) {
     residuals_.reset();
     withBlanks_.clear();
     plotSubjects_.clear();
+    waiting_ = Waiting::None;
     messageLabel_->setText(text);
     LeaveOutButton->setVisible(false);
     MixedModelButton->setVisible(false);
@@ -770,15 +885,16 @@ void AnalysisWindow::fillBlock(TableBlock &block, const Table &table) {
     block.view->setVisible(!table.absent());
     block.absence->setVisible(table.absent());
     if (table.absent()) {
-        block.absence->setText(
-            fromUtf8(fillIn(words::kUndefinedWithReason.ja, {table.absentReason})));
+        block.absence->setText(fromUtf8(
+            fillIn(words::kUndefinedWithReason.in(tables_->language), {table.absentReason})));
         block.model->setTable(nullptr);
     } else {
+        block.model->setLanguage(tables_->language);
         block.model->setTable(std::shared_ptr<const Table>(tables_, &table)); // shared, not copied
         block.view->fitToContents();
     }
     block.notes->setVisible(!table.absent() && !table.notes.empty());
-    block.notes->setText(notesHtml(table));
+    block.notes->setText(notesHtml(table, tables_->language));
 }
 
 void AnalysisWindow::showTables() {
@@ -812,13 +928,14 @@ void AnalysisWindow::showTables() {
         for (std::size_t i = 0; i < withBlanks_.size() && i < kNamedSubjects; ++i) {
             names.append(subjectName(withBlanks_[i]));
         }
-        QString named = names.join(QString::fromUtf8(words::kListSeparator.ja));
+        QString named = names.join(QString::fromUtf8(words::kListSeparator.in(tables_->language)));
         if (withBlanks_.size() > kNamedSubjects) {
             named += tr("ほか %1 人").arg(withBlanks_.size() - kNamedSubjects);
         }
         design.append(tr("空欄のある被験者: %1").arg(named));
     }
-    Status->setText(design.join(QStringLiteral("。")));
+    Status->setText(design.join(tables_->language == Language::English ? QStringLiteral(". ")
+                                                                       : QStringLiteral("。")));
     wrapNotes();
 }
 
@@ -877,8 +994,7 @@ void AnalysisWindow::drawPlot(bool evenOutOfSight) {
     SubjectPoints->setEnabled(n > 0 && n <= MeansPlot::kMaxSubjectPoints);
     // The within-subject interval is one of complete subjects: the mixed model has its own.
     WithinSubjectCi->setEnabled(!s.mixedModel);
-    WithinSubjectCi->setText(QStringLiteral("被験者内の %1% 信頼区間 (Cousineau–Morey)")
-                                 .arg(QString::fromStdString(formatPercent(s.ciLevel))));
+    showWithinSubjectCaption();
     // A plot of many conditions out of sight waits until its tab is shown.
     const auto conditions = std::max(s.descriptives.size(), s.labels.size());
     if (!evenOutOfSight && !plotsInSight() && std::cmp_greater(conditions, kPlotAlwaysConditions)) {
@@ -909,6 +1025,7 @@ void AnalysisWindow::drawPlot(bool evenOutOfSight) {
         }
     }
     content.level = s.ciLevel; // the mixed model's intervals are at the same level
+    content.language = tables_->language;
     content.subjectLines = SubjectLines->isEnabled() && SubjectLines->isChecked();
     content.subjectPoints = SubjectPoints->isEnabled() && SubjectPoints->isChecked();
     if (content.subjectLines || content.subjectPoints) {
@@ -928,7 +1045,7 @@ void AnalysisWindow::drawResidualsPlot(bool evenOutOfSight) {
         residualsDue_ = true;
         return;
     }
-    ResidualsPlot->show(*residuals_);
+    ResidualsPlot->show(*residuals_, tables_ ? tables_->language : Language::Japanese);
 }
 
 bool AnalysisWindow::plotsInSight() const {
@@ -951,7 +1068,7 @@ void AnalysisWindow::runAction(const std::function<void()> &action) {
     try {
         action();
     } catch (const std::exception &error) {
-        dialogs_.showError(applicationTitle(), withFullStop(QString::fromUtf8(error.what())));
+        dialogs_.showError(applicationTitle(), withFullStop(failureText(error)));
     }
 }
 

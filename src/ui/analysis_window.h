@@ -23,6 +23,10 @@
 // until its result is shown, the window says that it computes, and how far it has got, and
 // greys the old numbers; キャンセル beside stops the computation (the numbers then come with 更新,
 // or with the next change).
+//
+// Its own texts are in the window's language (ui/language.h); the tables, sentences and plots
+// in the results' language, which follows the window's unless chosen apart (結果の言語). A
+// change of either says everything again, recomputing the results in their new language.
 #pragma once
 
 #include "statistics/anova/residuals.h"
@@ -47,6 +51,7 @@
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QFormLayout;
 class QLabel;
 class QLayout;
 class QProgressBar;
@@ -102,8 +107,11 @@ public:
                    QWidget *parent = nullptr);
     ~AnalysisWindow() override;
 
-    /// The analysis of `sheet`: reads and computes, touching no widget.
+    /// The analysis of `sheet`: reads and computes, touching no widget; the tables and messages
+    /// in Japanese, or in `language`.
     static AnalysisResult analyse(const Worksheet &sheet, const SummaryOptions &options);
+    static AnalysisResult analyseIn(const Worksheet &sheet, const SummaryOptions &options,
+                                    Language language);
 
     // The worksheet's factorial design (analysis_design.cpp).
 
@@ -114,7 +122,8 @@ public:
     /// The analysis of `sheet` under `design`, as analyse() (the tables `rmanova summary` gives
     /// with that design); a design that no longer fits the worksheet gives the reason instead.
     static AnalysisResult analyseDesign(const Worksheet &sheet, const SummaryOptions &options,
-                                        const design::Design &design);
+                                        const design::Design &design,
+                                        Language language = Language::Japanese);
     /// The effect (its row in the design's ANOVA table, from 0) whose follow-up tests the page
     /// FollowUpsPage shows; -1 for none.
     int followedEffect() const { return followedEffect_; }
@@ -128,7 +137,7 @@ public:
     void recompute();
     /// Whether a computation is due or under way whose result will be shown.
     bool computing() const;
-    /// Puts `analyser` in place of analyse() for the computations from now on (for tests).
+    /// Puts `analyser` in place of analyseIn() for the computations from now on (for tests).
     void setAnalyser(Analyser analyser);
 
     /// The summary shown, or nullopt while a message stands in its place.
@@ -172,6 +181,9 @@ public:
     QScrollArea *OtherTestsPage;          ///< the rank tests, the multivariate test, the contrasts
     QqPlot *ResidualsPlot;                ///< the residuals' normal Q-Q plot, beside Plot
     QPushButton *SaveResidualsPlotButton; ///< Q–Q 図を保存
+    QComboBox *WindowLanguage;            ///< 表示言語: 日本語, English
+    /// 結果の言語: 表示言語に従う, 日本語, English (ResultsLanguage's order)
+    QComboBox *ResultsLanguage;
     QCheckBox *BayesFactor;   ///< ベイズ因子: the Bayes factor's table (--bayes-factor)
     QPushButton *PowerButton; ///< 検定力分析…, prefilled from the analysis shown
 
@@ -205,6 +217,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -223,6 +236,16 @@ private:
     // recomputes, and options() reads them.
     QLayout *createOptionControls();
     void createControls();
+    // Says every text of the window in the window's language.
+    void retranslate();
+    void showWithinSubjectCaption();
+    void retranslateDesign();
+    // Shows the results in the language now chosen for them, if they are in another.
+    void resultsLanguageChanged();
+    // The messages that wait for 更新: the worksheet is too large to follow, or its
+    // computation was cancelled.
+    enum class Waiting { None, LargeWorksheet, Cancelled };
+    void showWaitingMessage(Waiting why);
     QWidget *createTablesPage();
     QWidget *createOtherTestsPage();
     QWidget *createSentencesPage();
@@ -296,7 +319,15 @@ private:
     bool plotDue_ = false;      // the plot is not the result's yet: drawn when in sight
     bool residualsDue_ = false; // the same for the Q-Q plot
     bool outOfDate_ = false;    // the numbers shown are not the worksheet's any more
-    Analyser analyser_;
+    Analyser analyser_;         // none: analyse()
+    Language resultsLanguage_ = Language::Japanese; // of the computation last started
+    Waiting waiting_ = Waiting::None;               // what the message shown waits for
+    std::vector<QLabel *> designChoiceLabels_;      // of Correction, ErrorTerm, Adjustment
+    QFormLayout *plotChoices_;                      // the interaction plot's
+    QLabel *emptyCellsLabel_;
+    QLabel *ciLevelLabel_;
+    QLabel *windowLanguageLabel_;
+    QLabel *resultsLanguageLabel_;
     AnalysisWorker *worker_;
     QStackedWidget *pages_;
     QWidget *messagePage_; // the message, and for an empty cell the choices' buttons

@@ -1,9 +1,11 @@
 #include "ui/analysis_worker.h"
 
 #include "ui/analysis_result.h"
+#include "ui/language.h"
 #include "worksheet/sliced_copy.h"
 #include "worksheet/worksheet.h"
 
+#include <QCoreApplication>
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -73,7 +75,7 @@ void AnalysisWorker::copyStep() {
         complete = copy_->copyMore(*sheet_, kCellsPerStep);
     } catch (const std::exception &error) { // memory, most likely
         abandon();
-        deliver_(failure(QString::fromUtf8(error.what())));
+        deliver_(failure(failureText(error)));
         return;
     }
     if (!complete) {
@@ -91,8 +93,8 @@ void AnalysisWorker::launch() {
     connect(job->watcher, &QFutureWatcherBase::finished, this, [this, job] { finished(job); });
     job_ = job;
     std::shared_ptr<SlicedCopy> copy = std::move(copy_);
-    job->watcher->setFuture(
-        QtConcurrent::run(&pool_, [job, copy, compute = compute_]() -> AnalysisResult {
+    job->watcher->setFuture(QtConcurrent::run(
+        &pool_, [job, copy, compute = compute_, language = windowLanguage()]() -> AnalysisResult {
             const CancelCheck cancelled = [job] { return job->cancelled.load(); };
             const Progress progress = [job](double done) {
                 job->done = done;
@@ -103,9 +105,10 @@ void AnalysisWorker::launch() {
                 const Worksheet sheet = std::move(*copy).assemble();
                 return compute(sheet, cancelled, progress);
             } catch (const std::exception &error) {
-                return failure(QString::fromUtf8(error.what()));
+                return failure(QString::fromStdString(messageIn(error, language)));
             } catch (...) {
-                return failure(QStringLiteral("分析できません"));
+                return failure(
+                    QCoreApplication::translate("rmanova::AnalysisWindow", "分析できません"));
             }
         }));
 }

@@ -2,16 +2,15 @@
 
 #include "analysis/decimal_separator.h"
 #include "printing/print_on_device.h"
+#include "ui/language.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QFont>
 #include <QIcon>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
-#include <QTranslator>
 
 // The icon's pictures are compiled into this library, which the linker would leave out
 // unless something names them.
@@ -41,7 +40,7 @@ char decimalSymbolOf(const QLocale &locale) {
     return localeDecimalSeparator(locale.decimalPoint().toStdU16String());
 }
 
-void initialiseApplication(QApplication &app) {
+void initialiseApplication(QApplication &) {
     title() = titleFromProgramFile(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     // The window class on X11; on Wayland the desktop entry's name identifies the program.
     QCoreApplication::setApplicationName(title());
@@ -59,13 +58,9 @@ void initialiseApplication(QApplication &app) {
     QFont::insertSubstitutions(QString::fromUtf8(kPrinterFontFamily),
                                {QString::fromUtf8(kFallbackFontFamily), "IPAPMincho"});
 
-    // Qt's own Japanese texts for the buttons of file dialogs and message boxes. Missing
-    // translations leave the English texts; that is no reason to stop.
-    auto *translator = new QTranslator(&app);
-    if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
-                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QCoreApplication::installTranslator(translator);
-    }
+    // The window in Japanese, with Qt's own Japanese texts for the buttons of file dialogs and
+    // message boxes; the user's own choice is applied by the program (main.cpp).
+    useWindowLanguage(Language::Japanese);
 }
 
 QString applicationTitle() { return title(); }

@@ -25,8 +25,8 @@ char decimalSymbolOf(const QLocale &locale);
 /// Sets the title from the running program's file name and makes it the window class (the
 /// name the desktop shows for the program), sets the program's icon, maps the fonts the
 /// window asks for ("ＭＳ Ｐゴシック", "ＭＳ ゴシック", "ＭＳ 明朝") to the installed IPA faces,
-/// and loads Qt's Japanese texts for dialogs and message boxes. Window captions stay exactly
-/// as each window sets them: the title is not appended to them.
+/// and shows the window in Japanese, with Qt's Japanese texts for dialogs and message boxes. Window
+/// captions stay exactly as each window sets them: the title is not appended to them.
 void initialiseApplication(QApplication &app);
 
 /// The title set by initialiseApplication(): the caption of every message box.

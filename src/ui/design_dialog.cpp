@@ -1,5 +1,7 @@
 #include "ui/design_dialog.h"
 
+#include "ui/language.h"
+
 #include "statistics/design/group_pattern.h"
 #include "statistics/summary/summary.h"
 #include "statistics/summary/worksheet_design.h"
@@ -282,7 +284,7 @@ void DesignDialog::applyPattern(int factor, const QString &pattern) {
     try {
         labels = design::parseGroupPattern(pattern.toStdString(), subjects_);
     } catch (const design::GroupPatternError &e) {
-        patternProblem_ = QString::fromUtf8(e.what());
+        patternProblem_ = failureText(e);
         refresh();
         return;
     }
@@ -443,7 +445,7 @@ void DesignDialog::refresh() {
     if (d) {
         if (const std::optional<Message> reason =
                 designMisfit(explicitDesign(*d, heldLabels_), subjects_, conditions_)) {
-            misfit = QString::fromStdString(reason->ja);
+            misfit = QString::fromStdString(reason->in(windowLanguage()));
         }
     }
     Problem->setText(patternProblem_.isEmpty() ? misfit : patternProblem_);

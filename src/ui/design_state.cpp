@@ -1,5 +1,7 @@
 #include "ui/design_state.h"
 
+#include <QCoreApplication>
+
 #include <utility>
 
 namespace rmanova {
@@ -10,8 +12,17 @@ void DesignState::set(SharedDesign design) {
 }
 
 DesignChange::DesignChange(DesignState &state, SharedDesign before, const QString &text)
-    : state_(state), other_(std::move(before)) {
-    setText(text.isEmpty() ? QObject::tr("計画の変更") : text);
+    : state_(state), other_(std::move(before)), named_(!text.isEmpty()) {
+    if (named_) {
+        setText(text);
+    }
+    retranslate();
+}
+
+void DesignChange::retranslate() {
+    if (!named_) {
+        setText(QCoreApplication::translate("rmanova::DesignChange", "計画の変更"));
+    }
 }
 
 void DesignChange::undo() { swap(); }

@@ -41,9 +41,12 @@ public:
     DesignChange(DesignState &state, SharedDesign before, const QString &text = {});
     void undo() override;
     void redo() override;
+    /// Says its name (計画の変更, unless given one) again in the window's language.
+    void retranslate();
 
 private:
     void swap();
+    bool named_ = false; // given its text
     DesignState &state_;
     SharedDesign other_;
     bool done_ = true;

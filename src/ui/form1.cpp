@@ -6,6 +6,7 @@
 #include "ui/application.h"
 #include "ui/error_text.h"
 #include "ui/import_dialog.h"
+#include "ui/language.h"
 #include "ui/long_operation.h"
 #include "ui/qt_text.h"
 #include "ui/string_grid.h"
@@ -28,6 +29,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace rmanova {
 namespace {
@@ -35,30 +37,39 @@ namespace {
 constexpr int kFormFontHeight = 12; // character height, internal leading excluded
 constexpr int kGridFontHeight = 16; // the full character cell, internal leading included
 
-constexpr const char *kFileNameTitle = "ファイル名";
+constexpr const char *kFileNameTitle = QT_TRANSLATE_NOOP("rmanova::TForm1", "ファイル名");
 // What the progress dialogs of the long commands say.
-constexpr const char *kReadingData = "データを読み取っています…";
-constexpr const char *kWritingReport = "計算結果を書き出しています…";
-constexpr const char *kSaving = "保存しています…";
-constexpr const char *kPrinting = "印刷データを作成しています…";
-constexpr const char *kSendingToPrinter = "プリンタに送っています…";
-constexpr const char *kReportRemoved =
-    "計算を中止しました。書きかけのファイル \"%1\" は削除しました";
-constexpr const char *kUnknownError = "不明なエラーが発生しました";
-constexpr const char *kCharacterWord = "文字";
-constexpr const char *kNoShiftJisForm = "は Shift-JIS で表せないため、入力を取り消しました";
+constexpr const char *kReadingData =
+    QT_TRANSLATE_NOOP("rmanova::TForm1", "データを読み取っています…");
+constexpr const char *kWritingReport =
+    QT_TRANSLATE_NOOP("rmanova::TForm1", "計算結果を書き出しています…");
+constexpr const char *kSaving = QT_TRANSLATE_NOOP("rmanova::TForm1", "保存しています…");
+constexpr const char *kPrinting =
+    QT_TRANSLATE_NOOP("rmanova::TForm1", "印刷データを作成しています…");
+constexpr const char *kSendingToPrinter =
+    QT_TRANSLATE_NOOP("rmanova::TForm1", "プリンタに送っています…");
+constexpr const char *kReportRemoved = QT_TRANSLATE_NOOP(
+    "rmanova::TForm1", "計算を中止しました。書きかけのファイル \"%1\" は削除しました");
+// The title the calculate command gives its file dialog, here so that it is translated with
+// the window's texts.
+[[maybe_unused]] constexpr const char *kCalculateTitle =
+    QT_TRANSLATE_NOOP("rmanova::TForm1", "計算結果の出力用ファイル");
+constexpr const char *kUnknownError =
+    QT_TRANSLATE_NOOP("rmanova::TForm1", "不明なエラーが発生しました");
+constexpr const char *kNoShiftJisForm = QT_TRANSLATE_NOOP(
+    "rmanova::TForm1", "文字 \"%1\" (%2) は Shift-JIS で表せないため、入力を取り消しました");
 
 // Button captions; the two-character ones have two ASCII spaces in the middle, the
 // parentheses are full-width.
-constexpr const char *kExitCaption = "終  了";
-constexpr const char *kDelCaption = "削除（行）";
-constexpr const char *kAddCaption = "追加（行）";
-constexpr const char *kDelColCaption = "削除（条件）";
-constexpr const char *kAddColCaption = "追加（条件）";
-constexpr const char *kSaveCaption = "保  存";
-constexpr const char *kLoadCaption = "読  出";
-constexpr const char *kCalcCaption = "計  算";
-constexpr const char *kPrintCaption = "印  刷";
+constexpr const char *kExitCaption = QT_TRANSLATE_NOOP("rmanova::TForm1", "終  了");
+constexpr const char *kDelCaption = QT_TRANSLATE_NOOP("rmanova::TForm1", "削除（行）");
+constexpr const char *kAddCaption = QT_TRANSLATE_NOOP("rmanova::TForm1", "追加（行）");
+constexpr const char *kDelColCaption = QT_TRANSLATE_NOOP("rmanova::TForm1", "削除（条件）");
+constexpr const char *kAddColCaption = QT_TRANSLATE_NOOP("rmanova::TForm1", "追加（条件）");
+constexpr const char *kSaveCaption = QT_TRANSLATE_NOOP("rmanova::TForm1", "保  存");
+constexpr const char *kLoadCaption = QT_TRANSLATE_NOOP("rmanova::TForm1", "読  出");
+constexpr const char *kCalcCaption = QT_TRANSLATE_NOOP("rmanova::TForm1", "計  算");
+constexpr const char *kPrintCaption = QT_TRANSLATE_NOOP("rmanova::TForm1", "印  刷");
 
 // Layout at the default client size: the grid, then the buttons' column.
 constexpr int kGridLeft = 24;
@@ -147,7 +158,7 @@ TForm1::~TForm1() {
 }
 
 QPushButton *TForm1::makeButton(const char *caption, int top, void (TForm1::*handler)()) {
-    auto *button = new QPushButton(QString::fromUtf8(caption), this);
+    auto *button = new QPushButton(tr(caption), this);
     button->setGeometry(kButtonLeft, top, kButtonWidth, kButtonHeight);
     button->setAutoDefault(true); // Enter presses the button that has the focus
     connect(button, &QPushButton::clicked, this, handler);
@@ -170,9 +181,9 @@ void TForm1::runCommand(const std::function<void()> &command) {
     } catch (const Cancelled &) {
         // The user cancelled a long command that leaves nothing behind: nothing to say.
     } catch (const std::exception &error) {
-        dialogs_.showError(applicationTitle(), withFullStop(QString::fromUtf8(error.what())));
+        dialogs_.showError(applicationTitle(), withFullStop(failureText(error)));
     } catch (...) {
-        dialogs_.showError(applicationTitle(), withFullStop(QString::fromUtf8(kUnknownError)));
+        dialogs_.showError(applicationTitle(), withFullStop(tr(kUnknownError)));
     }
     showCurrentCell();
 }
@@ -198,21 +209,20 @@ void TForm1::DelColButtonClick() {
 void TForm1::CalcButtonClick() {
     runCommand([this] {
         // The command runs on the operation's thread; its file dialog comes to this one.
-        LongOperation operation(*this, dialogs_, QString::fromUtf8(kReadingData),
+        LongOperation operation(*this, dialogs_, tr(kReadingData),
                                 LongOperation::Cancelling::Offered);
         CalculateServices services;
         services.askOutputFile = [&](std::string_view title) -> std::optional<std::string> {
             std::optional<std::string> chosen;
             operation.onWindowThread(
                 [&] {
-                    OpenDialog1.title =
-                        QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
+                    OpenDialog1.title = tr(std::string(title).c_str());
                     OpenDialog1.fileName.clear();
                     if (dialogs_.execute(OpenDialog1, this)) {
                         chosen = localPath(OpenDialog1.fileName);
                     }
                 },
-                QString::fromUtf8(kWritingReport));
+                tr(kWritingReport));
             return chosen;
         };
         bool written = false;
@@ -232,14 +242,14 @@ void TForm1::CalcButtonClick() {
                    !outcome.removedFile.empty()) {
             dialogs_.showMessage(
                 applicationTitle(),
-                QString::fromUtf8(kReportRemoved).arg(QString::fromStdString(outcome.removedFile)));
+                tr(kReportRemoved).arg(QString::fromStdString(outcome.removedFile)));
         }
     });
 }
 
 void TForm1::SaveButtonClick() {
     runCommand([this] {
-        SaveDialog1.title = QString::fromUtf8(kFileNameTitle);
+        SaveDialog1.title = tr(kFileNameTitle);
         if (!dialogs_.execute(SaveDialog1, this)) {
             return; // dismissed: nothing is written
         }
@@ -247,8 +257,7 @@ void TForm1::SaveButtonClick() {
         const std::string path = localPath(SaveDialog1.fileName);
         QString designNotSaved;
         const DesignSave design = prepareSavingDesign(path, designNotSaved);
-        LongOperation operation(*this, dialogs_, QString::fromUtf8(kSaving),
-                                LongOperation::Cancelling::Offered);
+        LongOperation operation(*this, dialogs_, tr(kSaving), LongOperation::Cancelling::Offered);
         operation.run([&](const Progress &progress) { saveWorksheet(sheet_, path, progress); });
         finishDesignSave(design, path); // the design file beside it, or its removal
         if (!designNotSaved.isEmpty()) {
@@ -259,7 +268,7 @@ void TForm1::SaveButtonClick() {
 
 void TForm1::LoadButtonClick() {
     runCommand([this] {
-        OpenDialog1.title = QString::fromUtf8(kFileNameTitle);
+        OpenDialog1.title = tr(kFileNameTitle);
         if (!dialogs_.execute(OpenDialog1, this)) {
             return; // dismissed: nothing is read
         }
@@ -282,16 +291,28 @@ void TForm1::PButtonClick() {
     runCommand([this] {
         // Cancelling is offered while the pages are drawn into the spool file; not once the
         // job is being handed to the print system, which could print part of it anyway.
-        LongOperation operation(*this, dialogs_, QString::fromUtf8(kPrinting),
-                                LongOperation::Cancelling::Offered);
-        operation.setLastStep(QString::fromUtf8(kSendingToPrinter));
+        LongOperation operation(*this, dialogs_, tr(kPrinting), LongOperation::Cancelling::Offered);
+        operation.setLastStep(tr(kSendingToPrinter));
         operation.run([&](const Progress &progress) { printListing(sheet_, progress); });
     });
+}
+
+void TForm1::retranslate() {
+    const std::pair<QPushButton *, const char *> captions[] = {
+        {ExitButton, kExitCaption},     {DelButton, kDelCaption},       {AddButton, kAddCaption},
+        {DelColButton, kDelColCaption}, {AddColButton, kAddColCaption}, {SaveButton, kSaveCaption},
+        {LoadButton, kLoadCaption},     {CalcButton, kCalcCaption},     {PButton, kPrintCaption}};
+    for (const auto &[button, caption] : captions) {
+        button->setText(tr(caption));
+    }
+    retranslateTools();
 }
 
 void TForm1::changeEvent(QEvent *event) {
     if (event->type() == QEvent::LocaleChange) {
         decimalSymbol_ = decimalSymbolOf(QLocale::system());
+    } else if (event->type() == QEvent::LanguageChange) {
+        retranslate();
     }
     QWidget::changeEvent(event);
 }
@@ -327,10 +348,7 @@ void TForm1::refuseText(char32_t character) {
     const QString shown = QString::fromUcs4(&character, 1);
     const QString code =
         QStringLiteral("U+%1").arg(static_cast<uint>(character), 4, 16, QLatin1Char('0')).toUpper();
-    dialogs_.showMessage(applicationTitle(),
-                         QString::fromUtf8(kCharacterWord) + QStringLiteral(" \"") + shown +
-                             QStringLiteral("\" (") + code + QStringLiteral(") ") +
-                             QString::fromUtf8(kNoShiftJisForm));
+    dialogs_.showMessage(applicationTitle(), tr(kNoShiftJisForm).arg(shown, code));
 }
 
 } // namespace rmanova

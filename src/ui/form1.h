@@ -1,6 +1,8 @@
 // The main window: the worksheet grid on the left and a column of nine buttons on the right.
 // Each button runs one command on the worksheet through runCommand(), which first stores
 // the text of the grid's open editor and shows any failure in the error box.
+// Every text it shows is in the window's language (ui/language.h), chosen in the grid's
+// context menu (表示言語); in Japanese the captions are the original's, byte for byte.
 #pragma once
 
 #include "statistics/design/design.h"
@@ -96,7 +98,7 @@ public:
     // undo history, the clipboard, dropped files and the analysis window.
 
     /// The grid's context menu: 元に戻す, やり直し, コピー, 表をコピー, 貼り付け,
-    /// ファイルから取り込み…, 分析の詳細…
+    /// ファイルから取り込み…, 分析の詳細…, 表示言語
     QMenu *GridMenu;
     QAction *UndoAction;
     QAction *RedoAction;
@@ -105,6 +107,10 @@ public:
     QAction *PasteAction;
     QAction *ImportAction;
     QAction *AnalysisAction;
+    /// 表示言語: the window's language, 日本語 or English, each checked when chosen.
+    QMenu *LanguageMenu;
+    QAction *JapaneseAction;
+    QAction *EnglishAction;
     /// Every change to the worksheet, one step each.
     QUndoStack &undoStack() { return *undoStack_; }
     /// The analysis window, or nullptr before it was first opened.
@@ -128,7 +134,7 @@ public:
     // analysis window, kept beside the worksheet as its subjects' ids are, on the undo history.
 
     /// 計画…: the design dialog (design_dialog.h).
-    QAction *DesignAction;
+    QAction *DesignAction = nullptr;
     /// The design, or none.
     DesignState &designState() { return *design_; }
     /// Opens the design dialog on the design as it is; a confirmed change is one undo step.
@@ -156,8 +162,13 @@ private:
     void chooseDataFile();
     void importChosenFile(const QString &fileName);
     // Replaces the worksheet by `replace` and its subjects' ids by `ids`, as one step `step`.
-    void replaceWorksheet(const std::function<void(Worksheet &)> &replace, const QString &step,
+    // `step` names the step in the history (a text of the window); none: 読み込み.
+    void replaceWorksheet(const std::function<void(Worksheet &)> &replace, const char *step,
                           SubjectIds ids = {}, std::shared_ptr<const design::Design> design = {});
+    // Says every text again in the window's language.
+    void retranslate();
+    void retranslateTools();
+    void showHistoryTexts();
     void setUpDesign();
     // Pushes `change`, made already, with the design becoming `design` as one step.
     void pushWithDesign(QUndoCommand *change, std::shared_ptr<const design::Design> design);

@@ -8,6 +8,7 @@
 #include "ui/design_state.h"
 #include "ui/form1.h"
 #include "ui/import_dialog.h"
+#include "ui/language.h"
 #include "ui/long_operation.h"
 #include "ui/qt_text.h"
 #include "ui/string_grid.h"
@@ -17,6 +18,7 @@
 #include "worksheet_file/worksheet_file.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QDragEnterEvent>
@@ -68,16 +70,31 @@ std::string encodeClipboardText(const QString &text) {
         } else {
             ShiftJisEncoding encoded = utf8ToShiftJis(line);
             if (!encoded.ok()) {
+                const QString refused = QCoreApplication::translate(
+                    "rmanova::TForm1", "文字 %1 は Shift-JIS で表せないため、貼り付けませんでした");
                 throw std::runtime_error(
-                    ("文字 " + character(*encoded.unencodable) +
-                     QStringLiteral(" は Shift-JIS で表せないため、貼り付けませんでした"))
-                        .toStdString());
+                    refused.arg(character(*encoded.unencodable)).toStdString());
             }
             out += encoded.bytes;
         }
         start = end;
     }
     return out;
+}
+
+// Names `step` again in the window's language: a change of the worksheet by its own name, a
+// step made of several by its first one's.
+void retranslateStep(QUndoCommand &step) {
+    for (int c = 0; c < step.childCount(); ++c) {
+        retranslateStep(const_cast<QUndoCommand &>(*step.child(c)));
+    }
+    if (auto *change = dynamic_cast<WorksheetChange *>(&step)) {
+        change->retranslate();
+    } else if (auto *design = dynamic_cast<DesignChange *>(&step)) {
+        design->retranslate();
+    } else if (step.childCount() > 0) {
+        step.setText(step.child(0)->text());
+    }
 }
 
 } // namespace
@@ -97,31 +114,49 @@ void TForm1::setUpTools() {
         GridMenu->addAction(action);
         return action;
     };
-    auto newItem = [this](const QString &text) { return new QAction(text, this); };
-    // The stack keeps the two history items' texts (元に戻す 貼り付け) and enabled states. Their
-    // step goes through runCommand like every other command, rather than straight to the stack,
-    // so that an open editor's text is stored first and a failure reaches the error box.
-    QAction *undo = undoStack_->createUndoAction(this, QStringLiteral("元に戻す"));
-    QAction *redo = undoStack_->createRedoAction(this, QStringLiteral("やり直し"));
-    disconnect(undo, &QAction::triggered, undoStack_, &QUndoStack::undo);
-    disconnect(redo, &QAction::triggered, undoStack_, &QUndoStack::redo);
+    auto newItem = [this] { return new QAction(this); };
+    // The two history items name the step (元に戻す 貼り付け) and are enabled while there is
+    // one. Their step goes through runCommand like every other command, rather than straight
+    // to the stack, so that an open editor's text is stored first and a failure reaches the
+    // error box.
+    QAction *undo = newItem();
+    QAction *redo = newItem();
+    undo->setEnabled(false);
+    redo->setEnabled(false);
+    connect(undoStack_, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
+    connect(undoStack_, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
+    connect(undoStack_, &QUndoStack::undoTextChanged, this, &TForm1::showHistoryTexts);
+    connect(undoStack_, &QUndoStack::redoTextChanged, this, &TForm1::showHistoryTexts);
     UndoAction = addItem(undo, {QKeySequence(Qt::CTRL | Qt::Key_Z)},
                          [this] { runCommand([this] { stepThroughHistory(false); }); });
     RedoAction = addItem(
         redo, {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
         [this] { runCommand([this] { stepThroughHistory(true); }); });
     GridMenu->addSeparator();
-    CopyAction = addItem(newItem(QStringLiteral("コピー")), {QKeySequence(Qt::CTRL | Qt::Key_C)},
-                         &TForm1::copyCell);
-    CopyTableAction = addItem(newItem(QStringLiteral("表をコピー")),
-                              {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)}, &TForm1::copyTable);
-    PasteAction = addItem(newItem(QStringLiteral("貼り付け")), {QKeySequence(Qt::CTRL | Qt::Key_V)},
-                          &TForm1::pasteClipboard);
-    ImportAction = addItem(newItem(QStringLiteral("ファイルから取り込み…")),
-                           {QKeySequence(Qt::CTRL | Qt::Key_I)}, &TForm1::chooseDataFile);
+    CopyAction = addItem(newItem(), {QKeySequence(Qt::CTRL | Qt::Key_C)}, &TForm1::copyCell);
+    CopyTableAction =
+        addItem(newItem(), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)}, &TForm1::copyTable);
+    PasteAction = addItem(newItem(), {QKeySequence(Qt::CTRL | Qt::Key_V)}, &TForm1::pasteClipboard);
+    ImportAction =
+        addItem(newItem(), {QKeySequence(Qt::CTRL | Qt::Key_I)}, &TForm1::chooseDataFile);
     GridMenu->addSeparator();
-    AnalysisAction = addItem(newItem(QStringLiteral("分析の詳細…")), {QKeySequence(Qt::Key_F5)},
-                             &TForm1::showAnalysis);
+    AnalysisAction = addItem(newItem(), {QKeySequence(Qt::Key_F5)}, &TForm1::showAnalysis);
+
+    // The window's language; each language is named in its own.
+    GridMenu->addSeparator();
+    LanguageMenu = GridMenu->addMenu(QString());
+    LanguageMenu->menuAction()->setShortcutVisibleInContextMenu(true);
+    auto *languages = new QActionGroup(LanguageMenu);
+    JapaneseAction = LanguageMenu->addAction(QStringLiteral("日本語"));
+    EnglishAction = LanguageMenu->addAction(QStringLiteral("English"));
+    for (QAction *language : {JapaneseAction, EnglishAction}) {
+        language->setCheckable(true);
+        languages->addAction(language);
+    }
+    connect(JapaneseAction, &QAction::triggered, this,
+            [] { setWindowLanguage(Language::Japanese); });
+    connect(EnglishAction, &QAction::triggered, this, [] { setWindowLanguage(Language::English); });
+    retranslateTools();
 
     // The context menu: right click, the Menu key or Shift+F10 on the grid.
     StringGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -148,6 +183,36 @@ void TForm1::setUpTools() {
         }
     });
     setAcceptDrops(true);
+}
+
+void TForm1::retranslateTools() {
+    if (undoStack_ == nullptr) {
+        return; // not built yet: setUpTools says them
+    }
+    CopyAction->setText(tr("コピー"));
+    CopyTableAction->setText(tr("表をコピー"));
+    PasteAction->setText(tr("貼り付け"));
+    ImportAction->setText(tr("ファイルから取り込み…"));
+    AnalysisAction->setText(tr("分析の詳細…"));
+    if (DesignAction != nullptr) {
+        DesignAction->setText(tr("計画…"));
+    }
+    LanguageMenu->setTitle(tr("表示言語"));
+    (windowLanguage() == Language::English ? EnglishAction : JapaneseAction)->setChecked(true);
+    // The steps' names, and the two items that show them. The stack hands its steps out const
+    // only; they are this window's own.
+    for (int i = 0; i < undoStack_->count(); ++i) {
+        retranslateStep(const_cast<QUndoCommand &>(*undoStack_->command(i)));
+    }
+    showHistoryTexts();
+}
+
+void TForm1::showHistoryTexts() {
+    auto named = [](const QString &item, const QString &step) {
+        return step.isEmpty() ? item : item + QLatin1Char(' ') + step;
+    };
+    UndoAction->setText(named(tr("元に戻す"), undoStack_->undoText()));
+    RedoAction->setText(named(tr("やり直し"), undoStack_->redoText()));
 }
 
 void TForm1::changeShapeUndoably(ShapeCommand command) {
@@ -222,20 +287,20 @@ void TForm1::loadFile(const QString &fileName) {
     const std::string path = localPath(fileName);
     // Read aside on the operation's thread; a cancel or a failure leaves the worksheet as it is.
     Worksheet loaded;
-    LongOperation operation(*this, dialogs_, QStringLiteral("読み込んでいます…"),
+    LongOperation operation(*this, dialogs_, tr("読み込んでいます…"),
                             LongOperation::Cancelling::Offered);
     operation.run(
         [&](const Progress &progress) { loaded = readWorksheetForLoading(path, progress); });
     QString designProblem;
     std::shared_ptr<const design::Design> design = designBeside(path, loaded, designProblem);
     replaceWorksheet([&loaded](Worksheet &sheet) { takeLoadedWorksheet(sheet, std::move(loaded)); },
-                     {}, {}, std::move(design));
+                     nullptr, {}, std::move(design));
     if (!designProblem.isEmpty()) { // the worksheet is loaded all the same, without the design
         dialogs_.showMessage(applicationTitle(), designProblem);
     }
 }
 
-void TForm1::replaceWorksheet(const std::function<void(Worksheet &)> &replace, const QString &step,
+void TForm1::replaceWorksheet(const std::function<void(Worksheet &)> &replace, const char *step,
                               SubjectIds ids, std::shared_ptr<const design::Design> design) {
     std::optional<Worksheet> before;
     if (std::int64_t{sheet_.ColCount()} * sheet_.RowCount() <= kMaxUndoableLoadCells) {
@@ -247,8 +312,8 @@ void TForm1::replaceWorksheet(const std::function<void(Worksheet &)> &replace, c
     });
     if (before) {
         auto *change = new LoadChange(*model_, std::move(*before), std::move(ids));
-        if (!step.isEmpty()) {
-            change->setText(step);
+        if (step != nullptr) {
+            change->setName(step);
         }
         pushWithDesign(change, std::move(design));
     } else {

@@ -9,6 +9,7 @@
 #include "ui/design_dialog.h"
 #include "ui/design_state.h"
 #include "ui/form1.h"
+#include "ui/language.h"
 #include "ui/string_grid.h"
 #include "ui/worksheet_model.h"
 #include "worksheet/shape_undo.h"
@@ -26,7 +27,7 @@ namespace rmanova {
 
 void TForm1::setUpDesign() {
     design_ = new DesignState(this);
-    DesignAction = new QAction(tr("計画…"), this);
+    DesignAction = new QAction(tr("計画…"), this); // named again by retranslateTools()
     DesignAction->setShortcut(QKeySequence(Qt::Key_F6));
     DesignAction->setShortcutContext(Qt::WindowShortcut);
     DesignAction->setShortcutVisibleInContextMenu(true);
@@ -81,7 +82,7 @@ DesignSave TForm1::prepareSavingDesign(const std::string &path, QString &notSave
     if (const std::optional<Message> misfit = designMisfit(*design, sheet_)) {
         // The worksheet is saved all the same; a design file there stays as it was.
         notSaved = tr("計画はワークシートに合わないため保存しませんでした: %1")
-                       .arg(QString::fromStdString(misfit->ja));
+                       .arg(QString::fromStdString(misfit->in(windowLanguage())));
         return {};
     }
     // Groups alone (a wide file's group columns): the conditions' factor written out.
@@ -101,12 +102,11 @@ SharedDesign TForm1::designBeside(const std::string &path, const Worksheet &load
         if (!otherWorksheetFile.empty()) { // data.bak beside data.txt's design file
             problem = QString::fromStdString(fillIn(design_file_texts::kOtherWorksheetsDesign,
                                                     {designFilePath(path), otherWorksheetFile})
-                                                 .ja) +
+                                                 .in(windowLanguage())) +
                       tr("。\nワークシートは計画なしで読み込みました。");
         }
     } catch (const std::exception &error) {
-        problem =
-            tr("%1\nワークシートは計画なしで読み込みました。").arg(QString::fromUtf8(error.what()));
+        problem = tr("%1\nワークシートは計画なしで読み込みました。").arg(failureText(error));
     }
     return nullptr;
 }

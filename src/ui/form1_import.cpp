@@ -19,7 +19,7 @@
 namespace rmanova {
 namespace {
 
-constexpr const char *kImportTitle = "ファイルから取り込み";
+constexpr const char *kImportTitle = QT_TRANSLATE_NOOP("rmanova::TForm1", "ファイルから取り込み");
 
 // The design a data file holds (its condition and group columns), as the window keeps it;
 // none for a file without one.
@@ -42,16 +42,15 @@ std::shared_ptr<const design::Design> designOfFile(FileDesign &file) {
 void TForm1::chooseDataFile() {
     runCommand([this] {
         if (DataFileDialog.nameFilters.isEmpty()) {
-            DataFileDialog.nameFilters = {
-                QStringLiteral("データファイル (*.csv *.tsv *.tab *.xlsx *.ods)"),
-                QStringLiteral("CSV (*.csv)"),
-                QStringLiteral("TSV (*.tsv *.tab)"),
-                QStringLiteral("Excel (*.xlsx)"),
-                QStringLiteral("OpenDocument (*.ods)"),
-                QStringLiteral("すべてのファイル (*)")};
+            DataFileDialog.nameFilters = {tr("データファイル (*.csv *.tsv *.tab *.xlsx *.ods)"),
+                                          QStringLiteral("CSV (*.csv)"),
+                                          QStringLiteral("TSV (*.tsv *.tab)"),
+                                          QStringLiteral("Excel (*.xlsx)"),
+                                          QStringLiteral("OpenDocument (*.ods)"),
+                                          tr("すべてのファイル (*)")};
             DataFileDialog.selectedNameFilter = DataFileDialog.nameFilters.front();
         }
-        DataFileDialog.title = QString::fromUtf8(kImportTitle);
+        DataFileDialog.title = tr(kImportTitle);
         if (!dialogs_.execute(DataFileDialog, this)) {
             return; // dismissed: nothing is read
         }
@@ -87,7 +86,7 @@ void TForm1::importChosenFile(const QString &fileName) {
     DataFileDialog.fileName = fileName;
     // Read aside on the operation's thread; a cancel or a failure leaves the worksheet as it is.
     ImportedWorksheet imported;
-    LongOperation operation(*this, dialogs_, QStringLiteral("取り込んでいます…"),
+    LongOperation operation(*this, dialogs_, tr("取り込んでいます…"),
                             LongOperation::Cancelling::Offered);
     operation.run([&](const Progress &progress) {
         imported = importDataFileWithWarnings(path, choices, progress);
@@ -100,7 +99,8 @@ void TForm1::importChosenFile(const QString &fileName) {
                               std::min(sheet.Selection().Top, read.RowCount() - 1));
             sheet = std::move(read);
         },
-        QStringLiteral("取り込み"), std::move(imported.subjectIds), designOfFile(imported.design));
+        QT_TRANSLATE_NOOP("rmanova::WorksheetChange", "取り込み"), std::move(imported.subjectIds),
+        designOfFile(imported.design));
 }
 
 } // namespace rmanova

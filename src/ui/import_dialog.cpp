@@ -6,6 +6,7 @@
 #include "data_file/layout.h"
 #include "data_file/layout_guess.h"
 #include "platform/read_whole_file.h"
+#include "ui/language.h"
 #include "ui/qt_text.h"
 #include "worksheet_file/worksheet_file.h"
 
@@ -40,7 +41,7 @@ bool isSpreadsheet(DataFileFormat format) {
 QString utf8(const std::string &text) { return QString::fromStdString(text); }
 
 QString delimiterName(char delimiter) {
-    return delimiter == '\t' ? QStringLiteral("タブ") : QString(QLatin1Char(delimiter));
+    return delimiter == '\t' ? ImportDialog::tr("タブ") : QString(QLatin1Char(delimiter));
 }
 
 QString encodingName(TextEncoding encoding) {
@@ -102,38 +103,38 @@ struct ImportDialog::Preview {
 ImportDialog::ImportDialog(const QString &path, const DataFileOptions &choices, QWidget *parent)
     : QDialog(parent), path_(localPath(path)), choices_(choices),
       preview_(std::make_unique<Preview>()) {
-    setWindowTitle(QStringLiteral("ファイルから取り込み"));
+    setWindowTitle(ImportDialog::tr("ファイルから取り込み"));
     setSizeGripEnabled(true);
     resize(680, 600);
     const bool spreadsheet = isSpreadsheet(choices.format);
-    const QString order = QStringLiteral("現れた順");
+    const QString order = ImportDialog::tr("現れた順");
 
-    Layout = comboOf(this, {{QStringLiteral("ワイド形式 (1 行が 1 被験者、1 列が 1 条件)"),
+    Layout = comboOf(this, {{ImportDialog::tr("ワイド形式 (1 行が 1 被験者、1 列が 1 条件)"),
                              static_cast<int>(DataLayout::Wide)},
-                            {QStringLiteral("ロング形式 (1 行が 1 観測値: 被験者、条件、値)"),
+                            {ImportDialog::tr("ロング形式 (1 行が 1 観測値: 被験者、条件、値)"),
                              static_cast<int>(DataLayout::Long)}});
     SubjectColumn = new QComboBox(this);
     ConditionColumn = new QComboBox(this);
     ValueColumn = new QComboBox(this);
     ConditionOrder =
         comboOf(this, {{order, static_cast<int>(rmanova::ConditionOrder::FirstAppearance)},
-                       {QStringLiteral("並べ替え (すべて数値なら数値の順)"),
+                       {ImportDialog::tr("並べ替え (すべて数値なら数値の順)"),
                         static_cast<int>(rmanova::ConditionOrder::Sorted)}});
     Trials =
-        comboOf(this, {{QStringLiteral("受け付けない"), static_cast<int>(TrialHandling::Refuse)},
-                       {QStringLiteral("平均する"), static_cast<int>(TrialHandling::Mean)}});
+        comboOf(this, {{ImportDialog::tr("受け付けない"), static_cast<int>(TrialHandling::Refuse)},
+                       {ImportDialog::tr("平均する"), static_cast<int>(TrialHandling::Mean)}});
     GroupColumns = new QListWidget(this);
     MoreConditionColumns = new QListWidget(this);
     for (QListWidget *list : {GroupColumns, MoreConditionColumns}) {
         list->setMaximumHeight(list->fontMetrics().height() * 5);
     }
     Sheet = new QComboBox(this);
-    Delimiter = comboOf(this, {{QStringLiteral("自動"), 0},
+    Delimiter = comboOf(this, {{ImportDialog::tr("自動"), 0},
                                {QStringLiteral(","), int{','}},
                                {QStringLiteral(";"), int{';'}},
-                               {QStringLiteral("タブ"), int{'\t'}}});
+                               {ImportDialog::tr("タブ"), int{'\t'}}});
     Encoding =
-        comboOf(this, {{QStringLiteral("自動"), static_cast<int>(TextEncoding::Detect)},
+        comboOf(this, {{ImportDialog::tr("自動"), static_cast<int>(TextEncoding::Detect)},
                        {QStringLiteral("UTF-8"), static_cast<int>(TextEncoding::Utf8)},
                        {QStringLiteral("Shift-JIS"), static_cast<int>(TextEncoding::ShiftJis)}});
     FileRows = previewTable(this);
@@ -145,22 +146,22 @@ ImportDialog::ImportDialog(const QString &path, const DataFileOptions &choices, 
     Proposal->setWordWrap(true);
     Proposal->setVisible(false);
     Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    Buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("取り込み"));
+    Buttons->button(QDialogButtonBox::Ok)->setText(ImportDialog::tr("取り込み"));
     connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("形式"), Layout);
-    form->addRow(QStringLiteral("被験者の列"), SubjectColumn);
-    form->addRow(QStringLiteral("条件の列"), ConditionColumn);
-    form->addRow(QStringLiteral("値の列"), ValueColumn);
+    form->addRow(ImportDialog::tr("形式"), Layout);
+    form->addRow(ImportDialog::tr("被験者の列"), SubjectColumn);
+    form->addRow(ImportDialog::tr("条件の列"), ConditionColumn);
+    form->addRow(ImportDialog::tr("値の列"), ValueColumn);
     form->addRow(tr("ほかの条件の列 (被験者内要因)"), MoreConditionColumns);
     form->addRow(tr("群の列 (被験者間要因)"), GroupColumns);
-    form->addRow(QStringLiteral("条件の順序"), ConditionOrder);
-    form->addRow(QStringLiteral("同じ被験者・条件に値が複数あるとき"), Trials);
-    form->addRow(QStringLiteral("シート"), Sheet);
-    form->addRow(QStringLiteral("区切り文字"), Delimiter);
-    form->addRow(QStringLiteral("文字コード"), Encoding);
+    form->addRow(ImportDialog::tr("条件の順序"), ConditionOrder);
+    form->addRow(ImportDialog::tr("同じ被験者・条件に値が複数あるとき"), Trials);
+    form->addRow(ImportDialog::tr("シート"), Sheet);
+    form->addRow(ImportDialog::tr("区切り文字"), Delimiter);
+    form->addRow(ImportDialog::tr("文字コード"), Encoding);
     form->setRowVisible(Sheet, spreadsheet);
     form->setRowVisible(Delimiter, !spreadsheet);
     form->setRowVisible(Encoding, !spreadsheet);
@@ -170,10 +171,10 @@ ImportDialog::ImportDialog(const QString &path, const DataFileOptions &choices, 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(name);
     layout->addLayout(form);
-    layout->addWidget(new QLabel(QStringLiteral("ファイルの先頭"), this));
+    layout->addWidget(new QLabel(ImportDialog::tr("ファイルの先頭"), this));
     layout->addWidget(FileRows, 1);
     layout->addWidget(
-        new QLabel(QStringLiteral("取り込まれる表 (先頭の %1 行から)").arg(kPreviewRows), this));
+        new QLabel(ImportDialog::tr("取り込まれる表 (先頭の %1 行から)").arg(kPreviewRows), this));
     layout->addWidget(Result, 1);
     layout->addWidget(Proposal);
     layout->addWidget(Message);
@@ -279,17 +280,17 @@ void ImportDialog::readRows() {
             // 自動 says what it finds, also while another choice is made.
             if (options.delimiter == 0) {
                 Delimiter->setItemText(
-                    0, QStringLiteral("自動 (%1)").arg(delimiterName(format.delimiter)));
+                    0, ImportDialog::tr("自動 (%1)").arg(delimiterName(format.delimiter)));
             }
             if (options.encoding == TextEncoding::Detect) {
                 Encoding->setItemText(
-                    0, QStringLiteral("自動 (%1)").arg(encodingName(format.encoding)));
+                    0, ImportDialog::tr("自動 (%1)").arg(encodingName(format.encoding)));
             }
         }
         preview.rows = gridTexts(*preview.grid, kPreviewRows);
     } catch (const DataFileError &error) {
         preview.grid.reset();
-        Message->setText(QString::fromUtf8(error.what()));
+        Message->setText(failureText(error));
     }
     for (const std::vector<std::string> &row : preview.rows) {
         if (std::any_of(row.begin(), row.end(), [](const std::string &t) { return !t.empty(); })) {
@@ -314,9 +315,9 @@ void ImportDialog::fillColumnChoices(const DataFileOptions &before) {
         box->clear();
     }
     if (!isLong) {
-        SubjectColumn->addItem(QStringLiteral("自動 (id、被験者などの見出しか数値でない列)"),
+        SubjectColumn->addItem(ImportDialog::tr("自動 (id、被験者などの見出しか数値でない列)"),
                                kAutomatic);
-        SubjectColumn->addItem(QStringLiteral("なし"), kNoColumn);
+        SubjectColumn->addItem(ImportDialog::tr("なし"), kNoColumn);
     }
     for (std::size_t c = 0; c < header.size(); ++c) {
         const QString text = columnText(c);
@@ -342,8 +343,8 @@ QString ImportDialog::columnText(std::size_t c) const {
         title = title.left(kMaxHeaderChars) + QStringLiteral("…");
     }
     const QString place = isSpreadsheet(choices_.format)
-                              ? QStringLiteral("%1 列").arg(utf8(columnLetters(c + 1)))
-                              : QStringLiteral("%1 列目").arg(c + 1);
+                              ? ImportDialog::tr("%1 列").arg(utf8(columnLetters(c + 1)))
+                              : ImportDialog::tr("%1 列目").arg(c + 1);
     return title.isEmpty() ? place : place + QStringLiteral(": ") + title;
 }
 
@@ -461,7 +462,7 @@ void ImportDialog::arrange() {
         import->setToolTip({});
     } catch (const DataFileError &error) {
         fillTable(Result, {}, {}, {});
-        Message->setText(QString::fromUtf8(error.what()));
+        Message->setText(failureText(error));
         markCell(error);
     }
 }
@@ -536,13 +537,13 @@ void ImportDialog::showRoles() {
     const bool isLong = Layout->currentData().toInt() == static_cast<int>(DataLayout::Long);
     const auto role = [&](int position) -> QString {
         if (SubjectColumn->currentData().toInt() == position) {
-            return QStringLiteral("被験者");
+            return ImportDialog::tr("被験者");
         }
         if (isLong && ConditionColumn->currentData().toInt() == position) {
-            return QStringLiteral("条件");
+            return ImportDialog::tr("条件");
         }
         if (isLong && ValueColumn->currentData().toInt() == position) {
-            return QStringLiteral("値");
+            return ImportDialog::tr("値");
         }
         for (const auto &[list, name] :
              {std::pair{GroupColumns, tr("群")}, std::pair{MoreConditionColumns, tr("条件")}}) {

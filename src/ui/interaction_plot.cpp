@@ -163,7 +163,8 @@ PlotFigure panelFigure(const InteractionPlotData &data, const PlotPanel &panel,
                 tip += InteractionPlot::tr("、誤差棒 [%1, %2]")
                            .arg(number(*mean.low), number(*mean.high));
             }
-            return tip + InteractionPlot::tr(" (被験者 %1 人)").arg(mean.subjects);
+            return tip +
+                   InteractionPlot::tr(" (被験者 %n 人)", nullptr, static_cast<int>(mean.subjects));
         };
         figure.layers.push_back(std::move(bars));
         figure.layers.push_back(std::move(path));
@@ -337,7 +338,7 @@ InteractionPlot::InteractionPlot(QWidget *parent)
     layout->addWidget(caption_);
 }
 
-void InteractionPlot::show(const InteractionPlotData &data) {
+void InteractionPlot::show(const InteractionPlotData &data, Language language) {
     std::vector<PlotFigure> panels;
     QStringList titles;
     Extent extent;
@@ -359,7 +360,7 @@ void InteractionPlot::show(const InteractionPlotData &data) {
         }
     }
     if (!panels.empty()) {
-        panels.front().y.title = utf8(data.yTitle.ja);
+        panels.front().y.title = utf8(data.yTitle.in(language));
     }
     panels_ = std::move(panels);
     panelTitles_ = titles;
@@ -368,7 +369,7 @@ void InteractionPlot::show(const InteractionPlotData &data) {
     for (const std::string &level : data.legend) {
         legend_.append(utf8(level));
     }
-    caption_->setText(utf8(data.caption.ja));
+    caption_->setText(utf8(data.caption.in(language)));
     canvas_->update();
 }
 

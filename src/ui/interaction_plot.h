@@ -31,8 +31,9 @@ class InteractionPlot : public QWidget {
 public:
     explicit InteractionPlot(QWidget *parent = nullptr);
 
-    /// Draws `data`, replacing what was shown.
-    void show(const InteractionPlotData &data);
+    /// Draws `data`, replacing what was shown; its y axis's title and its caption in
+    /// `language` (the rest is in the language the data were made in).
+    void show(const InteractionPlotData &data, Language language = Language::Japanese);
     /// Draws nothing (no current result).
     void clear();
 

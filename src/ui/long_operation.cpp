@@ -25,8 +25,11 @@ constexpr int kSteps = 1000;
 class ProgressDialog : public QProgressDialog {
 public:
     ProgressDialog(const QString &label, bool cancellable, QWidget &window)
-        : QProgressDialog(label, cancellable ? QStringLiteral("キャンセル") : QString(), 0, kSteps,
-                          &window),
+        : QProgressDialog(label,
+                          cancellable
+                              ? QCoreApplication::translate("rmanova::LongOperation", "キャンセル")
+                              : QString(),
+                          0, kSteps, &window),
           cancellable_(cancellable) {
         setWindowTitle(applicationTitle());
         setWindowModality(Qt::WindowModal);

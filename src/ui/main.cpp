@@ -6,6 +6,7 @@
 #include "ui/application.h"
 #include "ui/dialogs.h"
 #include "ui/form1.h"
+#include "ui/language.h"
 
 #include <QApplication>
 #include <QFile>
@@ -80,6 +81,7 @@ int main(int argc, char *argv[]) {
     startupMessages().clear();
 
     rmanova::initialiseApplication(app);
+    rmanova::applyRememberedLanguage(); // the user's language, Japanese at the first start
     rmanova::ModalDialogs dialogs;
     rmanova::TForm1 Form1(dialogs);
     Form1.show();

@@ -27,24 +27,24 @@ const QColor kSubjectPoint(110, 110, 110, 120);
 const QColor kBar(30, 30, 30);
 const QColor kMean(20, 80, 160);
 
-QString word(const char *utf8) { return QString::fromUtf8(utf8); }
+QString word(const Word &word, Language language) { return QString::fromUtf8(word.in(language)); }
 QString number(long double v) { return QString::fromStdString(formatStatistic(v)); }
 
 QString captionOf(const MeansPlot::Content &content) {
-    QString caption = QString::fromStdString(
-        fillIn(content.bars == MeansPlot::Bars::WithinSubject ? words::kPlotWithinCi.ja
-               : content.bars == MeansPlot::Bars::MixedModel  ? words::kPlotMixedCi.ja
-                                                              : words::kPlotCi.ja,
-               {formatPercent(content.level)}));
+    QString caption = QString::fromStdString(fillIn(
+        content.bars == MeansPlot::Bars::WithinSubject ? words::kPlotWithinCi.in(content.language)
+        : content.bars == MeansPlot::Bars::MixedModel  ? words::kPlotMixedCi.in(content.language)
+                                                       : words::kPlotCi.in(content.language),
+        {formatPercent(content.level)}));
     if (std::any_of(content.intervals.begin(), content.intervals.end(),
                     [](const auto &interval) { return !interval; })) {
-        caption += word(words::kPlotNoInterval.ja);
+        caption += word(words::kPlotNoInterval, content.language);
     }
     if (content.subjects && content.subjectPoints) {
-        caption += word(words::kPlotSubjectPoints.ja);
+        caption += word(words::kPlotSubjectPoints, content.language);
     }
     if (content.subjects && content.subjectLines) {
-        caption += word(words::kPlotSubjectLines.ja);
+        caption += word(words::kPlotSubjectLines, content.language);
     }
     return caption;
 }
@@ -175,11 +175,11 @@ MeansPlot::MeansPlot(QWidget *parent) : CaptionedChart(parent) {}
 
 void MeansPlot::show(const Content &content) {
     PlotFigure figure;
-    figure.x.title = word(words::kPlotXAxis.ja);
+    figure.x.title = word(words::kPlotXAxis, content.language);
     figure.x.categories = content.labels;
     figure.x.low = -0.5;
     figure.x.high = static_cast<double>(content.labels.size()) - 0.5;
-    figure.y.title = word(words::kPlotYAxis.ja);
+    figure.y.title = word(words::kPlotYAxis, content.language);
     const auto names = std::make_shared<const Names>(Names{content.labels, content.subjectNames});
     Extent extent;
     // Subjects first, so that they lie behind.

@@ -8,6 +8,7 @@
 // the condition and the value.
 #pragma once
 
+#include "language/bilingual.h"
 #include "statistics/anova/within_subject.h"
 #include "statistics/values/ci_level.h"
 #include "ui/captioned_chart.h"
@@ -39,11 +40,12 @@ public:
         std::vector<long double> means; ///< NaN: no mean (no point; the line goes around it)
         std::vector<std::optional<Interval>> intervals; ///< per condition; none: no bar
         Bars bars = Bars::Ordinary;
-        std::optional<DataMatrix> subjects;  ///< the values, for the options below; NaN: none
-        QStringList subjectNames;            ///< subject i's at i - 1; none: its number
-        bool subjectLines = false;           ///< each subject's line behind the means
-        bool subjectPoints = false;          ///< each subject's values beside the means
-        long double level = kDefaultCiLevel; ///< the intervals', for the caption
+        std::optional<DataMatrix> subjects;     ///< the values, for the options below; NaN: none
+        QStringList subjectNames;               ///< subject i's at i - 1; none: its number
+        bool subjectLines = false;              ///< each subject's line behind the means
+        bool subjectPoints = false;             ///< each subject's values beside the means
+        long double level = kDefaultCiLevel;    ///< the intervals', for the caption
+        Language language = Language::Japanese; ///< of the caption and the axes' titles
     };
 
     explicit MeansPlot(QWidget *parent = nullptr);

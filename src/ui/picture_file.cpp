@@ -20,8 +20,8 @@ constexpr double kMmPerInch = 25.4;
 
 [[noreturn]] void cannotWrite(const QString &path, const QString &why) {
     const std::string reason = why.toStdString(); // Qt's words, the same in both languages
-    throw std::runtime_error(
-        fileErrorMessage(path.toStdString(), file_words::kCannotWrite, Message(reason, reason)).ja);
+    throw TranslatedError<std::runtime_error>(
+        fileErrorMessage(path.toStdString(), file_words::kCannotWrite, Message(reason, reason)));
 }
 
 // Opens `path` to be written whole or not at all.

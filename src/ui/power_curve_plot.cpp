@@ -22,10 +22,11 @@ QString plain(const char *markup) { return text(RichText::markup(markup).plain()
 
 PowerCurvePlot::PowerCurvePlot(QWidget *parent) : CaptionedChart(parent) {}
 
-void PowerCurvePlot::show(const power::PowerResult &result, const QString &caption) {
+void PowerCurvePlot::show(const power::PowerResult &result, const QString &caption,
+                          Language language) {
     PlotFigure figure;
-    figure.x.title = plain(power::words::kSubjects.ja);
-    figure.y.title = plain(power::words::kPower.ja);
+    figure.x.title = plain(power::words::kSubjects.in(language));
+    figure.y.title = plain(power::words::kPower.in(language));
     if (result.curve.empty()) {
         setFigure(std::move(figure), caption);
         return;

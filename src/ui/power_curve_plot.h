@@ -5,6 +5,7 @@
 // (captioned_chart.h). Each point of the curve has its tooltip (N and its power).
 #pragma once
 
+#include "language/bilingual.h"
 #include "statistics/power/power_analysis.h"
 #include "ui/captioned_chart.h"
 
@@ -16,8 +17,10 @@ class PowerCurvePlot : public CaptionedChart {
 public:
     explicit PowerCurvePlot(QWidget *parent = nullptr);
 
-    /// Draws `result`'s curve, captioned `caption`, replacing what was shown.
-    void show(const power::PowerResult &result, const QString &caption);
+    /// Draws `result`'s curve, captioned `caption`, replacing what was shown; the axes titled in
+    /// `language`.
+    void show(const power::PowerResult &result, const QString &caption,
+              Language language = Language::Japanese);
 };
 
 } // namespace rmanova

@@ -4,11 +4,13 @@
 #include "statistics/tables/number_format.h"
 #include "ui/application.h"
 #include "ui/error_text.h"
+#include "ui/language.h"
 #include "ui/picture_file.h"
 #include "ui/power_curve_plot.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,7 +48,8 @@ QString html(const RichText &rich) {
     return out;
 }
 
-QString label(const Word &word) { return html(RichText::markup(word.ja)); }
+// A word of the core in the window's language, as a label shows it.
+QString label(const Word &word) { return html(RichText::markup(word.in(windowLanguage()))); }
 
 QDoubleSpinBox *spinBox(QWidget *parent, double low, double high, double value, int decimals) {
     auto *box = new QDoubleSpinBox(parent);
@@ -74,21 +77,61 @@ PowerDialog::PowerDialog(Dialogs &dialogs, QWidget *parent) : QDialog(parent), d
     setWindowTitle(tr("検定力分析"));
     createControls();
     layOutDialog();
-    conventionChanged();
+    retranslate();
     questionChanged();
 }
 
-void PowerDialog::createControls() {
-    Convention = new QComboBox(this);
-    for (const auto &[id, name] :
-         {std::pair{pw::kPopulationId, &pw::kPopulationName},
-          std::pair{pw::kPartialId, &pw::kPartialName}, std::pair{pw::kSpssId, &pw::kSpssName}}) {
-        Convention->addItem(tr("%1: %2").arg(QString::fromLatin1(id), text(name->ja)));
+void PowerDialog::retranslate() {
+    const Language language = windowLanguage();
+    setWindowTitle(tr("検定力分析"));
+    const Word *names[] = {&pw::kPopulationName, &pw::kPartialName, &pw::kSpssName};
+    const char *ids[] = {pw::kPopulationId, pw::kPartialId, pw::kSpssId};
+    for (int i = 0; i < 3; ++i) {
+        Convention->setItemText(
+            i, tr("%1: %2").arg(QString::fromLatin1(ids[i]), text(names[i]->in(language))));
     }
+    const QString questions[] = {tr("検定力を求める (被験者数から)"),
+                                 tr("必要な被験者数を求める (目標の検定力から)"),
+                                 tr("検出できる最小の効果量を求める (被験者数と目標の検定力から)")};
+    for (int i = 0; i < 3; ++i) {
+        Question->setItemText(i, questions[i]);
+    }
+    ObservedPowerNote->setText(text(pw::kObservedPowerNote.in(language)));
+    SaveCurveButton->setText(tr("図を保存"));
+    plotDialog_.title = tr("図の保存 (拡張子が .svg なら SVG、.png なら PNG、ほかは選んだ種類)");
+    const auto chosen = plotDialog_.nameFilters.indexOf(plotDialog_.selectedNameFilter);
+    plotDialog_.nameFilters = pictureNameFilters();
+    plotDialog_.selectedNameFilter =
+        plotDialog_.nameFilters.value(chosen, plotDialog_.nameFilters.front());
+    const std::pair<QWidget *, QString> rows[] = {
+        {Convention, label(pw::kConvention)},   {Question, tr("求めるもの")},
+        {Conditions, label(pw::kConditions)},   {Rho, label(pw::kRho)},
+        {Epsilon, label(pw::kEpsilon)},         {Alpha, label(pw::kAlpha)},
+        {TargetPower, label(pw::kTargetPower)}, {Subjects, label(pw::kSubjects)}};
+    for (const auto &[field, name] : rows) {
+        if (auto *shown = qobject_cast<QLabel *>(form_->labelForField(field))) {
+            shown->setText(name);
+        }
+    }
+    if (auto *shown = qobject_cast<QLabel *>(form_->labelForField(effectRow_))) {
+        shown->setText(label(pw::kEffectSize));
+    }
+    conventionChanged(); // the measures' names, and the answer in the new language
+}
+
+void PowerDialog::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+    }
+    QDialog::changeEvent(event);
+}
+
+void PowerDialog::createControls() {
+    // The conventions and the questions, in their enums' order, named by retranslate().
+    Convention = new QComboBox(this);
+    Convention->addItems({QString(), QString(), QString()});
     Question = new QComboBox(this);
-    Question->addItems({tr("検定力を求める (被験者数から)"),
-                        tr("必要な被験者数を求める (目標の検定力から)"),
-                        tr("検出できる最小の効果量を求める (被験者数と目標の検定力から)")});
+    Question->addItems({QString(), QString(), QString()});
     Question->setCurrentIndex(static_cast<int>(power::Question::SampleSize));
     Conditions = new QSpinBox(this);
     Conditions->setRange(2, 1000);
@@ -112,16 +155,12 @@ void PowerDialog::createControls() {
     Sentence->setTextFormat(Qt::RichText);
     Sentence->setWordWrap(true);
     Sentence->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    ObservedPowerNote = new QLabel(text(pw::kObservedPowerNote.ja), this);
+    ObservedPowerNote = new QLabel(this);
     ObservedPowerNote->setWordWrap(true);
     ObservedPowerNote->setVisible(false);
     Curve = new PowerCurvePlot(this);
-    SaveCurveButton = new QPushButton(tr("図を保存"), this);
-
+    SaveCurveButton = new QPushButton(this);
     plotDialog_.kind = FileDialog::Kind::Save;
-    plotDialog_.title = tr("図の保存 (拡張子が .svg なら SVG、.png なら PNG、ほかは選んだ種類)");
-    plotDialog_.nameFilters = pictureNameFilters();
-    plotDialog_.selectedNameFilter = plotDialog_.nameFilters.front();
 
     connect(Convention, &QComboBox::currentIndexChanged, this, &PowerDialog::conventionChanged);
     connect(Question, &QComboBox::currentIndexChanged, this, &PowerDialog::questionChanged);
@@ -135,19 +174,19 @@ void PowerDialog::createControls() {
 }
 
 void PowerDialog::layOutDialog() {
-    auto *form = new QFormLayout;
-    form->addRow(label(pw::kConvention), Convention);
-    form->addRow(tr("求めるもの"), Question);
-    form->addRow(label(pw::kConditions), Conditions);
-    auto *effect = new QHBoxLayout;
+    // The rows' labels are named by retranslate().
+    auto *form = form_ = new QFormLayout;
+    form->addRow(QString(), Convention);
+    form->addRow(QString(), Question);
+    form->addRow(QString(), Conditions);
+    auto *effect = effectRow_ = new QHBoxLayout;
     effect->addWidget(Measure);
     effect->addWidget(EffectSize, 1);
-    form->addRow(label(pw::kEffectSize), effect);
-    form->addRow(label(pw::kRho), Rho);
-    form->addRow(label(pw::kEpsilon), Epsilon);
-    form->addRow(label(pw::kAlpha), Alpha);
-    form->addRow(label(pw::kTargetPower), TargetPower);
-    form->addRow(label(pw::kSubjects), Subjects);
+    form->addRow(QString(), effect);
+    for (QWidget *field :
+         std::initializer_list<QWidget *>{Rho, Epsilon, Alpha, TargetPower, Subjects}) {
+        form->addRow(QString(), field);
+    }
 
     auto *left = new QVBoxLayout;
     left->addLayout(form);
@@ -173,15 +212,21 @@ void PowerDialog::conventionChanged() {
     const bool population = convention == power::Convention::Population;
     {
         const QSignalBlocker quiet(Measure);
+        const int chosen = Measure->currentIndex(); // kept when the measures stay the same
+        const int before = Measure->count();
+        const Language language = windowLanguage();
         Measure->clear();
         if (population) {
-            Measure->addItem(text(RichText::markup(pw::kEtaSquared.ja).plain()),
+            Measure->addItem(text(RichText::markup(pw::kEtaSquared.in(language)).plain()),
                              static_cast<int>(power::Measure::EtaSquared));
-            Measure->addItem(text(RichText::markup(pw::kCohensF.ja).plain()),
+            Measure->addItem(text(RichText::markup(pw::kCohensF.in(language)).plain()),
                              static_cast<int>(power::Measure::F));
         } else {
-            Measure->addItem(text(RichText::markup(pw::kPartialEtaSquared.ja).plain()),
+            Measure->addItem(text(RichText::markup(pw::kPartialEtaSquared.in(language)).plain()),
                              static_cast<int>(power::Measure::PartialEtaSquared));
+        }
+        if (Measure->count() == before && chosen >= 0) {
+            Measure->setCurrentIndex(chosen);
         }
     }
     // partial η² already holds the correlation among the measures
@@ -236,28 +281,30 @@ void PowerDialog::compute() {
             report.result = power::detectableEffectFor(a, measure, Subjects->value(), target);
             break;
         }
-        const PowerLines lines = powerLines(report, Language::Japanese);
+        const Language language = windowLanguage();
+        const PowerLines lines = powerLines(report, language);
         Answer->setText(QStringLiteral("<b>") + text(lines.title).toHtmlEscaped() +
                         QStringLiteral("</b>") + linesHtml(lines.answer) + linesHtml(lines.inputs) +
                         QStringLiteral("<p>") + html(lines.meaning) + QStringLiteral("</p>"));
         Sentence->setText(text(lines.sentenceHeading).toHtmlEscaped() + QStringLiteral(":<br>") +
                           html(lines.sentence));
-        Curve->show(
-            report.result,
-            tr("%1。曲線は %2 での被験者数 N と検定力、赤い点は N = %3 の検定力 %4%5")
-                .arg(text(RichText::markup(pw::kCurveTitle.ja).plain()), Convention->currentText())
-                .arg(report.result.n)
-                .arg(text(formatProportion(report.result.power)),
-                     report.result.targetPower
-                         ? tr("、横線は目標の検定力 %1")
-                               .arg(text(formatLevel(*report.result.targetPower)))
-                         : QString()));
+        Curve->show(report.result,
+                    tr("%1。曲線は %2 での被験者数 N と検定力、赤い点は N = %3 の検定力 %4%5")
+                        .arg(text(RichText::markup(pw::kCurveTitle.in(language)).plain()),
+                             Convention->currentText())
+                        .arg(report.result.n)
+                        .arg(text(formatProportion(report.result.power)),
+                             report.result.targetPower
+                                 ? tr("、横線は目標の検定力 %1")
+                                       .arg(text(formatLevel(*report.result.targetPower)))
+                                 : QString()),
+                    language);
         report_ = std::move(report);
         message_.clear();
         SaveCurveButton->setEnabled(true);
     } catch (const power::InvalidPlan &e) {
         report_.reset();
-        message_ = text(e.japanese());
+        message_ = text(e.message().in(windowLanguage()));
         Answer->setText(message_.toHtmlEscaped());
         Sentence->clear();
         Curve->clear();
@@ -272,7 +319,7 @@ void PowerDialog::saveCurve() {
         }
         Curve->save(plotDialog_.fileName, plotDialog_.selectedNameFilter);
     } catch (const std::exception &error) {
-        dialogs_.showError(applicationTitle(), withFullStop(QString::fromUtf8(error.what())));
+        dialogs_.showError(applicationTitle(), withFullStop(failureText(error)));
     }
 }
 

@@ -21,6 +21,8 @@
 
 class QComboBox;
 class QDoubleSpinBox;
+class QFormLayout;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QSpinBox;
@@ -63,8 +65,13 @@ public:
     PowerCurvePlot *Curve;
     QPushButton *SaveCurveButton;
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void createControls();
+    // Says every text in the window's language, and the answer again in it.
+    void retranslate();
     void layOutDialog();
     void conventionChanged();
     void questionChanged();
@@ -75,6 +82,8 @@ private:
     std::optional<PowerReport> report_;
     QString message_;
     FileDialog plotDialog_;
+    QFormLayout *form_;      // the choices, each row labelled
+    QHBoxLayout *effectRow_; // Measure and EffectSize, in one row of form_
 };
 
 } // namespace rmanova

@@ -16,14 +16,14 @@ const QColor kLine(30, 30, 30);
 
 QString text(const std::string &utf8) { return QString::fromStdString(utf8); }
 
-QString captionOf(const ResidualPlot &plot) {
-    QString caption = QString::fromUtf8(words::kQqCaption.ja);
+QString captionOf(const ResidualPlot &plot, Language language) {
+    QString caption = QString::fromUtf8(words::kQqCaption.in(language));
     if (plot.used < plot.residuals) {
-        caption += text(
-            fillIn(words::kQqSampled.ja, {formatCount(plot.residuals), formatCount(plot.used)}));
+        caption += text(fillIn(words::kQqSampled.in(language),
+                               {formatCount(plot.residuals), formatCount(plot.used)}));
     }
     if (static_cast<std::int64_t>(plot.points.size()) < plot.used) {
-        caption += text(fillIn(words::kQqThinned.ja,
+        caption += text(fillIn(words::kQqThinned.in(language),
                                {formatCount(static_cast<std::int64_t>(plot.points.size()))}));
     }
     return caption;
@@ -33,17 +33,17 @@ QString captionOf(const ResidualPlot &plot) {
 
 QqPlot::QqPlot(QWidget *parent) : CaptionedChart(parent) {}
 
-void QqPlot::show(const ResidualPlot &plot) {
+void QqPlot::show(const ResidualPlot &plot, Language language) {
     PlotFigure figure;
-    figure.x.title = QString::fromUtf8(words::kQqXAxis.ja);
-    figure.y.title = QString::fromUtf8(words::kQqYAxis.ja);
+    figure.x.title = QString::fromUtf8(words::kQqXAxis.in(language));
+    figure.y.title = QString::fromUtf8(words::kQqYAxis.in(language));
     // The points ascend in both coordinates: the ends give the ranges. Residuals beyond a
     // double's range (data near 10^4000) cannot be drawn.
     const bool drawable = !plot.points.empty() &&
                           std::isfinite(static_cast<double>(plot.points.front().residual)) &&
                           std::isfinite(static_cast<double>(plot.points.back().residual));
     if (!drawable) {
-        setFigure(std::move(figure), captionOf(plot));
+        setFigure(std::move(figure), captionOf(plot, language));
         return;
     }
     auto shown = std::make_shared<std::vector<QuantilePoint>>(plot.points);
@@ -74,7 +74,7 @@ void QqPlot::show(const ResidualPlot &plot) {
                                  0,
                                  {}});
     }
-    setFigure(std::move(figure), captionOf(plot));
+    setFigure(std::move(figure), captionOf(plot, language));
 }
 
 } // namespace rmanova

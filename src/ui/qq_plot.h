@@ -7,6 +7,7 @@
 // quantile.
 #pragma once
 
+#include "language/bilingual.h"
 #include "statistics/anova/residuals.h"
 #include "ui/captioned_chart.h"
 
@@ -18,8 +19,8 @@ class QqPlot : public CaptionedChart {
 public:
     explicit QqPlot(QWidget *parent = nullptr);
 
-    /// Draws `plot`, replacing what was shown.
-    void show(const ResidualPlot &plot);
+    /// Draws `plot`, replacing what was shown; the caption and the axes' titles in `language`.
+    void show(const ResidualPlot &plot, Language language = Language::Japanese);
 };
 
 } // namespace rmanova

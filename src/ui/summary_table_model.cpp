@@ -11,9 +11,10 @@ constexpr int kExactDigits = 15;
 
 QString exact(long double v) { return QString::number(static_cast<double>(v), 'g', kExactDigits); }
 
-QString tooltip(const Cell &cell, ColumnKind kind) {
+QString tooltip(const Cell &cell, ColumnKind kind, Language language) {
     if (!cell.reason.empty()) {
-        return QString::fromStdString(fillIn(words::kUndefinedWithReason.ja, {cell.reason}));
+        return QString::fromStdString(
+            fillIn(words::kUndefinedWithReason.in(language), {cell.reason}));
     }
     if (!cell.value && !cell.upper) {
         return {};
@@ -71,7 +72,7 @@ QVariant SummaryTableModel::data(const QModelIndex &index, int role) const {
     case Qt::DisplayRole:
         return QString::fromStdString(oneLine(cell.text));
     case Qt::ToolTipRole:
-        return tooltip(cell, kind);
+        return tooltip(cell, kind, language_);
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::AlignVCenter |
                                    (kind == ColumnKind::Label ? Qt::AlignLeft : Qt::AlignRight));

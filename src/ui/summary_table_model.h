@@ -36,6 +36,8 @@ public:
     const Table &table() const { return *table_; }
     /// Shows `table` in place of the current one (a model reset); none: an empty table.
     void setTable(std::shared_ptr<const Table> table);
+    /// The language the table is in, for the words the model adds (a reason's tooltip).
+    void setLanguage(Language language) { language_ = language; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -45,6 +47,7 @@ public:
 
 private:
     std::shared_ptr<const Table> table_; // never null
+    Language language_ = Language::Japanese;
 };
 
 } // namespace rmanova

@@ -2,6 +2,7 @@
 
 #include "ui/worksheet_model.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <utility>
@@ -10,21 +11,30 @@ namespace rmanova {
 namespace {
 
 // What each step is called in the menu: 元に戻す 貼り付け, やり直し 行の追加, ...
-QString shapeCommandText(ShapeCommand command) {
+const char *shapeCommandText(ShapeCommand command) {
     switch (command) {
     case ShapeCommand::AddSubject:
-        return QStringLiteral("行の追加");
+        return QT_TRANSLATE_NOOP("rmanova::WorksheetChange", "行の追加");
     case ShapeCommand::DeleteSubject:
-        return QStringLiteral("行の削除");
+        return QT_TRANSLATE_NOOP("rmanova::WorksheetChange", "行の削除");
     case ShapeCommand::AddCondition:
-        return QStringLiteral("条件の追加");
+        return QT_TRANSLATE_NOOP("rmanova::WorksheetChange", "条件の追加");
     case ShapeCommand::DeleteCondition:
-        return QStringLiteral("条件の削除");
+        return QT_TRANSLATE_NOOP("rmanova::WorksheetChange", "条件の削除");
     }
-    return {};
+    return "";
 }
 
 } // namespace
+
+void WorksheetChange::setName(const char *name) {
+    name_ = name;
+    retranslate();
+}
+
+void WorksheetChange::retranslate() {
+    setText(QCoreApplication::translate("rmanova::WorksheetChange", name_));
+}
 
 void WorksheetChange::redo() {
     if (done_) {
@@ -38,7 +48,7 @@ CellEditChange::CellEditChange(WorksheetModel &model, int col, int row, std::str
                                std::string after)
     : WorksheetChange(model), col_(col), row_(row), before_(std::move(before)),
       after_(std::move(after)) {
-    setText(QStringLiteral("セルの編集"));
+    setName(QT_TRANSLATE_NOOP("rmanova::WorksheetChange", "セルの編集"));
 }
 
 void CellEditChange::undo() { put(before_); }
@@ -53,7 +63,7 @@ void CellEditChange::put(const std::string &text) {
 RowColumnChange::RowColumnChange(WorksheetModel &model, ShapeChangeRecord record,
                                  std::string removedId)
     : WorksheetChange(model), record_(std::move(record)), removedId_(std::move(removedId)) {
-    setText(shapeCommandText(record_.command));
+    setName(shapeCommandText(record_.command));
 }
 
 void RowColumnChange::undo() {
@@ -77,7 +87,7 @@ PasteChange::PasteChange(WorksheetModel &model, std::int32_t left, std::int32_t 
                          std::string block, PasteUndo replaced)
     : WorksheetChange(model), left_(left), top_(top), block_(std::move(block)),
       replaced_(std::move(replaced)) {
-    setText(QStringLiteral("貼り付け"));
+    setName(QT_TRANSLATE_NOOP("rmanova::WorksheetChange", "貼り付け"));
 }
 
 void PasteChange::undo() {
@@ -93,7 +103,7 @@ void PasteChange::reapply() {
 
 LoadChange::LoadChange(WorksheetModel &model, Worksheet before, SubjectIds idsBefore)
     : WorksheetChange(model), other_(std::move(before)), otherIds_(std::move(idsBefore)) {
-    setText(QStringLiteral("読み込み"));
+    setName(QT_TRANSLATE_NOOP("rmanova::WorksheetChange", "読み込み"));
 }
 
 void LoadChange::undo() { swap(); }

@@ -23,6 +23,10 @@ class WorksheetChange : public QUndoCommand {
 public:
     explicit WorksheetChange(WorksheetModel &model) : model_(model) {}
     void redo() final;
+    /// Names the change `name` (a text of the window, in Japanese) in the window's language.
+    void setName(const char *name);
+    /// Says the name again in the window's language, after it has changed.
+    void retranslate();
 
 protected:
     virtual void reapply() = 0;
@@ -30,6 +34,7 @@ protected:
 
 private:
     bool done_ = true;
+    const char *name_ = "";
 };
 
 /// A stored cell edit.

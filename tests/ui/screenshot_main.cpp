@@ -2,12 +2,14 @@
 // small worksheet typed in (two conditions, two subjects) and the editor open on the first
 // label. With a second file, also the analysis window over a 5 x 4 worksheet (five subjects,
 // four conditions) showing its tables, at the size it gives itself to show them whole. Run it
-// under a real display server (xvfb-run), so fonts render as on a desktop:
-//   ui_screenshot docs/window.png [docs/analysis.png]
+// under a real display server (xvfb-run), so fonts render as on a desktop. With two more files,
+// both windows again in English:
+//   ui_screenshot docs/window.png [docs/analysis.png [docs/window-en.png docs/analysis-en.png]]
 #include "ui/analysis_window.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
 #include "ui/form1.h"
+#include "ui/language.h"
 #include "ui/qt_text.h"
 #include "ui/string_grid.h"
 #include "ui/worksheet_model.h"
@@ -25,8 +27,10 @@ using namespace rmanova;
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
-    if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: %s WINDOW.png [ANALYSIS.png]\n", argv[0]);
+    if (argc != 2 && argc != 3 && argc != 5) {
+        std::fprintf(stderr,
+                     "usage: %s WINDOW.png [ANALYSIS.png [WINDOW-EN.png ANALYSIS-EN.png]]\n",
+                     argv[0]);
         return 2;
     }
     initialiseApplication(app);
@@ -73,7 +77,19 @@ int main(int argc, char *argv[]) {
         analysis.Tabs->setCurrentWidget(analysis.TablesPage);
         QTimer::singleShot(500, &form, [&] {
             save(analysis, argv[2]);
-            app.quit();
+            if (argc == 3) {
+                app.quit();
+                return;
+            }
+            // The same in English, the user's own choice of language left as it is.
+            useWindowLanguage(Language::English);
+            form.StringGrid1->setCurrentIndex(model.index(0, 0));
+            form.StringGrid1->setFocus();
+            QTimer::singleShot(1000, &form, [&] {
+                save(form, argv[3]);
+                save(analysis, argv[4]);
+                app.quit();
+            });
         });
     });
     QApplication::exec();

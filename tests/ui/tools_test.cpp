@@ -299,9 +299,9 @@ private slots:
             }
         }
         QCOMPARE(texts, (QStringList{"元に戻す", "やり直し", "コピー", "表をコピー", "貼り付け",
-                                     "ファイルから取り込み…", "計画…", "分析の詳細…"}));
+                                     "ファイルから取り込み…", "計画…", "分析の詳細…", "表示言語"}));
         QCOMPARE(keys, (QStringList{"Ctrl+Z", "Ctrl+Y; Ctrl+Shift+Z", "Ctrl+C", "Ctrl+Shift+C",
-                                    "Ctrl+V", "Ctrl+I", "F6", "F5"}));
+                                    "Ctrl+V", "Ctrl+I", "F6", "F5", ""}));
         QVERIFY(!form->UndoAction->isEnabled()); // nothing to undo yet
 
         // A right click on a cell, and Shift+F10, open it.
