@@ -1,6 +1,7 @@
 #include "statistics/design/group_moments.h"
 
 #include "statistics/design/design_texts.h"
+#include "statistics/sums/cross_products.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +10,9 @@
 
 namespace rmanova::design {
 namespace {
+
+using moments::lowerCrossProducts;
+using moments::roundingError;
 
 // As the one-way pass (condition_moments.cpp): a block of about this many cells stays in the
 // cache while it is squared and multiplied; with the matrices at least kMinBlockRows rows.
@@ -20,13 +24,6 @@ constexpr std::int64_t kCellsPerCancelCheck = std::int64_t{1} << 16;
 // Rows of the data are fetched this many rows before they are read, a cache line at a time.
 constexpr std::size_t kRowsAhead = 8;
 constexpr std::size_t kCacheLine = 64;
-
-// a - b - d exactly, for d = a - b rounded (Knuth's TwoSum of a and -b).
-inline long double roundingError(long double a, long double b, long double d) {
-    const long double aPart = d + b;
-    const long double bPart = d - aPart;
-    return (a - aPart) + (-b - bPart);
-}
 
 // The moments of a run of one group's subjects about their own means.
 struct Run {
@@ -80,55 +77,6 @@ struct Run {
 private:
     std::vector<long double> delta_;
 };
-
-// The lower triangle of Z'Z for the column-major block z (column j at z + j * stride, `rows`
-// values each) into out (row a holding columns 0..a), two by two so that the four sums stay
-// in the x87 registers (as the one-way pass does).
-void lowerCrossProducts(const long double *z, std::size_t stride, std::size_t rows, std::size_t k,
-                        long double *out) {
-    std::size_t a = 0;
-    for (; a + 1 < k; a += 2) {
-        const long double *const a0 = z + a * stride;
-        const long double *const a1 = a0 + stride;
-        for (std::size_t b = 0; b < a; b += 2) {
-            const long double *const b0 = z + b * stride;
-            const long double *const b1 = b0 + stride;
-            long double s00 = 0, s01 = 0, s10 = 0, s11 = 0;
-            for (std::size_t r = 0; r < rows; ++r) {
-                const long double x0 = a0[r], x1 = a1[r], y0 = b0[r], y1 = b1[r];
-                s00 += x0 * y0;
-                s01 += x0 * y1;
-                s10 += x1 * y0;
-                s11 += x1 * y1;
-            }
-            out[a * k + b] = s00;
-            out[a * k + b + 1] = s01;
-            out[(a + 1) * k + b] = s10;
-            out[(a + 1) * k + b + 1] = s11;
-        }
-        long double s00 = 0, s10 = 0, s11 = 0;
-        for (std::size_t r = 0; r < rows; ++r) {
-            const long double x0 = a0[r], x1 = a1[r];
-            s00 += x0 * x0;
-            s10 += x1 * x0;
-            s11 += x1 * x1;
-        }
-        out[a * k + a] = s00;
-        out[(a + 1) * k + a] = s10;
-        out[(a + 1) * k + a + 1] = s11;
-    }
-    if (a < k) {
-        const long double *const za = z + a * stride;
-        for (std::size_t b = 0; b <= a; ++b) {
-            const long double *const zb = z + b * stride;
-            long double s = 0;
-            for (std::size_t r = 0; r < rows; ++r) {
-                s += za[r] * zb[r];
-            }
-            out[a * k + b] = s;
-        }
-    }
-}
 
 struct Segment {
     std::int32_t group = 0;
