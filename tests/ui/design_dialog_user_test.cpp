@@ -5,8 +5,10 @@
 // window and the analysis window.
 #include "user_session.h"
 
+#include "statistics/summary/worksheet_design.h"
 #include "ui/design_dialog.h"
 #include "ui/design_state.h"
+#include "worksheet/subject_ids.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -147,6 +149,63 @@ private slots:
         QVERIFY(okEnabled(*dialog));
     }
 
+    void levelsAreReadAsTyped_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("levels");
+        QTest::newRow("a number") << " 2 " << QStringList{"1", "2"};
+        QTest::newRow("commas of each kind")
+            << "前，後、中,終" << QStringList{"前", "後", "中", "終"};
+        QTest::newRow("zero") << "0" << QStringList{"0"};
+        QTest::newRow("past the most levels") << "100001" << QStringList{"100001"};
+        QTest::newRow("a word") << "前" << QStringList{"前"};
+    }
+
+    void levelsAreReadAsTyped() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, levels);
+        auto dialog = openDialog();
+        dialog->addWithinFactor(QStringLiteral("時期"), typed);
+        const std::optional<design::Design> d = dialog->design();
+        QVERIFY(d);
+        QStringList read;
+        for (const std::string &level : d->within[0].levels) {
+            read.append(QString::fromStdString(level));
+        }
+        QCOMPARE(read, levels);
+        QCOMPARE(okEnabled(*dialog), levels.size() == 2);
+    }
+
+    void threeFactorsShowTheirProductAndNoCellsWhileItDoesNotFit() {
+        auto dialog = openDialog();
+        for (const char *name : {"a", "b", "c"}) {
+            dialog->addWithinFactor(QString::fromLatin1(name), QStringLiteral("2"));
+        }
+        QCOMPARE(dialog->Product->text(),
+                 QStringLiteral("水準の積 2 × 2 × 2 = 8 (条件 2 個) — 合いません"));
+        QCOMPARE(dialog->Preview->columnCount(), 4);
+        QCOMPARE(column(dialog->Preview, 0), (QStringList{"前", "後"}));
+        QCOMPARE(column(dialog->Preview, 1), (QStringList{"", ""}));
+        QCOMPARE(dialog->Preview->horizontalHeaderItem(3)->text(), QStringLiteral("c"));
+        QVERIFY(!okEnabled(*dialog));
+    }
+
+    void subjectsWithAnIdAreNamedByIt() {
+        SubjectIds ids;
+        ids.push_back("p01");
+        ids.push_back("");
+        ids.push_back("p03");
+        DesignDialog dialog(session.sheet(), ids, std::nullopt);
+        const auto caption = [this](int row) {
+            return fromShiftJis(session.sheet().Cells(0, row));
+        };
+        QCOMPARE(dialog.Groups->verticalHeaderItem(0)->text(),
+                 QStringLiteral("p01 (%1)").arg(caption(2)));
+        QCOMPARE(dialog.Groups->verticalHeaderItem(1)->text(), caption(3));
+        QCOMPARE(dialog.Groups->verticalHeaderItem(2)->text(),
+                 QStringLiteral("p03 (%1)").arg(caption(4)));
+        QCOMPARE(dialog.Groups->verticalHeaderItem(7)->text(), caption(9));
+    }
+
     void groupsComeFromAPatternAPasteAndTyping() {
         auto dialog = openDialog();
         // No between factor to apply a pattern to.
@@ -214,18 +273,26 @@ private slots:
         group.observed = true;
         group.levels = {"B", "A"};
         // a level past the factor's and a subject beyond the worksheet's stay without a group
-        group.levelOf = {0, 0, 0, 0, 1, 1, 1, 5, 1};
+        group.levelOf = {0, 0, 0, 0, 1, kNoLevel, 1, 5, 1};
         proposed.between.push_back(group);
         auto dialog = openDialog(proposed);
         QCOMPARE(column(dialog->WithinFactors, 1), QStringList{"前, 後"});
-        QCOMPARE(column(dialog->Groups, 0), (QStringList{"B", "B", "B", "B", "A", "A", "A", ""}));
+        QCOMPARE(column(dialog->Groups, 0), (QStringList{"B", "B", "B", "B", "A", "", "A", ""}));
         QCOMPARE(dialog->BetweenFactors->item(0, 1)->checkState(), Qt::Checked);
-        QVERIFY(!okEnabled(*dialog)); // subject 8 has no group
+        QVERIFY(!okEnabled(*dialog)); // subjects 6 and 8 have no group
+        setText(dialog->Groups, 5, 0, QStringLiteral("A"));
         setText(dialog->Groups, 7, 0, QStringLiteral("A"));
         QVERIFY(okEnabled(*dialog));
-        const std::optional<design::Design> d = dialog->design();
+        std::optional<design::Design> d = dialog->design();
         QVERIFY(d);
         QCOMPARE(d->between[0].levels, (std::vector<std::string>{"B", "A"}));
+        // A level no longer given goes; a new one follows those kept.
+        for (int r = 0; r < 4; ++r) {
+            setText(dialog->Groups, r, 0, QStringLiteral("C"));
+        }
+        d = dialog->design();
+        QCOMPARE(d->between[0].levels, (std::vector<std::string>{"A", "C"}));
+        QCOMPARE(d->between[0].levelOf, (std::vector<std::int32_t>{1, 1, 1, 1, 0, 0, 0, 0}));
 
         // 計画なし takes every factor away.
         dialog->NoDesignButton->click();
@@ -332,6 +399,23 @@ private slots:
         QVERIFY(!window->Correction->isVisible());
         QVERIFY(window->SavePlotButton->isVisible());
         QCOMPARE(window->followedEffect(), -1);
+
+        // A single factor: along the axis, no lines, no panels; each effect has its page.
+        session.dialogs.designAnswer = [](DesignDialog &dialog) {
+            dialog.addWithinFactor(QStringLiteral("時期"), QStringLiteral("前, 後"));
+            return true;
+        };
+        window->DesignButton->click();
+        QVERIFY(session.waitForAnalysis());
+        QVERIFY(window->summary()->design);
+        QCOMPARE(window->PlotX->count(), 1);
+        QCOMPARE(window->PlotLines->currentIndex(), 0);
+        QCOMPARE(window->PlotPanels->currentIndex(), 0);
+        effects = window->tableView(QStringLiteral("effects"));
+        QVERIFY(effects);
+        effects->setCurrentIndex(effects->model()->index(0, 0));
+        QCOMPARE(window->followedEffect(), 0);
+        QVERIFY(window->FollowUpsHint->text().startsWith(QStringLiteral("時期 の追加の検定")));
     }
 };
 
