@@ -2,7 +2,8 @@
 // one factor: each column of the file's first rows headed by the role chosen for it, the group
 // and further condition columns ticked in their lists, the columns found by their headers in
 // the next file, and
-// choices remembered by a header no longer in the file falling back to the first proposal.
+// choices remembered by a header no longer in the file falling back to the first proposal, and
+// the cell that cannot be read marked among the file's first rows.
 #include "fake_dialogs.h"
 #include "ui/application.h"
 #include "ui/form1.h"
@@ -10,6 +11,7 @@
 #include "user_session.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -18,6 +20,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <utility>
 
 using namespace rmanova;
 
@@ -174,6 +178,68 @@ private slots:
         };
         session.form->ImportAction->trigger();
         QCOMPARE(seen, (QStringList{proposed, "2 列目: grp", "3 列目: a"}));
+    }
+
+    void theCellThatCannotBeReadIsMarkedInTheFilesRows_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("isLong");
+        QTest::addColumn<QString>("why"); // the message's end
+        QTest::addColumn<int>("row");     // of the marked cell in the file's rows, from 0
+        QTest::addColumn<int>("column");
+        QTest::newRow("no number") << QByteArray("a,b\n1,x\n2,3\n") << false
+                                   << "2 行目 2 列目: \"x\" は数値ではありません" << 1 << 1;
+        QTest::newRow("a field missing: where it would be")
+            << QByteArray("id,a,b\ns1,1,2\ns2,3\n") << false
+            << "3 行目 3 列目: フィールドが 2 個あります (見出しの行は 3 個)" << 2 << 2;
+        QTest::newRow("a pair twice") << QByteArray("s,c,v\na,1,2\na,1,3\n") << true
+                                      << "3 行目 3 列目: 被験者 \"a\"、条件 \"1\" の値が 2 行目にも"
+                                         "あります (同じ組み合わせの値は平均する指定のときだけ"
+                                         "読みます)"
+                                      << 2 << 2;
+    }
+
+    void theCellThatCannotBeReadIsMarkedInTheFilesRows() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, isLong);
+        QFETCH(QString, why);
+        QFETCH(int, row);
+        QFETCH(int, column);
+        const QString path = file("unreadable.csv", bytes);
+        session.dialogs.answer = path;
+        QString message;
+        QString importTip;
+        bool importEnabled = true;
+        QTableWidgetItem *marked = nullptr;
+        QString markedTip;
+        bool markedColoured = false;
+        std::pair<int, int> markedAt{-1, -1};
+        session.dialogs.importAnswer = [&](ImportDialog &dialog) {
+            if (isLong) {
+                dialog.Layout->setCurrentIndex(1);
+            }
+            message = dialog.Message->text();
+            QPushButton *import = dialog.Buttons->button(QDialogButtonBox::Ok);
+            importEnabled = import->isEnabled();
+            importTip = import->toolTip();
+            marked = dialog.FileRows->currentItem();
+            if (marked != nullptr) {
+                markedAt = {marked->row(), marked->column()};
+                markedTip = marked->toolTip();
+                markedColoured = marked->background().style() != Qt::NoBrush;
+            }
+            return true; // pressed while disabled: nothing happens
+        };
+        const QList<QStringList> before = session.body();
+        session.form->ImportAction->trigger();
+        QCOMPARE(message, QStringLiteral("ファイル \"%1\" を読み込めません: %2").arg(path, why));
+        QVERIFY(!importEnabled);
+        QCOMPARE(importTip, QStringLiteral("ファイルの先頭を読めないため、取り込めません"));
+        QVERIFY(marked);
+        QCOMPARE(markedAt, std::pair(row, column));
+        QVERIFY(markedColoured);
+        QCOMPARE(markedTip, message);
+        QCOMPARE(session.body(), before); // nothing imported
+        QCOMPARE(session.form->undoStack().count(), 0);
     }
 };
 
