@@ -1,9 +1,8 @@
 // The data file's dialog's column choices as a user makes them for a long file with more than
 // one factor: each column of the file's first rows headed by the role chosen for it, the group
 // and further condition columns ticked in their lists, the columns found by their headers in
-// the next file, and
-// choices remembered by a header no longer in the file falling back to the first proposal, and
-// the cell that cannot be read marked among the file's first rows.
+// the next file, choices remembered by a header no longer in the file falling back to the
+// first proposal, and the cell that cannot be read marked among the file's first rows.
 #include "fake_dialogs.h"
 #include "ui/application.h"
 #include "ui/form1.h"
