@@ -1,12 +1,15 @@
 // The analysis of a design when the worksheet cannot be analysed as it stands, as a user meets
 // it: a cell that is no number named with its subject and condition and mended by an edit, a
-// blank cell said, then its subject left out or kept by the mixed model.
+// blank cell said, then its subject left out or kept by the mixed model; and the design's own
+// choices reaching its analysis.
 #include "statistics/summary/summary.h"
+#include "statistics/summary/summary_design.h"
 #include "ui/application.h"
 #include "ui/design_dialog.h"
 #include "ui/interaction_plot.h"
 #include "user_session.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTabWidget>
@@ -116,6 +119,24 @@ private slots:
         QVERIFY(window->summary() && window->summary()->design);
         window->Tabs->setCurrentWidget(window->InteractionPlotPage);
         QVERIFY(!window->DesignPlot->panels().empty());
+    }
+
+    void theDesignsChoicesReachItsAnalysisAndTheBayesFactorIsNotAsked() {
+        AnalysisWindow *window = analysedDesign();
+        QVERIFY(window);
+        window->BayesFactor->setChecked(true); // the one-way analysis's alone
+        window->Correction->setCurrentIndex(1);
+        window->ErrorTerm->setCurrentIndex(1);
+        window->Adjustment->setCurrentIndex(3);
+        QVERIFY(session.waitForAnalysis());
+        QVERIFY2(window->message().isEmpty(), qPrintable(window->message()));
+        const SummaryOptions options = window->options();
+        QVERIFY(!options.bayesFactorScale);
+        QCOMPARE(options.correction, std::optional(ShownCorrection::GreenhouseGeisser));
+        QCOMPARE(options.followUpError, std::optional(design::ErrorTerm::pooled));
+        QCOMPARE(options.adjust, std::optional(design::Adjustment::tukey));
+        QVERIFY(window->summary() && window->summary()->design);
+        QCOMPARE(window->summary()->design->correction, ShownCorrection::GreenhouseGeisser);
     }
 };
 
