@@ -1,6 +1,6 @@
 // A table of the analysis window as a user reads and copies it: a cell clicked and the
 // selection widened with the arrow keys, Ctrl+C with nothing selected, the table drawn with its
-// headers, and a table sized to show every row and column whole.
+// headers, and a table sized to show every row and column whole, a label with a tab in it too.
 #include "ui/application.h"
 #include "user_session.h"
 
@@ -98,6 +98,19 @@ private slots:
         QVERIFY(table);
         QTRY_VERIFY(table->width() > before);
         QVERIFY(!table->grab().toImage().isNull());
+    }
+
+    void aLabelWithATabIsShownOnOneLineAndSizedWhole() {
+        session.fill({{"前\t後", "B"}, {"1", "2"}, {"3", "5"}, {"2", "2"}});
+        AnalysisWindow *window = session.openAnalysis();
+        QVERIFY(window);
+        window->Tabs->setCurrentWidget(window->TablesPage);
+        QTableView *table = window->tableView("descriptives");
+        QVERIFY(table);
+        const QModelIndex label = table->model()->index(0, 1);
+        QCOMPARE(label.data().toString(), QStringLiteral("前 後"));
+        QVERIFY(table->columnWidth(1) >=
+                table->fontMetrics().horizontalAdvance(label.data().toString()));
     }
 };
 
