@@ -6,6 +6,7 @@
 // under 50 ms); the time is the whole recomputation's, the new result's painting included. And
 // the design dialog (計画…) opened on that worksheet and design, which builds its grid of 1,000
 // subjects on the window's thread. Runs offscreen unless a platform is chosen.
+#include "gap_probe.h"
 #include "support/offscreen_main.h"
 #include "support/sample_sheet.h"
 #include "ui/analysis_window.h"
@@ -45,36 +46,7 @@ public:
     }
 };
 
-// Ticks every millisecond on the window's thread and keeps the longest gap between ticks.
-class GapProbe {
-public:
-    GapProbe() {
-        timer_.setTimerType(Qt::PreciseTimer);
-        timer_.setInterval(1);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
-    }
-    void start() {
-        clock_.start();
-        last_ = 0;
-        timer_.start();
-    }
-    void stop() {
-        tick();
-        timer_.stop();
-    }
-    double longestMs() const { return static_cast<double>(longest_) / 1e6; }
-
-private:
-    void tick() {
-        const qint64 now = clock_.nsecsElapsed();
-        longest_ = std::max(longest_, now - last_);
-        last_ = now;
-    }
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0;
-    qint64 longest_ = 0;
-};
+using bench_support::GapProbe;
 
 constexpr int kPaintMs = 150; // the events run on this long after a result, for its painting
 constexpr std::int32_t kSubjects = 1000;

@@ -7,6 +7,7 @@
 // would have waited. The counter "longest busy ms" is the longest gap over all iterations
 // (goal: under 50 ms); the time is the whole operation's, the new result's painting included.
 // Runs offscreen unless a platform is chosen.
+#include "gap_probe.h"
 #include "support/offscreen_main.h"
 #include "support/sample_sheet.h"
 #include "ui/analysis_window.h"
@@ -50,37 +51,7 @@ public:
     }
 };
 
-// Ticks every millisecond on the window's thread and keeps the longest gap between ticks.
-class GapProbe {
-public:
-    GapProbe() {
-        timer_.setTimerType(Qt::PreciseTimer);
-        timer_.setInterval(1);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
-    }
-    void start() {
-        clock_.start();
-        last_ = 0;
-        timer_.start();
-    }
-    void stop() {
-        tick(); // the time since the last tick counts too
-        timer_.stop();
-    }
-    /// The longest gap seen since construction, in milliseconds.
-    double longestMs() const { return static_cast<double>(longest_) / 1e6; }
-
-private:
-    void tick() {
-        const qint64 now = clock_.nsecsElapsed();
-        longest_ = std::max(longest_, now - last_);
-        last_ = now;
-    }
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0;
-    qint64 longest_ = 0;
-};
+using bench_support::GapProbe;
 
 // How long the events run on after a result is shown, for its painting.
 constexpr int kPaintMs = 150;
